@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the app need: Debian packages (only the missing ones)
+# and the fonts from the npm registry. Safe to run again; quick when everything is present.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+    cmake ninja-build g++ pkg-config ccache git
+    qt6-base-dev qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev qcoro-qt6-dev
+    libsimdjson-dev nlohmann-json3-dev libqrencode-dev qtkeychain-qt6-dev zlib1g-dev libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    poppler-utils openssl ca-certificates nodejs npm
+    fonts-material-design-icons-iconfont
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# A node/npm that did not come from Debian is fine too.
+if command -v npm >/dev/null 2>&1; then
+    filtered=()
+    for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
+    missing=("${filtered[@]}")
+fi
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "setup: installing ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Fonts: Nunito and Lilita One from the npm registry, the icon font from Debian.
+fonts="$root/.deps/fonts"
+if [ ! -f "$fonts/.complete" ]; then
+    tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' EXIT
+    (cd "$tmp" && npm pack --silent @expo-google-fonts/nunito@0.4.2 @expo-google-fonts/lilita-one@0.4.1 >/dev/null)
+    mkdir -p "$fonts"
+    for t in "$tmp"/*.tgz; do
+        d="$tmp/x" && rm -rf "$d" && mkdir -p "$d"
+        tar -xzf "$t" -C "$d"
+        find "$d" -name '*.ttf' -exec cp {} "$fonts/" \;
+    done
+    cp /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf "$fonts/"
+    touch "$fonts/.complete"
+fi

@@ -1,0 +1,63 @@
+#pragma once
+
+// Tolerant readers of service and stored JSON:
+// - whole numbers: a number is truncated toward zero; a text holding a decimal integer (sign and
+//   surrounding blanks allowed) is parsed; anything else, and a missing value, reads as 0;
+// - reals: a number, or a decimal text (sign, fraction, exponent); anything else reads as 0;
+// - texts: missing or null gives the default; any other value gives its text form.
+// NaN, infinities and values out of range read as the default.
+
+#include "core/json/json_document.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace json {
+
+using Value = std::optional<Element>;
+
+// The member's value; absent when obj is no object, the key is missing or the value is null.
+Value member(Element obj, std::string_view key);
+// "A or B": the first key whose value is present and not null.
+Value member(Element obj, std::initializer_list<std::string_view> keys);
+
+bool isObject(const Value &v);
+bool isArray(const Value &v);
+bool isString(const Value &v);
+bool isNumber(const Value &v);
+
+qint64 toInt(const Value &v, qint64 fallback = 0);
+double toReal(const Value &v, double fallback = 0.0);
+QString toText(const Value &v, const QString &fallback = QString());
+// true/false for booleans, otherwise the fallback.
+bool toBool(const Value &v, bool fallback = false);
+
+// Parsers of the text forms above; nullopt when the text does not parse.
+std::optional<qint64> parseInt(std::string_view text);
+std::optional<double> parseReal(std::string_view text);
+
+// The text form of a value: a string as it is, anything else as compact JSON ("3.0" stays "3.0").
+QString textForm(Element v);
+// Compact JSON text of a value, members in their original order.
+std::string compact(Element v);
+
+// The object elements of an array (other elements skipped); empty for a non-array.
+std::vector<Element> objects(const Value &array);
+// The elements of an array; empty for a non-array.
+std::vector<Element> elements(const Value &array);
+
+inline qint64 readInt(Element obj, std::string_view key) { return toInt(member(obj, key)); }
+inline double readReal(Element obj, std::string_view key) { return toReal(member(obj, key)); }
+inline QString readText(Element obj, std::string_view key, const QString &fallback = QString())
+{
+    return toText(member(obj, key), fallback);
+}
+
+inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+} // namespace json

@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+echo "placeholder until the service exists"

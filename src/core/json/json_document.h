@@ -29,8 +29,8 @@ public:
     std::string compact() const;
 
 private:
-    Document(std::shared_ptr<simdjson::dom::document> doc, Element root)
-        : m_doc(std::move(doc)), m_root(root) {}
+    Document(std::shared_ptr<simdjson::dom::document> doc, Element root) : m_doc(std::move(doc)), m_root(root)
+    {}
 
     std::shared_ptr<simdjson::dom::document> m_doc;
     Element m_root;

@@ -10,7 +10,9 @@ namespace {
 
 std::string_view trimmed(std::string_view s)
 {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && blank(s.back()))
@@ -50,10 +52,22 @@ Value member(Element obj, std::initializer_list<std::string_view> keys)
     return std::nullopt;
 }
 
-bool isObject(const Value &v) { return v && v->is_object(); }
-bool isArray(const Value &v) { return v && v->is_array(); }
-bool isString(const Value &v) { return v && v->is_string(); }
-bool isNumber(const Value &v) { return v && v->is_number(); }
+bool isObject(const Value &v)
+{
+    return v && v->is_object();
+}
+bool isArray(const Value &v)
+{
+    return v && v->is_array();
+}
+bool isString(const Value &v)
+{
+    return v && v->is_string();
+}
+bool isNumber(const Value &v)
+{
+    return v && v->is_number();
+}
 
 std::optional<qint64> parseInt(std::string_view text)
 {
@@ -160,7 +174,8 @@ std::vector<Element> objects(const Value &array)
     std::vector<Element> out;
     if (!isArray(array))
         return out;
-    for (Element e : array->get_array().value_unsafe()) {
+    const simdjson::dom::array items = array->get_array().value_unsafe();
+    for (Element e : items) {
         if (e.is_object())
             out.push_back(e);
     }
@@ -172,7 +187,8 @@ std::vector<Element> elements(const Value &array)
     std::vector<Element> out;
     if (!isArray(array))
         return out;
-    for (Element e : array->get_array().value_unsafe())
+    const simdjson::dom::array items = array->get_array().value_unsafe();
+    for (Element e : items)
         out.push_back(e);
     return out;
 }

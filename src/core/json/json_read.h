@@ -51,13 +51,22 @@ std::vector<Element> objects(const Value &array);
 // The elements of an array; empty for a non-array.
 std::vector<Element> elements(const Value &array);
 
-inline qint64 readInt(Element obj, std::string_view key) { return toInt(member(obj, key)); }
-inline double readReal(Element obj, std::string_view key) { return toReal(member(obj, key)); }
+inline qint64 readInt(Element obj, std::string_view key)
+{
+    return toInt(member(obj, key));
+}
+inline double readReal(Element obj, std::string_view key)
+{
+    return toReal(member(obj, key));
+}
 inline QString readText(Element obj, std::string_view key, const QString &fallback = QString())
 {
     return toText(member(obj, key), fallback);
 }
 
-inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 } // namespace json

@@ -16,7 +16,10 @@ namespace json {
 
 using Ordered = nlohmann::ordered_json;
 
-inline std::string toStd(const QString &s) { return s.toStdString(); }
+inline std::string toStd(const QString &s)
+{
+    return s.toStdString();
+}
 Ordered fromStringList(const QStringList &list);
 
 // Compact JSON text.

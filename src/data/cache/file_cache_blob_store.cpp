@@ -1,0 +1,261 @@
+#include "data/cache/file_cache_blob_store.h"
+
+#include "core/async/worker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".json");
+
+[[noreturn]] void fail(const QString &what, const QString &path, const QString &why = QString())
+{
+    QString message = what + QStringLiteral(" ") + path;
+    if (!why.isEmpty())
+        message += QStringLiteral(": ") + why;
+    throw CacheStoreError(message.toStdString());
+}
+
+bool keepsByte(char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    switch (c) {
+    case '-':
+    case '_':
+    case '.':
+    case '!':
+    case '~':
+    case '\'':
+    case '(':
+    case ')':
+        return true;
+    default:
+        return false;
+    }
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+// Microseconds since the epoch, strictly increasing within the process, so that two writes of one
+// key never share a temporary file.
+qint64 uniqueMicros()
+{
+    static std::atomic<qint64> last{0};
+    const qint64 now = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    qint64 prev = last.load();
+    qint64 next;
+    do {
+        next = std::max(now, prev + 1);
+    } while (!last.compare_exchange_weak(prev, next));
+    return next;
+}
+
+std::filesystem::path fsPath(const QString &path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool syncToDisk(QFile &file)
+{
+    if (!file.flush())
+        return false;
+#ifdef _WIN32
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+} // namespace
+
+FileCacheBlobStore::FileCacheBlobStore(QString directory) : m_directory(std::move(directory)) {}
+
+QString FileCacheBlobStore::encodeKey(const QString &key)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = key.toUtf8();
+    QString out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (keepsByte(c)) {
+            out.append(QLatin1Char(c));
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            out.append(QLatin1Char('%'));
+            out.append(QLatin1Char(kHex[b >> 4]));
+            out.append(QLatin1Char(kHex[b & 0xF]));
+        }
+    }
+    return out;
+}
+
+std::optional<QString> FileCacheBlobStore::decodeKey(const QString &name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c != u'%') {
+            bytes.append(QString(c).toUtf8());
+            continue;
+        }
+        if (i + 2 >= name.size())
+            return std::nullopt;
+        const int hi = hexValue(name[i + 1].unicode());
+        const int lo = hexValue(name[i + 2].unicode());
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        bytes.append(char(hi * 16 + lo));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString key = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return key;
+}
+
+QString FileCacheBlobStore::fileOf(const QString &key) const
+{
+    return m_directory + QLatin1Char('/') + encodeKey(key) + kSuffix;
+}
+
+QCoro::Task<std::optional<QString>> FileCacheBlobStore::read(QString key)
+{
+    const auto job = [path = fileOf(key)]() -> std::optional<QString> {
+        QFile file(path);
+        if (!file.exists())
+            return std::nullopt;
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot open"), path, file.errorString());
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("cannot read"), path, file.errorString());
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            fail(QStringLiteral("invalid UTF-8 in"), path);
+        return text;
+    };
+    return worker::run(job);
+}
+
+QCoro::Task<std::optional<QString>> FileCacheBlobStore::readHead(QString key)
+{
+    const auto job = [path = fileOf(key)]() -> std::optional<QString> {
+        QFile file(path); // closed on every path when it goes
+        if (!file.exists())
+            return std::nullopt;
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot open"), path, file.errorString());
+        const QByteArray head = file.read(kHeadLength);
+        if (file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("cannot read"), path, file.errorString());
+        // Malformed and cut sequences become U+FFFD.
+        return QString::fromUtf8(head);
+    };
+    return worker::run(job);
+}
+
+QCoro::Task<void> FileCacheBlobStore::write(QString key, QString text)
+{
+    const QString path = fileOf(key);
+    const QString temp = path + QLatin1Char('.') + QString::number(uniqueMicros()) + QStringLiteral(".tmp");
+    const auto job = [dir = m_directory, path, temp, bytes = text.toUtf8(),
+                      failBeforeReplace = m_failBeforeReplace] {
+        if (!QDir().mkpath(dir))
+            fail(QStringLiteral("cannot create folder"), dir);
+        try {
+            QFile file(temp);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                fail(QStringLiteral("cannot create"), temp, file.errorString());
+            if (file.write(bytes) != bytes.size() || !syncToDisk(file))
+                fail(QStringLiteral("cannot write"), temp, file.errorString());
+            file.close();
+            if (failBeforeReplace)
+                fail(QStringLiteral("replace refused for testing:"), path);
+            std::error_code ec;
+            std::filesystem::rename(fsPath(temp), fsPath(path), ec);
+            if (ec)
+                fail(QStringLiteral("cannot replace"), path, QString::fromStdString(ec.message()));
+        } catch (...) {
+            // The old file stays as it was; the temporary one is not left behind.
+            QFile::remove(temp);
+            throw;
+        }
+    };
+    return worker::run(job);
+}
+
+QCoro::Task<void> FileCacheBlobStore::remove(QString key)
+{
+    const auto job = [path = fileOf(key)] {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            fail(QStringLiteral("cannot delete"), path, file.errorString());
+    };
+    return worker::run(job);
+}
+
+QCoro::Task<QStringList> FileCacheBlobStore::keys()
+{
+    const auto job = [dir = m_directory] {
+        QStringList keys;
+        const QDir folder(dir);
+        if (!folder.exists())
+            return keys;
+        const auto entries = folder.entryInfoList(
+            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        for (const QFileInfo &entry : entries) {
+            const QString name = entry.fileName();
+            if (!name.endsWith(kSuffix))
+                continue;
+            // A file that no write produced must not break the listing.
+            if (auto key = decodeKey(name.chopped(kSuffix.size())))
+                keys.append(*key);
+        }
+        return keys;
+    };
+    return worker::run(job);
+}
+
+QCoro::Task<void> FileCacheBlobStore::clear()
+{
+    const auto job = [dir = m_directory] {
+        QDir folder(dir);
+        if (folder.exists() && !folder.removeRecursively())
+            fail(QStringLiteral("cannot delete folder"), dir);
+    };
+    return worker::run(job);
+}

@@ -1,0 +1,29 @@
+#include "platform/app_paths.h"
+
+#include <QStandardPaths>
+
+namespace app_paths {
+
+namespace {
+
+QString &overridePath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString appSupportDir()
+{
+    if (!overridePath().isEmpty())
+        return overridePath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void setAppSupportDirForTesting(const QString &path)
+{
+    overridePath() = path;
+}
+
+} // namespace app_paths

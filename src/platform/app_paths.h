@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace app_paths {
+
+// The per-user application-support folder (QStandardPaths::AppDataLocation), or the folder set for
+// tests; empty when the platform gives none.
+QString appSupportDir();
+// An empty path restores the platform's folder.
+void setAppSupportDirForTesting(const QString &path);
+
+} // namespace app_paths

@@ -1,0 +1,98 @@
+#include "core/async/shared_task.h"
+#include "core/async/worker.h"
+#include "core/l10n.h"
+#include "support/await_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+QCoro::Task<QByteArray> delayed(QByteArray value, int ms, int *starts)
+{
+    ++*starts;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+    if (value.isEmpty())
+        throw std::runtime_error("empty");
+    co_return value;
+}
+
+QCoro::Task<QByteArray> awaitShared(SharedTask<QByteArray> shared)
+{
+    co_return co_await shared;
+}
+
+} // namespace
+
+TEST(Worker, RunsOffTheEventLoopWithTheCallersLanguage)
+{
+    L10n::setLang(QStringLiteral("es"));
+    const QByteArray big(100000, 'x');
+    const auto job = [big] {
+        return std::make_pair(QThread::currentThread(),
+                              L10n::tr("pt", "en", "es") + QString::number(big.size()));
+    };
+    const auto [thread, text] = testsupport::await(worker::run(job));
+    L10n::setLang(QStringLiteral("pt"));
+    EXPECT_NE(thread, QThread::currentThread());
+    EXPECT_EQ(text, QStringLiteral("es100000"));
+}
+
+TEST(Worker, PassesExceptionsToTheAwaitingCoroutine)
+{
+    const auto failing = []() -> int { throw std::invalid_argument("bad input"); };
+    try {
+        testsupport::await(worker::run(failing));
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "bad input");
+    }
+    const auto nothing = [] {};
+    EXPECT_NO_THROW(testsupport::await(worker::run(nothing)));
+}
+
+TEST(SharedTask, StartsOnceAndGivesEveryAwaiterTheSameResult)
+{
+    int starts = 0;
+    SharedTask<QByteArray> shared(delayed(QByteArray(70000, 'a'), 20, &starts));
+    auto first = awaitShared(shared);
+    auto second = shared.get();
+    EXPECT_FALSE(shared.isDone());
+    EXPECT_EQ(testsupport::await(std::move(first)).size(), 70000);
+    EXPECT_EQ(testsupport::await(std::move(second)).size(), 70000);
+    EXPECT_TRUE(shared.isDone());
+    // Awaiting after the end gives the kept value without starting again.
+    EXPECT_EQ(testsupport::await(shared.get()).size(), 70000);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST(SharedTask, GivesEveryAwaiterTheSameFailure)
+{
+    int starts = 0;
+    SharedTask<QByteArray> shared(delayed(QByteArray(), 5, &starts));
+    auto a = shared.get();
+    auto b = shared.get();
+    EXPECT_THROW(testsupport::await(std::move(a)), std::runtime_error);
+    EXPECT_THROW(testsupport::await(std::move(b)), std::runtime_error);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST(Worker, KeepsTheCapturesOfANamedJobAwaitedInACoroutine)
+{
+    const QByteArray big(100000, 'y');
+    auto outer = [](QByteArray data) -> QCoro::Task<qsizetype> {
+        const auto job = [data] { return data.size(); };
+        co_return co_await worker::run(job);
+    };
+    EXPECT_EQ(testsupport::await(outer(big)), 100000);
+    EXPECT_EQ(big.size(), 100000);
+    EXPECT_EQ(big.count('y'), 100000);
+}

@@ -1,0 +1,29 @@
+#include "core/app_config.h"
+
+namespace {
+
+QString &rawBaseUrl()
+{
+    static QString value = QStringLiteral(VELLORAN_API_BASE_URL);
+    return value;
+}
+
+} // namespace
+
+QString AppConfig::apiBaseUrl()
+{
+    return normalizeBaseUrl(rawBaseUrl());
+}
+
+void AppConfig::setApiBaseUrl(const QString &raw)
+{
+    rawBaseUrl() = raw;
+}
+
+QString AppConfig::normalizeBaseUrl(const QString &raw)
+{
+    QString url = raw.trimmed();
+    if (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Settings of the build. The service base address defaults to the build's configured value; tests
+// and local runs point it elsewhere with setApiBaseUrl.
+class AppConfig {
+public:
+    // The configured address, normalised by normalizeBaseUrl.
+    static QString apiBaseUrl();
+    // Replaces the configured (raw) address.
+    static void setApiBaseUrl(const QString &raw);
+
+    // Trims surrounding blanks and removes one trailing "/" when present (only one).
+    static QString normalizeBaseUrl(const QString &raw);
+};

@@ -1,0 +1,30 @@
+#include "api_routes.h"
+
+#include "router.h"
+
+namespace sample_service {
+
+namespace {
+
+Response health(const Request &, const PathParams &)
+{
+    return Response::json({{"status", "UP"}});
+}
+
+// Lets client tests see what arrived: the method, the raw query and the body text.
+Response echo(const Request &request, const PathParams &)
+{
+    return Response::json({{"method", request.method.toStdString()},
+                           {"query", request.query.toStdString()},
+                           {"body", request.body.toStdString()}});
+}
+
+} // namespace
+
+void registerApiRoutes(Router &router)
+{
+    router.add("GET", QStringLiteral("/api/health"), health);
+    router.add("GET|POST|PUT", QStringLiteral("/api/test/echo"), echo);
+}
+
+} // namespace sample_service

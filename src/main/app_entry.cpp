@@ -1,6 +1,6 @@
 #include "main/app_entry.h"
 
-#include "main/main_window.h"
+#include "ui/screens/main_window.h"
 
 #include <QApplication>
 

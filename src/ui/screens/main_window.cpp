@@ -1,4 +1,4 @@
-#include "main/main_window.h"
+#include "ui/screens/main_window.h"
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {

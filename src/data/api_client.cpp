@@ -1,0 +1,323 @@
+#include "data/api_client.h"
+
+#include "core/app_config.h"
+#include "core/app_info.h"
+#include "core/async/worker.h"
+#include "core/json/json_read.h"
+#include "core/l10n.h"
+#include "data/api_exception.h"
+
+#include <QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <stdexcept>
+#include <variant>
+
+namespace {
+
+std::atomic<int> s_workerDecodes{0};
+
+constexpr int kIdleConnectionSeconds = 40;
+
+QString withStatus(const QString &prefix, int status)
+{
+    return prefix + QString::number(status) + QStringLiteral(").");
+}
+
+QString communicationError(int status)
+{
+    return withStatus(L10n::tr("Erro na comunicação (", "Communication error (", "Error de comunicación ("),
+                      status);
+}
+
+QString processingError(int status)
+{
+    return withStatus(L10n::tr("Erro ao processar requisição (", "Error processing request (",
+                               "Error al procesar la solicitud ("),
+                      status);
+}
+
+QString savingError(int status)
+{
+    return withStatus(
+        L10n::tr("Erro ao salvar informações (", "Error saving data (", "Error al guardar los datos ("),
+        status);
+}
+
+QString recordNotFound()
+{
+    return L10n::tr("Registro não encontrado.", "Record not found.", "Registro no encontrado.");
+}
+
+QString unexpectedError(const QString &description)
+{
+    return L10n::tr("Erro inesperado: ", "Unexpected error: ", "Error inesperado: ") + description;
+}
+
+bool isBlank(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (!QChar::isSpace(uchar(c)))
+            return false;
+    }
+    return true;
+}
+
+const json::Document &okDocument()
+{
+    static const json::Document doc = json::Document::parseOrNull(R"({"ok":true})");
+    return doc;
+}
+
+// Failures the socket reports: no connection, reset, unreachable host, failed name look-up.
+bool isSocketFailure(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// TLS and HTTP protocol failures end in the "unexpected" row, still as transport failures.
+bool isTlsOrProtocolFailure(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray encodedQuery(const ApiClient::Query &query)
+{
+    QByteArray out;
+    for (const auto &[key, value] : query) {
+        if (!out.isEmpty())
+            out += '&';
+        // Everything but the unreserved characters is encoded: "#" as %23, "+" as %2B.
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+ApiException errorForStatus(int status, const QByteArray &body, const QString &notFoundText,
+                            const std::function<QString(int)> &errorText)
+{
+    QString message = status == 404 ? notFoundText : errorText(status);
+    std::optional<QString> reason;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError()) {
+        const QByteArray bytes = text.toUtf8();
+        if (const auto doc = json::Document::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+            doc && doc->root().is_object()) {
+            if (const auto m = json::member(doc->root(), "message"))
+                message = json::textForm(*m);
+            if (const auto r = json::member(doc->root(), "reason"))
+                reason = json::textForm(*r);
+        }
+    }
+    if (status == 503 && reason == QLatin1String("upstreamUnavailable")) {
+        message =
+            L10n::tr("O Tarvok of Clans não está respondendo agora. Tente de novo em instantes.",
+                     "Tarvok of Clans is not responding right now. Try again shortly.",
+                     "Tarvok of Clans no está respondiendo ahora. Inténtalo de nuevo en unos instantes.");
+    }
+    return ApiException(message, status, reason, false);
+}
+
+} // namespace
+
+namespace {
+
+// The decoded reply, or the description of why it could not be decoded.
+using DecodeOutcome = std::variant<json::Document, QString>;
+
+DecodeOutcome decodeOutcome(const QByteArray &bytes, const json::Document &empty)
+{
+    try {
+        return ApiClient::decodeBody(bytes, empty);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+ApiClient::ApiClient() : ApiClient(Timeouts{}) {}
+
+ApiClient::ApiClient(Timeouts timeouts)
+    : m_timeouts(timeouts), m_client(std::make_unique<QNetworkAccessManager>())
+{}
+
+ApiClient::~ApiClient()
+{
+    // Requests still under way end as failures; their coroutines no longer touch this client.
+    const auto replies = m_client->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
+QCoro::Task<json::Document> ApiClient::get(const QString &path, Query query)
+{
+    return send(Verb::Get, path, communicationError, recordNotFound(), std::nullopt, json::Document(),
+                std::move(query), m_timeouts.get);
+}
+
+QCoro::Task<json::Document> ApiClient::getSlow(const QString &path, Query query)
+{
+    return send(Verb::Get, path, communicationError, recordNotFound(), std::nullopt, json::Document(),
+                std::move(query), m_timeouts.getSlow);
+}
+
+QCoro::Task<json::Document> ApiClient::post(const QString &path, std::optional<json::Ordered> body)
+{
+    return send(Verb::Post, path, processingError, recordNotFound(), std::move(body), okDocument(), {},
+                m_timeouts.post);
+}
+
+QCoro::Task<json::Document> ApiClient::put(const QString &path, json::Ordered body)
+{
+    return send(Verb::Put, path, savingError,
+                L10n::tr("Registro de guerra ou jogador não encontrado.", "War or player record not found.",
+                         "Registro de guerra o jugador no encontrado."),
+                std::move(body), okDocument(), {}, m_timeouts.put);
+}
+
+int ApiClient::workerDecodes()
+{
+    return s_workerDecodes.load();
+}
+
+json::Document ApiClient::decodeBody(const QByteArray &bytes, const json::Document &empty)
+{
+    if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        throw std::runtime_error("FormatException: Invalid UTF-8 byte sequence");
+    if (isBlank(bytes))
+        return empty;
+    if (auto doc = json::Document::parse(std::string_view(bytes.constData(), size_t(bytes.size()))))
+        return *doc;
+    json::Ordered status;
+    status["status"] = QString::fromUtf8(bytes).trimmed().toStdString();
+    return json::Document::parseOrNull(json::dump(status));
+}
+
+QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText errorText,
+                                            QString notFoundText, std::optional<json::Ordered> body,
+                                            json::Document empty, Query query,
+                                            std::chrono::milliseconds timeout)
+{
+    QUrl url(AppConfig::apiBaseUrl() + path);
+    if (!query.empty())
+        url.setQuery(QString::fromLatin1(encodedQuery(query)), QUrl::StrictMode);
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
+                         kIdleConnectionSeconds);
+    const QString version = AppInfo::full();
+    if (!version.isEmpty()) {
+        request.setRawHeader("X-App-Version", version.toUtf8());
+        request.setRawHeader("X-App-Platform", AppInfo::platform().toUtf8());
+    }
+    QByteArray payload;
+    if (verb != Verb::Get) {
+        request.setRawHeader("accept", "*/*");
+        request.setRawHeader("Content-Type", "application/json");
+        if (body)
+            payload = QByteArray::fromStdString(json::dump(*body));
+    }
+
+    QNetworkReply *reply = nullptr;
+    switch (verb) {
+    case Verb::Get:
+        reply = m_client->get(request);
+        break;
+    case Verb::Post:
+        reply = m_client->post(request, payload);
+        break;
+    case Verb::Put:
+        reply = m_client->put(request, payload);
+        break;
+    case Verb::Patch:
+        reply = m_client->sendCustomRequest(request, "PATCH", payload);
+        break;
+    }
+
+    auto timedOut = std::make_shared<bool>(false);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    timer->start(timeout);
+
+    // From here on only the reply and the coroutine's own values are used: the client may be gone.
+    if (!reply->isFinished())
+        co_await qCoro(reply, &QNetworkReply::finished);
+    reply->deleteLater();
+    timer->stop();
+
+    const auto error = reply->error();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray bytes = reply->readAll();
+
+    if (*timedOut) {
+        throw ApiException(L10n::tr("O servidor demorou para responder. Tente de novo.",
+                                    "The server took too long to respond. Try again.",
+                                    "El servidor tardó en responder. Inténtalo de nuevo."),
+                           std::nullopt, std::nullopt, true);
+    }
+    if (!statusAttr.isValid() || error == QNetworkReply::SslHandshakeFailedError) {
+        if (isSocketFailure(error)) {
+            throw ApiException(
+                L10n::tr("Não foi possível conectar ao servidor. Verifique se a API está ativa.",
+                         "Could not connect to the server. Check that the API is up.",
+                         "No se pudo conectar al servidor. Verifica que la API esté activa."),
+                std::nullopt, std::nullopt, true);
+        }
+        if (isTlsOrProtocolFailure(error))
+            throw ApiException(unexpectedError(reply->errorString()), std::nullopt, std::nullopt, true);
+        throw ApiException(
+            L10n::tr("Falha na requisição de rede.", "Network request failed.", "Falló la solicitud de red."),
+            std::nullopt, std::nullopt, true);
+    }
+
+    const int status = statusAttr.toInt();
+    if (status >= 400)
+        throw errorForStatus(status, bytes, notFoundText, errorText);
+
+    // Decoding failures come back as values: the throw happens here, outside any awaiting.
+    DecodeOutcome outcome;
+    if (bytes.size() > kInlineDecodeLimit) {
+        s_workerDecodes.fetch_add(1);
+        const auto job = [bytes, empty] { return decodeOutcome(bytes, empty); };
+        outcome = co_await worker::run(job);
+    } else {
+        outcome = decodeOutcome(bytes, empty);
+    }
+    if (const QString *description = std::get_if<QString>(&outcome))
+        throw ApiException(unexpectedError(*description), std::nullopt, std::nullopt, false);
+    co_return std::get<json::Document>(std::move(outcome));
+}

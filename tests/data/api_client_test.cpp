@@ -1,0 +1,252 @@
+#include "core/app_config.h"
+#include "core/app_info.h"
+#include "core/json/json_read.h"
+#include "core/l10n.h"
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "support/await_task.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kEcho = QStringLiteral("/test/echo");
+
+class ApiClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::resetService();
+        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+        AppInfo::setForTesting(QString(), QString());
+        L10n::setLang(QStringLiteral("pt"));
+    }
+    void TearDown() override
+    {
+        AppInfo::setForTesting(QString(), QString());
+        L10n::setLang(QStringLiteral("pt"));
+    }
+
+    static void failNext(json::Ordered scenario)
+    {
+        scenario["path"] = "/api/test/echo";
+        testsupport::addScenario(scenario);
+    }
+
+    // Runs a call to its end; the exception it failed with, if any.
+    static std::optional<ApiException> failure(std::function<QCoro::Task<json::Document>()> call)
+    {
+        try {
+            testsupport::await(call());
+        } catch (const ApiException &e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+
+    ApiClient client;
+};
+
+QString compactText(const json::Document &doc)
+{
+    return QString::fromStdString(doc.compact());
+}
+
+} // namespace
+
+TEST_F(ApiClientTest, ErrorRepliesCarryMessageStatusAndReason)
+{
+    struct Case {
+        const char *name;
+        json::Ordered scenario;
+        QString message;
+        std::optional<QString> reason;
+    };
+    const Case cases[] = {
+        {"404 with a message",
+         {{"status", 404}, {"message", "Clã inexistente"}},
+         QStringLiteral("Clã inexistente"),
+         std::nullopt},
+        {"404 without a body", {{"status", 404}}, QStringLiteral("Registro não encontrado."), std::nullopt},
+        {"503 upstream unavailable",
+         {{"status", 503}, {"message", "upstream down"}, {"reason", "upstreamUnavailable"}},
+         QStringLiteral("O Tarvok of Clans não está respondendo agora. Tente de novo em instantes."),
+         QStringLiteral("upstreamUnavailable")},
+        {"502 with the same body",
+         {{"status", 502}, {"message", "upstream down"}, {"reason", "upstreamUnavailable"}},
+         QStringLiteral("upstream down"),
+         QStringLiteral("upstreamUnavailable")},
+        {"500 with a page that is not JSON",
+         {{"status", 500}, {"body", "nonjson"}},
+         QStringLiteral("Erro na comunicação (500)."),
+         std::nullopt},
+        {"409 with only a reason",
+         {{"status", 409}, {"reason", "locked"}},
+         QStringLiteral("Erro na comunicação (409)."),
+         QStringLiteral("locked")},
+    };
+    for (const auto &c : cases) {
+        failNext(c.scenario);
+        const auto e = failure([&] { return client.get(kEcho); });
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->message(), c.message) << c.name;
+        EXPECT_EQ(e->statusCode(), c.scenario["status"].get<int>()) << c.name;
+        EXPECT_EQ(e->reason(), c.reason) << c.name;
+        EXPECT_FALSE(e->network()) << c.name;
+        EXPECT_STREQ(e->what(), c.message.toUtf8().constData()) << c.name;
+    }
+}
+
+TEST_F(ApiClientTest, EachVerbHasItsOwnTextsInEveryLanguage)
+{
+    struct Case {
+        const char *lang;
+        std::function<QCoro::Task<json::Document>(ApiClient &)> call;
+        int status;
+        QString message;
+    };
+    const Case cases[] = {
+        {"pt", [](ApiClient &c) { return c.post(kEcho); }, 500,
+         QStringLiteral("Erro ao processar requisição (500).")},
+        {"en", [](ApiClient &c) { return c.post(kEcho); }, 500,
+         QStringLiteral("Error processing request (500).")},
+        {"es", [](ApiClient &c) { return c.put(kEcho, json::Ordered::object()); }, 400,
+         QStringLiteral("Error al guardar los datos (400).")},
+        {"pt", [](ApiClient &c) { return c.put(kEcho, json::Ordered::object()); }, 404,
+         QStringLiteral("Registro de guerra ou jogador não encontrado.")},
+        {"en", [](ApiClient &c) { return c.getSlow(kEcho); }, 404, QStringLiteral("Record not found.")},
+        {"es", [](ApiClient &c) { return c.get(kEcho); }, 502,
+         QStringLiteral("Error de comunicación (502).")},
+    };
+    for (const auto &c : cases) {
+        L10n::setLang(QString::fromLatin1(c.lang));
+        failNext({{"status", c.status}});
+        const auto e = failure([&] { return c.call(client); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message(), c.message);
+        EXPECT_EQ(e->statusCode(), c.status);
+    }
+}
+
+TEST_F(ApiClientTest, SuccessfulBodiesDecodeByVerb)
+{
+    failNext({{"body", "blank"}, {"count", 4}});
+    EXPECT_TRUE(testsupport::await(client.get(kEcho)).isNull());
+    EXPECT_TRUE(testsupport::await(client.getSlow(kEcho)).isNull());
+    EXPECT_EQ(compactText(testsupport::await(client.post(kEcho))), QStringLiteral(R"({"ok":true})"));
+    EXPECT_EQ(compactText(testsupport::await(client.put(kEcho, json::Ordered::object()))),
+              QStringLiteral(R"({"ok":true})"));
+
+    failNext({{"body", "nonjson"}});
+    const json::Document page = testsupport::await(client.get(kEcho));
+    const auto status = json::member(page.root(), "status");
+    ASSERT_TRUE(json::isString(status));
+    EXPECT_FALSE(json::toText(status).isEmpty());
+    EXPECT_EQ(json::toText(status), json::toText(status).trimmed());
+    EXPECT_EQ(page.root().get_object().size(), 1u);
+
+    failNext({{"body", "invalidUtf8"}});
+    const auto e = failure([&] { return client.get(kEcho); });
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->message().startsWith(QStringLiteral("Erro inesperado: "))) << e->message().toStdString();
+    EXPECT_FALSE(e->network());
+    EXPECT_FALSE(e->statusCode());
+}
+
+TEST_F(ApiClientTest, LargeRepliesDecodeOnAWorkerWithTheSameResult)
+{
+    failNext({{"body", "size"}, {"size", 65536}});
+    const int before = ApiClient::workerDecodes();
+    const json::Document inlineDoc = testsupport::await(client.get(kEcho));
+    EXPECT_EQ(ApiClient::workerDecodes(), before);
+    EXPECT_EQ(inlineDoc.compact().size(), 65536u);
+
+    failNext({{"body", "size"}, {"size", 65537}});
+    const json::Document workerDoc = testsupport::await(client.get(kEcho));
+    EXPECT_EQ(ApiClient::workerDecodes(), before + 1);
+    EXPECT_EQ(workerDoc.compact().size(), 65537u);
+    // Same shape: one padding member, one character longer.
+    const QString a = json::readText(inlineDoc.root(), "pad");
+    const QString b = json::readText(workerDoc.root(), "pad");
+    EXPECT_EQ(a.size() + 1, b.size());
+}
+
+TEST_F(ApiClientTest, TransportFailuresAreNetworkErrorsWithoutStatus)
+{
+    AppConfig::setApiBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
+    auto refused = failure([&] { return client.get(kEcho); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(),
+              QStringLiteral("Não foi possível conectar ao servidor. Verifique se a API está ativa."));
+    EXPECT_TRUE(refused->network());
+    EXPECT_FALSE(refused->statusCode());
+    EXPECT_FALSE(refused->reason());
+
+    AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+    failNext({{"drop", true}});
+    auto dropped = failure([&] { return client.get(kEcho); });
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->network());
+    EXPECT_FALSE(dropped->statusCode());
+
+    // A self-signed certificate is refused: TLS is never weakened.
+    AppConfig::setApiBaseUrl(testsupport::tlsApiBaseUrl());
+    auto tls = failure([&] { return client.get(QStringLiteral("/health")); });
+    ASSERT_TRUE(tls);
+    EXPECT_TRUE(tls->message().startsWith(QStringLiteral("Erro inesperado: ")))
+        << tls->message().toStdString();
+    EXPECT_TRUE(tls->network());
+    EXPECT_FALSE(tls->statusCode());
+}
+
+TEST_F(ApiClientTest, EachVerbEnforcesItsOwnTimeOut)
+{
+    // Scaled limits: the short verbs give up before the reply, the slow ones wait for it.
+    ApiClient scaled(ApiClient::Timeouts{300ms, 5000ms, 5000ms, 300ms});
+    const QString timeoutText = QStringLiteral("O servidor demorou para responder. Tente de novo.");
+    failNext({{"delayMs", 1500}, {"count", 4}});
+
+    auto get = failure([&] { return scaled.get(kEcho); });
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->message(), timeoutText);
+    EXPECT_TRUE(get->network());
+    auto put = failure([&] { return scaled.put(kEcho, {{"army", "lalo"}}); });
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->message(), timeoutText);
+
+    EXPECT_FALSE(testsupport::await(scaled.getSlow(kEcho)).isNull());
+    EXPECT_FALSE(testsupport::await(scaled.post(kEcho, json::Ordered{{"a", 1}})).isNull());
+}
+
+TEST_F(ApiClientTest, RequestsCarryVersionHeadersOnlyOnceTheVersionIsKnown)
+{
+    testsupport::await(client.get(kEcho, {{QStringLiteral("tag"), QStringLiteral("#2PQ8")},
+                                          {QStringLiteral("q"), QStringLiteral("a+b c")}}));
+    AppInfo::setForTesting(QStringLiteral("2.0.2"), QStringLiteral("2000200"));
+    testsupport::await(client.post(kEcho, json::Ordered{{"name", "Ação"}, {"n", 3.0}}));
+    testsupport::await(client.get(kEcho));
+
+    const auto log = testsupport::requestLog();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].method, QStringLiteral("GET"));
+    EXPECT_EQ(log[0].path, QStringLiteral("/api/test/echo"));
+    EXPECT_EQ(log[0].query, QStringLiteral("tag=%232PQ8&q=a%2Bb%20c"));
+    EXPECT_FALSE(log[0].headers.contains(QStringLiteral("x-app-version")));
+    EXPECT_FALSE(log[0].headers.contains(QStringLiteral("x-app-platform")));
+    EXPECT_FALSE(log[0].headers.contains(QStringLiteral("content-type")));
+
+    EXPECT_EQ(log[1].method, QStringLiteral("POST"));
+    EXPECT_EQ(log[1].headers.value(QStringLiteral("x-app-version")), QStringLiteral("2.0.2+2000200"));
+    EXPECT_EQ(log[1].headers.value(QStringLiteral("x-app-platform")), AppInfo::platform());
+    EXPECT_EQ(log[1].headers.value(QStringLiteral("accept")), QStringLiteral("*/*"));
+    EXPECT_EQ(log[1].headers.value(QStringLiteral("content-type")), QStringLiteral("application/json"));
+    EXPECT_EQ(log[1].body, QStringLiteral(R"({"name":"Ação","n":3.0})"));
+    EXPECT_EQ(log[2].headers.value(QStringLiteral("x-app-version")), QStringLiteral("2.0.2+2000200"));
+}

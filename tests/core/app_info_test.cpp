@@ -3,6 +3,8 @@
 #include "core/store_update.h"
 #include "platform/package_info.h"
 
+#include "support/await_task.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -123,7 +125,7 @@ TEST_F(AppInfoTest, LoadStoresTheVersionAndTheDerivedBuild)
         ++reads;
         return PackageInfo{QStringLiteral("2.0.2"), QStringLiteral("77")};
     });
-    QCoro::waitFor(AppInfo::load());
+    testsupport::await(AppInfo::load());
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(AppInfo::version(), QStringLiteral("2.0.2"));
     EXPECT_EQ(AppInfo::build(), QStringLiteral("2000200"));
@@ -136,7 +138,7 @@ TEST_F(AppInfoTest, LoadKeepsThePlatformBuildNumberForAMalformedVersion)
     package_info::setSourceForTesting([] {
         return PackageInfo{QStringLiteral("2.0.2.1"), QStringLiteral("77")};
     });
-    QCoro::waitFor(AppInfo::load());
+    testsupport::await(AppInfo::load());
     EXPECT_EQ(AppInfo::version(), QStringLiteral("2.0.2.1"));
     EXPECT_EQ(AppInfo::build(), QStringLiteral("77"));
     EXPECT_EQ(AppInfo::full(), QStringLiteral("2.0.2.1+77"));
@@ -147,7 +149,7 @@ TEST_F(AppInfoTest, FailedLoadLogsAndKeepsTheFields)
     package_info::setSourceForTesting([]() -> PackageInfo { throw std::runtime_error("sem registro"); });
     {
         DebugCapture capture;
-        QCoro::waitFor(AppInfo::load());
+        testsupport::await(AppInfo::load());
         EXPECT_EQ(capture.lines(),
                   QStringList{QStringLiteral("AppInfo: versão indisponível (sem registro)")});
     }
@@ -157,7 +159,7 @@ TEST_F(AppInfoTest, FailedLoadLogsAndKeepsTheFields)
     AppInfo::setForTesting(QStringLiteral("1.9.0"), QStringLiteral("1090000"));
     {
         DebugCapture capture;
-        QCoro::waitFor(AppInfo::load());
+        testsupport::await(AppInfo::load());
         EXPECT_EQ(capture.lines().size(), 1);
     }
     EXPECT_EQ(AppInfo::full(), QStringLiteral("1.9.0+1090000"));
@@ -167,7 +169,7 @@ TEST_F(AppInfoTest, TheBuildsOwnRecordCarriesAWellFormedVersion)
 {
     const PackageInfo info = package_info::installed();
     ASSERT_TRUE(StoreUpdate::parseVersion(info.version).has_value()) << info.version.toStdString();
-    QCoro::waitFor(AppInfo::load());
+    testsupport::await(AppInfo::load());
     EXPECT_EQ(AppInfo::version(), info.version);
     EXPECT_EQ(AppInfo::build(), AppInfo::buildFor(AppInfo::platform(), info.buildNumber, info.version));
 }

@@ -3,6 +3,8 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 
+#include "support/await_task.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -14,38 +16,6 @@
 #include <exception>
 
 namespace {
-
-// QCoro::waitFor never returns when the task throws: the failure is caught inside a coroutine first.
-struct Outcome {
-    std::exception_ptr error;
-};
-
-template <typename T>
-QCoro::Task<Outcome> captureFailure(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        co_return Outcome{std::current_exception()};
-    }
-    co_return Outcome{};
-}
-
-// Runs a task to its end; true when it failed with an E.
-template <typename E, typename T>
-bool failsWith(QCoro::Task<T> task)
-{
-    const std::exception_ptr error = QCoro::waitFor(captureFailure(std::move(task))).error;
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const E &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 const QString kRankedKey = QStringLiteral("cache_ranked_overview_v1_#2PQ8");
 
@@ -73,10 +43,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    std::optional<QString> read(const QString &key) { return QCoro::waitFor(store.read(key)); }
-    std::optional<QString> head(const QString &key) { return QCoro::waitFor(store.readHead(key)); }
-    void write(const QString &key, const QString &text) { QCoro::waitFor(store.write(key, text)); }
-    QStringList keys() { return sorted(QCoro::waitFor(store.keys())); }
+    std::optional<QString> read(const QString &key) { return testsupport::await(store.read(key)); }
+    std::optional<QString> head(const QString &key) { return testsupport::await(store.readHead(key)); }
+    void write(const QString &key, const QString &text) { testsupport::await(store.write(key, text)); }
+    QStringList keys() { return sorted(testsupport::await(store.keys())); }
 };
 
 } // namespace
@@ -130,8 +100,8 @@ TEST_F(FileCacheBlobStoreTest, MissingFolderAndMissingKeysAreNoErrors)
     EXPECT_TRUE(keys().isEmpty());
     EXPECT_FALSE(read(QStringLiteral("never")).has_value());
     EXPECT_FALSE(head(QStringLiteral("never")).has_value());
-    QCoro::waitFor(store.remove(QStringLiteral("never")));
-    QCoro::waitFor(store.clear());
+    testsupport::await(store.remove(QStringLiteral("never")));
+    testsupport::await(store.clear());
     EXPECT_FALSE(QDir(folder()).exists());
 }
 
@@ -139,7 +109,7 @@ TEST_F(FileCacheBlobStoreTest, ClearDeletesTheFolderAndTheNextWriteCreatesItAgai
 {
     write(QStringLiteral("a"), QStringLiteral("1"));
     putFile(QStringLiteral("a.json.1.tmp"), "stray");
-    QCoro::waitFor(store.clear());
+    testsupport::await(store.clear());
     EXPECT_FALSE(QDir(folder()).exists());
     EXPECT_TRUE(keys().isEmpty());
     write(QStringLiteral("b"), QStringLiteral("2"));
@@ -150,7 +120,7 @@ TEST_F(FileCacheBlobStoreTest, RemoveDeletesOnlyThatKey)
 {
     write(QStringLiteral("a"), QStringLiteral("1"));
     write(QStringLiteral("b"), QStringLiteral("2"));
-    QCoro::waitFor(store.remove(QStringLiteral("a")));
+    testsupport::await(store.remove(QStringLiteral("a")));
     EXPECT_FALSE(read(QStringLiteral("a")).has_value());
     EXPECT_EQ(keys(), QStringList{QStringLiteral("b")});
 }
@@ -159,7 +129,7 @@ TEST_F(FileCacheBlobStoreTest, AWriteFailingBeforeTheReplaceKeepsTheOldTextAndLe
 {
     write(kRankedKey, QStringLiteral("old"));
     store.setFailBeforeReplaceForTesting(true);
-    EXPECT_TRUE(failsWith<CacheStoreError>(store.write(kRankedKey, QStringLiteral("new"))));
+    EXPECT_TRUE(testsupport::failsWith<CacheStoreError>(store.write(kRankedKey, QStringLiteral("new"))));
     store.setFailBeforeReplaceForTesting(false);
 
     EXPECT_EQ(read(kRankedKey), QStringLiteral("old"));
@@ -172,7 +142,8 @@ TEST_F(FileCacheBlobStoreTest, AWriteThatCannotCreateTheFolderFails)
     QFile blocker(folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    EXPECT_TRUE(failsWith<CacheStoreError>(store.write(QStringLiteral("k"), QStringLiteral("v"))));
+    EXPECT_TRUE(
+        testsupport::failsWith<CacheStoreError>(store.write(QStringLiteral("k"), QStringLiteral("v"))));
 }
 
 TEST_F(FileCacheBlobStoreTest, TwoWritesOfOneKeyInFlightLeaveOneWholeText)
@@ -181,8 +152,8 @@ TEST_F(FileCacheBlobStoreTest, TwoWritesOfOneKeyInFlightLeaveOneWholeText)
     const QString b(5000, QLatin1Char('b'));
     auto first = store.write(QStringLiteral("k"), a);
     auto second = store.write(QStringLiteral("k"), b);
-    QCoro::waitFor(first);
-    QCoro::waitFor(second);
+    testsupport::await(first);
+    testsupport::await(second);
     const auto text = read(QStringLiteral("k"));
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(*text == a || *text == b);
@@ -228,7 +199,7 @@ TEST_F(FileCacheBlobStoreTest, ReadFailsOnInvalidUtf8)
 {
     putFile(QStringLiteral("broken.json"), "ab\xFF"
                                            "cd");
-    EXPECT_TRUE(failsWith<CacheStoreError>(store.read(QStringLiteral("broken"))));
+    EXPECT_TRUE(testsupport::failsWith<CacheStoreError>(store.read(QStringLiteral("broken"))));
 }
 
 TEST(AppPaths, AppSupportDirCanBeOverriddenForTests)
@@ -272,21 +243,21 @@ TEST_F(PrefsCacheBlobStoreTest, ReadHeadCutsTo240Characters)
 {
     const QString long241 = QString(240, QLatin1Char('a')) + QStringLiteral("b");
     const QString exact240 = QString(239, QLatin1Char('c')) + QStringLiteral("é");
-    QCoro::waitFor(store.write(QStringLiteral("cache_raw_player_v3_A"), long241));
-    QCoro::waitFor(store.write(QStringLiteral("cache_raw_player_v3_B"), exact240));
-    EXPECT_EQ(QCoro::waitFor(store.readHead(QStringLiteral("cache_raw_player_v3_A"))),
+    testsupport::await(store.write(QStringLiteral("cache_raw_player_v3_A"), long241));
+    testsupport::await(store.write(QStringLiteral("cache_raw_player_v3_B"), exact240));
+    EXPECT_EQ(testsupport::await(store.readHead(QStringLiteral("cache_raw_player_v3_A"))),
               QString(240, QLatin1Char('a')));
-    EXPECT_EQ(QCoro::waitFor(store.readHead(QStringLiteral("cache_raw_player_v3_B"))), exact240);
-    EXPECT_EQ(QCoro::waitFor(store.read(QStringLiteral("cache_raw_player_v3_A"))), long241);
-    EXPECT_FALSE(QCoro::waitFor(store.readHead(QStringLiteral("cache_raw_player_v3_none"))).has_value());
+    EXPECT_EQ(testsupport::await(store.readHead(QStringLiteral("cache_raw_player_v3_B"))), exact240);
+    EXPECT_EQ(testsupport::await(store.read(QStringLiteral("cache_raw_player_v3_A"))), long241);
+    EXPECT_FALSE(testsupport::await(store.readHead(QStringLiteral("cache_raw_player_v3_none"))).has_value());
 }
 
 TEST_F(PrefsCacheBlobStoreTest, KeysAndClearLeaveKeysTheFilterRejects)
 {
-    EXPECT_EQ(sorted(QCoro::waitFor(store.keys())),
+    EXPECT_EQ(sorted(testsupport::await(store.keys())),
               sorted({kRankedKey, QStringLiteral("cache_raw_clan_v3_2PQ8")}));
-    QCoro::waitFor(store.clear());
-    EXPECT_TRUE(QCoro::waitFor(store.keys()).isEmpty());
+    testsupport::await(store.clear());
+    EXPECT_TRUE(testsupport::await(store.keys()).isEmpty());
     EXPECT_EQ(sorted(prefs.keys()),
               sorted({QStringLiteral("app_lang_code_v1"), QStringLiteral("saved_clan_tags"),
                       QStringLiteral("cache_profile_clan_v1_2PQ8")}));
@@ -295,21 +266,21 @@ TEST_F(PrefsCacheBlobStoreTest, KeysAndClearLeaveKeysTheFilterRejects)
 
 TEST_F(PrefsCacheBlobStoreTest, ReadWriteAndRemoveDoNotConsultTheFilter)
 {
-    QCoro::waitFor(store.write(QStringLiteral("other"), QStringLiteral("x")));
-    EXPECT_EQ(QCoro::waitFor(store.read(QStringLiteral("other"))), QStringLiteral("x"));
+    testsupport::await(store.write(QStringLiteral("other"), QStringLiteral("x")));
+    EXPECT_EQ(testsupport::await(store.read(QStringLiteral("other"))), QStringLiteral("x"));
     EXPECT_EQ(prefs.persistedValue(QStringLiteral("other")), PreferencesValue(QStringLiteral("x")));
-    QCoro::waitFor(store.remove(QStringLiteral("other")));
-    QCoro::waitFor(store.remove(QStringLiteral("never_written")));
+    testsupport::await(store.remove(QStringLiteral("other")));
+    testsupport::await(store.remove(QStringLiteral("never_written")));
     EXPECT_FALSE(prefs.contains(QStringLiteral("other")));
 }
 
 TEST_F(PrefsCacheBlobStoreTest, FailuresOfThePreferencesReachTheCaller)
 {
     // Another kind under the key is a read failure.
-    EXPECT_TRUE(failsWith<PreferencesTypeError>(store.read(QStringLiteral("saved_clan_tags"))));
+    EXPECT_TRUE(testsupport::failsWith<PreferencesTypeError>(store.read(QStringLiteral("saved_clan_tags"))));
     prefs.setFailWrites(true);
-    EXPECT_TRUE(
-        failsWith<PreferencesError>(store.write(QStringLiteral("cache_raw_clan_v3_X"), QStringLiteral("x"))));
+    EXPECT_TRUE(testsupport::failsWith<PreferencesError>(
+        store.write(QStringLiteral("cache_raw_clan_v3_X"), QStringLiteral("x"))));
     prefs.setFailReads(true);
-    EXPECT_TRUE(failsWith<PreferencesError>(store.keys()));
+    EXPECT_TRUE(testsupport::failsWith<PreferencesError>(store.keys()));
 }

@@ -1,6 +1,8 @@
 #include "platform/file_preferences_store.h"
 #include "platform/memory_preferences_store.h"
 
+#include "support/await_task.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -12,38 +14,6 @@
 #include <memory>
 
 namespace {
-
-// QCoro::waitFor never returns when the task throws: the failure is caught inside a coroutine first.
-struct Outcome {
-    std::exception_ptr error;
-};
-
-template <typename T>
-QCoro::Task<Outcome> captureFailure(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        co_return Outcome{std::current_exception()};
-    }
-    co_return Outcome{};
-}
-
-// Runs a task to its end; true when it failed with an E.
-template <typename E, typename T>
-bool failsWith(QCoro::Task<T> task)
-{
-    const std::exception_ptr error = QCoro::waitFor(captureFailure(std::move(task))).error;
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const E &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 class FilePreferencesStoreTest : public ::testing::Test {
 protected:
@@ -81,18 +51,18 @@ TEST_F(FilePreferencesStoreTest, KindsSurviveARestart)
     const QString unicodeKey = QStringLiteral("chave_ação_日本_😀");
     {
         auto store = open(FilePreferencesStore::LoadStatus::Missing);
-        QCoro::waitFor(store->setBool(QStringLiteral("flag"), true));
-        QCoro::waitFor(store->setBool(QStringLiteral("off"), false));
-        QCoro::waitFor(store->setString(QStringLiteral("one"), QStringLiteral("1")));
-        QCoro::waitFor(store->setString(QStringLiteral("empty"), QString()));
-        QCoro::waitFor(store->setInt(QStringLiteral("big"), 1099511627776LL));
-        QCoro::waitFor(store->setInt(QStringLiteral("negative"), -42));
-        QCoro::waitFor(store->setStringList(QStringLiteral("list0"), {}));
-        QCoro::waitFor(store->setStringList(QStringLiteral("list1"), {QStringLiteral("a")}));
-        QCoro::waitFor(
+        testsupport::await(store->setBool(QStringLiteral("flag"), true));
+        testsupport::await(store->setBool(QStringLiteral("off"), false));
+        testsupport::await(store->setString(QStringLiteral("one"), QStringLiteral("1")));
+        testsupport::await(store->setString(QStringLiteral("empty"), QString()));
+        testsupport::await(store->setInt(QStringLiteral("big"), 1099511627776LL));
+        testsupport::await(store->setInt(QStringLiteral("negative"), -42));
+        testsupport::await(store->setStringList(QStringLiteral("list0"), {}));
+        testsupport::await(store->setStringList(QStringLiteral("list1"), {QStringLiteral("a")}));
+        testsupport::await(
             store->setStringList(QStringLiteral("list2"), {QStringLiteral("#2PQ8"), QStringLiteral("ç")}));
-        QCoro::waitFor(store->setString(slashKey, QStringLiteral("x/y")));
-        QCoro::waitFor(store->setString(unicodeKey, QStringLiteral("värde \"quoted\"\n")));
+        testsupport::await(store->setString(slashKey, QStringLiteral("x/y")));
+        testsupport::await(store->setString(unicodeKey, QStringLiteral("värde \"quoted\"\n")));
     }
     auto store = open();
     EXPECT_EQ(store->getBool(QStringLiteral("flag")), true);
@@ -121,7 +91,7 @@ TEST_F(FilePreferencesStoreTest, KindsSurviveARestart)
 TEST_F(FilePreferencesStoreTest, WrongKindIsARuntimeError)
 {
     auto store = open(FilePreferencesStore::LoadStatus::Missing);
-    QCoro::waitFor(store->setInt(QStringLiteral("n"), 3));
+    testsupport::await(store->setInt(QStringLiteral("n"), 3));
     try {
         store->getString(QStringLiteral("n"));
         FAIL() << "no error";
@@ -144,7 +114,7 @@ TEST_F(FilePreferencesStoreTest, ChangesOfOneTurnShareOneWrite)
     EXPECT_FALSE(QFile::exists(path()));
     EXPECT_FALSE(a.isReady());
 
-    QCoro::waitFor(a);
+    testsupport::await(a);
     // Every change of the turn was in the one write that completed the first task.
     EXPECT_TRUE(b.isReady());
     EXPECT_TRUE(c.isReady());
@@ -152,22 +122,22 @@ TEST_F(FilePreferencesStoreTest, ChangesOfOneTurnShareOneWrite)
     EXPECT_EQ(fileBytes(),
               FilePreferencesStore::serialize({{QStringLiteral("b"), PreferencesValue(true)},
                                                {QStringLiteral("d"), PreferencesValue(qint64(4))}}));
-    QCoro::waitFor(d);
+    testsupport::await(d);
 }
 
 TEST_F(FilePreferencesStoreTest, RemoveAndClearPersist)
 {
     {
         auto store = open(FilePreferencesStore::LoadStatus::Missing);
-        QCoro::waitFor(store->setString(QStringLiteral("a"), QStringLiteral("A")));
-        QCoro::waitFor(store->setString(QStringLiteral("b"), QStringLiteral("B")));
-        QCoro::waitFor(store->remove(QStringLiteral("a")));
-        QCoro::waitFor(store->remove(QStringLiteral("never")));
+        testsupport::await(store->setString(QStringLiteral("a"), QStringLiteral("A")));
+        testsupport::await(store->setString(QStringLiteral("b"), QStringLiteral("B")));
+        testsupport::await(store->remove(QStringLiteral("a")));
+        testsupport::await(store->remove(QStringLiteral("never")));
     }
     {
         auto store = open();
         EXPECT_EQ(store->keys(), QStringList{QStringLiteral("b")});
-        QCoro::waitFor(store->clear());
+        testsupport::await(store->clear());
         EXPECT_TRUE(store->keys().isEmpty());
     }
     EXPECT_TRUE(open()->keys().isEmpty());
@@ -179,7 +149,7 @@ TEST_F(FilePreferencesStoreTest, ChangesNotYetWrittenAreWrittenWhenTheStoreGoes)
     auto pending = store->setString(QStringLiteral("late"), QStringLiteral("kept"));
     store.reset();
     EXPECT_EQ(open()->getString(QStringLiteral("late")), QStringLiteral("kept"));
-    QCoro::waitFor(pending);
+    testsupport::await(pending);
 }
 
 TEST_F(FilePreferencesStoreTest, AFailedWriteFailsItsTasksButMemoryKeepsTheChange)
@@ -194,8 +164,8 @@ TEST_F(FilePreferencesStoreTest, AFailedWriteFailsItsTasksButMemoryKeepsTheChang
     EXPECT_EQ(store.load(), FilePreferencesStore::LoadStatus::Missing);
     auto first = store.setString(QStringLiteral("k"), QStringLiteral("v"));
     auto second = store.setBool(QStringLiteral("b"), true);
-    EXPECT_TRUE(failsWith<PreferencesError>(std::move(first)));
-    EXPECT_TRUE(failsWith<PreferencesError>(std::move(second)));
+    EXPECT_TRUE(testsupport::failsWith<PreferencesError>(std::move(first)));
+    EXPECT_TRUE(testsupport::failsWith<PreferencesError>(std::move(second)));
     EXPECT_EQ(store.getString(QStringLiteral("k")), QStringLiteral("v"));
     EXPECT_EQ(store.getBool(QStringLiteral("b")), true);
 }
@@ -240,7 +210,7 @@ TEST(MemoryPreferencesStore, WritesCompleteOnALaterTurn)
     EXPECT_EQ(store.getString(QStringLiteral("k")), QStringLiteral("v"));
     EXPECT_FALSE(task.isReady());
     EXPECT_FALSE(store.persistedValue(QStringLiteral("k")).has_value());
-    QCoro::waitFor(task);
+    testsupport::await(task);
     EXPECT_EQ(store.persistedValue(QStringLiteral("k")), PreferencesValue(QStringLiteral("v")));
     EXPECT_EQ(store.writeCount(), 1);
 }
@@ -252,7 +222,8 @@ TEST(MemoryPreferencesStore, FailsReadsAndWritesOnDemand)
     EXPECT_EQ(store.writeCount(), 0);
 
     store.setFailWrites(true);
-    EXPECT_TRUE(failsWith<PreferencesError>(store.setString(QStringLiteral("k"), QStringLiteral("new"))));
+    EXPECT_TRUE(testsupport::failsWith<PreferencesError>(
+        store.setString(QStringLiteral("k"), QStringLiteral("new"))));
     EXPECT_EQ(store.getString(QStringLiteral("k")), QStringLiteral("new"));
     EXPECT_EQ(store.persistedValue(QStringLiteral("k")), PreferencesValue(QStringLiteral("old")));
     store.restart();
@@ -265,7 +236,7 @@ TEST(MemoryPreferencesStore, FailsReadsAndWritesOnDemand)
     EXPECT_THROW(store.contains(QStringLiteral("k")), PreferencesError);
     store.setFailReads(false);
     store.setFailWrites(false);
-    QCoro::waitFor(store.clear());
+    testsupport::await(store.clear());
     EXPECT_FALSE(store.persistedValue(QStringLiteral("k")).has_value());
 }
 

@@ -1,6 +1,8 @@
 #include "platform/memory_preferences_store.h"
 #include "state/tactical_catalog.h"
 
+#include "support/await_task.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -17,7 +19,7 @@ protected:
     {
         QObject::connect(&catalog, &TacticalCatalog::changed, [this] { ++notifications; });
     }
-    void load() { QCoro::waitFor(catalog.load()); }
+    void load() { testsupport::await(catalog.load()); }
 };
 
 } // namespace
@@ -109,7 +111,7 @@ TEST_F(TacticalCatalogTest, AStoreThatCannotBeReadLoadsTheDefaults)
         prefs.setFailReads(false);
         breakIt();
         TacticalCatalog other(prefs);
-        QCoro::waitFor(other.load());
+        testsupport::await(other.load());
         EXPECT_TRUE(other.isLoaded());
         EXPECT_EQ(other.armies(), TacticalCatalog::defaultArmies());
         EXPECT_EQ(other.baseStyles(), TacticalCatalog::defaultBaseStyles());
@@ -118,7 +120,7 @@ TEST_F(TacticalCatalogTest, AStoreThatCannotBeReadLoadsTheDefaults)
 
 TEST_F(TacticalCatalogTest, AddArmyPutsANewSlugFirstAndPersists)
 {
-    EXPECT_EQ(QCoro::waitFor(catalog.addArmy(QStringLiteral(" Queen Charge! "))),
+    EXPECT_EQ(testsupport::await(catalog.addArmy(QStringLiteral(" Queen Charge! "))),
               QStringLiteral("queen-charge"));
     EXPECT_TRUE(catalog.isLoaded());
     EXPECT_EQ(catalog.armies().first(), QStringLiteral("queen-charge"));
@@ -128,7 +130,7 @@ TEST_F(TacticalCatalogTest, AddArmyPutsANewSlugFirstAndPersists)
     EXPECT_EQ(prefs.persistedValue(TacticalCatalog::kBasesKey), PreferencesValue(catalog.baseStyles()));
 
     TacticalCatalog restarted(prefs);
-    QCoro::waitFor(restarted.load());
+    testsupport::await(restarted.load());
     EXPECT_EQ(restarted.armies(), catalog.armies());
 }
 
@@ -136,8 +138,8 @@ TEST_F(TacticalCatalogTest, AddingAKnownOrUnusableLabelChangesNothing)
 {
     load();
     const int writes = prefs.writeCount();
-    EXPECT_EQ(QCoro::waitFor(catalog.addArmy(QStringLiteral("Hera"))), QStringLiteral("hera"));
-    EXPECT_EQ(QCoro::waitFor(catalog.addBaseStyle(QStringLiteral("!!"))), QString());
+    EXPECT_EQ(testsupport::await(catalog.addArmy(QStringLiteral("Hera"))), QStringLiteral("hera"));
+    EXPECT_EQ(testsupport::await(catalog.addBaseStyle(QStringLiteral("!!"))), QString());
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(prefs.writeCount(), writes);
     EXPECT_EQ(catalog.armies(), TacticalCatalog::defaultArmies());
@@ -145,19 +147,20 @@ TEST_F(TacticalCatalogTest, AddingAKnownOrUnusableLabelChangesNothing)
 
 TEST_F(TacticalCatalogTest, RemoveDropsTheSlugOfTheLabel)
 {
-    QCoro::waitFor(catalog.removeBaseStyle(QStringLiteral("Ant 3")));
+    testsupport::await(catalog.removeBaseStyle(QStringLiteral("Ant 3")));
     EXPECT_FALSE(catalog.baseStyles().contains(QStringLiteral("ant-3")));
     EXPECT_EQ(notifications, 2);
     const int writes = prefs.writeCount();
-    QCoro::waitFor(catalog.removeBaseStyle(QStringLiteral("ant-3")));
-    QCoro::waitFor(catalog.removeArmy(QStringLiteral("---")));
+    testsupport::await(catalog.removeBaseStyle(QStringLiteral("ant-3")));
+    testsupport::await(catalog.removeArmy(QStringLiteral("---")));
     EXPECT_EQ(notifications, 2);
     EXPECT_EQ(prefs.writeCount(), writes);
 }
 
 TEST_F(TacticalCatalogTest, IngestAppendsNewSlugsLast)
 {
-    QCoro::waitFor(catalog.ingestFromApi({"Hera", "Blimp Spam", QString(), "blimp-spam"}, {"Box", "Spiral"}));
+    testsupport::await(
+        catalog.ingestFromApi({"Hera", "Blimp Spam", QString(), "blimp-spam"}, {"Box", "Spiral"}));
     EXPECT_EQ(catalog.armies().last(), QStringLiteral("blimp-spam"));
     EXPECT_EQ(catalog.armies().size(), 11);
     EXPECT_EQ(catalog.baseStyles().last(), QStringLiteral("spiral"));
@@ -168,7 +171,7 @@ TEST_F(TacticalCatalogTest, IngestAppendsNewSlugsLast)
 TEST_F(TacticalCatalogTest, IngestOfKnownOrEmptyTextsNeitherNotifiesNorWrites)
 {
     load();
-    QCoro::waitFor(catalog.ingestFromApi({"hera", " LALO ", QString(), ""}, {"ring", "--"}));
+    testsupport::await(catalog.ingestFromApi({"hera", " LALO ", QString(), ""}, {"ring", "--"}));
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(prefs.writeCount(), 0);
 }
@@ -176,7 +179,7 @@ TEST_F(TacticalCatalogTest, IngestOfKnownOrEmptyTextsNeitherNotifiesNorWrites)
 TEST_F(TacticalCatalogTest, WriteFailuresAreIgnoredAndMemoryKeepsTheChange)
 {
     prefs.setFailWrites(true);
-    EXPECT_EQ(QCoro::waitFor(catalog.addArmy(QStringLiteral("Zap"))), QStringLiteral("zap"));
+    EXPECT_EQ(testsupport::await(catalog.addArmy(QStringLiteral("Zap"))), QStringLiteral("zap"));
     EXPECT_EQ(catalog.armies().first(), QStringLiteral("zap"));
     EXPECT_FALSE(prefs.persistedValue(TacticalCatalog::kArmiesKey).has_value());
 }
@@ -184,7 +187,7 @@ TEST_F(TacticalCatalogTest, WriteFailuresAreIgnoredAndMemoryKeepsTheChange)
 TEST_F(TacticalCatalogTest, ResetToDefaultsThenLoadKeepsTheDefaults)
 {
     prefs.seed(TacticalCatalog::kArmiesKey, QStringList{"lalo"});
-    QCoro::waitFor(catalog.resetToDefaults());
+    testsupport::await(catalog.resetToDefaults());
     EXPECT_TRUE(catalog.isLoaded());
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(prefs.persistedValue(TacticalCatalog::kArmiesKey),
@@ -196,7 +199,7 @@ TEST_F(TacticalCatalogTest, ResetToDefaultsThenLoadKeepsTheDefaults)
     EXPECT_EQ(notifications, 1);
 
     // reload reads again.
-    QCoro::waitFor(catalog.reload());
+    testsupport::await(catalog.reload());
     EXPECT_EQ(catalog.armies(), QStringList{"lalo"});
     EXPECT_EQ(notifications, 2);
 }
@@ -207,6 +210,6 @@ TEST(TacticalCatalogInstance, IsOneObjectOverTheProcessWideStore)
     ScopedPreferencesOverride scope(prefs);
     prefs.seed(TacticalCatalog::kBasesKey, QStringList{"island"});
     EXPECT_EQ(&TacticalCatalog::instance(), &TacticalCatalog::instance());
-    QCoro::waitFor(TacticalCatalog::instance().reload());
+    testsupport::await(TacticalCatalog::instance().reload());
     EXPECT_EQ(TacticalCatalog::instance().baseStyles(), QStringList{"island"});
 }

@@ -13,7 +13,7 @@
 namespace testsupport {
 
 template <typename T>
-T await(QCoro::Task<T> task)
+T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     bool done = false;
@@ -40,6 +40,26 @@ T await(QCoro::Task<T> task)
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+template <typename T>
+T await(QCoro::Task<T> &task)
+{
+    return await(std::move(task));
+}
+
+// Runs a task to its end; true when it failed with an E.
+template <typename E, typename T>
+bool failsWith(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+    return false;
 }
 
 } // namespace testsupport

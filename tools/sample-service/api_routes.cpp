@@ -1,6 +1,7 @@
 #include "api_routes.h"
 
 #include "router.h"
+#include "usage_routes.h"
 
 namespace sample_service {
 
@@ -25,6 +26,7 @@ void registerApiRoutes(Router &router)
 {
     router.add("GET", QStringLiteral("/api/health"), health);
     router.add("GET|POST|PUT", QStringLiteral("/api/test/echo"), echo);
+    registerUsageRoutes(router);
 }
 
 } // namespace sample_service

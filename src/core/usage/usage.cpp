@@ -283,6 +283,12 @@ void Usage::record(json::Ordered fields)
         startFlush();
 }
 
+void Usage::markSeen(const QString &name)
+{
+    if (!m_seen.contains(name))
+        m_seen.append(name);
+}
+
 void Usage::newSession()
 {
     m_sessionId = usage_id::make();

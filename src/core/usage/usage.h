@@ -89,6 +89,9 @@ public:
     bool collecting() const;
     // Appends an event whose fields begin with "type" (nothing happens unless collecting).
     void record(json::Ordered fields);
+    // Probe names seen in this session; kept with the saved state and emptied by a new session.
+    bool hasSeen(const QString &name) const { return m_seen.contains(name); }
+    void markSeen(const QString &name);
     // Takes (and clears) the origin noted for the next screen visit.
     std::optional<Origin> takeScreenOrigin();
     QString lastScreen() const { return m_lastScreen; }

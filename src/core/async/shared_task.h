@@ -31,6 +31,8 @@ public:
 
     bool isValid() const { return m_state != nullptr; }
     bool isDone() const { return m_state && m_state->done; }
+    // Copies of one task.
+    bool isSameAs(const SharedTask &other) const { return m_state == other.m_state; }
 
     struct Awaiter {
         std::shared_ptr<State> state;

@@ -1,0 +1,76 @@
+#include "data/models/clan_member_scouting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kNoAttacksRating = 45;
+constexpr int kNoAttacksScore = 45;
+// A baseline rating of 50 weighted as 3 attacks pulls players with few attacks toward it.
+constexpr double kBaselineWeight = 3;
+constexpr double kBaselineRating = 50;
+
+double pillar(double value)
+{
+    return std::clamp(value, 0.0, 100.0);
+}
+
+} // namespace
+
+double ClanMemberScouting::rawRating() const
+{
+    if (attacks < 1)
+        return kNoAttacksRating;
+    const double n = double(attacks);
+    double hit = double(stars) / (3.0 * n) * 100.0;
+    if (!(hit > 0)) {
+        // The stored rate may already be a percentage; a rate just above 1 is one only when the
+        // destruction looks like a fraction too.
+        const double h = hitRate;
+        hit = (h > 1.05 || (h > 1.0 && avgDestruction <= 1.5)) ? h : h * 100.0;
+    }
+    const double quality = double(triples + highTwos) / n * 100.0;
+    return 0.35 * pillar(hit) + 0.35 * pillar(avgDestruction) + 0.30 * pillar(quality);
+}
+
+int ClanMemberScouting::ovrScore() const
+{
+    if (attacks < 1)
+        return kNoAttacksScore;
+    const double n = double(attacks);
+    const double made = n + double(missedAttacks);
+    const double participation = made < 1 ? 1.0 : n / made;
+    const double score =
+        (rawRating() * n + kBaselineRating * kBaselineWeight) / (n + kBaselineWeight) * participation;
+    return int(std::clamp(std::round(score), 1.0, 99.0));
+}
+
+json::Ordered ClanMemberScouting::toJson() const
+{
+    json::Ordered o = json::Ordered::object();
+    o["tag"] = json::toStd(tag);
+    o["name"] = json::toStd(name);
+    o["townhallLevel"] = townhallLevel;
+    o["wars"] = wars;
+    o["attacks"] = attacks;
+    o["missedAttacks"] = missedAttacks;
+    o["stars"] = stars;
+    o["avgStars"] = avgStars;
+    o["hitRate"] = hitRate;
+    o["avgDestruction"] = avgDestruction;
+    o["avgDurationSeconds"] = avgDurationSeconds;
+    o["bestDestruction"] = bestDestruction;
+    o["worstDestruction"] = worstDestruction;
+    o["bestHitRate"] = bestHitRate;
+    o["worstHitRate"] = worstHitRate;
+    o["triples"] = triples;
+    o["highTwos"] = highTwos;
+    o["lowTwos"] = lowTwos;
+    o["fails"] = fails;
+    o["avgDefenseDestruction"] = avgDefenseDestruction;
+    o["avgDefenseStars"] = avgDefenseStars;
+    o["defenses"] = defenses;
+    o["defenseHolds"] = defenseHolds;
+    return o;
+}

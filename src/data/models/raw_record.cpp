@@ -1,0 +1,381 @@
+#include "data/models/raw_record.h"
+
+#include "core/time/iso8601.h"
+
+#include <array>
+
+namespace {
+
+// The members read when a record is made. Lines and records share one table: a player record has
+// the members of a player line.
+enum Key : int {
+    kTag,
+    kName,
+    kTownhallLevel,
+    kMapPosition,
+    kAttacks,
+    kStars,
+    kAvgDestructionPercentage,
+    kAvgDestruction,
+    kAvgDuration,
+    kDurationSeconds,
+    kOpponentAttacks,
+    kBestOpponentAttackStars,
+    kBestOpponentAttackDestructionPercentage,
+    kState,
+    kStartTime,
+    kEndTime,
+    kTimestamp,
+    kTeamSize,
+    kAttacksPerMember,
+    kClanStars,
+    kClanAttacks,
+    kHitRate,
+    kClanDestructionPercentage,
+    kOpponentAvgDestruction,
+    kModality,
+    kBattleModifier,
+    kWarType,
+    kRound,
+    kWarLeague,
+    kLeagueGroup,
+    kPlayers,
+    kKeyCount,
+    kUnknown = -1,
+};
+
+Key keyOf(std::string_view k)
+{
+    switch (k.size()) {
+    case 3:
+        return k == "tag" ? kTag : kUnknown;
+    case 4:
+        return k == "name" ? kName : kUnknown;
+    case 5:
+        if (k == "stars")
+            return kStars;
+        if (k == "state")
+            return kState;
+        return k == "round" ? kRound : kUnknown;
+    case 7:
+        if (k == "attacks")
+            return kAttacks;
+        if (k == "endTime")
+            return kEndTime;
+        if (k == "hitRate")
+            return kHitRate;
+        if (k == "warType")
+            return kWarType;
+        return k == "players" ? kPlayers : kUnknown;
+    case 8:
+        if (k == "teamSize")
+            return kTeamSize;
+        return k == "modality" ? kModality : kUnknown;
+    case 9:
+        if (k == "startTime")
+            return kStartTime;
+        if (k == "timestamp")
+            return kTimestamp;
+        if (k == "clanStars")
+            return kClanStars;
+        return k == "warLeague" ? kWarLeague : kUnknown;
+    case 11:
+        if (k == "mapPosition")
+            return kMapPosition;
+        if (k == "avgDuration")
+            return kAvgDuration;
+        if (k == "clanAttacks")
+            return kClanAttacks;
+        return k == "leagueGroup" ? kLeagueGroup : kUnknown;
+    case 13:
+        return k == "townhallLevel" ? kTownhallLevel : kUnknown;
+    case 14:
+        if (k == "avgDestruction")
+            return kAvgDestruction;
+        return k == "battleModifier" ? kBattleModifier : kUnknown;
+    case 15:
+        if (k == "durationSeconds")
+            return kDurationSeconds;
+        return k == "opponentAttacks" ? kOpponentAttacks : kUnknown;
+    case 16:
+        return k == "attacksPerMember" ? kAttacksPerMember : kUnknown;
+    case 22:
+        return k == "opponentAvgDestruction" ? kOpponentAvgDestruction : kUnknown;
+    case 23:
+        return k == "bestOpponentAttackStars" ? kBestOpponentAttackStars : kUnknown;
+    case 24:
+        return k == "avgDestructionPercentage" ? kAvgDestructionPercentage : kUnknown;
+    case 25:
+        return k == "clanDestructionPercentage" ? kClanDestructionPercentage : kUnknown;
+    case 39:
+        return k == "bestOpponentAttackDestructionPercentage" ? kBestOpponentAttackDestructionPercentage
+                                                              : kUnknown;
+    default:
+        return kUnknown;
+    }
+}
+
+// The members of one object by key; null values count as absent.
+struct Members {
+    std::array<json::Value, kKeyCount> v{};
+
+    explicit Members(json::Element obj)
+    {
+        simdjson::dom::object o;
+        if (obj.get_object().get(o) != simdjson::SUCCESS)
+            return;
+        for (auto field : o) {
+            const Key k = keyOf(field.key);
+            // The first occurrence wins, as with a lookup by key.
+            if (k != kUnknown && !v[k] && !field.value.is_null())
+                v[k] = field.value;
+        }
+    }
+    const json::Value &operator[](Key k) const { return v[k]; }
+    const json::Value &either(Key a, Key b) const { return v[a] ? v[a] : v[b]; }
+};
+
+std::string upperTrimmed(const json::Value &v)
+{
+    if (!v)
+        return {};
+    QString s = json::toText(v).trimmed().toUpper();
+    return s.toStdString();
+}
+
+// Fast path for the common case of a plain ASCII string.
+std::string upperTrimmedAscii(const json::Value &v)
+{
+    if (!v || !v->is_string())
+        return upperTrimmed(v);
+    std::string_view s = v->get_string().value_unsafe();
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return upperTrimmed(v);
+        out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    size_t b = 0, e = out.size();
+    while (b < e && blank(out[b]))
+        ++b;
+    while (e > b && blank(out[e - 1]))
+        --e;
+    return out.substr(b, e - b);
+}
+
+std::string trimmedText(const json::Value &v)
+{
+    if (!v)
+        return {};
+    if (v->is_string()) {
+        std::string_view s = v->get_string().value_unsafe();
+        const auto blank = [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        };
+        while (!s.empty() && blank(s.front()))
+            s.remove_prefix(1);
+        while (!s.empty() && blank(s.back()))
+            s.remove_suffix(1);
+        // Other white space (non-ASCII) is rare; QString's trimming covers it.
+        if (!s.empty() &&
+            (static_cast<unsigned char>(s.front()) >= 0x80 || static_cast<unsigned char>(s.back()) >= 0x80))
+            return json::toText(v).trimmed().toStdString();
+        return std::string(s);
+    }
+    return json::toText(v).trimmed().toStdString();
+}
+
+std::optional<qint64> instantOf(const json::Value &v)
+{
+    if (!v || !v->is_string())
+        return std::nullopt;
+    std::string_view s = v->get_string().value_unsafe();
+    const auto t = iso8601::parse(json::toQString(s));
+    if (!t)
+        return std::nullopt;
+    return t->toMSecsSinceEpoch();
+}
+
+RawWarState stateOf(const json::Value &v)
+{
+    const std::string s = upperTrimmedAscii(v);
+    if (s.empty())
+        return RawWarState::None;
+    if (s == "PREPARATION")
+        return RawWarState::Preparation;
+    if (s == "IN_WAR" || s == "INWAR")
+        return RawWarState::InWar;
+    if (s == "ENDED" || s == "WARENDED")
+        return RawWarState::Ended;
+    return RawWarState::Other;
+}
+
+std::string modalityOf(const Members &m)
+{
+    std::string modality = upperTrimmedAscii(m[kModality]);
+    if (!modality.empty())
+        return modality;
+    const std::string modifier = upperTrimmedAscii(m[kBattleModifier]);
+    if (modifier == "HARD_MODE")
+        return "ESPORT";
+    if (modifier == "MINUS_ONE")
+        return "LEGEND_1";
+    if (modifier == "MINUS_TWO")
+        return "LEGEND_2";
+    if (modifier == "MINUS_THREE")
+        return "LEGEND_3";
+    return "NORMAL";
+}
+
+RawWarCategory categoryOf(const Members &m, const std::string &modality)
+{
+    const std::string type = upperTrimmedAscii(m[kWarType]);
+    if (type == "CWL" || type == "WARLEAGUE" || type == "LEAGUE")
+        return RawWarCategory::League;
+    if (type == "FRIENDLY" || type == "COMPETITIVE" || type == "ESPORT")
+        return RawWarCategory::Competitive;
+    if (type == "RANDOM" || type == "REGULAR")
+        return RawWarCategory::Random;
+    const qint64 p = json::toInt(m[kAttacksPerMember]);
+    const qint64 t = json::toInt(m[kTeamSize]);
+    if (m[kRound] || m[kWarLeague] || m[kLeagueGroup] || (p == 1 && t >= 15))
+        return RawWarCategory::League;
+    if (modality == "ESPORT" || (t == 5 && p == 1))
+        return RawWarCategory::Competitive;
+    return RawWarCategory::Random;
+}
+
+RawLine lineOf(json::Element obj, const Members &m)
+{
+    RawLine l;
+    l.object = obj;
+    l.tag = trimmedText(m[kTag]);
+    l.townhallLevel = json::toInt(m[kTownhallLevel]);
+    l.mapPosition = json::toInt(m[kMapPosition]);
+    l.hasAttacks = m[kAttacks].has_value();
+    l.attacks = json::toInt(m[kAttacks]);
+    l.stars = json::toInt(m[kStars]);
+    l.destruction = json::toReal(m.either(kAvgDestructionPercentage, kAvgDestruction));
+    l.duration = json::toReal(m.either(kAvgDuration, kDurationSeconds));
+    l.opponentAttacks = json::toInt(m[kOpponentAttacks]);
+    l.bestStars = json::toInt(m[kBestOpponentAttackStars]);
+    l.bestStarsReal = json::toReal(m[kBestOpponentAttackStars]);
+    l.bestDestruction = json::toReal(m[kBestOpponentAttackDestructionPercentage]);
+    return l;
+}
+
+} // namespace
+
+struct RawRecord::Data {
+    json::Document owner;
+    json::Element object;
+    Facts facts;
+};
+
+std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, json::Element element)
+{
+    if (!element.is_object())
+        return std::nullopt;
+    auto d = std::make_shared<Data>();
+    d->owner = owner;
+    d->object = element;
+    Facts &f = d->facts;
+    const Members m(element);
+
+    f.hasEnd = m[kEndTime].has_value();
+    f.hasTimestamp = m[kTimestamp].has_value();
+    f.hasStart = m[kStartTime].has_value();
+    f.endMs = instantOf(m[kEndTime]);
+    f.timestampMs = instantOf(m[kTimestamp]);
+    f.startMs = instantOf(m[kStartTime]);
+    f.state = stateOf(m[kState]);
+    f.hasTeamSize = m[kTeamSize].has_value();
+    f.teamSize = json::toInt(m[kTeamSize]);
+    f.attacksPerMember = json::toInt(m[kAttacksPerMember]);
+    f.clanStars = json::toInt(m[kClanStars]);
+    f.clanAttacks = json::toInt(m[kClanAttacks]);
+    f.hitRate = json::toReal(m[kHitRate]);
+    f.clanDestruction = json::toReal(m.either(kClanDestructionPercentage, kAvgDestruction));
+    f.opponentAvgDestruction = json::toReal(m[kOpponentAvgDestruction]);
+    f.modality = modalityOf(m);
+    f.category = categoryOf(m, f.modality);
+
+    if (m[kPlayers] && m[kPlayers]->is_array()) {
+        f.hasPlayersArray = true;
+        const simdjson::dom::array players = m[kPlayers]->get_array().value_unsafe();
+        f.playersArraySize = qsizetype(players.size());
+        f.players.reserve(size_t(f.playersArraySize));
+        for (json::Element p : players) {
+            if (!p.is_object())
+                continue;
+            f.players.push_back(lineOf(p, Members(p)));
+            f.opponentStarsSum += f.players.back().bestStars;
+            f.opponentDestructionSum += f.players.back().bestDestruction;
+        }
+    }
+    f.self = lineOf(element, m);
+
+    RawRecord r;
+    r.m_d = std::move(d);
+    return r;
+}
+
+std::optional<RawRecord> RawRecord::parse(std::string_view text)
+{
+    auto doc = json::Document::parse(text);
+    if (!doc)
+        return std::nullopt;
+    return fromElement(*doc, doc->root());
+}
+
+json::Element RawRecord::object() const
+{
+    return m_d->object;
+}
+
+std::string RawRecord::compact() const
+{
+    return json::compact(m_d->object);
+}
+
+const RawRecord::Facts &RawRecord::facts() const
+{
+    return m_d->facts;
+}
+
+namespace raw_record {
+
+std::string resolveModality(json::Element record)
+{
+    return modalityOf(Members(record));
+}
+
+RawWarCategory resolveCategory(json::Element record)
+{
+    const Members m(record);
+    return categoryOf(m, modalityOf(m));
+}
+
+QString categoryText(RawWarCategory category)
+{
+    switch (category) {
+    case RawWarCategory::League:
+        return QStringLiteral("LEAGUE");
+    case RawWarCategory::Competitive:
+        return QStringLiteral("COMPETITIVE");
+    case RawWarCategory::Random:
+        break;
+    }
+    return QStringLiteral("RANDOM");
+}
+
+QDateTime localTime(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs);
+}
+
+} // namespace raw_record

@@ -1,0 +1,273 @@
+// Member scouting: one card per member seen in a clan's war records, rated and sorted best first.
+//
+// Members are keyed by their trimmed tag as read when the record was made, each tag hashed once per
+// line of `all`; the war lines of the source are summed as they come, and names are read from the
+// JSON only when the cards are built. So the per-line work touches no JSON and builds no texts.
+
+#include "core/time/clock.h"
+#include "data/models/attack_outcome.h"
+#include "data/repositories/stats_repository.h"
+#include "data/repositories/war_result.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+using stats_repository::round1;
+using stats_repository::round2;
+
+namespace {
+
+constexpr qint64 kDefaultTownhallLevel = 18;
+constexpr double kHighTwoDestruction = 90;
+constexpr int kNoMember = -1;
+
+// Member indexes by tag: open addressing over FNV-1a, the keys being views of the lines' tags,
+// which live as long as the records.
+class TagIndex {
+public:
+    TagIndex() : m_slots(64, kNoMember) {}
+
+    // The tag's index, or the next index (`count()`) after adding it.
+    int indexOf(std::string_view tag, bool &added)
+    {
+        if (2 * (m_keys.size() + 1) > m_slots.size())
+            grow();
+        size_t slot = find(tag);
+        added = m_slots[slot] == kNoMember;
+        if (added) {
+            m_slots[slot] = int(m_keys.size());
+            m_keys.push_back(tag);
+        }
+        return m_slots[slot];
+    }
+    int count() const { return int(m_keys.size()); }
+    std::string_view key(int i) const { return m_keys[size_t(i)]; }
+
+private:
+    static quint64 hash(std::string_view s)
+    {
+        quint64 h = 14695981039346656037ull;
+        for (const char c : s) {
+            h ^= quint8(c);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    size_t find(std::string_view tag) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = size_t(hash(tag)) & mask;
+        while (m_slots[slot] != kNoMember && m_keys[size_t(m_slots[slot])] != tag)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, kNoMember);
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            m_slots[find(m_keys[i])] = int(i);
+    }
+
+    std::vector<int> m_slots;
+    std::vector<std::string_view> m_keys;
+};
+
+// One member's identity and the running sums of its war lines.
+struct Member {
+    const RawLine *identity = nullptr; // the tag's first line in all records
+    qint64 townhallLevel = 0;          // of the last war line that has one
+    qint64 wars = 0;
+    qint64 possible = 0;
+    qint64 attacks = 0;
+    qint64 stars = 0;
+    qint64 triples = 0, highTwos = 0, lowTwos = 0, fails = 0;
+    qint64 defenses = 0, defenseHolds = 0;
+    double durationSum = 0, destructionSum = 0, defenseStarSum = 0, defenseDestructionSum = 0;
+    double bestDestruction = -std::numeric_limits<double>::infinity();
+    double worstDestruction = std::numeric_limits<double>::infinity();
+    double bestHitRate = -std::numeric_limits<double>::infinity();
+    double worstHitRate = std::numeric_limits<double>::infinity();
+    bool attacked = false; // a war line with attacks
+    bool hasName = false;  // a war line with a name
+    QString name;
+
+    void add(const RawLine &l, qint64 possibleAttacks)
+    {
+        const qint64 a = l.attacks;
+        ++wars;
+        if (l.townhallLevel >= 1)
+            townhallLevel = l.townhallLevel;
+        possible += possibleAttacks;
+        if (a > 0) {
+            attacked = true;
+            const double hit = double(l.stars) / (3.0 * double(a));
+            bestDestruction = std::max(bestDestruction, l.destruction);
+            worstDestruction = std::min(worstDestruction, l.destruction);
+            bestHitRate = std::max(bestHitRate, hit);
+            worstHitRate = std::min(worstHitRate, hit);
+            const AttackOutcomeSplit s = splitAttackOutcomes(a, l.stars);
+            (l.destruction >= kHighTwoDestruction ? highTwos : lowTwos) += s.twos;
+            fails += s.oneStars + s.fails;
+            triples += s.triples;
+            durationSum += l.duration * double(a);
+            destructionSum += l.destruction * double(a);
+        }
+        stars += l.stars;
+        attacks += a;
+        if (l.opponentAttacks >= 1) {
+            ++defenses;
+            defenseStarSum += l.bestStarsReal;
+            defenseDestructionSum += l.bestDestruction;
+            if (l.bestStarsReal < 3)
+                ++defenseHolds;
+        }
+    }
+
+    ClanMemberScouting card(std::string_view tag) const
+    {
+        ClanMemberScouting c;
+        c.tag = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
+        if (identity) {
+            // The tag stands in only for a missing name; a present empty name stays empty.
+            c.name = json::toText(json::member(identity->object, "name"), c.tag).trimmed();
+            c.townhallLevel = identity->townhallLevel >= 1 ? identity->townhallLevel : kDefaultTownhallLevel;
+        } else {
+            c.name = c.tag;
+            c.townhallLevel = kDefaultTownhallLevel;
+        }
+        if (hasName)
+            c.name = name;
+        if (townhallLevel >= 1)
+            c.townhallLevel = townhallLevel;
+        c.wars = wars;
+        c.attacks = attacks;
+        c.stars = stars;
+        c.triples = triples;
+        c.highTwos = highTwos;
+        c.lowTwos = lowTwos;
+        c.fails = fails;
+        c.defenses = defenses;
+        c.defenseHolds = defenseHolds;
+        if (attacks >= 1) {
+            const double n = double(attacks);
+            c.avgStars = round2(double(stars) / n);
+            c.hitRate = round2(double(stars) / (3.0 * n));
+            c.avgDestruction = round2(destructionSum / n);
+            c.avgDurationSeconds = round1(durationSum / n);
+        }
+        if (attacked) {
+            c.bestDestruction = round2(bestDestruction);
+            c.worstDestruction = round2(worstDestruction);
+            c.bestHitRate = round2(bestHitRate);
+            c.worstHitRate = round2(worstHitRate);
+        }
+        if (defenses >= 1) {
+            c.avgDefenseDestruction = round2(defenseDestructionSum / double(defenses));
+            c.avgDefenseStars = round2(defenseStarSum / double(defenses));
+        }
+        c.missedAttacks = std::max<qint64>(0, possible - attacks);
+        return c;
+    }
+};
+
+} // namespace
+
+QList<ClanMemberScouting> StatsRepository::buildClanMembersScouting(const RawRecords &inRange,
+                                                                    const RawRecords &all)
+{
+    TagIndex index;
+    std::vector<Member> members;
+    // The member of every line of `all`, record after record, and where each record's lines start,
+    // so that records of the source that are also in `all` need no second lookup of their tags.
+    std::vector<int> lineMember;
+    std::unordered_map<const RawRecord::Facts *, size_t> firstLine;
+    firstLine.reserve(all.size());
+
+    const auto memberOf = [&](const RawLine &line) {
+        if (line.tag.empty())
+            return kNoMember;
+        bool added = false;
+        const int i = index.indexOf(line.tag, added);
+        if (added)
+            members.emplace_back();
+        return i;
+    };
+
+    for (const RawRecord &record : all) {
+        const RawRecord::Facts &f = record.facts();
+        if (!firstLine.try_emplace(&f, lineMember.size()).second)
+            continue; // the same record listed twice
+        for (const RawLine &line : f.players) {
+            const int i = memberOf(line);
+            lineMember.push_back(i);
+            if (i != kNoMember && !members[size_t(i)].identity)
+                members[size_t(i)].identity = &line;
+        }
+    }
+
+    // Members in the order their cards are built: war lines first, then identities without lines.
+    std::vector<int> order;
+    // Every war line by member, for the names.
+    std::vector<std::pair<int, const RawLine *>> warLines;
+    const qint64 nowMs = Clock::current().msecsSinceEpoch();
+    const RawRecords &source = inRange.empty() ? all : inRange;
+    for (const RawRecord &record : source) {
+        const RawRecord::Facts &f = record.facts();
+        const bool live = attacksStillToCome(f, nowMs);
+        const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
+        const auto known = firstLine.find(&f);
+        for (size_t j = 0; j < f.players.size(); ++j) {
+            const RawLine &line = f.players[j];
+            const int i = known != firstLine.end() ? lineMember[known->second + j] : memberOf(line);
+            if (i == kNoMember)
+                continue;
+            Member &m = members[size_t(i)];
+            if (m.wars == 0)
+                order.push_back(i);
+            m.add(line, live ? line.attacks : perMember);
+            warLines.emplace_back(i, &line);
+        }
+    }
+    for (int i = 0; i < index.count(); ++i) {
+        if (members[size_t(i)].wars == 0)
+            order.push_back(i);
+    }
+
+    // The last war line with a name wins: look from the end until each member has one.
+    for (auto it = warLines.rbegin(); it != warLines.rend(); ++it) {
+        Member &m = members[size_t(it->first)];
+        if (m.hasName)
+            continue;
+        QString name = json::readText(it->second->object, "name").trimmed();
+        if (!name.isEmpty()) {
+            m.name = std::move(name);
+            m.hasName = true;
+        }
+    }
+
+    struct Rated {
+        ClanMemberScouting card;
+        int score;
+    };
+    std::vector<Rated> cards;
+    cards.reserve(order.size());
+    for (const int i : order) {
+        ClanMemberScouting card = members[size_t(i)].card(index.key(i));
+        const int score = card.ovrScore();
+        cards.push_back(Rated{std::move(card), score});
+    }
+    std::stable_sort(cards.begin(), cards.end(), [](const Rated &a, const Rated &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.card.avgDestruction > b.card.avgDestruction;
+    });
+
+    QList<ClanMemberScouting> out;
+    out.reserve(qsizetype(cards.size()));
+    for (Rated &r : cards)
+        out.append(std::move(r.card));
+    return out;
+}

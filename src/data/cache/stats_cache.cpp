@@ -1,0 +1,811 @@
+#include "data/cache/stats_cache.h"
+
+#include "core/async/worker.h"
+#include "core/json/json_read.h"
+#include "core/json/json_write.h"
+#include "core/time/clock.h"
+#include "core/time/iso8601.h"
+#include "data/cache/file_cache_blob_store.h"
+#include "data/cache/prefs_cache_blob_store.h"
+#include "data/cache/stats_cache_state.h"
+#include "platform/app_paths.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace stats_cache {
+
+namespace {
+
+std::atomic<int> g_workerEncodes{0};
+std::atomic<int> g_workerDecodes{0};
+
+} // namespace
+
+CacheState &state()
+{
+    static CacheState s;
+    return s;
+}
+
+CacheBlobStore &blobs()
+{
+    CacheState &s = state();
+    if (s.testStore)
+        return *s.testStore;
+    if (!s.store) {
+        const QString dir = app_paths::appSupportDir();
+        if (!dir.isEmpty())
+            s.store = std::make_unique<FileCacheBlobStore>(dir + QStringLiteral("/stats_cache"));
+        else
+            s.store = std::make_unique<PrefsCacheBlobStore>(&StatsCacheManager::isRawKey);
+        s.fileForm = !dir.isEmpty();
+    }
+    return *s.store;
+}
+
+bool isFileForm()
+{
+    blobs();
+    CacheState &s = state();
+    return s.testStore ? s.testStoreIsFileForm : s.fileForm;
+}
+
+QString keyTag(const QString &tag)
+{
+    QString t = tag.toUpper();
+    t.remove(QLatin1Char('#'));
+    return t.trimmed();
+}
+
+QString extractionTag(const QString &tag)
+{
+    QString t = tag.toUpper();
+    t.replace(QLatin1Char('O'), QLatin1Char('0'));
+    t.remove(QLatin1Char('#'));
+    return t.trimmed();
+}
+
+QString warKeyForm(const QString &warKey)
+{
+    QString k = warKey;
+    k.remove(QLatin1Char('#'));
+    return k.trimmed();
+}
+
+QString dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 cutoffMs()
+{
+    return Clock::current().msecsSinceEpoch() - StatsCacheManager::kKeepWindowSecs * 1000;
+}
+
+// The date by which a record is pruned and sorted: "endTime", else "timestamp" (clan records), or
+// "timestamp" alone (player records). Present but unparsable gives none.
+std::optional<qint64> entryDate(const RawRecord &record, bool clan)
+{
+    const auto &f = record.facts();
+    if (clan && f.hasEnd)
+        return f.endMs;
+    if (f.hasTimestamp)
+        return f.timestampMs;
+    return std::nullopt;
+}
+
+RawRecords pruneRecords(const RawRecords &records, bool clan)
+{
+    const qint64 cutoff = cutoffMs();
+    RawRecords kept;
+    kept.reserve(records.size());
+    for (const RawRecord &r : records) {
+        const auto date = entryDate(r, clan);
+        if (!date || *date > cutoff)
+            kept.push_back(r);
+    }
+    return kept;
+}
+
+DecodedEntry decodeEntryText(const QString &text)
+{
+    DecodedEntry out;
+    const QByteArray utf8 = text.toUtf8();
+    auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!doc || !doc->root().is_object())
+        return out;
+    const json::Element root = doc->root();
+    json::Element v;
+    if (root.get_object().at_key("lastSyncTo").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_string())
+            return out;
+        out.syncTo = json::textForm(v);
+    }
+    if (root.get_object().at_key("savedAt").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_string())
+            return out;
+        out.savedAt = iso8601::parse(json::textForm(v));
+    }
+    out.fullHistory = root.get_object().at_key("fullHistory").get(v) == simdjson::SUCCESS && v.is_bool() &&
+                      v.get_bool().value_unsafe();
+    if (root.get_object().at_key("records").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_array())
+            return out;
+        const simdjson::dom::array records = v.get_array().value_unsafe();
+        out.records.reserve(records.size());
+        for (json::Element e : records) {
+            if (auto r = RawRecord::fromElement(*doc, e))
+                out.records.push_back(std::move(*r));
+        }
+    }
+    out.doc = *doc;
+    out.ok = true;
+    return out;
+}
+
+QCoro::Task<DecodedEntry> decodeEntry(QString text)
+{
+    if (text.size() <= StatsCacheManager::kInlineDecodeChars)
+        co_return decodeEntryText(text);
+    ++g_workerDecodes;
+    auto job = [text] { return decodeEntryText(text); };
+    co_return co_await worker::run(job);
+}
+
+std::string buildEntryText(const std::vector<std::pair<std::string, std::string>> &head,
+                           const RawRecords &records)
+{
+    size_t size = 16;
+    std::vector<std::string> texts;
+    texts.reserve(records.size());
+    for (const RawRecord &r : records) {
+        texts.push_back(r.compact());
+        size += texts.back().size() + 1;
+    }
+    std::string out;
+    out.reserve(size + 256);
+    out += '{';
+    for (const auto &[key, raw] : head) {
+        out += json::Ordered(key).dump();
+        out += ':';
+        out += raw;
+        out += ',';
+    }
+    out += "\"records\":[";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i)
+            out += ',';
+        out += texts[i];
+    }
+    out += "]}";
+    return out;
+}
+
+int workerEncodes()
+{
+    return g_workerEncodes.load();
+}
+int workerDecodes()
+{
+    return g_workerDecodes.load();
+}
+
+QCoro::Task<void> writeEntry(QString key, std::vector<std::pair<std::string, std::string>> head,
+                             RawRecords records)
+{
+    try {
+        QString text;
+        if (int(records.size()) <= StatsCacheManager::kInlineEncodeRecords) {
+            text = QString::fromStdString(buildEntryText(head, records));
+        } else {
+            ++g_workerEncodes;
+            auto job = [head, records] { return QString::fromStdString(buildEntryText(head, records)); };
+            text = co_await worker::run(job);
+        }
+        co_await blobs().write(key, text);
+    } catch (...) {
+        // A failed write leaves the previous text; memory already holds the new state.
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> entryHead(const QString &lastSyncTo, const QString &savedAt,
+                                                           bool fullHistory)
+{
+    std::vector<std::pair<std::string, std::string>> head;
+    head.emplace_back("lastSyncTo", json::Ordered(lastSyncTo.toStdString()).dump());
+    head.emplace_back("savedAt", json::Ordered(savedAt.toStdString()).dump());
+    if (fullHistory)
+        head.emplace_back("fullHistory", "true");
+    return head;
+}
+
+// The members of a decoded entry other than "records", in their order.
+std::vector<std::pair<std::string, std::string>> otherMembers(const json::Document &doc)
+{
+    std::vector<std::pair<std::string, std::string>> head;
+    simdjson::dom::object obj;
+    if (doc.root().get_object().get(obj) != simdjson::SUCCESS)
+        return head;
+    for (auto field : obj) {
+        if (field.key != "records")
+            head.emplace_back(std::string(field.key), json::compact(field.value));
+    }
+    return head;
+}
+
+void touch(const QString &key)
+{
+    CacheState &s = state();
+    s.loadedOrder.removeAll(key);
+    s.loadedOrder.append(key);
+    while (s.loadedOrder.size() > StatsCacheManager::kMemoryEntries) {
+        const QString oldest = s.loadedOrder.takeFirst();
+        s.memClan.remove(oldest);
+        s.memPlayer.remove(oldest);
+    }
+}
+
+QCoro::Task<std::optional<SharedRawRecords>> loadEntry(QString key, bool clan)
+{
+    CacheState &s = state();
+    auto &mem = clan ? s.memClan : s.memPlayer;
+    if (auto it = mem.constFind(key); it != mem.constEnd()) {
+        SharedRawRecords held = *it;
+        touch(key);
+        co_return held;
+    }
+    std::optional<QString> text;
+    try {
+        text = co_await blobs().read(key);
+    } catch (...) {
+        text.reset();
+    }
+    if (!text)
+        co_return std::nullopt;
+    DecodedEntry entry = co_await decodeEntry(*text);
+    if (!entry.ok)
+        co_return std::nullopt;
+    if (auto it = mem.constFind(key); it != mem.constEnd()) {
+        SharedRawRecords held = *it;
+        touch(key);
+        co_return held;
+    }
+    auto &syncTo = clan ? s.memClanSyncTo : s.memPlayerSyncTo;
+    auto &saved = clan ? s.memClanSavedAt : s.memPlayerSavedAt;
+    if (entry.syncTo)
+        syncTo.insert(key, *entry.syncTo);
+    if (entry.savedAt)
+        saved.insert(key, *entry.savedAt);
+    if (entry.fullHistory)
+        s.fullHistory.insert(key);
+    auto pruned = std::make_shared<const RawRecords>(pruneRecords(entry.records, clan));
+    mem.insert(key, pruned);
+    touch(key);
+    if (pruned->size() < entry.records.size())
+        co_await writeEntry(key, otherMembers(entry.doc), *pruned);
+    co_return pruned;
+}
+
+std::optional<QString> evaluateSyncMode(const std::optional<QString> &syncTo,
+                                        const std::optional<QDateTime> &saved)
+{
+    if (!syncTo)
+        return std::nullopt;
+    const auto day = iso8601::parse(*syncTo);
+    if (!day)
+        return std::nullopt;
+    if (saved) {
+        // Saved within 45 s either way. A saved time further ahead (the clock was set back) does
+        // not block syncing.
+        const qint64 elapsed = saved->msecsTo(Clock::current().now());
+        if (elapsed < StatsCacheManager::kSkipWindowSecs * 1000 &&
+            elapsed > -StatsCacheManager::kSkipWindowSecs * 1000)
+            return QStringLiteral("SKIP");
+    }
+    const QDateTime midnight = day->date().startOfDay();
+    return dayText(midnight.addSecs(-StatsCacheManager::kOverlapSecs).date());
+}
+
+// Insertion-ordered map of records by key.
+class RecordMap {
+public:
+    bool contains(const QString &key) const { return m_index.contains(key); }
+    void remove(const QString &key)
+    {
+        auto it = m_index.find(key);
+        if (it == m_index.end())
+            return;
+        m_slots[*it].reset();
+        m_index.erase(it);
+    }
+    // Replaces in place a record with the same key, else appends.
+    void put(const QString &key, const RawRecord &record)
+    {
+        if (auto it = m_index.constFind(key); it != m_index.constEnd()) {
+            m_slots[*it] = record;
+            return;
+        }
+        m_index.insert(key, m_slots.size());
+        m_slots.emplace_back(record);
+    }
+    RawRecords values() const
+    {
+        RawRecords out;
+        out.reserve(size_t(m_index.size()));
+        for (const auto &slot : m_slots) {
+            if (slot)
+                out.push_back(*slot);
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::optional<RawRecord>> m_slots;
+    QHash<QString, size_t> m_index;
+};
+
+void sortNewestFirst(RawRecords &records, bool clan)
+{
+    std::stable_sort(records.begin(), records.end(), [clan](const RawRecord &a, const RawRecord &b) {
+        return entryDate(a, clan).value_or(0) > entryDate(b, clan).value_or(0);
+    });
+}
+
+QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, bool replace, bool clan)
+{
+    RawRecords start;
+    if (!replace) {
+        auto loaded = co_await loadEntry(key, clan);
+        if (loaded)
+            start = **loaded;
+    }
+    RecordMap map;
+    for (const RawRecord &r : start) {
+        map.put(clan ? StatsCacheManager::extractClanWarKey(r)
+                     : StatsCacheManager::playerRecordKey(r.object()),
+                r);
+    }
+    for (const RawRecord &r : incoming) {
+        if (clan) {
+            map.remove(StatsCacheManager::fallbackClanWarKey(r));
+            map.put(StatsCacheManager::extractClanWarKey(r), r);
+        } else {
+            map.put(StatsCacheManager::playerRecordKey(r.object()), r);
+        }
+    }
+    RawRecords merged = map.values();
+    sortNewestFirst(merged, clan);
+    auto pruned = std::make_shared<const RawRecords>(pruneRecords(merged, clan));
+
+    CacheState &s = state();
+    const QDateTime now = Clock::current().now();
+    // Today, never a later period end: the request asks only for a start day, so the records
+    // reach up to now and wars after today have not been seen yet.
+    const QString syncTo = dayText(now.date());
+    (clan ? s.memClan : s.memPlayer).insert(key, pruned);
+    touch(key);
+    (clan ? s.memClanSyncTo : s.memPlayerSyncTo).insert(key, syncTo);
+    (clan ? s.memClanSavedAt : s.memPlayerSavedAt).insert(key, now);
+    if (replace)
+        s.fullHistory.insert(key);
+    co_await writeEntry(key, entryHead(syncTo, iso8601::write(now), s.fullHistory.contains(key)), *pruned);
+    co_return pruned;
+}
+
+// Copies of one player's lines in a list of clan records, by record key.
+void playerRecordsIn(const QString &tag, const RawRecords &clanRecords, RecordMap &into)
+{
+    for (const RawRecord &record : clanRecords) {
+        const auto &f = record.facts();
+        if (!f.hasPlayersArray)
+            continue;
+        const json::Value teamSize = record.member("teamSize");
+        const QString opponent = json::toText(record.member({"opponentName", "opponentClanName"}));
+        for (const RawLine &line : f.players) {
+            if (extractionTag(json::toText(json::member(line.object, "tag"))) != tag)
+                continue;
+            json::Ordered copy = json::Ordered::parse(json::compact(line.object));
+            if (teamSize)
+                copy["teamSize"] = json::Ordered::parse(json::compact(*teamSize));
+            if (!opponent.isEmpty()) {
+                auto it = copy.find("opponentName");
+                if (it == copy.end() || it->is_null() || (it->is_string() && it->get<std::string>().empty()))
+                    copy["opponentName"] = opponent.toStdString();
+            }
+            auto made = RawRecord::parse(json::dump(copy));
+            if (!made)
+                continue;
+            QString timestamp = json::toText(made->member("timestamp"));
+            if (!made->member("timestamp"))
+                timestamp = json::toText(record.member("endTime"));
+            into.put(json::toText(made->member("warKey")) + QLatin1Char('_') + timestamp, *made);
+        }
+    }
+}
+
+RawRecords playerRecordsInRawClans(const QString &tag, const QStringList &texts)
+{
+    RecordMap map;
+    for (const QString &text : texts) {
+        DecodedEntry entry = decodeEntryText(text);
+        if (!entry.ok)
+            continue;
+        playerRecordsIn(tag, pruneRecords(entry.records, true), map);
+    }
+    return map.values();
+}
+
+// A record with "army" and "baseStyle" set on the lines that match; nullopt when none matched.
+// Non-object elements of "players" are dropped either way when `clean` is set.
+std::optional<RawRecord> patchedClanRecord(const RawRecord &record, const QString &tag, const QString &warKey,
+                                           const json::Ordered &army, const json::Ordered &base,
+                                           bool &changed)
+{
+    const auto &f = record.facts();
+    if (!f.hasPlayersArray)
+        return std::nullopt;
+    bool matches = false;
+    for (const RawLine &line : f.players) {
+        if (warKeyForm(json::toText(json::member(line.object, "warKey"))) == warKey &&
+            extractionTag(json::toText(json::member(line.object, "tag"))) == tag) {
+            matches = true;
+            break;
+        }
+    }
+    const bool dropsElements = f.playersArraySize != qsizetype(f.players.size());
+    if (!matches && !dropsElements)
+        return std::nullopt;
+    json::Ordered copy = json::Ordered::parse(record.compact());
+    json::Ordered players = json::Ordered::array();
+    for (const RawLine &line : f.players) {
+        json::Ordered p = json::Ordered::parse(json::compact(line.object));
+        if (warKeyForm(json::toText(json::member(line.object, "warKey"))) == warKey &&
+            extractionTag(json::toText(json::member(line.object, "tag"))) == tag) {
+            p["army"] = army;
+            p["baseStyle"] = base;
+            changed = true;
+        }
+        players.push_back(std::move(p));
+    }
+    copy["players"] = std::move(players);
+    return RawRecord::parse(json::dump(copy));
+}
+
+void resetMemory()
+{
+    CacheState &s = state();
+    s.loadedOrder.clear();
+    s.memPlayer.clear();
+    s.memClan.clear();
+    s.memClanSyncTo.clear();
+    s.memPlayerSyncTo.clear();
+    s.memClanSavedAt.clear();
+    s.memPlayerSavedAt.clear();
+    s.fullHistory.clear();
+    s.clanProfiles.clear();
+    s.playerProfiles.clear();
+    s.clanProfileSavedAt.clear();
+    s.playerProfileSavedAt.clear();
+}
+
+} // namespace stats_cache
+
+using namespace stats_cache;
+
+QString StatsCacheManager::clanKey(const QString &tag)
+{
+    return kClanPrefix + keyTag(tag);
+}
+QString StatsCacheManager::playerKey(const QString &tag)
+{
+    return kPlayerPrefix + keyTag(tag);
+}
+QString StatsCacheManager::rankedKey(const QString &tag)
+{
+    return kRankedPrefix + tag;
+}
+QString StatsCacheManager::clanProfileKey(const QString &tag)
+{
+    return kClanProfilePrefix + keyTag(tag);
+}
+QString StatsCacheManager::playerProfileKey(const QString &tag)
+{
+    return kPlayerProfilePrefix + keyTag(tag);
+}
+
+bool StatsCacheManager::isRawKey(const QString &key)
+{
+    return key.startsWith(kClanPrefix) || key.startsWith(kPlayerPrefix) || key.startsWith(kRankedPrefix);
+}
+
+bool StatsCacheManager::isCacheKey(const QString &key)
+{
+    return key.startsWith(kPlayerPrefix) || key.startsWith(kClanPrefix) ||
+           key.startsWith(kPlayerProfilePrefix) || key.startsWith(kClanProfilePrefix);
+}
+
+QString StatsCacheManager::fallbackClanWarKey(const RawRecord &record)
+{
+    json::Value when = record.member("startTime");
+    if (!when)
+        when = record.member("timestamp");
+    return record.text("clanTag") + QLatin1Char('_') + json::toText(when);
+}
+
+QString StatsCacheManager::extractClanWarKey(const RawRecord &record)
+{
+    const QString own = record.text("warKey");
+    if (!own.isEmpty())
+        return own;
+    const json::Value players = record.member("players");
+    if (players && players->is_array()) {
+        const simdjson::dom::array arr = players->get_array().value_unsafe();
+        if (arr.size() > 0) {
+            const json::Element first = arr.at(0).value_unsafe();
+            const QString key = json::toText(json::member(first, "warKey"));
+            if (first.is_object() && !key.isEmpty())
+                return key;
+        }
+    }
+    return fallbackClanWarKey(record);
+}
+
+QString StatsCacheManager::playerRecordKey(json::Element record)
+{
+    return json::toText(json::member(record, "warKey")) + QLatin1Char('_') +
+           json::toText(json::member(record, "timestamp"));
+}
+
+QString StatsCacheManager::fullSyncFrom()
+{
+    return dayText(Clock::current().now().addSecs(-kKeepWindowSecs).date());
+}
+
+QCoro::Task<QString> StatsCacheManager::resolveSyncMode(QString tag, bool force, bool clan)
+{
+    if (force)
+        co_return QStringLiteral("FULL");
+    const QString key = clan ? clanKey(tag) : playerKey(tag);
+    const auto records = co_await loadEntry(key, clan);
+    if (!records || (*records)->empty())
+        co_return QStringLiteral("FULL");
+    CacheState &s = state();
+    const auto &syncTo = clan ? s.memClanSyncTo : s.memPlayerSyncTo;
+    const auto &saved = clan ? s.memClanSavedAt : s.memPlayerSavedAt;
+    const auto mode =
+        evaluateSyncMode(syncTo.contains(key) ? std::optional<QString>(syncTo.value(key)) : std::nullopt,
+                         saved.contains(key) ? std::optional<QDateTime>(saved.value(key)) : std::nullopt);
+    if (!mode)
+        co_return QStringLiteral("FULL");
+    if (*mode != QStringLiteral("SKIP") && !s.fullHistory.contains(key))
+        co_return QStringLiteral("FULL");
+    co_return *mode;
+}
+
+QCoro::Task<std::optional<SharedRawRecords>> StatsCacheManager::getCachedClanWars(QString tag)
+{
+    return loadEntry(clanKey(tag), true);
+}
+
+QCoro::Task<std::optional<SharedRawRecords>> StatsCacheManager::getCachedPlayerRecords(QString tag)
+{
+    return loadEntry(playerKey(tag), false);
+}
+
+QCoro::Task<SharedRawRecords> StatsCacheManager::mergeAndSaveClanWars(QString tag, RawRecords records,
+                                                                      DatePeriod, bool replace)
+{
+    return mergeAndSave(clanKey(tag), std::move(records), replace, true);
+}
+
+QCoro::Task<SharedRawRecords> StatsCacheManager::mergeAndSavePlayerRecords(QString tag, RawRecords records,
+                                                                           DatePeriod, bool replace)
+{
+    return mergeAndSave(playerKey(tag), std::move(records), replace, false);
+}
+
+std::optional<SharedRawRecords> StatsCacheManager::getMemoryClanWars(const QString &tag)
+{
+    const QString key = clanKey(tag);
+    auto it = state().memClan.constFind(key);
+    if (it == state().memClan.constEnd())
+        return std::nullopt;
+    SharedRawRecords held = *it;
+    touch(key);
+    return held;
+}
+
+std::optional<SharedRawRecords> StatsCacheManager::getMemoryPlayerRecords(const QString &tag)
+{
+    const QString key = playerKey(tag);
+    auto it = state().memPlayer.constFind(key);
+    if (it == state().memPlayer.constEnd())
+        return std::nullopt;
+    SharedRawRecords held = *it;
+    touch(key);
+    return held;
+}
+
+std::optional<QDateTime> StatsCacheManager::savedAt(const QString &tag, bool clan)
+{
+    const CacheState &s = state();
+    const QString key = clan ? clanKey(tag) : playerKey(tag);
+    const auto &saved = clan ? s.memClanSavedAt : s.memPlayerSavedAt;
+    if (!saved.contains(key))
+        return std::nullopt;
+    return saved.value(key);
+}
+
+QCoro::Task<RawRecords> StatsCacheManager::extractPlayerRecordsFromCachedClans(QString tag)
+{
+    const QString wanted = extractionTag(tag);
+    RecordMap result;
+    CacheState &s = state();
+    for (auto it = s.memClan.constBegin(); it != s.memClan.constEnd(); ++it)
+        playerRecordsIn(wanted, **it, result);
+
+    QStringList texts;
+    try {
+        const QStringList keys = co_await blobs().keys();
+        std::vector<QCoro::Task<std::optional<QString>>> reads;
+        for (const QString &key : keys) {
+            if (key.startsWith(kClanPrefix) && !state().memClan.contains(key))
+                reads.push_back(blobs().read(key));
+        }
+        QStringList collected;
+        for (auto &read : reads) {
+            if (auto text = co_await std::move(read))
+                collected.append(*text);
+        }
+        texts = collected;
+    } catch (...) {
+        texts.clear();
+    }
+    if (!texts.isEmpty()) {
+        qsizetype total = 0;
+        for (const QString &t : texts)
+            total += t.size();
+        RawRecords found;
+        if (total <= kInlineDecodeChars) {
+            found = playerRecordsInRawClans(wanted, texts);
+        } else {
+            auto job = [wanted, texts] { return playerRecordsInRawClans(wanted, texts); };
+            found = co_await worker::run(job);
+        }
+        for (const RawRecord &r : found) {
+            QString timestamp = json::toText(r.member("timestamp"));
+            result.put(json::toText(r.member("warKey")) + QLatin1Char('_') + timestamp, r);
+        }
+    }
+    co_return result.values();
+}
+
+QCoro::Task<void> StatsCacheManager::updateCachedAttackInfo(std::optional<QString> army,
+                                                            std::optional<QString> baseStyle,
+                                                            QString playerTag, QString warKey)
+{
+    const QString key = warKeyForm(warKey);
+    const QString tag = extractionTag(playerTag);
+    const json::Ordered armyValue = army ? json::Ordered(army->toStdString()) : json::Ordered(nullptr);
+    const json::Ordered baseValue =
+        baseStyle ? json::Ordered(baseStyle->toStdString()) : json::Ordered(nullptr);
+
+    // A failure to list the store reaches the caller.
+    const QStringList keys = co_await blobs().keys();
+    for (const QString &entryKey : keys) {
+        if (!entryKey.startsWith(kClanPrefix))
+            continue;
+        try {
+            const auto text = co_await blobs().read(entryKey);
+            if (!text)
+                continue;
+            DecodedEntry entry = co_await decodeEntry(*text);
+            if (!entry.ok)
+                continue;
+            bool changed = false;
+            RawRecords patched;
+            patched.reserve(entry.records.size());
+            for (const RawRecord &r : entry.records) {
+                auto p = patchedClanRecord(r, tag, key, armyValue, baseValue, changed);
+                patched.push_back(p ? *p : r);
+            }
+            if (!changed)
+                continue;
+            if (state().memClan.contains(entryKey))
+                state().memClan.insert(entryKey, std::make_shared<const RawRecords>(patched));
+            co_await writeEntry(entryKey, otherMembers(entry.doc), patched);
+        } catch (...) {
+            // This entry is skipped.
+        }
+    }
+
+    const QString ownKey = playerKey(tag);
+    const auto patchRecord = [&](const RawRecord &r) -> std::optional<RawRecord> {
+        if (warKeyForm(r.text("warKey")) != key)
+            return std::nullopt;
+        json::Ordered copy = json::Ordered::parse(r.compact());
+        copy["army"] = armyValue;
+        copy["baseStyle"] = baseValue;
+        return RawRecord::parse(json::dump(copy));
+    };
+    std::optional<QString> text;
+    try {
+        text = co_await blobs().read(ownKey);
+    } catch (...) {
+        text.reset();
+    }
+    if (!text) {
+        if (auto it = state().memPlayer.constFind(ownKey); it != state().memPlayer.constEnd()) {
+            RawRecords held = **it;
+            bool changed = false;
+            for (RawRecord &r : held) {
+                if (auto p = patchRecord(r)) {
+                    r = *p;
+                    changed = true;
+                }
+            }
+            if (changed)
+                state().memPlayer.insert(ownKey, std::make_shared<const RawRecords>(std::move(held)));
+        }
+        co_return;
+    }
+    try {
+        DecodedEntry entry = co_await decodeEntry(*text);
+        if (!entry.ok)
+            co_return;
+        bool changed = false;
+        RawRecords patched = entry.records;
+        for (RawRecord &r : patched) {
+            if (auto p = patchRecord(r)) {
+                r = *p;
+                changed = true;
+            }
+        }
+        if (!changed)
+            co_return;
+        if (state().memPlayer.contains(ownKey))
+            state().memPlayer.insert(ownKey, std::make_shared<const RawRecords>(patched));
+        co_await writeEntry(ownKey, otherMembers(entry.doc), patched);
+    } catch (...) {
+        // Ignored, as every failure after the listing.
+    }
+}
+
+std::string StatsCacheManager::encodeEntry(const QString &lastSyncTo, const QString &savedAt,
+                                           bool fullHistory, const RawRecords &records)
+{
+    return buildEntryText(entryHead(lastSyncTo, savedAt, fullHistory), records);
+}
+
+QCoro::Task<void> StatsCacheManager::writeEntryForTesting(QString key, QString lastSyncTo, QString savedAt,
+                                                          bool fullHistory, RawRecords records)
+{
+    co_await writeEntry(key, entryHead(lastSyncTo, savedAt, fullHistory), std::move(records));
+}
+
+int StatsCacheManager::workerEncodes()
+{
+    return stats_cache::workerEncodes();
+}
+
+int StatsCacheManager::workerDecodes()
+{
+    return stats_cache::workerDecodes();
+}
+
+void StatsCacheManager::resetForTesting()
+{
+    resetMemory();
+    state().store.reset();
+    state().fileForm = false;
+}
+
+void StatsCacheManager::setStoreForTesting(CacheBlobStore *store, bool fileForm)
+{
+    state().testStore = store;
+    state().testStoreIsFileForm = fileForm;
+}

@@ -1,0 +1,294 @@
+// Start-up, preload, cached profiles, ranked overviews and reset of StatsCacheManager.
+
+#include "core/json/json_read.h"
+#include "core/json/json_write.h"
+#include "core/time/clock.h"
+#include "core/time/iso8601.h"
+#include "data/cache/stats_cache.h"
+#include "data/cache/stats_cache_state.h"
+#include "platform/preferences_store.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace stats_cache;
+
+namespace {
+
+std::optional<QString> metaValue(const QString &head, const QRegularExpression &pattern)
+{
+    const auto match = pattern.match(head);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+struct Noted {
+    QString key;
+    std::optional<QDateTime> savedAt;
+};
+
+QCoro::Task<void> enforceCap(CacheBlobStore &store, std::vector<Noted> list, int cap, bool clanGroup)
+{
+    if (int(list.size()) <= cap)
+        co_return;
+    // Newest first; an entry without a saved time counts as the oldest.
+    std::stable_sort(list.begin(), list.end(), [](const Noted &a, const Noted &b) {
+        const qint64 ta = a.savedAt ? a.savedAt->toMSecsSinceEpoch() : 0;
+        const qint64 tb = b.savedAt ? b.savedAt->toMSecsSinceEpoch() : 0;
+        return ta > tb;
+    });
+    CacheState &s = state();
+    for (size_t i = size_t(cap); i < list.size(); ++i) {
+        const QString &key = list[i].key;
+        try {
+            co_await store.remove(key);
+        } catch (...) {
+            continue;
+        }
+        (clanGroup ? s.memClanSyncTo : s.memPlayerSyncTo).remove(key);
+        (clanGroup ? s.memClanSavedAt : s.memPlayerSavedAt).remove(key);
+    }
+}
+
+std::optional<QString> prefString(PreferencesStore &prefs, const QString &key)
+{
+    try {
+        return prefs.getString(key);
+    } catch (const PreferencesError &) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<void> saveProfile(QString key, json::Document profile, bool clan)
+{
+    CacheState &s = state();
+    const QDateTime now = Clock::current().now();
+    (clan ? s.clanProfiles : s.playerProfiles).insert(key, profile);
+    (clan ? s.clanProfileSavedAt : s.playerProfileSavedAt).insert(key, now);
+    const std::string text = "{\"savedAt\":" + json::Ordered(iso8601::write(now).toStdString()).dump() +
+                             ",\"data\":" + profile.compact() + "}";
+    try {
+        co_await PreferencesStore::instance().setString(key, QString::fromStdString(text));
+    } catch (...) {
+        // Memory keeps the new profile.
+    }
+}
+
+std::optional<json::Document> heldProfile(const QHash<QString, json::Document> &map, const QString &key)
+{
+    auto it = map.constFind(key);
+    if (it == map.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QDateTime> heldTime(const QHash<QString, QDateTime> &map, const QString &key)
+{
+    auto it = map.constFind(key);
+    if (it == map.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
+StatsCacheManager::Meta StatsCacheManager::readMeta(const QString &text)
+{
+    static const QRegularExpression savedAtMeta(QStringLiteral("\"savedAt\":\"([^\"]*)\""));
+    static const QRegularExpression syncToMeta(QStringLiteral("\"lastSyncTo\":\"([^\"]*)\""));
+    const QString head = text.left(CacheBlobStore::kHeadLength);
+    Meta meta;
+    if (const auto saved = metaValue(head, savedAtMeta))
+        meta.savedAt = iso8601::parse(*saved);
+    meta.syncTo = metaValue(head, syncToMeta);
+    return meta;
+}
+
+QCoro::Task<void> StatsCacheManager::init()
+{
+    try {
+        PreferencesStore &prefs = PreferencesStore::instance();
+        CacheBlobStore &store = blobs();
+        const qint64 cutoff = Clock::current().msecsSinceEpoch() - kKeepWindowSecs * 1000;
+        const auto beforeCutoff = [cutoff](const std::optional<QDateTime> &t) {
+            return t && t->toMSecsSinceEpoch() < cutoff;
+        };
+
+        if (isFileForm()) {
+            for (const QString &key : prefs.keys()) {
+                if (!isRawKey(key))
+                    continue;
+                const auto text = prefString(prefs, key);
+                if (!text)
+                    continue;
+                try {
+                    co_await store.write(key, *text);
+                    co_await prefs.remove(key);
+                } catch (...) {
+                    // Stays in the preferences.
+                }
+            }
+        }
+
+        CacheState &s = state();
+        for (const QString &key : prefs.keys()) {
+            const bool clan = key.startsWith(kClanProfilePrefix);
+            if (!clan && !key.startsWith(kPlayerProfilePrefix))
+                continue;
+            try {
+                const auto text = prefString(prefs, key);
+                if (!text)
+                    continue;
+                const Meta meta = readMeta(*text);
+                if (beforeCutoff(meta.savedAt)) {
+                    co_await prefs.remove(key);
+                    continue;
+                }
+                const QByteArray utf8 = text->toUtf8();
+                const auto doc =
+                    json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+                if (!doc)
+                    continue;
+                const json::Value data = json::member(doc->root(), "data");
+                if (!json::isObject(data))
+                    continue;
+                const auto profile = json::Document::parse(json::compact(*data));
+                if (!profile)
+                    continue;
+                (clan ? s.clanProfiles : s.playerProfiles).insert(key, *profile);
+                if (meta.savedAt)
+                    (clan ? s.clanProfileSavedAt : s.playerProfileSavedAt).insert(key, *meta.savedAt);
+            } catch (...) {
+                // Left stored.
+            }
+        }
+
+        QStringList rawKeys;
+        const QStringList storeKeys = co_await store.keys();
+        for (const QString &key : storeKeys) {
+            if (isRawKey(key))
+                rawKeys.append(key);
+        }
+        std::vector<QCoro::Task<std::optional<QString>>> reads;
+        reads.reserve(size_t(rawKeys.size()));
+        for (const QString &key : rawKeys)
+            reads.push_back(store.readHead(key));
+        std::vector<std::optional<QString>> heads;
+        heads.reserve(reads.size());
+        for (auto &read : reads) {
+            try {
+                heads.push_back(co_await std::move(read));
+            } catch (...) {
+                heads.push_back(std::nullopt);
+            }
+        }
+
+        std::vector<Noted> clans;
+        std::vector<Noted> others;
+        for (qsizetype i = 0; i < rawKeys.size(); ++i) {
+            if (!heads[size_t(i)])
+                continue;
+            const QString &key = rawKeys[i];
+            const Meta meta = readMeta(*heads[size_t(i)]);
+            if (beforeCutoff(meta.savedAt)) {
+                try {
+                    co_await store.remove(key);
+                } catch (...) {
+                }
+                continue;
+            }
+            const bool clanGroup = key.startsWith(kClanPrefix);
+            if (meta.syncTo)
+                (clanGroup ? s.memClanSyncTo : s.memPlayerSyncTo).insert(key, *meta.syncTo);
+            if (meta.savedAt)
+                (clanGroup ? s.memClanSavedAt : s.memPlayerSavedAt).insert(key, *meta.savedAt);
+            (clanGroup ? clans : others).push_back({key, meta.savedAt});
+        }
+
+        co_await enforceCap(store, std::move(clans), kClanEntryCap, true);
+        co_await enforceCap(store, std::move(others), kOtherEntryCap, false);
+    } catch (...) {
+        // The step ends here, silently.
+    }
+}
+
+QCoro::Task<void> StatsCacheManager::preload(QStringList clanTags, QStringList playerTags)
+{
+    for (const QString &tag : clanTags)
+        co_await getCachedClanWars(tag);
+    for (const QString &tag : playerTags)
+        co_await getCachedPlayerRecords(tag);
+}
+
+QCoro::Task<void> StatsCacheManager::savePlayerProfile(QString tag, json::Document profile)
+{
+    return saveProfile(playerProfileKey(tag), std::move(profile), false);
+}
+
+QCoro::Task<void> StatsCacheManager::saveClanProfile(QString tag, json::Document profile)
+{
+    return saveProfile(clanProfileKey(tag), std::move(profile), true);
+}
+
+std::optional<json::Document> StatsCacheManager::getMemoryPlayerProfile(const QString &tag)
+{
+    return heldProfile(state().playerProfiles, playerProfileKey(tag));
+}
+
+std::optional<json::Document> StatsCacheManager::getMemoryClanProfile(const QString &tag)
+{
+    return heldProfile(state().clanProfiles, clanProfileKey(tag));
+}
+
+std::optional<QDateTime> StatsCacheManager::playerProfileSavedAt(const QString &tag)
+{
+    return heldTime(state().playerProfileSavedAt, playerProfileKey(tag));
+}
+
+std::optional<QDateTime> StatsCacheManager::clanProfileSavedAt(const QString &tag)
+{
+    return heldTime(state().clanProfileSavedAt, clanProfileKey(tag));
+}
+
+QCoro::Task<void> StatsCacheManager::saveRankedOverview(QString tag, json::Document overview)
+{
+    try {
+        co_await blobs().write(rankedKey(tag), QString::fromStdString(overview.compact()));
+    } catch (...) {
+        // Ignored.
+    }
+}
+
+QCoro::Task<std::optional<json::Document>> StatsCacheManager::loadRankedOverview(QString tag)
+{
+    std::optional<QString> text;
+    try {
+        text = co_await blobs().read(rankedKey(tag));
+    } catch (...) {
+        text.reset();
+    }
+    if (!text)
+        co_return std::nullopt;
+    const QByteArray utf8 = text->toUtf8();
+    auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!doc || !doc->root().is_object())
+        co_return std::nullopt;
+    co_return *doc;
+}
+
+QCoro::Task<void> StatsCacheManager::clearAll()
+{
+    resetMemory();
+    try {
+        PreferencesStore &prefs = PreferencesStore::instance();
+        for (const QString &key : prefs.keys()) {
+            if (isCacheKey(key))
+                co_await prefs.remove(key);
+        }
+        co_await blobs().clear();
+    } catch (...) {
+        // The reset ends here, silently.
+    }
+}

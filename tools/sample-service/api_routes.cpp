@@ -1,5 +1,6 @@
 #include "api_routes.h"
 
+#include "clan_routes.h"
 #include "router.h"
 #include "usage_routes.h"
 
@@ -27,6 +28,7 @@ void registerApiRoutes(Router &router)
     router.add("GET", QStringLiteral("/api/health"), health);
     router.add("GET|POST|PUT", QStringLiteral("/api/test/echo"), echo);
     registerUsageRoutes(router);
+    registerClanRoutes(router);
 }
 
 } // namespace sample_service

@@ -1,0 +1,68 @@
+#pragma once
+
+// Generated clans and their wars, reproducible from a seed: the same seed and "now" give the same
+// bytes on every compiler (our own SplitMix64 generator and FNV-1a hash, no standard distributions).
+//
+// Every clan has 15-50 members of its own and wars reaching more than 62 days back from "now", about
+// one every one or two days: random, friendly, league (one a day early in the month) and esport wars
+// of 5 to 50 a side. Some clans are at war or preparing one right now. Each war is kept as the
+// compact JSON text of the raw clan war record the clan wars route serves.
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace sample_service {
+
+class WarData {
+public:
+    static constexpr quint64 kSeed = 0x7A2B0C11D5E3F409ull;
+
+    struct Member {
+        QString tag;
+        QString name;
+        int townhall = 0;
+        double skill = 0; // 0..1: how likely the player's attacks win stars
+    };
+    struct War {
+        QDate day; // UTC day of the war's end
+        QByteArray json;
+    };
+    struct Clan {
+        QString tag;
+        QString name;
+        std::vector<Member> members;
+        std::vector<War> ended; // newest first
+        QByteArray current;     // the war in preparation or under way; empty when none
+    };
+
+    // Generates the built-in clans ("#2PQ8" first) for the given instant.
+    WarData(quint64 seed, const QDateTime &now);
+
+    // The process-wide data set, generated on first use against the process clock.
+    static WarData &shared();
+
+    // The clan with this exact (normalised) tag, or null.
+    const Clan *find(const QString &tag) const;
+    // Adds a clan whose members and wars follow from its tag; false when the tag is already known.
+    bool add(const QString &tag);
+
+    const std::vector<std::unique_ptr<Clan>> &clans() const { return m_clans; }
+
+private:
+    Clan &generateClan(const QString &tag, const QString &name, int memberCount, quint64 seed, int liveKind);
+
+    quint64 m_seed;
+    QDateTime m_now;
+    std::vector<std::unique_ptr<Clan>> m_clans;
+    QHash<QString, Clan *> m_byTag;
+    QSet<QString> m_usedTags; // clan and player tags, so that none repeats
+};
+
+} // namespace sample_service

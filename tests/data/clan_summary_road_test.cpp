@@ -1,0 +1,310 @@
+#include "core/app_config.h"
+#include "core/json/json_write.h"
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "core/time/iso8601.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+#include "data/repositories/stats_repository.h"
+#include "platform/app_paths.h"
+#include "platform/memory_preferences_store.h"
+
+#include "support/await_task.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+using testsupport::await;
+
+// Noon keeps "n days ago" on the same calendar day in every zone the tests run in.
+const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+const QString kClanWars = QStringLiteral("/api/clans/%232PQ8/wars");
+
+QList<testsupport::LoggedRequest> warRequests(const QString &path = kClanWars)
+{
+    QList<testsupport::LoggedRequest> out;
+    for (const auto &r : testsupport::requestLog()) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+class ClanSummaryRoadTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    ManualClock clock{kNow};
+    ScopedClockOverride clockOverride{clock};
+    MemoryPreferencesStore prefs;
+    ScopedPreferencesOverride prefsOverride{prefs};
+    DatePeriod month = DatePeriod::currentMonth(kNow);
+
+    void SetUp() override
+    {
+        testsupport::resetService();
+        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+        app_paths::setAppSupportDirForTesting(root.path());
+        StatsCacheManager::resetForTesting();
+        L10n::setLang(QStringLiteral("en"));
+    }
+    void TearDown() override
+    {
+        StatsCacheManager::resetForTesting();
+        app_paths::setAppSupportDirForTesting(QString());
+        StatsRepository::setFailHeavyWorkerForTesting(false);
+        L10n::setLang(QStringLiteral("pt"));
+    }
+
+    static void serviceDown()
+    {
+        AppConfig::setApiBaseUrl(
+            QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
+    }
+    static void serviceUp() { AppConfig::setApiBaseUrl(testsupport::apiBaseUrl()); }
+
+    // `count` ended wars of clan #BIG within the last weeks, as the service would send them.
+    static std::string bigReply(int count)
+    {
+        json::Ordered wars = json::Ordered::array();
+        for (int i = 0; i < count; ++i) {
+            const QDateTime end = kNow.addSecs(-3600LL * 4 * (i + 1));
+            json::Ordered players = json::Ordered::array();
+            for (int p = 0; p < 5; ++p) {
+                players.push_back({{"tag", QStringLiteral("#P%1").arg(p).toStdString()},
+                                   {"name", QStringLiteral("Player %1").arg(p).toStdString()},
+                                   {"mapPosition", p + 1},
+                                   {"attacks", (i + p) % 3 == 0 ? 1 : 2},
+                                   {"stars", (i * 7 + p * 3) % 7},
+                                   {"avgDestructionPercentage", 50.0 + (i * 13 + p * 7) % 50},
+                                   {"opponentAttacks", (i + p) % 2},
+                                   {"bestOpponentAttackStars", (i + p) % 4}});
+            }
+            wars.push_back(
+                {{"warKey", QStringLiteral("BIG%1").arg(i, 10, 10, QLatin1Char('0')).toStdString()},
+                 {"clanTag", "#BIG"},
+                 {"clanName", "Big Clan"},
+                 {"state", "warEnded"},
+                 {"endTime", iso8601::write(end).toStdString()},
+                 {"teamSize", 5},
+                 {"attacksPerMember", 2},
+                 {"clanStars", (i * 11) % 16},
+                 {"warType", i % 3 == 0 ? "CWL" : "random"},
+                 {"players", std::move(players)}});
+        }
+        return json::dump({{"ended", {{"wars", std::move(wars)}}}});
+    }
+};
+
+} // namespace
+
+TEST_F(ClanSummaryRoadTest, FirstCallSyncsInFullThenSkipsThenSyncsIncrementally)
+{
+    StatsRepository repo;
+    const ClanSummary first = await(repo.getClanSummary(QStringLiteral("#2pq8"), month));
+    auto requests = warRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, QStringLiteral("GET"));
+    EXPECT_EQ(requests[0].query, QStringLiteral("from=") + kNow.date().addDays(-62).toString(Qt::ISODate));
+    EXPECT_EQ(first.tag, QStringLiteral("#2PQ8"));
+    EXPECT_GT(first.metrics.wars, 0);
+
+    clock.advance(30 * 1000);
+    const ClanSummary skipped = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+    EXPECT_EQ(warRequests().size(), 1);
+    EXPECT_EQ(skipped, first);
+
+    clock.advance(30 * 1000);
+    await(repo.getClanSummary(QStringLiteral("2PQ8"), month));
+    requests = warRequests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].query, QStringLiteral("from=") + kNow.date().addDays(-14).toString(Qt::ISODate));
+    EXPECT_FALSE(repo.staleSince({QStringLiteral("#2PQ8")}));
+}
+
+TEST_F(ClanSummaryRoadTest, CallsUnderWayAreSharedUnlessOneIsForced)
+{
+    StatsRepository repo;
+    auto a = repo.getClanSummary(QStringLiteral("#2PQ8"), month);
+    auto b = repo.getClanSummary(QStringLiteral("#2pq8"), month);
+    EXPECT_EQ(await(std::move(a)), await(std::move(b)));
+    EXPECT_EQ(warRequests().size(), 1);
+
+    clock.advance(60 * 1000);
+    ClanSummaryOptions forced;
+    forced.forceRefresh = true;
+    auto c = repo.getClanSummary(QStringLiteral("#2PQ8"), month);
+    auto d = repo.getClanSummary(QStringLiteral("#2PQ8"), month, forced);
+    await(std::move(c));
+    await(std::move(d));
+    const auto requests = warRequests();
+    ASSERT_EQ(requests.size(), 3);
+    // The forced one asks for the whole window again.
+    QStringList queries{requests[1].query, requests[2].query};
+    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + kNow.date().addDays(-62).toString(Qt::ISODate)));
+}
+
+TEST_F(ClanSummaryRoadTest, FailedRefreshServesStoredRecordsMarkedStaleUntilTheNextSuccess)
+{
+    StatsRepository repo;
+    const ClanSummary fresh = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+    const QDateTime savedAt = *StatsCacheManager::savedAt(QStringLiteral("#2PQ8"), true);
+
+    clock.advance(60 * 1000);
+    serviceDown();
+    const ClanSummary served = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+    EXPECT_EQ(served.metrics, fresh.metrics);
+    EXPECT_EQ(repo.staleSince({QStringLiteral("#2pq8"), QStringLiteral("#OTHER")}), savedAt);
+    EXPECT_FALSE(repo.staleSince({}));
+
+    // A fresh process with the service down still finds the entry on disk.
+    StatsCacheManager::resetForTesting();
+    StatsRepository later;
+    EXPECT_EQ(await(later.getClanSummary(QStringLiteral("#2PQ8"), month)).metrics, fresh.metrics);
+    EXPECT_EQ(later.staleSince({QStringLiteral("#2PQ8")}), savedAt);
+
+    serviceUp();
+    clock.advance(60 * 1000);
+    await(later.getClanSummary(QStringLiteral("#2PQ8"), month));
+    EXPECT_FALSE(later.staleSince({QStringLiteral("#2PQ8")}));
+}
+
+TEST_F(ClanSummaryRoadTest, WithoutStoredRecordsTheFailureReachesTheCaller)
+{
+    StatsRepository repo;
+    serviceDown();
+    try {
+        await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+        FAIL() << "expected a failure";
+    } catch (const ApiException &e) {
+        EXPECT_TRUE(e.network());
+        EXPECT_FALSE(e.statusCode());
+    }
+    EXPECT_FALSE(repo.staleSince({QStringLiteral("#2PQ8")}));
+}
+
+TEST_F(ClanSummaryRoadTest, RepliesOfAnotherShapeNeverEmptyTheStoredHistory)
+{
+    StatsRepository repo;
+    const ClanSummary fresh = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+    const size_t stored = (*StatsCacheManager::getMemoryClanWars(QStringLiteral("#2PQ8")))->size();
+    ASSERT_GT(stored, 0u);
+
+    struct Case {
+        const char *name;
+        json::Ordered scenario;
+    } cases[] = {
+        {"an html page", {{"body", "raw"}, {"rawBody", "<html><body>Sign in</body></html>"}}},
+        {"a blank body", {{"body", "blank"}}},
+        {"an object of another endpoint", {{"body", "raw"}, {"rawBody", "{\"items\":[]}"}}},
+    };
+    ClanSummaryOptions forced;
+    forced.forceRefresh = true;
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.scenario["path"] = kClanWars.toStdString();
+        c.scenario["count"] = 1;
+        c.scenario["status"] = 200;
+        testsupport::addScenario(c.scenario);
+        const ClanSummary served = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month, forced));
+        EXPECT_EQ(served.metrics, fresh.metrics);
+        EXPECT_EQ((*StatsCacheManager::getMemoryClanWars(QStringLiteral("#2PQ8")))->size(), stored);
+        EXPECT_TRUE(repo.staleSince({QStringLiteral("#2PQ8")}));
+    }
+
+    // The stored text still holds the records after a restart.
+    StatsCacheManager::resetForTesting();
+    const auto reloaded = await(StatsCacheManager::getCachedClanWars(QStringLiteral("#2PQ8")));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ((*reloaded)->size(), stored);
+}
+
+TEST_F(ClanSummaryRoadTest, SeveralClansCountSharedWarsOnceAndOneMissingClanFailsAll)
+{
+    StatsRepository repo;
+    const ClanSummary single = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+    ClanSummaryOptions twice;
+    twice.clanTags = {QStringLiteral("#2PQ8"), QStringLiteral("2pq8")};
+    const ClanSummary merged = await(repo.getClanSummary(QStringLiteral("ignored"), month, twice));
+    EXPECT_EQ(merged.metrics, single.metrics);
+    EXPECT_EQ(merged.tag, QStringLiteral("#2PQ8,#2PQ8"));
+    EXPECT_EQ(merged.name, QStringLiteral("2 grouped clans"));
+
+    ClanSummaryOptions withUnknown;
+    withUnknown.clanTags = {QStringLiteral("#2PQ8"), QStringLiteral("#NOSUCHCLAN")};
+    clock.advance(60 * 1000);
+    try {
+        await(repo.getClanSummary(QString(), month, withUnknown));
+        FAIL() << "expected a failure";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.statusCode(), 404);
+    }
+}
+
+TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThreshold)
+{
+    for (int count : {149, 150}) {
+        SCOPED_TRACE(count);
+        await(StatsCacheManager::clearAll());
+        testsupport::addScenario({{"path", "/api/clans/%23BIG/wars"},
+                                  {"count", 1},
+                                  {"status", 200},
+                                  {"body", "raw"},
+                                  {"rawBody", bigReply(count)}});
+        StatsRepository repo;
+        ClanSummaryOptions options;
+        options.comparePeriod = month.previousPeriod();
+        const int before = StatsRepository::workerAggregations();
+        const ClanSummary summary =
+            await(repo.getClanSummary(QStringLiteral("#BIG"), DatePeriod::lastDays(62, kNow), options));
+        EXPECT_EQ(StatsRepository::workerAggregations() - before, count >= 150 ? 1 : 0);
+
+        const SharedRawRecords held = *StatsCacheManager::getMemoryClanWars(QStringLiteral("#BIG"));
+        ASSERT_EQ(int(held->size()), count);
+        const ClanSummary inline_ = StatsRepository::buildClanSummaryFromWars(
+            *held, options.comparePeriod, std::nullopt, DatePeriod::lastDays(62, kNow),
+            {QStringLiteral("#BIG")}, std::nullopt, std::nullopt);
+        EXPECT_EQ(summary, inline_);
+        EXPECT_EQ(summary.metrics.wars, count);
+
+        // A failing worker falls back to the inline road.
+        if (count == 150) {
+            StatsRepository::setFailHeavyWorkerForTesting(true);
+            clock.advance(60 * 1000);
+            testsupport::addScenario({{"path", "/api/clans/%23BIG/wars"},
+                                      {"count", 1},
+                                      {"status", 200},
+                                      {"body", "raw"},
+                                      {"rawBody", bigReply(count)}});
+            EXPECT_EQ(
+                await(repo.getClanSummary(QStringLiteral("#BIG"), DatePeriod::lastDays(62, kNow), options)),
+                inline_);
+            StatsRepository::setFailHeavyWorkerForTesting(false);
+        }
+    }
+}
+
+TEST_F(ClanSummaryRoadTest, ImmediateSummaryComesFromMemoryOnly)
+{
+    StatsRepository repo;
+    EXPECT_FALSE(repo.getImmediateCachedClanSummary(QStringLiteral("#2PQ8"), month, {}, std::nullopt,
+                                                    std::nullopt, std::nullopt, std::nullopt));
+    const ClanSummary fetched = await(repo.getClanSummary(QStringLiteral("#2PQ8"), month));
+    const auto immediate = repo.getImmediateCachedClanSummary(QStringLiteral("2pq8"), month, {}, std::nullopt,
+                                                              std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(immediate);
+    EXPECT_EQ(*immediate, fetched);
+}
+
+TEST(StatsRepositoryTags, NormalizeTagTrimsUpperCasesReadsOAsZeroAndAddsOneHash)
+{
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {{" #2pq8 ", "#2PQ8"}, {"oo 9", "#00 9"}, {"#ABC", "#ABC"}, {"", "#"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(StatsRepository::normalizeTag(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}

@@ -254,6 +254,12 @@ RawLine lineOf(json::Element obj, const Members &m)
     RawLine l;
     l.object = obj;
     l.tag = trimmedText(m[kTag]);
+    quint64 h = 14695981039346656037ull;
+    for (const char c : l.tag) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    l.tagHash = h;
     l.townhallLevel = json::toInt(m[kTownhallLevel]);
     l.mapPosition = json::toInt(m[kMapPosition]);
     l.hasAttacks = m[kAttacks].has_value();

@@ -36,7 +36,8 @@ enum class RawWarCategory : quint8 { League, Competitive, Random };
 // record itself, which has the same members.
 struct RawLine {
     json::Element object;
-    std::string tag; // trimmed text reading of "tag"
+    std::string tag;     // trimmed text reading of "tag"
+    quint64 tagHash = 0; // FNV-1a of tag, for lookups by tag
     qint64 townhallLevel = 0;
     qint64 mapPosition = 0;
     qint64 attacks = 0;      // 0 when missing

@@ -4,20 +4,34 @@
 
 WarAttackDetail WarAttackDetail::fromJson(json::Element obj)
 {
+    static constexpr std::array<std::string_view, 13> kKeys{"order",
+                                                            "clanOrder",
+                                                            "clanAttackCount",
+                                                            "defenderTag",
+                                                            "defenderMapPosition",
+                                                            "defenderTownhallLevel",
+                                                            "stars",
+                                                            "destructionPercentage",
+                                                            "destruction",
+                                                            "duration",
+                                                            "previousBestStars",
+                                                            "newStars",
+                                                            "firstOnTarget"};
+    const auto v = json::pick(obj, kKeys);
     WarAttackDetail d;
-    d.order = json::readInt(obj, "order");
-    d.clanOrder = json::readInt(obj, "clanOrder");
-    d.clanAttackCount = json::readInt(obj, "clanAttackCount");
-    d.defenderTag = json::readText(obj, "defenderTag");
-    d.defenderMapPosition = json::readInt(obj, "defenderMapPosition");
-    d.defenderTownhallLevel = json::readInt(obj, "defenderTownhallLevel");
-    d.stars = std::clamp<qint64>(json::readInt(obj, "stars"), 0, 3);
-    d.destructionPercentage = json::toReal(json::member(obj, {"destructionPercentage", "destruction"}));
-    d.duration = json::readInt(obj, "duration");
-    d.previousBestStars = json::readInt(obj, "previousBestStars");
-    d.newStars = json::readInt(obj, "newStars");
+    d.order = json::toInt(v[0]);
+    d.clanOrder = json::toInt(v[1]);
+    d.clanAttackCount = json::toInt(v[2]);
+    d.defenderTag = json::toText(v[3]);
+    d.defenderMapPosition = json::toInt(v[4]);
+    d.defenderTownhallLevel = json::toInt(v[5]);
+    d.stars = std::clamp<qint64>(json::toInt(v[6]), 0, 3);
+    d.destructionPercentage = json::toReal(v[7] ? v[7] : v[8]);
+    d.duration = json::toInt(v[9]);
+    d.previousBestStars = json::toInt(v[10]);
+    d.newStars = json::toInt(v[11]);
     // Only the JSON value false says "not first"; a missing key, null or the text "false" do not.
-    const json::Value first = json::member(obj, "firstOnTarget");
+    const json::Value &first = v[12];
     d.firstOnTarget = !(first && first->is_bool() && !first->get_bool().value_unsafe());
     return d;
 }

@@ -12,6 +12,7 @@
 #include "state/tactical_catalog.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using stats_repository::round1;
@@ -159,9 +160,8 @@ QString opponentField(const RawRecord &record, const std::vector<const RawLine *
     return {};
 }
 
-std::optional<QString> slugOf(json::Element obj, std::string_view key)
+std::optional<QString> slugOf(const json::Value &v)
 {
-    const json::Value v = json::member(obj, key);
     if (!v)
         return std::nullopt;
     return TacticalCatalog::normalizeOrNull(json::toText(v));
@@ -169,10 +169,12 @@ std::optional<QString> slugOf(json::Element obj, std::string_view key)
 
 ClanWarMemberPerformance memberOf(const RawLine &line)
 {
-    const json::Element obj = line.object;
+    static constexpr std::array<std::string_view, 6> kKeys{"tag",  "name",      "bestOpponentAttackDuration",
+                                                           "army", "baseStyle", "attackDetails"};
+    const auto v = json::pick(line.object, kKeys);
     ClanWarMemberPerformance m;
-    m.tag = json::readText(obj, "tag");
-    m.name = json::readText(obj, "name");
+    m.tag = json::toText(v[0]);
+    m.name = json::toText(v[1]);
     m.townhallLevel = line.townhallLevel;
     m.mapPosition = line.mapPosition;
     m.attacks = line.hasAttacks ? line.attacks : 1;
@@ -181,11 +183,11 @@ ClanWarMemberPerformance memberOf(const RawLine &line)
     m.durationSeconds = qint64(std::round(line.duration));
     m.defenseStars = line.bestStars;
     m.defenseDestruction = line.bestDestruction;
-    m.defenseDurationSeconds = json::readInt(obj, "bestOpponentAttackDuration");
+    m.defenseDurationSeconds = json::toInt(v[2]);
     m.opponentAttacks = line.opponentAttacks;
-    m.army = slugOf(obj, "army");
-    m.baseStyle = slugOf(obj, "baseStyle");
-    m.attackDetails = WarAttackDetail::listFrom(json::member(obj, "attackDetails"));
+    m.army = slugOf(v[3]);
+    m.baseStyle = slugOf(v[4]);
+    m.attackDetails = WarAttackDetail::listFrom(v[5]);
     return m;
 }
 

@@ -31,15 +31,17 @@ public:
     TagIndex() : m_slots(64, kNoMember) {}
 
     // The tag's index, or the next index (`count()`) after adding it.
-    int indexOf(std::string_view tag, bool &added)
+    // `tagHash` is the line's RawLine::tagHash.
+    int indexOf(std::string_view tag, quint64 tagHash, bool &added)
     {
         if (2 * (m_keys.size() + 1) > m_slots.size())
             grow();
-        size_t slot = find(tag);
+        size_t slot = find(tag, tagHash);
         added = m_slots[slot] == kNoMember;
         if (added) {
             m_slots[slot] = int(m_keys.size());
             m_keys.push_back(tag);
+            m_hashes.push_back(tagHash);
         }
         return m_slots[slot];
     }
@@ -47,19 +49,10 @@ public:
     std::string_view key(int i) const { return m_keys[size_t(i)]; }
 
 private:
-    static quint64 hash(std::string_view s)
-    {
-        quint64 h = 14695981039346656037ull;
-        for (const char c : s) {
-            h ^= quint8(c);
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
-    size_t find(std::string_view tag) const
+    size_t find(std::string_view tag, quint64 tagHash) const
     {
         const size_t mask = m_slots.size() - 1;
-        size_t slot = size_t(hash(tag)) & mask;
+        size_t slot = size_t(tagHash) & mask;
         while (m_slots[slot] != kNoMember && m_keys[size_t(m_slots[slot])] != tag)
             slot = (slot + 1) & mask;
         return slot;
@@ -68,11 +61,12 @@ private:
     {
         m_slots.assign(m_slots.size() * 2, kNoMember);
         for (size_t i = 0; i < m_keys.size(); ++i)
-            m_slots[find(m_keys[i])] = int(i);
+            m_slots[find(m_keys[i], m_hashes[i])] = int(i);
     }
 
     std::vector<int> m_slots;
     std::vector<std::string_view> m_keys;
+    std::vector<quint64> m_hashes;
 };
 
 // One member's identity and the running sums of its war lines.
@@ -190,7 +184,7 @@ QList<ClanMemberScouting> StatsRepository::buildClanMembersScouting(const RawRec
         if (line.tag.empty())
             return kNoMember;
         bool added = false;
-        const int i = index.indexOf(line.tag, added);
+        const int i = index.indexOf(line.tag, line.tagHash, added);
         if (added)
             members.emplace_back();
         return i;

@@ -1,0 +1,95 @@
+#pragma once
+
+// Shared pieces of the benchmarks: a reproducible generator of raw war records shaped like the
+// service's, a lazily made application object, an awaiting helper, a throwaway app folder, and an
+// event-loop probe that measures how long the loop stays busy without a break.
+
+#include "data/models/raw_record.h"
+#include "support/await_task.h"
+#include "platform/memory_preferences_store.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace bench_support {
+
+// SplitMix64: the same numbers on every compiler.
+class SplitMix64 {
+public:
+    explicit SplitMix64(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next();
+    // In [0, n).
+    int below(int n) { return int(next() % std::uint64_t(n)); }
+    // In [lo, hi).
+    double real(double lo, double hi) { return lo + (hi - lo) * double(next() >> 11) / double(1ULL << 53); }
+
+private:
+    std::uint64_t m_state;
+};
+
+// `count` ended wars of clan number `clan`, newest first, the newest ending an hour before `now`,
+// spaced so that all of them fall within the last `spanDays` days.
+RawRecords clanWars(int count, int clan, const QDateTime &now, int spanDays = 60);
+// The compact JSON texts of the same wars.
+std::vector<std::string> clanWarTexts(int count, int clan, const QDateTime &now, int spanDays = 60);
+// `count` war records of one player (a line with the war's members), newest first.
+RawRecords playerRecords(int count, int player, const QDateTime &now, int spanDays = 60);
+// A war-list reply {"ended":{"wars":[...]}} of at least `minBytes` bytes; `wars` gets their count.
+std::string warListBody(std::size_t minBytes, const QDateTime &now, int *wars = nullptr);
+// A clan tag of the generator.
+QString clanTag(int clan);
+QString playerTag(int player);
+
+// The process's application object, made on first use (a ProbeApplication).
+QCoreApplication &app();
+
+// Measures the event loop while armed: the longest stretch of top-level event deliveries with
+// no idle break longer than a fraction of a millisecond (the loop blocked), and the longest gap
+// between ticks of a 16 ms probe timer.
+struct LoopProbe {
+    double maxBusyMs = 0;
+    double maxEventMs = 0; // the longest single top-level event delivery
+    double maxTickGapMs = 0;
+};
+// Runs the loop until the task that `start` makes has ended; `start` is called from inside the
+// loop, so the task's synchronous part counts. Rethrows the task's exception.
+LoopProbe probeWhile(const std::function<QCoro::Task<void>()> &start);
+
+// Runs a task to its end in a nested event loop (the tests' helper), once the application exists.
+template <typename T>
+T await(QCoro::Task<T> &&task)
+{
+    app();
+    return testsupport::await(std::move(task));
+}
+
+// A throwaway app-support folder and in-memory preferences for the cache, with the service
+// pointed at a closed local port so that no road reaches a network; restored on destruction.
+class ScratchApp {
+public:
+    ScratchApp();
+    ~ScratchApp();
+    ScratchApp(const ScratchApp &) = delete;
+    ScratchApp &operator=(const ScratchApp &) = delete;
+
+    QString cacheFolder() const { return m_root.filePath(QStringLiteral("stats_cache")); }
+
+private:
+    QTemporaryDir m_root;
+    MemoryPreferencesStore m_prefs;
+    ScopedPreferencesOverride m_prefsOverride{m_prefs};
+};
+
+} // namespace bench_support

@@ -3,17 +3,12 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
+#include "data/models/war_readings.h"
 #include "state/tactical_catalog.h"
 
-namespace {
+using war_readings::slugOf;
 
-// Absent or null stays absent; anything else becomes its slug, absent when that is empty.
-std::optional<QString> slugOf(const json::Value &v)
-{
-    if (!v)
-        return std::nullopt;
-    return TacticalCatalog::normalizeOrNull(json::toText(v));
-}
+namespace {
 
 // The whole-number reading of a present value, else the default.
 qint64 intOr(const json::Value &v, qint64 missing)
@@ -186,10 +181,5 @@ qint64 RecentClanWar::effectiveTeamSize() const
 
 QString RecentClanWar::warMatchupLabel(const QString &fallbackClanName) const
 {
-    const QString own = (clanName.trimmed().isEmpty() ? fallbackClanName : clanName).trimmed();
-    QString opponent = opponentName.trimmed();
-    if (opponent.isEmpty() || (!own.isEmpty() && own.toLower() == opponent.toLower()))
-        opponent = L10n::tr("vs Oponente", "vs Opponent", "vs Oponente");
-    const QString n = QString::number(effectiveTeamSize());
-    return opponent + QLatin1String(" (") + n + QLatin1Char('v') + n + QLatin1Char(')');
+    return war_readings::matchupLabel(clanName, fallbackClanName, opponentName, effectiveTeamSize());
 }

@@ -2,34 +2,17 @@
 
 #include "core/l10n.h"
 #include "core/time/iso8601.h"
+#include "data/models/war_readings.h"
 #include "data/repositories/stats_repository.h"
 #include "state/tactical_catalog.h"
 
 #include <cmath>
 #include <limits>
 
-namespace {
+using war_readings::roundedWhole;
+using war_readings::slugOf;
 
-// Half away from zero to a whole number, saturating at the ends of the range.
-qint64 roundedWhole(double value)
-{
-    const double r = std::round(value);
-    if (!(r > double(std::numeric_limits<qint64>::min())))
-        return std::numeric_limits<qint64>::min();
-    if (!(r < double(std::numeric_limits<qint64>::max())))
-        return std::numeric_limits<qint64>::max();
-    return qint64(r);
-}
-
-// Absent or null stays absent; anything else becomes its slug, absent when that is empty.
-std::optional<QString> slugOf(const json::Value &v)
-{
-    if (!v)
-        return std::nullopt;
-    return TacticalCatalog::normalizeOrNull(json::toText(v));
-}
-
-} // namespace
+namespace {} // namespace
 
 json::Ordered PlayerAttackDetail::toJson() const
 {
@@ -127,10 +110,5 @@ bool RecentPlayerWar::isInWar() const
 
 QString RecentPlayerWar::warMatchupLabel(const QString &fallbackClanName) const
 {
-    const QString own = (clanName.trimmed().isEmpty() ? fallbackClanName : clanName).trimmed();
-    QString opponent = opponentName.trimmed();
-    if (opponent.isEmpty() || (!own.isEmpty() && own.toLower() == opponent.toLower()))
-        opponent = L10n::tr("vs Oponente", "vs Opponent", "vs Oponente");
-    const QString n = QString::number(teamSize < 1 ? 5 : teamSize);
-    return opponent + QLatin1String(" (") + n + QLatin1Char('v') + n + QLatin1Char(')');
+    return war_readings::matchupLabel(clanName, fallbackClanName, opponentName, teamSize < 1 ? 5 : teamSize);
 }

@@ -7,6 +7,7 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "data/models/attack_outcome.h"
+#include "data/models/war_readings.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/war_result.h"
 #include "state/tactical_catalog.h"
@@ -17,6 +18,9 @@
 
 using stats_repository::round1;
 using stats_repository::round2;
+
+using war_readings::roundedWhole;
+using war_readings::slugOf;
 
 namespace {
 
@@ -160,13 +164,6 @@ QString opponentField(const RawRecord &record, const std::vector<const RawLine *
     return {};
 }
 
-std::optional<QString> slugOf(const json::Value &v)
-{
-    if (!v)
-        return std::nullopt;
-    return TacticalCatalog::normalizeOrNull(json::toText(v));
-}
-
 ClanWarMemberPerformance memberOf(const RawLine &line)
 {
     static constexpr std::array<std::string_view, 6> kKeys{"tag",  "name",      "bestOpponentAttackDuration",
@@ -180,7 +177,7 @@ ClanWarMemberPerformance memberOf(const RawLine &line)
     m.attacks = line.hasAttacks ? line.attacks : 1;
     m.stars = line.stars;
     m.destruction = line.destruction;
-    m.durationSeconds = qint64(std::round(line.duration));
+    m.durationSeconds = roundedWhole(line.duration);
     m.defenseStars = line.bestStars;
     m.defenseDestruction = line.bestDestruction;
     m.defenseDurationSeconds = json::toInt(v[2]);

@@ -6,23 +6,15 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
+#include "data/models/war_readings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace {
+using war_readings::roundedWhole;
 
-// Half away from zero to a whole number, saturating at the ends of the range.
-qint64 roundedWhole(double value)
-{
-    const double r = std::round(value);
-    if (!(r > double(std::numeric_limits<qint64>::min())))
-        return std::numeric_limits<qint64>::min();
-    if (!(r < double(std::numeric_limits<qint64>::max())))
-        return std::numeric_limits<qint64>::max();
-    return qint64(r);
-}
+namespace {
 
 QString number(qint64 n)
 {

@@ -752,3 +752,13 @@ TEST(PlayerWarRecordCopy, CopyWithReplacesOnlyTheGivenLabels)
     EXPECT_EQ(baseOnly.baseStyle, QString("box"));
     EXPECT_EQ(w.copyWith(), w);
 }
+
+TEST(RawRecordDates, ANumberIsReadByItsTextFormLikeTheRowDate)
+{
+    const auto record = RawRecord::parse(R"({"endTime":20260305,"timestamp":"later"})");
+    ASSERT_TRUE(record);
+    const QDateTime day = QDate(2026, 3, 5).startOfDay();
+    EXPECT_EQ(record->facts().endMs, day.toMSecsSinceEpoch());
+    EXPECT_FALSE(record->facts().timestampMs);
+    EXPECT_EQ(StatsRepository::clanWarDate(*record), day);
+}

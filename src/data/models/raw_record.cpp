@@ -191,10 +191,12 @@ std::string trimmedText(const json::Value &v)
 
 std::optional<qint64> instantOf(const json::Value &v)
 {
-    if (!v || !v->is_string())
+    if (!v)
         return std::nullopt;
-    std::string_view s = v->get_string().value_unsafe();
-    const auto t = iso8601::parse(json::toQString(s));
+    // The text form is read, so a number such as 20260305 is a date in the basic form.
+    const QString text =
+        v->is_string() ? json::toQString(v->get_string().value_unsafe()) : json::textForm(*v);
+    const auto t = iso8601::parse(text);
     if (!t)
         return std::nullopt;
     return t->toMSecsSinceEpoch();

@@ -31,18 +31,23 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Fonts: Nunito and Lilita One from the npm registry, the icon font from Debian.
+# Fonts: Nunito and Lilita One from the npm registry, the icon font from Debian. The TTF packages
+# carry no licence text; the same families' web packages carry the SIL OFL text, taken from there.
 fonts="$root/.deps/fonts"
-if [ ! -f "$fonts/.complete" ]; then
+if [ ! -f "$fonts/.complete-2" ]; then
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
-    (cd "$tmp" && npm pack --silent @expo-google-fonts/nunito@0.4.2 @expo-google-fonts/lilita-one@0.4.1 >/dev/null)
+    (cd "$tmp" && npm pack --silent @expo-google-fonts/nunito@0.4.2 @expo-google-fonts/lilita-one@0.4.1 \
+        @fontsource/nunito@5.3.0 @fontsource/lilita-one@5.3.0 >/dev/null)
     mkdir -p "$fonts"
-    for t in "$tmp"/*.tgz; do
+    for t in "$tmp"/expo-google-fonts-*.tgz; do
         d="$tmp/x" && rm -rf "$d" && mkdir -p "$d"
         tar -xzf "$t" -C "$d"
         find "$d" -name '*.ttf' -exec cp {} "$fonts/" \;
     done
+    tar -xzOf "$tmp"/fontsource-nunito-5.3.0.tgz package/LICENSE >"$fonts/OFL-Nunito.txt"
+    tar -xzOf "$tmp"/fontsource-lilita-one-5.3.0.tgz package/LICENSE >"$fonts/OFL-LilitaOne.txt"
     cp /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf "$fonts/"
-    touch "$fonts/.complete"
+    cp /usr/share/doc/fonts-material-design-icons-iconfont/copyright "$fonts/LICENSE-MaterialIcons.txt"
+    touch "$fonts/.complete-2"
 fi

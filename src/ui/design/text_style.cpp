@@ -1,0 +1,135 @@
+#include "ui/design/text_style.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+TextStyle TextStyle::make(const QString &family, qreal size, int weight, QColor color,
+                          qreal lineHeight, qreal scale)
+{
+    TextStyle s;
+    s.family = family;
+    s.size = size;
+    s.weight = weight;
+    s.color = color;
+    s.lineHeight = lineHeight;
+    s.scale = scale;
+    s.font = QFont(family);
+    s.font.setPixelSize(std::max(1, int(std::lround(size * scale))));
+    s.font.setWeight(QFont::Weight(weight));
+    s.font.setStyleStrategy(QFont::PreferAntialias);
+    s.font.setHintingPreference(QFont::PreferNoHinting);
+    return s;
+}
+
+qreal TextStyle::lineSpacing() const
+{
+    if (lineHeight > 0)
+        return size * scale * lineHeight;
+    return QFontMetricsF(font).lineSpacing();
+}
+
+TextStyle TextStyle::withColor(const QColor &c) const
+{
+    TextStyle s = *this;
+    s.color = c;
+    return s;
+}
+
+namespace {
+
+struct Laid {
+    std::vector<QTextLine> lines;
+    qreal width = 0;
+    qreal height = 0;
+};
+
+// Lays out into `layout`; returns the shown lines (elision is applied when drawing).
+Laid layoutText(QTextLayout &layout, const TextStyle &style, qreal maxWidth, int maxLines,
+                bool *cut)
+{
+    Laid out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFont(style.font);
+    const qreal spacing = style.lineSpacing();
+    const QFontMetricsF fm(style.font);
+    // Half of the extra leading goes above the first line, as a line height does.
+    const qreal lead = (spacing - fm.height()) / 2;
+    layout.beginLayout();
+    qreal y = 0;
+    *cut = false;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (maxLines > 0 && int(out.lines.size()) == maxLines) {
+            *cut = true;
+            break;
+        }
+        line.setLineWidth(maxWidth);
+        line.setPosition(QPointF(0, y + lead));
+        out.width = std::max(out.width, line.naturalTextWidth());
+        out.lines.push_back(line);
+        y += spacing;
+    }
+    layout.endLayout();
+    out.height = y;
+    return out;
+}
+
+} // namespace
+
+QSizeF measureText(const TextStyle &style, const QString &text, qreal maxWidth, int maxLines)
+{
+    if (text.isEmpty())
+        return {0, 0};
+    QTextLayout layout(text);
+    bool cut = false;
+    const Laid laid = layoutText(layout, style, maxWidth, maxLines, &cut);
+    return {std::ceil(laid.width), std::ceil(laid.height)};
+}
+
+void drawText(QPainter &p, const QRectF &rect, const TextStyle &style, const QString &text,
+              Qt::Alignment align, int maxLines)
+{
+    if (text.isEmpty())
+        return;
+    QTextLayout layout(text);
+    bool cut = false;
+    const Laid laid = layoutText(layout, style, rect.width(), maxLines, &cut);
+    qreal top = rect.top();
+    if (align & Qt::AlignVCenter)
+        top += (rect.height() - laid.height) / 2;
+    else if (align & Qt::AlignBottom)
+        top += rect.height() - laid.height;
+    p.save();
+    p.setPen(style.color);
+    p.setFont(style.font);
+    const QFontMetricsF fm(style.font);
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        const QTextLine &line = laid.lines[i];
+        const bool last = i + 1 == laid.lines.size();
+        QString shown;
+        qreal width = line.naturalTextWidth();
+        if (last && cut) {
+            shown = fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width());
+            width = fm.horizontalAdvance(shown);
+        }
+        qreal x = rect.left();
+        if (align & Qt::AlignHCenter)
+            x += (rect.width() - width) / 2;
+        else if (align & Qt::AlignRight)
+            x += rect.width() - width;
+        if (shown.isNull()) {
+            line.draw(&p, QPointF(x, top));
+        } else {
+            p.drawText(QPointF(x, top + line.y() + line.ascent()), shown);
+        }
+    }
+    p.restore();
+}

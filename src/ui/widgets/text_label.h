@@ -1,0 +1,45 @@
+#pragma once
+
+// A painted label: its style comes from a function called at each layout and paint (so the palette
+// and text scale in force apply), its text either fixed or from a function re-read when the
+// language changes. Wraps at its width (height-for-width), at most maxLines lines, elided.
+
+#include "ui/design/text_style.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class TextLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    using StyleFn = std::function<const TextStyle &()>;
+    using TextFn = std::function<QString()>;
+
+    TextLabel(TextFn text, StyleFn style, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setTextSource(TextFn text);
+    void setStyleSource(StyleFn style);
+    void setAlignment(Qt::Alignment align);
+    void setMaxLines(int lines);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void retranslate();
+
+    TextFn m_source;
+    StyleFn m_style;
+    QString m_text;
+    Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignTop;
+    int m_maxLines = 0;
+};

@@ -1,0 +1,238 @@
+#include "ui/nav/hub_dialog.h"
+
+#include "ui/design/app_text.h"
+#include "ui/design/app_theme.h"
+#include "ui/design/decoration.h"
+#include "ui/design/hub.h"
+#include "ui/widgets/text_label.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPadding = 24;
+constexpr int kWindowMargin = 24;
+constexpr int kMinWidth = 400;
+constexpr int kMaxWidth = 560;
+constexpr qreal kRadius = 20;
+constexpr int kTitleGap = 16;
+constexpr int kActionsGap = 24;
+constexpr int kButtonHeight = 40;
+constexpr int kButtonMinWidth = 64;
+constexpr int kButtonPadH = 12;
+constexpr int kButtonSpacing = 8;
+constexpr FadeScaleLayer::Motion kMotion{150, 150, 0.9, true};
+
+const TextStyle &buttonStyle(const QColor &color)
+{
+    return Hub::body(14, color, 800);
+}
+
+// A text button of the actions row.
+class DialogTextButton : public QWidget {
+public:
+    DialogTextButton(const DialogButton &button, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_label(button.label), m_color(button.color), m_onTap(std::move(onTap))
+    {
+        setObjectName(button.objectName);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(button.label);
+    }
+
+    QSize sizeHint() const override
+    {
+        const qreal w = measureText(buttonStyle(color()), m_label).width();
+        return {std::max(kButtonMinWidth, int(std::ceil(w)) + 2 * kButtonPadH), kButtonHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = color();
+        // Hover and press show as a wash of the label's colour.
+        const qreal wash = m_pressed ? 0.12 : underMouse() ? 0.08 : 0;
+        if (wash > 0) {
+            QColor fill = c;
+            fill.setAlphaF(float(wash));
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        }
+        drawText(p, QRectF(rect()), buttonStyle(c), m_label, Qt::AlignCenter, 1);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        m_pressed = event->button() == Qt::LeftButton;
+        update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        const bool wasPressed = std::exchange(m_pressed, false);
+        update();
+        if (wasPressed && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    QColor color() const { return m_color ? m_color() : AppTheme::current().primary; }
+
+    QString m_label;
+    std::function<QColor()> m_color;
+    std::function<void()> m_onTap;
+    bool m_pressed = false;
+};
+
+// The dialog's box.
+//
+//   +-- 24 ------------------------------+
+//   | title                              |
+//   |   16                               |
+//   | text                               |
+//   |   24                               |
+//   |            [button] 8 [button]     |
+//   +-- 24 ------------------------------+
+class DialogPanel : public QWidget {
+public:
+    DialogPanel(const DialogSpec &spec, OverlayLayer *layer) : QWidget(layer)
+    {
+        setObjectName(QStringLiteral("hub_dialog"));
+        const auto titleStyle =
+            spec.titleStyle ? spec.titleStyle : std::function<const TextStyle &()>([]() -> const TextStyle & {
+                return AppText::title(Hub::text());
+            });
+        const auto textStyle =
+            spec.textStyle ? spec.textStyle : std::function<const TextStyle &()>([]() -> const TextStyle & {
+                return AppText::body(Hub::text());
+            });
+        const QString title = spec.title;
+        const QString text = spec.text;
+        if (!title.isEmpty())
+            m_title = new TextLabel([title] { return title; }, titleStyle, this);
+        if (!text.isEmpty())
+            m_text = new TextLabel([text] { return text; }, textStyle, this);
+        for (const DialogButton &b : spec.buttons) {
+            const QVariant result = b.result;
+            auto tap = [layer, result] { layer->close(result); };
+            m_buttons.append(new DialogTextButton(b, tap, this));
+        }
+    }
+
+    int naturalWidth() const
+    {
+        qreal w = 0;
+        if (m_title)
+            w = std::max<qreal>(w, m_title->sizeHint().width());
+        if (m_text)
+            w = std::max<qreal>(w, m_text->sizeHint().width());
+        w = std::max<qreal>(w, buttonsWidth());
+        return int(std::ceil(w)) + 2 * kPadding;
+    }
+
+    int heightForWidth(int width) const override
+    {
+        const int inner = std::max(1, width - 2 * kPadding);
+        int h = kPadding;
+        if (m_title)
+            h += m_title->heightForWidth(inner);
+        if (m_title && m_text)
+            h += kTitleGap;
+        if (m_text)
+            h += m_text->heightForWidth(inner);
+        if (!m_buttons.isEmpty())
+            h += ((m_title || m_text) ? kActionsGap : 0) + kButtonHeight;
+        return h + kPadding;
+    }
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int inner = std::max(1, width() - 2 * kPadding);
+        int y = kPadding;
+        if (m_title) {
+            const int h = m_title->heightForWidth(inner);
+            m_title->setGeometry(kPadding, y, inner, h);
+            y += h;
+        }
+        if (m_title && m_text)
+            y += kTitleGap;
+        if (m_text) {
+            const int h = m_text->heightForWidth(inner);
+            m_text->setGeometry(kPadding, y, inner, h);
+            y += h;
+        }
+        int x = width() - kPadding;
+        const int buttonsY = height() - kPadding - kButtonHeight;
+        for (auto it = m_buttons.crbegin(); it != m_buttons.crend(); ++it) {
+            const int w = (*it)->sizeHint().width();
+            x -= w;
+            (*it)->setGeometry(x, buttonsY, w, kButtonHeight);
+            x -= kButtonSpacing;
+        }
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        BoxDecoration{Hub::bg(), CornerRadii::all(kRadius), std::nullopt, std::nullopt}.paint(p,
+                                                                                              QRectF(rect()));
+    }
+
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    int buttonsWidth() const
+    {
+        int w = 0;
+        for (const QWidget *b : m_buttons)
+            w += b->sizeHint().width();
+        if (m_buttons.size() > 1)
+            w += kButtonSpacing * int(m_buttons.size() - 1);
+        return w;
+    }
+
+    TextLabel *m_title = nullptr;
+    TextLabel *m_text = nullptr;
+    QList<QWidget *> m_buttons;
+};
+
+} // namespace
+
+HubDialogLayer::HubDialogLayer(OverlayHost *host, DialogSpec spec)
+    : FadeScaleLayer(Kind::dialog, host, kMotion)
+{
+    setObjectName(QStringLiteral("hub_dialog_layer"));
+    setPanel(new DialogPanel(spec, this));
+    begin();
+}
+
+QRect HubDialogLayer::panelGeometry() const
+{
+    auto *box = static_cast<const DialogPanel *>(panel());
+    const int avail = std::max(0, width() - 2 * kWindowMargin);
+    const int w = std::min(avail, std::clamp(box->naturalWidth(), kMinWidth, kMaxWidth));
+    const int h = std::min(box->heightForWidth(w), std::max(0, height() - 2 * kWindowMargin));
+    return {(width() - w) / 2, (height() - h) / 2, w, h};
+}
+
+QCoro::Task<QVariant> showHubDialog(QWidget *context, DialogSpec spec)
+{
+    OverlayHost *host = OverlayHost::of(context);
+    if (!host)
+        co_return QVariant();
+    auto *layer = new HubDialogLayer(host, std::move(spec));
+    const OverlayResult result = layer->result();
+    host->addLayer(layer);
+    co_return co_await result;
+}

@@ -1,0 +1,418 @@
+#include "ui/nav/overlay_host.h"
+
+#include "core/l10n.h"
+#include "ui/design/animation.h"
+#include "ui/nav/snack_bar.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+void OverlayResult::resolve(const QVariant &value) const
+{
+    if (m_state->done)
+        return;
+    m_state->done = true;
+    m_state->value = value;
+    const std::coroutine_handle<> waiter = std::exchange(m_state->waiter, nullptr);
+    if (!waiter)
+        return;
+    // Resumed from the event loop: the resolving call (often a layer's own event handler or the
+    // host's destructor) must not run the awaiting code in the middle of its teardown.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        waiter.resume();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+}
+
+OverlayHost::OverlayHost(QWidget *parent) : QWidget(parent)
+{
+    Q_ASSERT(parent);
+    setObjectName(QStringLiteral("overlay_host"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setGeometry(parent->rect());
+    parent->installEventFilter(this);
+    raise();
+    show();
+}
+
+OverlayHost::~OverlayHost()
+{
+    m_dying = true;
+    const QList<OverlayLayer *> layers = m_layers;
+    m_layers.clear();
+    for (OverlayLayer *layer : layers) {
+        layer->m_host = nullptr;
+        layer->m_result.resolve({});
+    }
+}
+
+OverlayHost *OverlayHost::of(const QWidget *context)
+{
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        if (auto *host = qobject_cast<OverlayHost *>(const_cast<QWidget *>(w)))
+            return host;
+    }
+    for (const QWidget *w = context; w; w = w->parentWidget()) {
+        if (auto *host = w->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return nullptr;
+}
+
+void OverlayHost::addLayer(OverlayLayer *layer)
+{
+    Q_ASSERT(layer && layer->parentWidget() == this);
+    if (!m_layers.contains(layer))
+        m_layers.append(layer);
+    layer->setGeometry(rect());
+    if (!topLayer() || topLayer() == layer) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !isAncestorOf(focus))
+            m_focusBefore = focus;
+    }
+    restack();
+    layer->show();
+    layer->setFocus(Qt::OtherFocusReason);
+    layerChanged();
+}
+
+QList<OverlayLayer *> OverlayHost::layers() const
+{
+    return m_layers;
+}
+
+OverlayLayer *OverlayHost::topLayer() const
+{
+    for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it) {
+        if (!(*it)->isClosing())
+            return *it;
+    }
+    return nullptr;
+}
+
+bool OverlayHost::dismissTop()
+{
+    OverlayLayer *top = topLayer();
+    if (!top)
+        return false;
+    top->dismiss();
+    return true;
+}
+
+void OverlayHost::showSnack(SnackBar *snack)
+{
+    if (m_snack && m_snack != snack) {
+        m_snack->hide();
+        m_snack->deleteLater();
+    }
+    m_snack = snack;
+    snack->setParent(this);
+    placeSnack();
+    snack->raise();
+    snack->show();
+    snack->start();
+}
+
+SnackBar *OverlayHost::currentSnack() const
+{
+    return m_snack;
+}
+
+void OverlayHost::layerChanged()
+{
+    if (m_dying)
+        return;
+    OverlayLayer *top = topLayer();
+    setAttribute(Qt::WA_TransparentForMouseEvents, top == nullptr);
+    if (top) {
+        if (!top->isAncestorOf(QApplication::focusWidget()))
+            top->setFocus(Qt::OtherFocusReason);
+    } else if (m_focusBefore) {
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore = nullptr;
+    }
+}
+
+void OverlayHost::removeLayer(OverlayLayer *layer)
+{
+    m_layers.removeAll(layer);
+    layerChanged();
+}
+
+void OverlayHost::restack()
+{
+    // Pages, then sheets, then dialogs; within a kind in the order they were opened.
+    std::stable_sort(m_layers.begin(), m_layers.end(),
+                     [](OverlayLayer *a, OverlayLayer *b) { return int(a->kind()) < int(b->kind()); });
+    for (OverlayLayer *layer : std::as_const(m_layers))
+        layer->raise();
+    if (m_snack)
+        m_snack->raise();
+}
+
+void OverlayHost::placeSnack()
+{
+    if (m_snack)
+        m_snack->setGeometry(m_snack->targetGeometry(size()));
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        } else if (event->type() == QEvent::ChildAdded) {
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child != this && child->isWidgetType())
+                raise();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayHost::resizeEvent(QResizeEvent *)
+{
+    for (OverlayLayer *layer : std::as_const(m_layers))
+        layer->setGeometry(rect());
+    placeSnack();
+}
+
+void OverlayHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && dismissTop()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+OverlayLayer::OverlayLayer(Kind kind, OverlayHost *host) : QWidget(host), m_kind(kind), m_host(host)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+}
+
+OverlayLayer::~OverlayLayer()
+{
+    if (m_host && !m_host->m_dying)
+        m_host->removeLayer(this);
+    m_result.resolve({});
+}
+
+void OverlayLayer::close(const QVariant &value)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_result.resolve(value);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (m_host)
+        m_host->layerChanged();
+    startClose();
+}
+
+void OverlayLayer::finishClose()
+{
+    hide();
+    if (m_host) {
+        m_host->removeLayer(this);
+        m_host = nullptr;
+    }
+    deleteLater();
+}
+
+OverlayLayer *OverlayLayer::enclosing(const QWidget *inside, Kind kind)
+{
+    for (const QWidget *w = inside; w; w = w->parentWidget()) {
+        auto *layer = qobject_cast<OverlayLayer *>(const_cast<QWidget *>(w));
+        if (layer && layer->kind() == kind)
+            return layer;
+    }
+    return nullptr;
+}
+
+FadeScaleLayer::FadeScaleLayer(Kind kind, OverlayHost *host, Motion motion)
+    : OverlayLayer(kind, host), m_motion(motion), m_anim(new AnimationController(motion.inMs, this))
+{
+    if (motion.barrier)
+        setAccessibleName(overlay::barrierLabel());
+    setGeometry(host->rect());
+    connect(m_anim, &AnimationController::valueChanged, this, [this] { update(); });
+    connect(m_anim, &AnimationController::finished, this, [this] { onFinished(); });
+}
+
+qreal FadeScaleLayer::progress() const
+{
+    return anim::ease(isClosing() ? anim::Curve::easeInCubic : anim::Curve::easeOutCubic, m_anim->value());
+}
+
+qreal FadeScaleLayer::panelScale() const
+{
+    return anim::lerp(m_motion.scaleFrom, 1, progress());
+}
+
+void FadeScaleLayer::setPanel(QWidget *panel)
+{
+    Q_ASSERT(!m_panel && panel->parentWidget() == this);
+    m_panel = panel;
+}
+
+void FadeScaleLayer::begin()
+{
+    relayout();
+    startSnapshotRun();
+    m_anim->setDuration(m_motion.inMs);
+    m_anim->forward(anim::Curve::linear, 0);
+}
+
+void FadeScaleLayer::relayout()
+{
+    if (m_panel)
+        m_panel->setGeometry(panelGeometry());
+    update();
+}
+
+void FadeScaleLayer::startSnapshotRun()
+{
+    if (!m_panel || m_snapshotShown)
+        return;
+    m_snapshot = overlay::snapshot(m_panel);
+    m_snapshotShown = true;
+    m_panel->hide();
+    update();
+}
+
+void FadeScaleLayer::onFinished()
+{
+    if (isClosing()) {
+        finishClose();
+        return;
+    }
+    m_snapshotShown = false;
+    m_snapshot = QPixmap();
+    if (m_panel) {
+        m_panel->show();
+        if (!m_panel->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
+    }
+    update();
+}
+
+void FadeScaleLayer::startClose()
+{
+    m_barrierPressed = false;
+    startSnapshotRun();
+    m_anim->setDuration(m_motion.outMs);
+    m_anim->reverse(anim::Curve::linear);
+}
+
+void FadeScaleLayer::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void FadeScaleLayer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const qreal t = progress();
+    if (m_motion.barrier)
+        overlay::paintBarrier(p, QRectF(rect()), t);
+    if (m_snapshotShown)
+        overlay::paintScaled(p, m_snapshot, QRectF(panelGeometry()), panelScale(), panelOpacity());
+}
+
+void FadeScaleLayer::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_barrierPressed = m_motion.barrier && event->button() == Qt::LeftButton;
+}
+
+void FadeScaleLayer::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool wasPressed = std::exchange(m_barrierPressed, false);
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        dismiss();
+}
+
+RoundedClipEffect::RoundedClipEffect(CornerRadii radii, QObject *parent)
+    : QGraphicsEffect(parent), m_radii(radii)
+{}
+
+void RoundedClipEffect::setRadii(CornerRadii radii)
+{
+    if (radii == m_radii)
+        return;
+    m_radii = radii;
+    update();
+}
+
+void RoundedClipEffect::draw(QPainter *painter)
+{
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (source.isNull())
+        return;
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(source.devicePixelRatio());
+    {
+        QPainter mask(&image);
+        mask.setRenderHint(QPainter::Antialiasing);
+        // Erases what lies outside the outline (a composition mode acts only where one paints).
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        mask.translate(-offset);
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(QRectF(QPointF(offset), source.deviceIndependentSize()));
+        outside.addPath(roundedPath(sourceBoundingRect(Qt::LogicalCoordinates), m_radii));
+        mask.fillPath(outside, Qt::black);
+    }
+    painter->drawImage(offset, image);
+}
+
+namespace overlay {
+
+QString barrierLabel()
+{
+    return L10n::tr("Dispensar", "Dismiss", "Descartar");
+}
+
+void paintBarrier(QPainter &p, const QRectF &rect, qreal t)
+{
+    if (t <= 0)
+        return;
+    p.fillRect(rect, QColor::fromRgbF(0, 0, 0, float(kBarrierOpacity * std::min<qreal>(t, 1))));
+}
+
+QPixmap snapshot(QWidget *widget)
+{
+    if (auto *layout = widget->layout())
+        layout->activate();
+    return widget->grab();
+}
+
+void paintScaled(QPainter &p, const QPixmap &pixmap, const QRectF &rect, qreal scale, qreal opacity)
+{
+    if (pixmap.isNull() || opacity <= 0)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(p.opacity() * std::min<qreal>(opacity, 1));
+    p.translate(rect.center());
+    p.scale(scale, scale);
+    p.translate(-rect.width() / 2, -rect.height() / 2);
+    p.drawPixmap(QRectF(QPointF(0, 0), rect.size()), pixmap, QRectF(pixmap.rect()));
+    p.restore();
+}
+
+} // namespace overlay

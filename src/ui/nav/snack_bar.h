@@ -1,0 +1,51 @@
+#pragma once
+
+// The snack bar: a short message floating at the bottom of the window, 16 px from the edges,
+// centred and at most 560 px wide. It slides up and fades in, stays for its duration (timed
+// through Scheduler::current()), then fades out. The window's host shows one at a time: a new
+// one replaces the current at once.
+
+#include <QString>
+#include <QWidget>
+
+class AnimationController;
+
+class SnackBar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultDurationMs = 4000;
+
+    explicit SnackBar(const QString &text, int durationMs = kDefaultDurationMs, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    int durationMs() const { return m_durationMs; }
+    // Whether the leaving fade has begun.
+    bool isLeaving() const { return m_leaving; }
+    // Shown share of the entry (0..1) times the share left of the exit fade.
+    qreal opacity() const;
+
+    // Where the bar rests in a host of that size.
+    QRect targetGeometry(const QSize &hostSize) const;
+    // Starts the entry and the hide timer; called by the host when it shows the bar.
+    void start();
+    // Fades out, then deletes itself.
+    void leave();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int contentHeight(int width) const;
+    void follow();
+
+    QString m_text;
+    int m_durationMs;
+    bool m_started = false;
+    bool m_leaving = false;
+    AnimationController *m_enter;
+    AnimationController *m_exit;
+};
+
+// Shows a snack bar in the context's window; does nothing when the context is in no host's window.
+void showSnackBar(QWidget *context, const QString &text, int durationMs = SnackBar::kDefaultDurationMs);

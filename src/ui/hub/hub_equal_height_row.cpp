@@ -37,15 +37,12 @@ RowPlacement placeRow(qreal width, const QList<qreal> &widths, qreal gap, const 
 }
 
 EqualHeightRow::EqualHeightRow(const QList<int> &flexes, qreal gap, QWidget *parent)
-    : QLayout(parent), m_flexes(flexes), m_gap(gap)
+    : ItemListLayout(parent), m_flexes(flexes), m_gap(gap)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-EqualHeightRow::~EqualHeightRow()
-{
-    qDeleteAll(m_items);
-}
+EqualHeightRow::~EqualHeightRow() = default;
 
 void EqualHeightRow::setFlexes(const QList<int> &flexes)
 {
@@ -63,30 +60,9 @@ void EqualHeightRow::setGap(qreal gap)
     invalidate();
 }
 
-void EqualHeightRow::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
 
-int EqualHeightRow::count() const
-{
-    return int(m_items.size());
-}
 
-QLayoutItem *EqualHeightRow::itemAt(int index) const
-{
-    return m_items.value(index);
-}
 
-QLayoutItem *EqualHeightRow::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
 
 Qt::Orientations EqualHeightRow::expandingDirections() const
 {

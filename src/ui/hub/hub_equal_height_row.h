@@ -9,7 +9,7 @@
 //   |                  |   |                          |   |                  |
 //   +------------------+   +--------------------------+   +------------------+
 
-#include <QLayout>
+#include "ui/widgets/item_list_layout.h"
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -30,7 +30,7 @@ QList<qreal> rowWidths(qreal width, const QList<int> &flexes, qsizetype count, q
 RowPlacement placeRow(qreal width, const QList<qreal> &widths, qreal gap, const QList<qreal> &heights);
 
 // flexes[i] is the weight of child i. A hidden child takes no room and its weight drops out with it.
-class EqualHeightRow : public QLayout {
+class EqualHeightRow : public ItemListLayout {
 public:
     EqualHeightRow(const QList<int> &flexes, qreal gap, QWidget *parent = nullptr);
     ~EqualHeightRow() override;
@@ -41,10 +41,6 @@ public:
     void setFlexes(const QList<int> &flexes);
     void setGap(qreal gap);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -60,7 +56,6 @@ private:
 
     QList<int> m_flexes;
     qreal m_gap;
-    QList<QLayoutItem *> m_items;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };

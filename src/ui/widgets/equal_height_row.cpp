@@ -39,15 +39,12 @@ EqualHeightRowPlacement placeEqualHeightRow(const QList<QSizeF> &sizes, qreal ma
     return placement;
 }
 
-EqualHeightRow::EqualHeightRow(bool matchFirst, QWidget *parent) : QLayout(parent), m_matchFirst(matchFirst)
+EqualHeightRow::EqualHeightRow(bool matchFirst, QWidget *parent) : ItemListLayout(parent), m_matchFirst(matchFirst)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-EqualHeightRow::~EqualHeightRow()
-{
-    qDeleteAll(m_items);
-}
+EqualHeightRow::~EqualHeightRow() = default;
 
 void EqualHeightRow::setMatchFirst(bool matchFirst)
 {
@@ -57,30 +54,9 @@ void EqualHeightRow::setMatchFirst(bool matchFirst)
     invalidate();
 }
 
-void EqualHeightRow::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
 
-int EqualHeightRow::count() const
-{
-    return int(m_items.size());
-}
 
-QLayoutItem *EqualHeightRow::itemAt(int index) const
-{
-    return m_items.value(index);
-}
 
-QLayoutItem *EqualHeightRow::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
 
 Qt::Orientations EqualHeightRow::expandingDirections() const
 {

@@ -8,7 +8,7 @@
 //   |         |              | 2     |   as the first child that has a height)
 //   +---------+--------------+-------+
 
-#include <QLayout>
+#include "ui/widgets/item_list_layout.h"
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -25,7 +25,7 @@ struct EqualHeightRowPlacement {
 EqualHeightRowPlacement placeEqualHeightRow(const QList<QSizeF> &sizes, qreal maxHeight, bool matchFirst);
 
 // Hidden children take no room.
-class EqualHeightRow : public QLayout {
+class EqualHeightRow : public ItemListLayout {
 public:
     explicit EqualHeightRow(bool matchFirst = false, QWidget *parent = nullptr);
     ~EqualHeightRow() override;
@@ -34,10 +34,6 @@ public:
     // Asks for a new layout only when the value changes.
     void setMatchFirst(bool matchFirst);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     QSize sizeHint() const override;
@@ -48,5 +44,4 @@ private:
     QList<QSizeF> naturalSizes(qreal maxHeight) const;
 
     bool m_matchFirst;
-    QList<QLayoutItem *> m_items;
 };

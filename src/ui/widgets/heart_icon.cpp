@@ -5,9 +5,9 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
+#include "ui/design/overflow_layer.h"
 #include "ui/design/ui_events.h"
 
-#include <QGraphicsEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -58,32 +58,6 @@ int bleedFor(qreal size, qreal peakScale)
 {
     return int(std::ceil(size * (peakScale - 1) / 2)) + 1;
 }
-
-// A layer that paints the widget's content itself, over the widget's box grown by a margin, so
-// that a scaled drawing is not cut at the box.
-class OverflowLayer : public QGraphicsEffect {
-public:
-    OverflowLayer(int margin, std::function<void(QPainter &)> paint, QObject *parent)
-        : QGraphicsEffect(parent), m_margin(margin), m_paint(std::move(paint))
-    {}
-
-    QRectF boundingRectFor(const QRectF &rect) const override
-    {
-        return rect.adjusted(-m_margin, -m_margin, m_margin, m_margin);
-    }
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        painter->save();
-        m_paint(*painter);
-        painter->restore();
-    }
-
-private:
-    int m_margin;
-    std::function<void(QPainter &)> m_paint;
-};
 
 void scaleAbout(QPainter &p, const QPointF &centre, qreal scale)
 {

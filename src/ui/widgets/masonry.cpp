@@ -47,15 +47,12 @@ MasonryPlacement placeMasonry(qreal width, int columns, qreal gap, qreal runGap,
 }
 
 Masonry::Masonry(int columns, qreal gap, qreal runGap, QWidget *parent)
-    : QLayout(parent), m_columns(columns), m_gap(gap), m_runGap(runGap)
+    : ItemListLayout(parent), m_columns(columns), m_gap(gap), m_runGap(runGap)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-Masonry::~Masonry()
-{
-    qDeleteAll(m_items);
-}
+Masonry::~Masonry() = default;
 
 void Masonry::setColumns(int columns)
 {
@@ -81,30 +78,9 @@ void Masonry::setRunGap(qreal runGap)
     invalidate();
 }
 
-void Masonry::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
 
-int Masonry::count() const
-{
-    return int(m_items.size());
-}
 
-QLayoutItem *Masonry::itemAt(int index) const
-{
-    return m_items.value(index);
-}
 
-QLayoutItem *Masonry::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
 
 Qt::Orientations Masonry::expandingDirections() const
 {

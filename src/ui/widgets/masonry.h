@@ -12,7 +12,7 @@
 //   +-----------------+   | child 4         |   +-----------------+
 //                         +-----------------+
 
-#include <QLayout>
+#include "ui/widgets/item_list_layout.h"
 #include <QList>
 #include <QPointF>
 
@@ -32,7 +32,7 @@ qreal masonryColumnWidth(qreal width, int columns, qreal gap);
 MasonryPlacement placeMasonry(qreal width, int columns, qreal gap, qreal runGap, const QList<qreal> &heights);
 
 // Children that are hidden take no room. Every child gets exactly the column width.
-class Masonry : public QLayout {
+class Masonry : public ItemListLayout {
 public:
     // Callers pass gap 16 and runGap 32.
     Masonry(int columns, qreal gap, qreal runGap, QWidget *parent = nullptr);
@@ -46,10 +46,6 @@ public:
     void setGap(qreal gap);
     void setRunGap(qreal runGap);
 
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -66,7 +62,6 @@ private:
     int m_columns;
     qreal m_gap;
     qreal m_runGap;
-    QList<QLayoutItem *> m_items;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };

@@ -1,8 +1,17 @@
 #include "main/app_entry.h"
 
+#include "main/app_start.h"
+#include "main/preferences_file.h"
+#include "platform/file_preferences_store.h"
+#include "platform/preferences_store.h"
+#include "platform/url_launcher.h"
 #include "ui/screens/main_window.h"
+#include "ui/widgets/desktop_url_launcher.h"
 
 #include <QApplication>
+
+#include <memory>
+
 
 int velloran_app_run(int argc, char **argv)
 {
@@ -20,7 +29,17 @@ int velloran_app_run(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Velloran"));
     QApplication::setApplicationName(QStringLiteral("Velloran"));
 
-    MainWindow window;
-    window.show();
-    return app.exec();
+    auto preferences = openUserPreferences();
+    PreferencesStore::setInstance(preferences.get());
+    DesktopUrlLauncher launcher;
+    UrlLauncher::setCurrent(&launcher);
+
+    std::unique_ptr<MainWindow> window;
+    auto start = [&window]() -> QCoro::Task<void> { window = co_await AppStart::run(); };
+    auto task = start();
+    const int code = app.exec();
+    window.reset();
+    UrlLauncher::setCurrent(nullptr);
+    PreferencesStore::setInstance(nullptr);
+    return code;
 }

@@ -1,7 +1,73 @@
 #include "ui/screens/main_window.h"
 
+#include "core/app_lifecycle.h"
+#include "core/usage/usage.h"
+
+#include <QEvent>
+#include <QTimer>
+
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Velloran"));
     setGeometry(kLeft, kTop, kWidth, kHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void MainWindow::setContent(QWidget *content)
+{
+    delete m_content;
+    m_content = content;
+    if (m_content) {
+        m_content->setParent(this);
+        m_content->setGeometry(rect());
+        m_content->show();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_content)
+        m_content->setGeometry(rect());
+}
+
+void MainWindow::reportLifecycle()
+{
+    const bool resumed = isVisible() && !isMinimized();
+    AppLifecycle::instance().setState(resumed ? AppLifecycle::State::resumed
+                                              : AppLifecycle::State::paused);
+    Usage::instance().onLifecycle(resumed ? Usage::Lifecycle::Resumed : Usage::Lifecycle::Paused);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        reportLifecycle();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reportLifecycle();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    reportLifecycle();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !m_firstFrame) {
+        m_firstFrame = true;
+        // After the frame: the children paint within the same pass.
+        QTimer::singleShot(0, this, &MainWindow::firstFramePainted);
+    }
+    return handled;
 }

@@ -1,0 +1,7 @@
+#include "core/root_restart.h"
+
+RootRestart &rootRestart()
+{
+    static RootRestart s_slot;
+    return s_slot;
+}

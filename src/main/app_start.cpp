@@ -1,0 +1,89 @@
+#include "main/app_start.h"
+
+#include "core/app_info.h"
+#include "core/usage/usage.h"
+#include "data/cache/stats_cache.h"
+#include "main/home_placeholder.h"
+#include "main/safe_init.h"
+#include "platform/preferences_store.h"
+#include "state/saved_tags_state.h"
+#include "ui/design/fonts.h"
+#include "ui/intro/intro_splash.h"
+#include "ui/screens/main_window.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<void> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+QCoro::Task<void> AppStart::wipeStoredData()
+{
+    std::function<QCoro::Task<void>()> cache = [] { return StatsCacheManager::clearAll(); };
+    std::function<QCoro::Task<void>()> prefs = [] { return PreferencesStore::instance().clear(); };
+    std::function<QCoro::Task<void>()> usage = [] { return Usage::instance().wipe(); };
+    const QString cacheName = QStringLiteral("stats_cache");
+    const QString prefsName = QStringLiteral("preferences");
+    const QString usageName = QStringLiteral("usage");
+    co_await safeInit(cacheName, cache);
+    co_await safeInit(prefsName, prefs);
+    co_await safeInit(usageName, usage);
+}
+
+QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
+{
+    // Fonts come only from the application's resources.
+    fonts::registerAll();
+
+    std::function<QCoro::Task<void>()> appInfo = [] { return AppInfo::load(); };
+    // QLocale carries the date symbols of every locale: nothing to load.
+    std::function<QCoro::Task<void>()> dates = [] { return nothing(); };
+    // The floating window and the home-screen widgets have no work on this build.
+    std::function<QCoro::Task<void>()> pip = [] { return nothing(); };
+    std::function<QCoro::Task<void>()> homeWidgets = [] { return nothing(); };
+    auto infoStep = safeInit(QStringLiteral("app_info"), appInfo);
+    auto datesStep = safeInit(QStringLiteral("dates"), dates);
+    auto pipStep = safeInit(QStringLiteral("pip"), pip);
+    auto widgetsStep = safeInit(QStringLiteral("home_widgets"), homeWidgets);
+    co_await infoStep;
+    co_await datesStep;
+    co_await pipStep;
+    co_await widgetsStep;
+
+    AppSession::SplashLoader loadSplash =
+        options.loadSplash ? options.loadSplash
+                           : AppSession::SplashLoader([] { return IntroSplash::load(); });
+    AppSession::Options sessionOptions;
+    sessionOptions.loadIntro = loadSplash;
+    std::shared_ptr<AppSession> session = co_await AppSession::start(sessionOptions);
+
+    const bool newInstall = session->playerTags->items().isEmpty() &&
+                            session->clanTags->items().isEmpty();
+    std::function<QCoro::Task<void>()> usage = [newInstall] {
+        return Usage::instance().start(newInstall);
+    };
+    const QString usageName = QStringLiteral("usage");
+    co_await safeInit(usageName, usage);
+
+    auto window = std::make_unique<MainWindow>();
+    VelloranRoot::Wipe wipe = options.wipe ? options.wipe : VelloranRoot::Wipe(&wipeStoredData);
+    VelloranApp::HomeBuilder home =
+        options.home ? options.home : VelloranApp::HomeBuilder([](AppSession &, QWidget *parent) {
+            return new HomePlaceholder(parent);
+        });
+    window->setContent(new VelloranRoot(session, loadSplash, wipe, home));
+    // After the first frame: the match reminders start and are not waited for (the home-screen
+    // widget refresh has no work on this build).
+    QObject::connect(window.get(), &MainWindow::firstFramePainted, window.get(), [] {
+        std::function<QCoro::Task<void>()> reminders = [] { return nothing(); };
+        safeInit(QStringLiteral("match_reminders"), reminders);
+    });
+    window->show();
+    co_return window;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The entry of the application, before the first frame: fonts, the four independent loading
+// steps, the session, the usage client, then the root view in the window; after the first frame,
+// the steps that may wait.
+
+#include "main/velloran_root.h"
+
+#include <memory>
+
+class MainWindow;
+
+struct AppStartOptions {
+    // IntroSplash::load by default.
+    AppSession::SplashLoader loadSplash;
+    // AppStart::wipeStoredData by default.
+    VelloranRoot::Wipe wipe;
+    // The home page; HomePlaceholder by default.
+    VelloranApp::HomeBuilder home;
+};
+
+class AppStart {
+public:
+    // Shows the window with the root view and returns it.
+    static QCoro::Task<std::unique_ptr<MainWindow>> run(AppStartOptions options = {});
+
+    // Clears what the application stores: the stats cache, the preferences and the usage state,
+    // each step on its own so that a failure does not stop the next.
+    static QCoro::Task<void> wipeStoredData();
+};

@@ -1,0 +1,116 @@
+#include "main/velloran_root.h"
+
+#include "core/root_restart.h"
+#include "ui/intro/intro_splash.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDebug>
+#include <QPainter>
+#include <QTimer>
+
+#include <chrono>
+
+VelloranRoot::VelloranRoot(std::shared_ptr<AppSession> session,
+                           AppSession::SplashLoader loadSplash, Wipe wipe,
+                           VelloranApp::HomeBuilder home, QWidget *parent)
+    : QWidget(parent), m_session(std::move(session)), m_loadSplash(std::move(loadSplash)),
+      m_wipe(std::move(wipe)), m_home(std::move(home))
+{
+    setObjectName(QStringLiteral("velloran_root"));
+    buildApp();
+    QPointer<VelloranRoot> self(this);
+    rootRestart() = [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->restart();
+    };
+}
+
+VelloranRoot::~VelloranRoot()
+{
+    rootRestart() = nullptr;
+}
+
+void VelloranRoot::buildApp()
+{
+    m_app = new VelloranApp(*m_session, m_generation, m_home, this);
+    m_app->setGeometry(rect());
+    m_app->show();
+}
+
+QCoro::Task<void> VelloranRoot::restart()
+{
+    if (m_restarting)
+        co_return;
+    m_restarting = true;
+    QPointer<VelloranRoot> self(this);
+
+    std::shared_ptr<IntroSplash> splash;
+    try {
+        splash = co_await m_loadSplash();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Falha ao carregar a abertura: %1")
+                                  .arg(QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+
+    std::shared_ptr<AppSession> old = std::move(m_session);
+    if (old)
+        old->close();
+    // Drop the whole tree (pages and sheets included) and show the black splash screen. The old
+    // tree may be the caller (a button of the settings page): it goes after the current event.
+    m_splash = splash;
+    if (m_app) {
+        m_app->hide();
+        m_app->deleteLater();
+    }
+    update();
+
+    // Let the frame end, so that the old tree is gone before any data goes.
+    QTimer frame;
+    frame.setSingleShot(true);
+    for (int i = 0; i < 10 && self && m_app; ++i) {
+        frame.start(0);
+        co_await frame;
+    }
+    if (!self)
+        co_return;
+    old.reset();
+
+    if (m_wipe)
+        co_await m_wipe();
+
+    AppSession::Options options;
+    options.intro = splash;
+    options.withIntro = false;
+    std::shared_ptr<AppSession> fresh = co_await AppSession::start(options);
+    if (!self)
+        co_return;
+    m_session = std::move(fresh);
+    m_splash.reset();
+    ++m_generation;
+    buildApp();
+    update();
+    m_restarting = false;
+}
+
+void VelloranRoot::paintEvent(QPaintEvent *)
+{
+    if (m_session)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (m_splash && !m_splash->image.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF target(QPointF((width() - kSplashSize) / 2, (height() - kSplashSize) / 2),
+                            QSizeF(kSplashSize, kSplashSize));
+        p.drawImage(target, m_splash->image);
+    }
+}
+
+void VelloranRoot::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_app)
+        m_app->setGeometry(rect());
+}

@@ -1,0 +1,201 @@
+#include "core/app_config.h"
+#include "core/palette_flag.h"
+#include "core/root_restart.h"
+#include "data/cache/stats_cache.h"
+#include "main/app_session.h"
+#include "main/app_start.h"
+#include "main/safe_init.h"
+#include "main/velloran_root.h"
+#include "platform/app_paths.h"
+#include "platform/memory_preferences_store.h"
+#include "state/app_settings_state.h"
+#include "state/filter_state.h"
+#include "state/saved_tags_state.h"
+#include "support/await_task.h"
+#include "ui/intro/intro_splash.h"
+#include "ui/screens/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+QStringList &logged()
+{
+    static QStringList s_lines;
+    return s_lines;
+}
+
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged().append(message);
+}
+
+QCoro::Task<std::shared_ptr<IntroSplash>> missingSplash()
+{
+    // The loader as it fails when the assets are absent.
+    co_return co_await IntroSplash::load(QStringLiteral("/nonexistent/assets"));
+}
+
+// Records the guarded steps: "+name" when one starts, "-name" when it ends.
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        app_paths::setAppSupportDirForTesting(m_dir.path());
+        StatsCacheManager::resetForTesting();
+        m_previousBase = AppConfig::apiBaseUrl();
+        // Nothing here may reach a real service.
+        AppConfig::setApiBaseUrl(QStringLiteral("http://127.0.0.1:9/api"));
+        logged().clear();
+        m_previousHandler = qInstallMessageHandler(captureMessages);
+        setStartupStepObserver([this](const QString &name, bool started) {
+            m_steps.append((started ? QStringLiteral("+") : QStringLiteral("-")) + name);
+        });
+    }
+    void TearDown() override
+    {
+        setStartupStepObserver(nullptr);
+        qInstallMessageHandler(m_previousHandler);
+        AppConfig::setApiBaseUrl(m_previousBase);
+        StatsCacheManager::resetForTesting();
+        app_paths::setAppSupportDirForTesting(QString());
+        QCoreApplication::processEvents();
+    }
+
+    int indexOf(const QString &step) const { return int(m_steps.indexOf(step)); }
+
+    QTemporaryDir m_dir;
+    MemoryPreferencesStore m_prefs;
+    ScopedPreferencesOverride m_override{m_prefs};
+    QString m_previousBase;
+    QtMessageHandler m_previousHandler = nullptr;
+    QStringList m_steps;
+};
+
+} // namespace
+
+TEST_F(StartTest, FirstStartWithoutPreferencesGivesEmptyStoresDefaultsANewInstallAndLogsAMissingSplash)
+{
+    AppStartOptions options;
+    options.loadSplash = missingSplash;
+    std::unique_ptr<MainWindow> window = testsupport::await(AppStart::run(options));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    auto *root = qobject_cast<VelloranRoot *>(window->content());
+    ASSERT_TRUE(root);
+    AppSession *session = root->session();
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->playerTags->items().isEmpty());
+    EXPECT_TRUE(session->clanTags->items().isEmpty());
+    EXPECT_EQ(session->clanTags->maxItems(), SavedTagsState::kClanMaxItems);
+    EXPECT_FALSE(session->playerTags->maxItems());
+    EXPECT_EQ(session->settings->themeMode(), QStringLiteral("system"));
+    EXPECT_EQ(session->settings->fontSize(), QStringLiteral("medium"));
+    EXPECT_EQ(session->filters->preset, FilterState::kPresetMonth);
+    EXPECT_TRUE(session->repository);
+    EXPECT_FALSE(session->intro);
+    ASSERT_TRUE(root->app());
+    EXPECT_EQ(root->app()->generation(), 0);
+
+    // The usage client started as a new install.
+    QTRY_VERIFY(m_prefs.getString(QStringLiteral("usage_state_v1")));
+    EXPECT_TRUE(m_prefs.getString(QStringLiteral("usage_state_v1"))
+                    ->contains(QStringLiteral("\"newInstall\":true")));
+
+    const QString failure = logged().filter(QStringLiteral("Falha ao inicializar \"intro\": ")).value(0);
+    EXPECT_TRUE(failure.contains(QStringLiteral("/nonexistent/assets"))) << failure.toStdString();
+
+    // The four entry steps together, then the session's group together, then the preload, then
+    // the usage client; the reminders only after the first frame.
+    const QStringList entry{"app_info", "dates", "pip", "home_widgets"};
+    const QStringList session1{"cache", "player_tags", "clan_tags", "settings", "clan_filters", "intro"};
+    for (const QString &a : entry)
+        for (const QString &b : session1)
+            EXPECT_LT(indexOf("-" + a), indexOf("+" + b)) << a.toStdString() << b.toStdString();
+    for (int i = 1; i < session1.size(); ++i)
+        EXPECT_LT(indexOf("+" + session1[i - 1]), indexOf("+" + session1[i]));
+    // Started together: every step of the group starts before the group's waits end.
+    for (const QString &a : session1)
+        for (const QString &b : session1)
+            EXPECT_LT(indexOf("+" + a), indexOf("-" + b) + (a == b ? 1 : 1000))
+                << a.toStdString() << b.toStdString();
+    // The cache and the stores start before any of them finishes (they wait on workers).
+    EXPECT_LT(indexOf("+intro"), indexOf("-cache"));
+    for (const QString &b : session1)
+        EXPECT_LT(indexOf("-" + b), indexOf("+cache_preload")) << b.toStdString();
+    EXPECT_LT(indexOf("-cache_preload"), indexOf("+usage"));
+    QTRY_VERIFY(indexOf("+match_reminders") >= 0);
+    EXPECT_GT(indexOf("+match_reminders"), indexOf("-usage"));
+}
+
+TEST_F(StartTest, LegacyPlayersOfASavedClanStayHiddenAndTheStoreSavesOnce)
+{
+    // Entries of an older version carry no "shown" flag.
+    m_prefs.seed(QStringLiteral("saved_clan_tags"),
+                 QStringList{R"({"tag":"#2PQ8","name":"  Night Owls ","favorite":false})"});
+    m_prefs.seed(QStringLiteral("saved_player_tags"),
+                 QStringList{R"({"tag":"#P1","name":"Mito","clanName":"night owls"})",
+                             R"({"tag":"#P2","name":"Iris","clanName":"NIGHT OWLS ","favorite":true})",
+                             R"({"tag":"#P3","name":"Lone","clanName":"Elsewhere"})"});
+    m_prefs.seed(QStringLiteral("saved_player_tags.active"), QStringLiteral("#P3"));
+    AppSessionOptions options;
+    options.withIntro = false;
+    const int writesBefore = m_prefs.writeCount();
+    std::shared_ptr<AppSession> session = testsupport::await(AppSession::start(options));
+    const QList<TagItem> players = session->playerTags->items();
+    ASSERT_EQ(players.size(), 3);
+    EXPECT_FALSE(players[0].shown);
+    EXPECT_TRUE(players[1].shown); // a favourite
+    EXPECT_TRUE(players[2].shown); // of no saved clan
+    EXPECT_TRUE(session->clanTags->items().value(0).shown);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QStringList stored = m_prefs.getStringList(QStringLiteral("saved_player_tags")).value();
+    EXPECT_TRUE(stored.value(0).contains(QStringLiteral("\"shown\":false")));
+    // Each store that had legacy entries saved once: its list and its active tag.
+    EXPECT_EQ(m_prefs.writeCount() - writesBefore, 4);
+    EXPECT_EQ(indexOf("+intro"), -1);
+
+    // Settled entries are no legacy any more: the next start writes nothing.
+    const int settled = m_prefs.writeCount();
+    session = testsupport::await(AppSession::start(options));
+    QTest::qWait(50);
+    EXPECT_EQ(m_prefs.writeCount(), settled);
+    EXPECT_FALSE(session->playerTags->items().value(0).shown);
+}
+
+TEST_F(StartTest, APreloadWithoutActiveTagsReadsNothingAndSucceeds)
+{
+    AppSessionOptions options;
+    options.withIntro = false;
+    std::shared_ptr<AppSession> session = testsupport::await(AppSession::start(options));
+    EXPECT_GE(indexOf("-cache_preload"), 0);
+    EXPECT_TRUE(logged().filter(QStringLiteral("Falha ao inicializar")).isEmpty()) << logged().join("\n").toStdString();
+    EXPECT_FALSE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#2PQ8")));
+}
+
+TEST_F(StartTest, AThrowingStepIsLoggedWithItsNameAndTheOthersStillRun)
+{
+    std::function<QCoro::Task<void>()> failing = []() -> QCoro::Task<void> {
+        throw std::runtime_error("disco cheio");
+        co_return;
+    };
+    bool ran = false;
+    std::function<QCoro::Task<void>()> fine = [&ran]() -> QCoro::Task<void> {
+        ran = true;
+        co_return;
+    };
+    auto a = safeInit(QStringLiteral("settings"), failing);
+    auto b = safeInit(QStringLiteral("clan_filters"), fine);
+    testsupport::await(a);
+    testsupport::await(b);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(logged().filter(QStringLiteral("Falha ao inicializar \"settings\": disco cheio")).size(), 1);
+}

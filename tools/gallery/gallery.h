@@ -1,0 +1,37 @@
+#pragma once
+
+// The gallery's registry: each entry builds one component (or a small set of its states) into a
+// page of the given width; the gallery renders it for every theme, language and width.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace gallery {
+
+struct Context {
+    bool light = true;
+    QString lang;
+    int width = 360;
+};
+
+struct Entry {
+    QString name;
+    // Builds the content into `page` (a plain widget of the context's width, painted in bg).
+    // Returns the height to render; 0 lets the page's layout decide.
+    std::function<int(const Context &, QWidget *page)> build;
+    // Runs after the page is shown, before the grab (opening sheets, pressing buttons...).
+    std::function<void(QWidget *page)> afterShow;
+};
+
+// Registers an entry; entry files call it from a static registrar.
+bool add(Entry entry);
+bool add(const QString &name, std::function<int(const Context &, QWidget *page)> build,
+         std::function<void(QWidget *page)> afterShow = {});
+const QList<Entry> &entries();
+
+// Moves the animations forward by ms (the gallery runs them on manual time).
+void advance(int ms);
+
+} // namespace gallery

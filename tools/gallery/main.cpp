@@ -1,0 +1,114 @@
+// velloran-gallery OUTDIR [NAME-FILTER]: renders each registered component to
+// OUTDIR/<name>-<light|dark>-<lang>-<width>.png.
+#include "gallery.h"
+
+#include "core/l10n.h"
+#include "core/palette_flag.h"
+#include "ui/design/animation.h"
+#include "ui/design/app_theme.h"
+#include "ui/design/fonts.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLayout>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace gallery {
+
+namespace {
+QList<Entry> &registry()
+{
+    static QList<Entry> s_entries;
+    return s_entries;
+}
+
+class Page : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Hub::bg()); }
+};
+} // namespace
+
+bool add(Entry entry)
+{
+    registry().append(std::move(entry));
+    return true;
+}
+
+bool add(const QString &name, std::function<int(const Context &, QWidget *page)> build,
+         std::function<void(QWidget *page)> afterShow)
+{
+    return add(Entry{name, std::move(build), std::move(afterShow)});
+}
+
+const QList<Entry> &entries()
+{
+    return registry();
+}
+
+void advance(int ms)
+{
+    AnimationDriver::advanceForTesting(ms);
+    QCoreApplication::processEvents();
+}
+
+} // namespace gallery
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR [NAME-FILTER]\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QDir().mkpath(out);
+    fonts::registerAll();
+    AnimationDriver::setManualTimeForTesting(true);
+    int written = 0;
+    for (const gallery::Entry &entry : gallery::entries()) {
+        if (!filter.isEmpty() && !entry.name.contains(filter))
+            continue;
+        for (const bool light : {true, false}) {
+            for (const char *lang : {"pt", "en", "es"}) {
+                for (const int width : {360, 1000}) {
+                    PaletteFlag::setLight(light);
+                    AppTheme::current().apply(app);
+                    L10n::setLang(QString::fromLatin1(lang));
+                    emit UiEvents::instance().paletteChanged();
+                    emit UiEvents::instance().languageChanged();
+                    const gallery::Context context{light, QString::fromLatin1(lang), width};
+                    gallery::Page page;
+                    int height = entry.build(context, &page);
+                    if (height <= 0 && page.layout())
+                        height = page.layout()->hasHeightForWidth()
+                                     ? page.layout()->heightForWidth(width)
+                                     : page.layout()->sizeHint().height();
+                    page.resize(width, std::max(height, 40));
+                    page.show();
+                    QCoreApplication::processEvents();
+                    if (entry.afterShow)
+                        entry.afterShow(&page);
+                    gallery::advance(1000);
+                    const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
+                                             .arg(out, entry.name,
+                                                  light ? QStringLiteral("light") : QStringLiteral("dark"),
+                                                  QString::fromLatin1(lang))
+                                             .arg(width);
+                    page.grab().save(file);
+                    ++written;
+                }
+            }
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(out));
+    return 0;
+}

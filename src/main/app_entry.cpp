@@ -2,6 +2,7 @@
 
 #include "main/app_start.h"
 #include "main/preferences_file.h"
+#include "main/startup_report.h"
 #include "platform/file_preferences_store.h"
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 
 #include <memory>
-
 
 int velloran_app_run(int argc, char **argv)
 {
@@ -35,7 +35,10 @@ int velloran_app_run(int argc, char **argv)
     UrlLauncher::setCurrent(&launcher);
 
     std::unique_ptr<MainWindow> window;
-    auto start = [&window]() -> QCoro::Task<void> { window = co_await AppStart::run(); };
+    auto start = [&window]() -> QCoro::Task<void> {
+        window = co_await AppStart::run();
+        reportStartupIfAsked(window.get());
+    };
     auto task = start();
     const int code = app.exec();
     window.reset();

@@ -10,6 +10,11 @@ QString &rawBaseUrl()
 
 } // namespace
 
+QString AppConfig::siteUrl()
+{
+    return normalizeBaseUrl(QStringLiteral(VELLORAN_SITE_URL));
+}
+
 QString AppConfig::apiBaseUrl()
 {
     return normalizeBaseUrl(rawBaseUrl());

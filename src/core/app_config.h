@@ -11,6 +11,9 @@ public:
     // Replaces the configured (raw) address.
     static void setApiBaseUrl(const QString &raw);
 
+    // The product site's address (the build's configured value, without a trailing "/").
+    static QString siteUrl();
+
     // Trims surrounding blanks and removes one trailing "/" when present (only one).
     static QString normalizeBaseUrl(const QString &raw);
 };

@@ -392,7 +392,7 @@ TEST_P(UsagePrivacyTest, RecordsTheActionAndOpensThePrivacyPage)
     EXPECT_EQ(event["name"], "external_open");
     EXPECT_EQ(event["option"], "privacy");
     ASSERT_EQ(launcher.opened().size(), 1);
-    EXPECT_EQ(launcher.opened()[0], QUrl(QStringLiteral("https://velloran.app/privacy/?lang=") +
+    EXPECT_EQ(launcher.opened()[0], QUrl(AppConfig::siteUrl() + QStringLiteral("/privacy/?lang=") +
                                          QString::fromLatin1(GetParam().lang)));
     EXPECT_TRUE(shown->isShowingNotice());
     EXPECT_TRUE(snackText().isEmpty());

@@ -8,6 +8,7 @@
 #include "platform/preferences_store.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
+#include "ui/design/system_brightness.h"
 #include "ui/intro/intro_splash.h"
 #include "ui/screens/main_window.h"
 
@@ -40,6 +41,7 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
 {
     // Fonts come only from the application's resources.
     fonts::registerAll();
+    installSystemBrightnessProbe();
 
     std::function<QCoro::Task<void>()> appInfo = [] { return AppInfo::load(); };
     // QLocale carries the date symbols of every locale: nothing to load.

@@ -44,9 +44,12 @@ QCoro::Task<void> VelloranRoot::restart()
     m_restarting = true;
     QPointer<VelloranRoot> self(this);
 
+    // Copies: the operations run on even if the root goes meanwhile.
+    const AppSession::SplashLoader loadSplash = m_loadSplash;
+    const Wipe wipe = m_wipe;
     std::shared_ptr<IntroSplash> splash;
     try {
-        splash = co_await m_loadSplash();
+        splash = co_await loadSplash();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Falha ao carregar a abertura: %1")
                                   .arg(QString::fromUtf8(e.what()));
@@ -77,8 +80,10 @@ QCoro::Task<void> VelloranRoot::restart()
         co_return;
     old.reset();
 
-    if (m_wipe)
-        co_await m_wipe();
+    if (wipe)
+        co_await wipe();
+    if (!self)
+        co_return;
 
     AppSession::Options options;
     options.intro = splash;

@@ -4,6 +4,7 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
+#include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
 #include <QMouseEvent>
@@ -22,76 +23,23 @@ constexpr qreal kRadius = 20;
 constexpr int kTitleGap = 16;
 constexpr int kActionsGap = 24;
 constexpr int kButtonHeight = 40;
-constexpr int kButtonMinWidth = 64;
-constexpr int kButtonPadH = 12;
 constexpr int kButtonSpacing = 8;
 constexpr FadeScaleLayer::Motion kMotion{150, 150, 0.9, true};
 
-const TextStyle &buttonStyle(const QColor &color)
+// A text button of the actions row, in its own colour (the theme's primary by default).
+TextButton *actionButton(const DialogButton &button, std::function<void()> onTap, QWidget *parent)
 {
-    return Hub::body(14, color, 800);
+    const QString label = button.label;
+    const std::function<QColor()> colour =
+        button.color ? button.color : std::function<QColor()>([] { return AppTheme::current().primary; });
+    auto *b = new TextButton([label] { return label; },
+                             [colour]() -> const TextStyle & { return Hub::body(14, colour(), 800); }, parent);
+    b->setObjectName(button.objectName);
+    b->setAccessibleName(label);
+    b->setColorSource(colour);
+    QObject::connect(b, &TextButton::clicked, b, std::move(onTap));
+    return b;
 }
-
-// A text button of the actions row.
-class DialogTextButton : public QWidget {
-public:
-    DialogTextButton(const DialogButton &button, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_label(button.label), m_color(button.color), m_onTap(std::move(onTap))
-    {
-        setObjectName(button.objectName);
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(button.label);
-    }
-
-    QSize sizeHint() const override
-    {
-        const qreal w = measureText(buttonStyle(color()), m_label).width();
-        return {std::max(kButtonMinWidth, int(std::ceil(w)) + 2 * kButtonPadH), kButtonHeight};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = color();
-        // Hover and press show as a wash of the label's colour.
-        const qreal wash = m_pressed ? 0.12 : underMouse() ? 0.08 : 0;
-        if (wash > 0) {
-            QColor fill = c;
-            fill.setAlphaF(float(wash));
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        }
-        drawText(p, QRectF(rect()), buttonStyle(c), m_label, Qt::AlignCenter, 1);
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        m_pressed = event->button() == Qt::LeftButton;
-        update();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        const bool wasPressed = std::exchange(m_pressed, false);
-        update();
-        if (wasPressed && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    QColor color() const { return m_color ? m_color() : AppTheme::current().primary; }
-
-    QString m_label;
-    std::function<QColor()> m_color;
-    std::function<void()> m_onTap;
-    bool m_pressed = false;
-};
 
 // The dialog's box.
 //
@@ -124,7 +72,7 @@ public:
         for (const DialogButton &b : spec.buttons) {
             const QVariant result = b.result;
             auto tap = [layer, result] { layer->close(result); };
-            m_buttons.append(new DialogTextButton(b, tap, this));
+            m_buttons.append(actionButton(b, tap, this));
         }
     }
 

@@ -1,7 +1,10 @@
 #include "api_routes.h"
 
 #include "clan_routes.h"
+#include "player_routes.h"
+#include "profile_routes.h"
 #include "router.h"
+#include "schedule_routes.h"
 #include "usage_routes.h"
 
 namespace sample_service {
@@ -28,7 +31,10 @@ void registerApiRoutes(Router &router)
     router.add("GET", QStringLiteral("/api/health"), health);
     router.add("GET|POST|PUT", QStringLiteral("/api/test/echo"), echo);
     registerUsageRoutes(router);
+    registerProfileRoutes(router);
     registerClanRoutes(router);
+    registerPlayerRoutes(router);
+    registerScheduleRoutes(router);
 }
 
 } // namespace sample_service

@@ -665,6 +665,11 @@ const WarData::Clan *WarData::find(const QString &tag) const
     return m_byTag.value(tag, nullptr);
 }
 
+const WarData::Clan *WarData::clanOfPlayer(const QString &playerTag) const
+{
+    return m_byPlayer.value(playerTag, nullptr);
+}
+
 bool WarData::add(const QString &tag)
 {
     if (m_byTag.contains(tag))
@@ -729,6 +734,8 @@ WarData::Clan &WarData::generateClan(const QString &tag, const QString &name, in
 
     Clan &out = *clan;
     m_byTag.insert(tag, clan.get());
+    for (const Member &m : clan->members)
+        m_byPlayer.insert(m.tag, clan.get());
     m_clans.push_back(std::move(clan));
     return out;
 }

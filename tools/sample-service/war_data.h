@@ -50,6 +50,8 @@ public:
 
     // The clan with this exact (normalised) tag, or null.
     const Clan *find(const QString &tag) const;
+    // The clan whose members include this exact (normalised) player tag, or null.
+    const Clan *clanOfPlayer(const QString &playerTag) const;
     // Adds a clan whose members and wars follow from its tag; false when the tag is already known.
     bool add(const QString &tag);
 
@@ -62,7 +64,8 @@ private:
     QDateTime m_now;
     std::vector<std::unique_ptr<Clan>> m_clans;
     QHash<QString, Clan *> m_byTag;
-    QSet<QString> m_usedTags; // clan and player tags, so that none repeats
+    QHash<QString, Clan *> m_byPlayer; // member tag → clan
+    QSet<QString> m_usedTags;          // clan and player tags, so that none repeats
 };
 
 } // namespace sample_service

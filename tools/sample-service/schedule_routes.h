@@ -1,0 +1,23 @@
+#pragma once
+
+// The read-only side content:
+//   GET /api/schedule/matches?from=&to=  the esports matches starting between the two ISO-8601
+//        instants (both included; a missing bound is open), by start; a bound that does not parse
+//        answers 400 "INVALID_RANGE"
+//   GET /api/schedule/upcoming?team=     at most 10 matches of that team (trimmed, any letter case)
+//        that start from 3 hours ago on; a blank team gives []
+//   GET /api/news/tarvok-blog?lang=&limit=  the newest `limit` (default 3) posts in "pt", "en" or
+//        "es" (others read "en"), newest first, with three malformed entries of the feed mixed in
+//        (an http link, a blank title, no date) that clients drop
+//   GET /api/community/stats?season=current|previous, /api/community/highlights, /api/army-catalog
+//        (community_data.h); another season answers 400 "INVALID_SEASON"
+// The agenda spans from a day before the service started to a week after it; some teams are the
+// clans of WarData, so that a clan's profile has matches.
+
+namespace sample_service {
+
+class Router;
+
+void registerScheduleRoutes(Router &router);
+
+} // namespace sample_service

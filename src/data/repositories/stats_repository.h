@@ -7,13 +7,18 @@
 #include "core/async/shared_task.h"
 #include "data/api_client.h"
 #include "data/models/clan_summary.h"
+#include "data/models/performance.h"
+#include "data/models/player_summary.h"
+#include "data/models/profiles.h"
 #include "data/models/raw_record.h"
 #include "data/models/recent_player_war.h"
+#include "data/models/schedule.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +81,46 @@ public:
     static QList<PlayerAttackDetail> buildPlayerAttackDetails(json::Element record);
     static qint64 possibleAttacksForPlayerRecord(json::Element record);
 
+    // --- Player records and summaries.
+    // Fails with the fetch's ApiException only when the player has neither a reply, nor stored
+    // records, nor lines in cached clan wars.
+    QCoro::Task<PlayerSummary> getPlayerSummary(QString playerTag, DatePeriod period,
+                                                PlayerSummaryOptions options = {});
+    // `records` newest first; the identity comes from the first of them, whatever the filters.
+    static PlayerSummary buildPlayerSummaryFromRecords(const RawRecords &records, const QString &clanTag,
+                                                       const QStringList &clanTags,
+                                                       const std::optional<DatePeriod> &comparePeriod,
+                                                       std::optional<Modality> modality, const QString &tag,
+                                                       const DatePeriod &period, std::optional<int> teamSize,
+                                                       std::optional<WarTypeFilter> warType);
+    // A summary of the records held in memory, at once; none when nothing is held.
+    std::optional<PlayerSummary> getImmediateCachedPlayerSummary(
+        const QString &playerTag, const DatePeriod &period, const QStringList &clanTags = {},
+        const std::optional<DatePeriod> &comparePeriod = std::nullopt,
+        std::optional<Modality> modality = std::nullopt, std::optional<int> teamSize = std::nullopt,
+        std::optional<WarTypeFilter> warType = std::nullopt) const;
+    // The clans of the player's records in the period, most wars first.
+    QCoro::Task<QList<PlayerClan>> getPlayerClans(QString playerTag, DatePeriod period,
+                                                  std::optional<Modality> modality,
+                                                  std::optional<int> teamSize, WarTypeFilter warType);
+    // The player's whole stored list after the sync, newest first. Calls with the same tag and force
+    // flag share one fetch under way; the period only decides the entry's "lastSyncTo".
+    QCoro::Task<RawRecords> fetchPlayerRecords(QString tag, DatePeriod period, bool forceRefresh = false);
+    static PlayerStatMetrics aggregatePlayerMetrics(const RawRecords &records);
+    // The normalised clanTags when given, else the normalised clanTag; none when both are blank.
+    static std::optional<QSet<QString>> resolveClanFilterSet(const QString &clanTag,
+                                                             const QStringList &clanTags);
+    // True without a set and for a record without a clan.
+    static bool matchesClanSet(const RawRecord &record, const std::optional<QSet<QString>> &clanSet);
+    // The scouting card of a player summary; the name and level given win over the summary's.
+    static ClanMemberScouting buildScoutingForPlayerSummary(const PlayerSummary &summary,
+                                                            const QString &displayName, qint64 townhallLevel);
+
+private:
+    QCoro::Task<RawRecords> doFetchPlayerRecords(QString tag, DatePeriod period, bool force);
+    QHash<QString, SharedTask<RawRecords>> m_playerFetches; // keyed by tag "|" force flag
+
+public:
     // --- Clan war filtering and clan metrics.
     static ClanSummary buildClanSummaryFromWars(const RawRecords &records,
                                                 const std::optional<DatePeriod> &comparePeriod,
@@ -106,6 +151,96 @@ public:
     static QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
                                                               const RawRecords &all);
 
+    // --- Profiles and search.
+    // A stored profile younger than this is served without a request.
+    static constexpr qint64 kProfileFreshSecs = 120;
+    // With a stored profile, how long a caller waits for the fetch before it gets the stored one.
+    static constexpr qint64 kProfileWaitMs = 4000;
+    // Never fail: a failed or unreadable fetch gives the stored profile, or none. A fetch that
+    // outlives the wait still saves its reply. Only a reply that converts is stored, and a stored
+    // reply that no longer converts counts as absent.
+    QCoro::Task<std::optional<PlayerProfile>> getPlayerProfile(QString tag, bool forceRefresh = false);
+    QCoro::Task<std::optional<ClanProfile>> getClanProfile(QString tag, bool forceRefresh = false);
+    // The stored player profile, whatever its age, without a request.
+    std::optional<PlayerProfile> cachedPlayerProfile(const QString &tag) const;
+    // The profile's clan name (empty for a player in no clan) when the profile has a name; else the
+    // fallback.
+    static QString currentClanName(const std::optional<PlayerProfile> &profile, const QString &fallback);
+    // Hits in the reply's order; a reply that is no array gives none. Fail with the client's
+    // ApiException, and with an ApiException without status when a player hit's "townhallLevel" is of
+    // the wrong kind.
+    QCoro::Task<QList<SearchHit>> searchClans(QString query);
+    QCoro::Task<QList<SearchHit>> searchPlayers(QString query);
+
+    // --- Performance series: one point per war of the period, oldest first.
+    // Both fetch unforced, so they share a fetch under way with an unforced summary of the same tag,
+    // and fail with the fetch's ApiException only when nothing stored can stand in (with several
+    // clans, one failing clan fails the call).
+    QCoro::Task<ClanPerformance> getClanPerformance(QString clanTag, DatePeriod period,
+                                                    ClanPerformanceOptions options = {});
+    // The performance of a clan's fetched records (newest first).
+    static ClanPerformance buildClanPerformance(const RawRecords &records, const DatePeriod &period,
+                                                const ClanPerformanceOptions &options);
+    static QList<PerformanceSeriesPoint> buildClanSeries(const RawRecords &records);
+    QCoro::Task<PlayerPerformance> getPlayerPerformance(QString playerTag, DatePeriod period,
+                                                        PlayerPerformanceOptions options = {});
+    // The performance of a player's fetched records (newest first).
+    static PlayerPerformance buildPlayerPerformance(const RawRecords &records, const DatePeriod &period,
+                                                    const PlayerPerformanceOptions &options);
+    static QList<PerformanceSeriesPoint> buildPlayerSeries(const RawRecords &records);
+
+    // --- Schedule, news and community: short memory lifetimes, nothing on disk.
+    // Never kept; fails with the client's ApiException, and with an ApiException without status when
+    // a match's strict field is of the wrong kind.
+    QCoro::Task<QList<UpcomingMatch>> getScheduleBetween(QDateTime from, QDateTime to);
+    // Kept 60 s under the trimmed, lower-cased name; a blank name gives none without a request.
+    // Fails like getScheduleBetween and then keeps nothing.
+    QCoro::Task<QList<UpcomingMatch>> getUpcomingMatches(QString teamName);
+    // At most the first 3 posts when served from memory; never fails (previous posts or none).
+    QCoro::Task<QList<NewsPost>> getTarvokNews();
+    // After the army catalog; none for a 404 or a reply that is not an object. Other failures reach
+    // the caller.
+    QCoro::Task<std::optional<CommunityStats>> getCommunityStats(CommunityStatsOptions options = {});
+    // Callers within the lifetime get the same task, finished or not; never fails (empty highlights).
+    SharedTask<CommunityHighlights> getCommunityHighlights();
+    // Completes when the army catalog is loaded or was tried (at most 5 s); never fails.
+    QCoro::Task<void> ensureArmyCatalog();
+
+private:
+    QCoro::Task<CommunityHighlights> loadCommunityHighlights(quint64 generation);
+    QCoro::Task<bool> loadArmyCatalog();
+
+    struct UpcomingEntry {
+        QDateTime at;
+        QList<UpcomingMatch> matches;
+    };
+    struct NewsEntry {
+        QDateTime at;
+        QList<NewsPost> posts;
+        qint64 ttlSecs = 0;
+    };
+    struct CommunityStatsEntry {
+        QDateTime at;
+        std::optional<CommunityStats> data;
+    };
+    struct HighlightsEntry {
+        QDateTime at;
+        SharedTask<CommunityHighlights> task;
+        quint64 generation = 0;
+    };
+    QHash<QString, UpcomingEntry> m_upcoming;          // by lower-cased team
+    QHash<QString, NewsEntry> m_news;                  // by language code
+    QHash<bool, CommunityStatsEntry> m_communityStats; // by the previous-season flag
+    std::optional<HighlightsEntry> m_highlights;
+    quint64 m_highlightsGeneration = 0;
+    std::optional<QDateTime> m_armyCatalogLoadedAt;
+    qint64 m_armyCatalogLifetimeSecs = 1800;
+    SharedTask<bool> m_armyCatalogLoad; // valid while a load is under way
+    // The army catalog's own client: its whole request is limited to 5 s. Shared with the load under
+    // way, so that a repository going away does not abort the load that its callers still await.
+    std::shared_ptr<ApiClient> m_catalogApi;
+
+public:
     // How many aggregations ran on a background worker (a diagnostic counter).
     static int workerAggregations();
     // Makes the background aggregation fail, so that the inline road is taken.

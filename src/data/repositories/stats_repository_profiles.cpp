@@ -1,0 +1,226 @@
+#include "data/repositories/stats_repository.h"
+
+#include "core/json/json_read.h"
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <coroutine>
+#include <memory>
+#include <utility>
+
+namespace {
+
+QString unexpectedReplyMessage()
+{
+    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
+                    "Respuesta inesperada del servidor.");
+}
+
+QString profilePath(const QString &kind, const QString &normalizedTag)
+{
+    return QLatin1Char('/') + kind + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(normalizedTag)) + QStringLiteral("/profile");
+}
+
+// The first of two outcomes: the task's result, or the fallback once the wait is over. The task runs
+// on to its end either way.
+template <typename T>
+struct Race {
+    bool settled = false;
+    std::optional<T> value;
+    std::coroutine_handle<> waiter;
+    Scheduler *scheduler = nullptr;
+    Scheduler::Handle timer = 0;
+
+    void settle(T result)
+    {
+        if (settled)
+            return;
+        settled = true;
+        value = std::move(result);
+        if (timer != 0)
+            scheduler->cancel(std::exchange(timer, 0));
+        if (auto h = std::exchange(waiter, nullptr))
+            h.resume();
+    }
+};
+
+template <typename T>
+struct RaceAwaiter {
+    std::shared_ptr<Race<T>> race;
+    bool await_ready() const noexcept { return race->settled; }
+    void await_suspend(std::coroutine_handle<> h) { race->waiter = h; }
+    T await_resume() const { return *race->value; }
+};
+
+// `task` must not fail.
+template <typename T>
+QCoro::Task<void> watch(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
+{
+    T result = co_await std::move(task);
+    race->settle(std::move(result));
+}
+
+// Not a coroutine: GCC 12 destroys the captures of a lambda built inside a coroutine twice.
+template <typename T>
+void startRace(const std::shared_ptr<Race<T>> &race, QCoro::Task<T> task, qint64 waitMs, const T &fallback)
+{
+    // Dropping the watcher's task leaves it running to its end.
+    watch(std::move(task), race);
+    if (race->settled)
+        return;
+    race->scheduler = &Scheduler::current();
+    race->timer = race->scheduler->schedule(waitMs, [race, fallback] {
+        race->timer = 0; // fired: nothing left to cancel
+        race->settle(fallback);
+    });
+}
+
+template <typename T>
+QCoro::Task<T> raceResult(std::shared_ptr<Race<T>> race)
+{
+    // Named: GCC 12 destroys a temporary of a co_await operand twice.
+    RaceAwaiter<T> settled{std::move(race)};
+    T result = co_await settled;
+    co_return result;
+}
+
+template <typename T>
+QCoro::Task<T> waitAtMost(QCoro::Task<T> task, qint64 waitMs, const T &fallback)
+{
+    auto race = std::make_shared<Race<T>>();
+    startRace(race, std::move(task), waitMs, fallback);
+    return raceResult(std::move(race));
+}
+
+QCoro::Task<void> saveProfile(QString tag, json::Document reply, bool clan)
+{
+    if (clan)
+        co_await StatsCacheManager::saveClanProfile(std::move(tag), std::move(reply));
+    else
+        co_await StatsCacheManager::savePlayerProfile(std::move(tag), std::move(reply));
+}
+
+// The stored reply, converted; a reply that no longer converts counts as absent.
+template <typename Profile>
+std::optional<Profile> storedProfile(const QString &tag, bool clan)
+{
+    const auto stored =
+        clan ? StatsCacheManager::getMemoryClanProfile(tag) : StatsCacheManager::getMemoryPlayerProfile(tag);
+    if (!stored)
+        return std::nullopt;
+    return Profile::fromJson(stored->root());
+}
+
+// Never fails: every failure gives `cached`. Only a reply that converts is saved, so that one bad
+// reply cannot break every later call for the tag.
+template <typename Profile>
+QCoro::Task<std::optional<Profile>> fetchProfile(QPointer<StatsRepository> repo, QString path, QString tag,
+                                                 bool clan, std::optional<Profile> cached)
+{
+    if (!repo)
+        co_return cached;
+    std::optional<Profile> out = cached;
+    try {
+        ApiClient::Query none;
+        const json::Document reply = co_await repo->api().get(path, std::move(none));
+        if (reply.root().is_object()) {
+            if (auto converted = Profile::fromJson(reply.root())) {
+                co_await saveProfile(tag, reply, clan);
+                out = std::move(converted);
+            }
+        }
+    } catch (...) {
+        // The stored profile, or none, stands in.
+    }
+    co_return out;
+}
+
+template <typename Profile>
+QCoro::Task<std::optional<Profile>> liveProfile(QPointer<StatsRepository> repo, QString path, QString tag,
+                                                bool clan, bool forceRefresh)
+{
+    const std::optional<Profile> cached = storedProfile<Profile>(tag, clan);
+    const auto savedAt =
+        clan ? StatsCacheManager::clanProfileSavedAt(tag) : StatsCacheManager::playerProfileSavedAt(tag);
+    const bool fresh = savedAt && Clock::current().msecsSinceEpoch() - savedAt->toMSecsSinceEpoch() <
+                                      StatsRepository::kProfileFreshSecs * 1000;
+    if (!forceRefresh && cached && fresh)
+        co_return cached;
+
+    auto fetch = fetchProfile<Profile>(repo, std::move(path), tag, clan, cached);
+    std::optional<Profile> result;
+    if (cached) {
+        auto raced = waitAtMost(std::move(fetch), StatsRepository::kProfileWaitMs, cached);
+        result = co_await std::move(raced);
+    } else {
+        result = co_await std::move(fetch);
+    }
+    co_return result;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<PlayerProfile>> StatsRepository::getPlayerProfile(QString tag, bool forceRefresh)
+{
+    const QString normalized = normalizeTag(tag);
+    return liveProfile<PlayerProfile>(QPointer<StatsRepository>(this),
+                                      profilePath(QStringLiteral("players"), normalized), normalized, false,
+                                      forceRefresh);
+}
+
+QCoro::Task<std::optional<ClanProfile>> StatsRepository::getClanProfile(QString tag, bool forceRefresh)
+{
+    const QString normalized = normalizeTag(tag);
+    return liveProfile<ClanProfile>(QPointer<StatsRepository>(this),
+                                    profilePath(QStringLiteral("clans"), normalized), normalized, true,
+                                    forceRefresh);
+}
+
+std::optional<PlayerProfile> StatsRepository::cachedPlayerProfile(const QString &tag) const
+{
+    return storedProfile<PlayerProfile>(normalizeTag(tag), false);
+}
+
+QString StatsRepository::currentClanName(const std::optional<PlayerProfile> &profile, const QString &fallback)
+{
+    if (profile && !profile->name.isEmpty())
+        return profile->clanName;
+    return fallback;
+}
+
+QCoro::Task<QList<SearchHit>> StatsRepository::searchClans(QString query)
+{
+    const QString path = QStringLiteral("/clans/search");
+    ApiClient::Query q{{QStringLiteral("q"), query}};
+    const json::Document reply = co_await m_api->get(path, std::move(q));
+    QList<SearchHit> hits;
+    if (!reply.root().is_array())
+        co_return hits;
+    for (const json::Element e : json::objects(reply.root()))
+        hits.append(SearchHit::fromClanJson(e));
+    co_return hits;
+}
+
+QCoro::Task<QList<SearchHit>> StatsRepository::searchPlayers(QString query)
+{
+    const QString path = QStringLiteral("/players/search");
+    ApiClient::Query q{{QStringLiteral("q"), query}};
+    const json::Document reply = co_await m_api->get(path, std::move(q));
+    QList<SearchHit> hits;
+    if (!reply.root().is_array())
+        co_return hits;
+    for (const json::Element e : json::objects(reply.root())) {
+        auto hit = SearchHit::fromPlayerJson(e);
+        // A level of the wrong kind fails the whole search, as the one error type of data access.
+        if (!hit)
+            throw ApiException(unexpectedReplyMessage());
+        hits.append(std::move(*hit));
+    }
+    co_return hits;
+}

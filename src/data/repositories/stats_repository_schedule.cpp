@@ -1,0 +1,212 @@
+// Schedule, news, community rankings, medals and the army catalog: read-only content kept in
+// memory for a short while so that switching tabs does not repeat requests.
+
+#include "core/json/json_read.h"
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "data/api_exception.h"
+#include "data/ranked/ranked_catalog.h"
+#include "data/repositories/stats_repository.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+constexpr qint64 kUpcomingLifetimeMs = 60 * 1000;
+constexpr qint64 kNewsLifetimeSecs = 1800;
+constexpr qint64 kNewsShortLifetimeSecs = 120;
+constexpr qsizetype kNewsPosts = 3;
+constexpr qint64 kCommunityLifetimeMs = 300 * 1000;
+constexpr qint64 kCommunityNoneLifetimeMs = 60 * 1000;
+constexpr qint64 kHighlightsLifetimeSecs = 1800;
+// Empty highlights are kept only this long: their time is moved back so that they expire sooner.
+constexpr qint64 kHighlightsEmptyLifetimeSecs = 60;
+constexpr qint64 kCatalogLifetimeSecs = 1800;
+constexpr qint64 kCatalogRetrySecs = 120;
+constexpr std::chrono::milliseconds kCatalogLimit{5000};
+
+// The UTC form the schedule route reads: 2026-12-15T12:00:00.000Z.
+QString utcIso(const QDateTime &t)
+{
+    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+bool youngerThan(const QDateTime &at, qint64 lifetimeMs)
+{
+    return at.msecsTo(Clock::current().now()) < lifetimeMs;
+}
+
+} // namespace
+
+QCoro::Task<QList<UpcomingMatch>> StatsRepository::getScheduleBetween(QDateTime from, QDateTime to)
+{
+    const QString path = QStringLiteral("/schedule/matches");
+    ApiClient::Query query{{QStringLiteral("from"), utcIso(from)}, {QStringLiteral("to"), utcIso(to)}};
+    const json::Document reply = co_await m_api->get(path, std::move(query));
+    co_return UpcomingMatch::listFrom(reply.root());
+}
+
+QCoro::Task<QList<UpcomingMatch>> StatsRepository::getUpcomingMatches(QString teamName)
+{
+    const QString team = teamName.trimmed();
+    if (team.isEmpty())
+        co_return {};
+    const QString key = team.toLower();
+    if (const auto it = m_upcoming.constFind(key);
+        it != m_upcoming.constEnd() && youngerThan(it->at, kUpcomingLifetimeMs))
+        co_return it->matches;
+
+    QPointer<StatsRepository> self(this);
+    const QString path = QStringLiteral("/schedule/upcoming");
+    ApiClient::Query query{{QStringLiteral("team"), team}};
+    const json::Document reply = co_await m_api->get(path, std::move(query));
+    QList<UpcomingMatch> matches = UpcomingMatch::listFrom(reply.root());
+    if (self)
+        m_upcoming.insert(key, UpcomingEntry{Clock::current().now(), matches});
+    co_return matches;
+}
+
+QCoro::Task<QList<NewsPost>> StatsRepository::getTarvokNews()
+{
+    const QString lang = L10n::lang();
+    if (const auto it = m_news.constFind(lang);
+        it != m_news.constEnd() && youngerThan(it->at, it->ttlSecs * 1000) && it->posts.size() >= kNewsPosts)
+        co_return it->posts.mid(0, kNewsPosts);
+
+    QPointer<StatsRepository> self(this);
+    std::optional<json::Document> reply;
+    try {
+        const QString path = QStringLiteral("/news/tarvok-blog");
+        ApiClient::Query query{{QStringLiteral("lang"), lang},
+                               {QStringLiteral("limit"), QString::number(kNewsPosts)}};
+        reply = co_await m_api->get(path, std::move(query));
+    } catch (...) {
+        reply.reset();
+    }
+    if (reply) {
+        QList<NewsPost> posts = NewsPost::listFrom(reply->root());
+        if (self) {
+            const qint64 ttl = posts.isEmpty() ? kNewsShortLifetimeSecs : kNewsLifetimeSecs;
+            m_news.insert(lang, NewsEntry{Clock::current().now(), posts, ttl});
+        }
+        co_return posts;
+    }
+    if (!self)
+        co_return {};
+    const QList<NewsPost> previous = m_news.value(lang).posts;
+    m_news.insert(lang, NewsEntry{Clock::current().now(), previous, kNewsShortLifetimeSecs});
+    co_return previous.mid(0, kNewsPosts);
+}
+
+QCoro::Task<std::optional<CommunityStats>> StatsRepository::getCommunityStats(CommunityStatsOptions options)
+{
+    QPointer<StatsRepository> self(this);
+    co_await ensureArmyCatalog();
+    if (!self)
+        co_return std::nullopt;
+    if (!options.force) {
+        if (const auto it = m_communityStats.constFind(options.previous); it != m_communityStats.constEnd()) {
+            const qint64 lifetime = it->data ? kCommunityLifetimeMs : kCommunityNoneLifetimeMs;
+            if (youngerThan(it->at, lifetime))
+                co_return it->data;
+        }
+    }
+
+    std::optional<CommunityStats> stats;
+    std::exception_ptr failure;
+    try {
+        const QString path = QStringLiteral("/community/stats");
+        ApiClient::Query query{{QStringLiteral("season"),
+                                options.previous ? QStringLiteral("previous") : QStringLiteral("current")}};
+        const json::Document reply = co_await m_api->get(path, std::move(query));
+        stats = CommunityStats::fromJson(reply.root());
+    } catch (const ApiException &e) {
+        if (e.statusCode() != 404)
+            failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (self)
+        m_communityStats.insert(options.previous, CommunityStatsEntry{Clock::current().now(), stats});
+    co_return stats;
+}
+
+SharedTask<CommunityHighlights> StatsRepository::getCommunityHighlights()
+{
+    if (m_highlights && youngerThan(m_highlights->at, kHighlightsLifetimeSecs * 1000))
+        return m_highlights->task;
+    // The entry exists before the load starts, so that a load ending at once still finds it.
+    const quint64 generation = ++m_highlightsGeneration;
+    m_highlights = HighlightsEntry{Clock::current().now(), {}, generation};
+    SharedTask<CommunityHighlights> task(loadCommunityHighlights(generation));
+    if (m_highlights && m_highlights->generation == generation)
+        m_highlights->task = task;
+    return task;
+}
+
+QCoro::Task<CommunityHighlights> StatsRepository::loadCommunityHighlights(quint64 generation)
+{
+    QPointer<StatsRepository> self(this);
+    CommunityHighlights highlights;
+    try {
+        const QString path = QStringLiteral("/community/highlights");
+        const json::Document reply = co_await m_api->get(path);
+        highlights = CommunityHighlights::fromJson(reply.root());
+    } catch (...) {
+        highlights = CommunityHighlights{};
+    }
+    if (self && highlights.isEmpty() && m_highlights && m_highlights->generation == generation) {
+        m_highlights->at =
+            Clock::current().now().addSecs(-(kHighlightsLifetimeSecs - kHighlightsEmptyLifetimeSecs));
+    }
+    co_return highlights;
+}
+
+QCoro::Task<void> StatsRepository::ensureArmyCatalog()
+{
+    if (m_armyCatalogLoadedAt && youngerThan(*m_armyCatalogLoadedAt, m_armyCatalogLifetimeSecs * 1000))
+        co_return;
+    if (m_armyCatalogLoad.isValid() && !m_armyCatalogLoad.isDone()) {
+        const SharedTask<bool> running = m_armyCatalogLoad;
+        co_await running;
+        co_return;
+    }
+    const SharedTask<bool> load(loadArmyCatalog());
+    if (!load.isDone())
+        m_armyCatalogLoad = load;
+    co_await load;
+}
+
+QCoro::Task<bool> StatsRepository::loadArmyCatalog()
+{
+    if (!m_catalogApi) {
+        ApiClient::Timeouts limits;
+        limits.get = kCatalogLimit;
+        m_catalogApi = std::make_shared<ApiClient>(limits);
+    }
+    const std::shared_ptr<ApiClient> client = m_catalogApi;
+    QPointer<StatsRepository> self(this);
+    bool loaded = false;
+    try {
+        const QString path = QStringLiteral("/army-catalog");
+        const json::Document reply = co_await client->get(path);
+        // Only a reply carrying the "extras" list counts as loaded; anything else is unreadable.
+        const json::Element root = reply.root();
+        if (root.is_object() && json::isArray(json::member(root, "extras"))) {
+            ArmyCatalogExtras::apply(root);
+            loaded = true;
+        }
+    } catch (...) {
+        loaded = false;
+    }
+    if (self) {
+        m_armyCatalogLifetimeSecs = loaded ? kCatalogLifetimeSecs : kCatalogRetrySecs;
+        m_armyCatalogLoadedAt = Clock::current().now();
+        m_armyCatalogLoad = SharedTask<bool>();
+    }
+    co_return loaded;
+}

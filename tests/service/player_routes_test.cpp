@@ -19,10 +19,7 @@ namespace {
 
 const QString kClan = QStringLiteral("%232PQ8");
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-};
+using Reply = testsupport::ServiceReply;
 
 QString encoded(const QString &tag)
 {
@@ -33,19 +30,7 @@ class PlayerRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::resetService(); }
 
-    Reply get(const QString &route)
-    {
-        QNetworkRequest request(
-            QUrl::fromEncoded((testsupport::apiBaseUrl() + route).toUtf8(), QUrl::StrictMode));
-        request.setTransferTimeout(30000);
-        QNetworkReply *reply = m_manager.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        Reply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-        delete reply;
-        return out;
-    }
+    Reply get(const QString &route) { return testsupport::sendToApi("GET", route); }
 
     // The parsed 200 reply of a route; a test failure and null otherwise.
     json::Document document(const QString &route)
@@ -99,8 +84,6 @@ protected:
             out.push_back(json::compact(record));
         return out;
     }
-
-    QNetworkAccessManager m_manager;
 };
 
 } // namespace

@@ -18,10 +18,7 @@ namespace {
 
 const QString kClan = QStringLiteral("%232PQ8");
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-};
+using Reply = testsupport::ServiceReply;
 
 QString encoded(const QString &text)
 {
@@ -32,19 +29,7 @@ class ProfileRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::resetService(); }
 
-    Reply get(const QString &route)
-    {
-        QNetworkRequest request(
-            QUrl::fromEncoded((testsupport::apiBaseUrl() + route).toUtf8(), QUrl::StrictMode));
-        request.setTransferTimeout(30000);
-        QNetworkReply *reply = m_manager.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        Reply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-        delete reply;
-        return out;
-    }
+    Reply get(const QString &route) { return testsupport::sendToApi("GET", route); }
 
     // The parsed 200 reply; a test failure and null otherwise.
     json::Document ok(const QString &route)
@@ -70,8 +55,6 @@ protected:
         }
         return out;
     }
-
-    QNetworkAccessManager m_manager;
 };
 
 } // namespace

@@ -32,18 +32,8 @@ protected:
 
     Reply get(const QString &route)
     {
-        QNetworkRequest request(
-            QUrl::fromEncoded((testsupport::apiBaseUrl() + route).toUtf8(), QUrl::StrictMode));
-        request.setTransferTimeout(30000);
-        QNetworkReply *reply = m_manager.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray body = reply->readAll();
-        Reply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                  json::Document::parse(body.toStdString()).value_or(json::Document())};
-        delete reply;
-        return out;
+        const testsupport::ServiceReply r = testsupport::sendToApi("GET", route);
+        return {r.status, json::Document::parse(r.body.toStdString()).value_or(json::Document())};
     }
 
     // The parsed 200 reply; a test failure and null otherwise.
@@ -68,7 +58,6 @@ protected:
     }
 
 private:
-    QNetworkAccessManager m_manager;
 };
 
 } // namespace

@@ -28,10 +28,7 @@ namespace {
 
 const QString kClan = QStringLiteral("%232PQ8");
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-};
+using Reply = testsupport::ServiceReply;
 
 // The UTC day a war counts for: its end, or its start when it has no end.
 QDate warDay(json::Element war)
@@ -52,19 +49,7 @@ class WarRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::resetService(); }
 
-    Reply send(const QByteArray &verb, const QString &route)
-    {
-        QNetworkRequest request(
-            QUrl::fromEncoded((testsupport::apiBaseUrl() + route).toUtf8(), QUrl::StrictMode));
-        request.setTransferTimeout(30000);
-        QNetworkReply *reply = m_manager.sendCustomRequest(request, verb);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        Reply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-        delete reply;
-        return out;
-    }
+    Reply send(const QByteArray &verb, const QString &route) { return testsupport::sendToApi(verb, route); }
     Reply get(const QString &route) { return send("GET", route); }
 
     // The parsed 200 reply of the clan's wars; a test failure and null otherwise.
@@ -96,8 +81,6 @@ protected:
             tag += kAlphabet[int(n % 14)];
         return tag;
     }
-
-    QNetworkAccessManager m_manager;
 };
 
 TEST_F(WarRoutesTest, FromKeepsExactlyTheEndedWarsOfThatDayAndLater)

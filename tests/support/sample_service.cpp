@@ -136,4 +136,18 @@ int unusedLocalPort()
     return port;
 }
 
+ServiceReply sendToApi(const QByteArray &verb, const QString &route)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl::fromEncoded((apiBaseUrl() + route).toUtf8(), QUrl::StrictMode));
+    request.setTransferTimeout(30000);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    ServiceReply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    delete reply;
+    return out;
+}
+
 } // namespace testsupport

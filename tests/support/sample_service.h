@@ -34,6 +34,14 @@ struct LoggedRequest {
 // The requests the service saw since the last reset, in arrival order.
 QList<LoggedRequest> requestLog();
 
+struct ServiceReply {
+    int status = 0;
+    QByteArray body;
+};
+// Sends a request to a route under the API base address (already percent-encoded) and waits for
+// its answer.
+ServiceReply sendToApi(const QByteArray &verb, const QString &route);
+
 // A port on 127.0.0.1 where nothing listens, so that connecting is refused.
 int unusedLocalPort();
 

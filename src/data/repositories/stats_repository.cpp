@@ -1,4 +1,5 @@
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/stats_repository_internal.h"
 
 #include "core/async/worker.h"
 #include "core/l10n.h"
@@ -16,6 +17,10 @@
 #include <exception>
 #include <memory>
 
+using stats_repository_detail::mergeIdentity;
+using stats_repository_detail::settle;
+using stats_repository_detail::Settled;
+
 namespace {
 
 constexpr qsizetype kWorkerAggregationFrom = 150;
@@ -30,15 +35,6 @@ QStringList normalizedTags(const QStringList &tags)
     for (const QString &t : tags)
         out.append(StatsRepository::normalizeTag(t));
     return out;
-}
-
-// The identity under which records of several clans are merged.
-QString mergeIdentity(const RawRecord &record)
-{
-    json::Value second = record.member("startTime");
-    if (!second)
-        second = record.member("warKey");
-    return record.text("clanTag") + QLatin1Char('_') + json::toText(second);
 }
 
 RawRecords mergeClans(const std::vector<RawRecords> &lists)
@@ -101,11 +97,17 @@ QString unexpectedReplyMessage()
                     "Respuesta inesperada del servidor.");
 }
 
-struct Settled {
-    RawRecords records;
-    std::exception_ptr error;
-    quint64 order = 0;
-};
+} // namespace
+
+namespace stats_repository_detail {
+
+QString mergeIdentity(const RawRecord &record)
+{
+    json::Value second = record.member("startTime");
+    if (!second)
+        second = record.member("warKey");
+    return record.text("clanTag") + QLatin1Char('_') + json::toText(second);
+}
 
 QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint64> counter)
 {
@@ -119,7 +121,7 @@ QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint6
     co_return s;
 }
 
-} // namespace
+} // namespace stats_repository_detail
 
 StatsRepository::StatsRepository() : m_api(std::make_unique<ApiClient>()) {}
 
@@ -270,17 +272,17 @@ RawRecords StatsRepository::sortWarsDesc(RawRecords records)
     return sorted;
 }
 
-QCoro::Task<RawRecords> StatsRepository::fetchClanWars(QString tag, DatePeriod period, bool force)
+QCoro::Task<RawRecords> StatsRepository::sharedFetch(FetchMap StatsRepository::*map, QString key,
+                                                     std::function<QCoro::Task<RawRecords>()> start)
 {
-    const QString key = tag + (force ? QStringLiteral("|true") : QStringLiteral("|false"));
-    if (auto it = m_clanFetches.constFind(key); it != m_clanFetches.constEnd()) {
+    if (auto it = (this->*map).constFind(key); it != (this->*map).constEnd()) {
         const SharedTask<RawRecords> running = *it;
         co_return co_await running;
     }
-    const SharedTask<RawRecords> shared(doFetchClanWars(tag, period, force));
+    const SharedTask<RawRecords> shared(start());
     if (shared.isDone())
         co_return co_await shared;
-    m_clanFetches.insert(key, shared);
+    (this->*map).insert(key, shared);
     QPointer<StatsRepository> self(this);
     RawRecords out;
     std::exception_ptr error;
@@ -289,11 +291,20 @@ QCoro::Task<RawRecords> StatsRepository::fetchClanWars(QString tag, DatePeriod p
     } catch (...) {
         error = std::current_exception();
     }
-    if (self && m_clanFetches.value(key).isSameAs(shared))
-        m_clanFetches.remove(key);
+    if (self && (this->*map).value(key).isSameAs(shared))
+        (this->*map).remove(key);
     if (error)
         std::rethrow_exception(error);
     co_return out;
+}
+
+QCoro::Task<RawRecords> StatsRepository::fetchClanWars(QString tag, DatePeriod period, bool force)
+{
+    const QString key = tag + (force ? QStringLiteral("|true") : QStringLiteral("|false"));
+    const std::function<QCoro::Task<RawRecords>()> start = [this, tag, period, force] {
+        return doFetchClanWars(tag, period, force);
+    };
+    co_return co_await sharedFetch(&StatsRepository::m_clanFetches, key, start);
 }
 
 QCoro::Task<RawRecords> StatsRepository::doFetchClanWars(QString tag, DatePeriod period, bool force)

@@ -15,12 +15,14 @@
 #include "data/models/schedule.h"
 
 #include <QCoroTask>
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -247,6 +249,11 @@ public:
     static void setFailHeavyWorkerForTesting(bool fail);
 
 private:
+    using FetchMap = QHash<QString, SharedTask<RawRecords>>;
+    // Shares the fetch under `key` of `map` while it runs: callers arriving meanwhile await its
+    // outcome; `start` runs only when none is under way.
+    QCoro::Task<RawRecords> sharedFetch(FetchMap StatsRepository::*map, QString key,
+                                        std::function<QCoro::Task<RawRecords>()> start);
     QCoro::Task<RawRecords> fetchClanWars(QString tag, DatePeriod period, bool force);
     QCoro::Task<RawRecords> doFetchClanWars(QString tag, DatePeriod period, bool force);
 

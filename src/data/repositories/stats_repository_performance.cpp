@@ -7,6 +7,7 @@
 #include "data/models/war_attack_detail.h"
 #include "data/models/war_readings.h"
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/stats_repository_internal.h"
 #include "data/repositories/war_result.h"
 
 #include <QDate>
@@ -22,6 +23,9 @@
 using stats_repository::round1;
 using stats_repository::round2;
 
+using stats_repository_detail::mergeIdentity;
+using stats_repository_detail::settle;
+using stats_repository_detail::Settled;
 using war_readings::roundedWhole;
 
 namespace {
@@ -76,33 +80,6 @@ void add(AttackOutcomeSplit &total, const AttackOutcomeSplit &s)
     total.twos += s.twos;
     total.oneStars += s.oneStars;
     total.fails += s.fails;
-}
-
-// The identity under which the records of several clans are merged.
-QString mergeIdentity(const RawRecord &record)
-{
-    json::Value second = record.member("startTime");
-    if (!second)
-        second = record.member("warKey");
-    return record.text("clanTag") + QLatin1Char('_') + json::toText(second);
-}
-
-struct Settled {
-    RawRecords records;
-    std::exception_ptr error;
-    quint64 order = 0; // when it settled, from 1
-};
-
-QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint64> counter)
-{
-    Settled s;
-    try {
-        s.records = co_await std::move(task);
-    } catch (...) {
-        s.error = std::current_exception();
-    }
-    s.order = ++*counter;
-    co_return s;
 }
 
 // A player record is in a period by the day of its "timestamp", the clan set and the filters.

@@ -224,27 +224,10 @@ QCoro::Task<RawRecords> StatsRepository::fetchPlayerRecords(QString tag, DatePer
 {
     tag = normalizeTag(tag);
     const QString key = tag + (forceRefresh ? QStringLiteral("|true") : QStringLiteral("|false"));
-    if (auto it = m_playerFetches.constFind(key); it != m_playerFetches.constEnd()) {
-        const SharedTask<RawRecords> running = *it;
-        co_return co_await running;
-    }
-    const SharedTask<RawRecords> shared(doFetchPlayerRecords(tag, period, forceRefresh));
-    if (shared.isDone())
-        co_return co_await shared;
-    m_playerFetches.insert(key, shared);
-    QPointer<StatsRepository> self(this);
-    RawRecords out;
-    std::exception_ptr error;
-    try {
-        out = co_await shared;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self && m_playerFetches.value(key).isSameAs(shared))
-        m_playerFetches.remove(key);
-    if (error)
-        std::rethrow_exception(error);
-    co_return out;
+    const std::function<QCoro::Task<RawRecords>()> start = [this, tag, period, forceRefresh] {
+        return doFetchPlayerRecords(tag, period, forceRefresh);
+    };
+    co_return co_await sharedFetch(&StatsRepository::m_playerFetches, key, start);
 }
 
 QCoro::Task<RawRecords> StatsRepository::doFetchPlayerRecords(QString tag, DatePeriod period, bool force)

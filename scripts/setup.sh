@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils openssl ca-certificates nodejs npm
     fonts-material-design-icons-iconfont
+    gnome-keyring libsecret-1-0 dbus-daemon
 )
 
 missing=()

@@ -1,0 +1,270 @@
+#include "data/models/live_war.h"
+
+#include "core/json/json_read.h"
+#include "core/l10n.h"
+#include "core/time/iso8601.h"
+#include "data/api_exception.h"
+
+#include <QStringList>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void failUnreadable()
+{
+    throw ApiException(
+        L10n::tr("Guerra ao vivo ilegível.", "Unreadable live war.", "Guerra en vivo ilegible."));
+}
+
+// A numeric field: a number, or absent/null for 0; anything else fails the read.
+const json::Value &strictNumber(const json::Value &v)
+{
+    if (v && !v->is_number())
+        failUnreadable();
+    return v;
+}
+
+qint64 strictInt(const json::Value &v)
+{
+    return json::toInt(strictNumber(v));
+}
+
+double strictReal(const json::Value &v)
+{
+    return json::toReal(strictNumber(v));
+}
+
+// A list field: the object elements of an array; absent/null for none; anything else fails.
+std::vector<json::Element> strictObjects(const json::Value &v)
+{
+    if (v && !v->is_array())
+        failUnreadable();
+    return json::objects(v);
+}
+
+std::optional<QDateTime> isoLocal(const json::Value &v)
+{
+    const auto t = iso8601::parse(json::toText(v));
+    if (!t || !t->isValid())
+        return std::nullopt;
+    return t->toLocalTime();
+}
+
+bool isDigits(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Whether two optional times are equal (none equals only none).
+bool sameTime(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+constexpr qint64 kToleranceMs = 60 * 1000;
+constexpr qint64 kBattleDayMs = 24LL * 3600 * 1000;
+constexpr qint64 kPreparationMs = 23LL * 3600 * 1000;
+
+} // namespace
+
+LiveAttack LiveAttack::fromJson(json::Element obj)
+{
+    const auto f = json::pick<5>(obj, {"stars", "destructionPercentage", "duration", "defenderTag", "order"});
+    LiveAttack a;
+    a.stars = strictInt(f[0]);
+    a.destructionPercentage = strictReal(f[1]);
+    a.duration = strictInt(f[2]);
+    a.defenderTag = json::toText(f[3]);
+    a.order = strictInt(f[4]);
+    return a;
+}
+
+LiveMember LiveMember::fromJson(json::Element obj)
+{
+    const auto f = json::pick<5>(obj, {"tag", "townhallLevel", "name", "mapPosition", "attacks"});
+    LiveMember m;
+    m.tag = json::toText(f[0]);
+    m.townhallLevel = strictInt(f[1]);
+    m.name = json::toText(f[2]);
+    m.mapPosition = strictInt(f[3]);
+    for (json::Element e : strictObjects(f[4]))
+        m.attacks.append(LiveAttack::fromJson(e));
+    return m;
+}
+
+LiveWarSide LiveWarSide::fromJson(json::Element obj)
+{
+    const auto f = json::pick<5>(obj, {"tag", "name", "stars", "destructionPercentage", "members"});
+    LiveWarSide s;
+    s.tag = json::toText(f[0]);
+    s.name = json::toText(f[1]);
+    s.stars = strictInt(f[2]);
+    s.destructionPercentage = strictReal(f[3]);
+    for (json::Element e : strictObjects(f[4]))
+        s.members.append(LiveMember::fromJson(e));
+    std::stable_sort(s.members.begin(), s.members.end(),
+                     [](const LiveMember &a, const LiveMember &b) { return a.mapPosition < b.mapPosition; });
+    return s;
+}
+
+qint64 LiveWarSide::attacksUsed() const
+{
+    qint64 n = 0;
+    for (const LiveMember &m : members)
+        n += m.attacks.size();
+    return n;
+}
+
+std::optional<double> LiveWarSide::attackersAvgDestruction() const
+{
+    double sum = 0;
+    qint64 n = 0;
+    for (const LiveMember &m : members) {
+        for (const LiveAttack &a : m.attacks) {
+            sum += a.destructionPercentage;
+            ++n;
+        }
+    }
+    if (n == 0)
+        return std::nullopt;
+    return sum / double(n);
+}
+
+std::optional<double> LiveWarSide::attackersAvgDuration() const
+{
+    double sum = 0;
+    qint64 n = 0;
+    for (const LiveMember &m : members) {
+        for (const LiveAttack &a : m.attacks) {
+            sum += double(a.duration);
+            ++n;
+        }
+    }
+    if (n == 0)
+        return std::nullopt;
+    return sum / double(n);
+}
+
+LiveWar LiveWar::fromJson(json::Element obj)
+{
+    const auto f =
+        json::pick<16>(obj, {"clan", "opponent", "state", "endTime", "startTime", "preparationStartTime",
+                             "attacksPerMember", "teamSize", "battleModifier", "fetchedAt", "dataAt",
+                             "nextDataAt", "warType", "warTag", "round", "season"});
+    auto side = [](const json::Value &v) {
+        if (!v)
+            return LiveWarSide();
+        if (!v->is_object())
+            failUnreadable();
+        return LiveWarSide::fromJson(*v);
+    };
+
+    LiveWar w;
+    w.clan = side(f[0]);
+    w.opponent = side(f[1]);
+    w.state = json::toText(f[2]);
+    w.endTime = parseTarvokDate(f[3]);
+    w.startTime = parseTarvokDate(f[4]);
+    w.preparationStartTime = parseTarvokDate(f[5]);
+    w.attacksPerMember = strictInt(f[6]);
+    w.teamSize = strictInt(f[7]);
+    w.battleModifier = json::toText(f[8]);
+    w.fetchedAt = isoLocal(f[9]);
+    w.dataAt = isoLocal(f[10]);
+    w.nextDataAt = isoLocal(f[11]);
+    w.warType = json::toText(f[12]);
+    w.warTag = json::toText(f[13]);
+    w.round = strictInt(f[14]);
+    w.season = json::toText(f[15]);
+    if (w.isLeague()) {
+        // Re-parsed from its compact text so that the kept object owns its own parse.
+        w.leagueJson = json::Document::parseOrNull(json::compact(obj));
+        // League wars always allow one attack per member.
+        if (w.attacksPerMember == 0)
+            w.attacksPerMember = 1;
+    }
+    return w;
+}
+
+bool LiveWar::isLeague() const
+{
+    return warType.toUpper() == QLatin1String("LEAGUE");
+}
+
+bool LiveWar::isEnded() const
+{
+    return state.toLower() == QLatin1String("warended");
+}
+
+bool LiveWar::isPreparation() const
+{
+    return state.toLower() == QLatin1String("preparation");
+}
+
+bool LiveWar::isCompetitive() const
+{
+    if (isLeague())
+        return false;
+    const QString modifier = battleModifier.toLower().remove(u'_');
+    if (!modifier.isEmpty() && modifier != QLatin1String("none"))
+        return true;
+    if (attacksPerMember >= 1 && attacksPerMember != 2)
+        return true;
+    if (startTime && endTime && std::llabs(startTime->msecsTo(*endTime) - kBattleDayMs) > kToleranceMs)
+        return true;
+    if (!preparationStartTime || !startTime)
+        return false;
+    return std::llabs(preparationStartTime->msecsTo(*startTime) - kPreparationMs) > kToleranceMs;
+}
+
+qint64 LiveWar::attacksTotal() const
+{
+    const qint64 size = teamSize >= 1 ? teamSize : qint64(clan.members.size());
+    return size * attacksPerMember;
+}
+
+bool LiveWar::operator==(const LiveWar &other) const
+{
+    const bool sameLeagueJson = leagueJson.has_value() == other.leagueJson.has_value() &&
+                                (!leagueJson || leagueJson->compact() == other.leagueJson->compact());
+    return clan == other.clan && opponent == other.opponent && state == other.state &&
+           sameTime(endTime, other.endTime) && sameTime(startTime, other.startTime) &&
+           sameTime(preparationStartTime, other.preparationStartTime) &&
+           attacksPerMember == other.attacksPerMember && teamSize == other.teamSize &&
+           battleModifier == other.battleModifier && sameTime(fetchedAt, other.fetchedAt) &&
+           sameTime(dataAt, other.dataAt) && sameTime(nextDataAt, other.nextDataAt) &&
+           warType == other.warType && warTag == other.warTag && round == other.round &&
+           season == other.season && sameLeagueJson;
+}
+
+std::optional<QDateTime> LiveWar::parseTarvokDate(const json::Value &value)
+{
+    const QString text = json::toText(value);
+    // "YYYYMMDDTHHMMSS" at the start is the game's own UTC form; what follows the seconds is ignored.
+    if (text.size() >= 15 && text[8] == u'T' && isDigits(QStringView(text).first(8)) &&
+        isDigits(QStringView(text).sliced(9, 6))) {
+        auto num = [&](qsizetype at, qsizetype len) { return QStringView(text).sliced(at, len).toInt(); };
+        const QDate date(num(0, 4), num(4, 2), num(6, 2));
+        const QTime time(num(9, 2), num(11, 2), num(13, 2));
+        if (!date.isValid() || !time.isValid())
+            return std::nullopt;
+        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    }
+    return isoLocal(value);
+}
+
+QString LiveStripWar::signature() const
+{
+    return QStringList{clanTag,
+                       opponentTag,
+                       clanName,
+                       opponentName,
+                       QString::number(stars),
+                       QString::number(opponentStars),
+                       inWar ? QStringLiteral("true") : QStringLiteral("false"),
+                       QString::number(date.toMSecsSinceEpoch())}
+        .join(u'|');
+}

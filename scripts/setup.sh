@@ -12,6 +12,7 @@ packages=(
     poppler-utils openssl ca-certificates nodejs npm
     fonts-material-design-icons-iconfont
     gnome-keyring libsecret-1-0 dbus-daemon
+    g++-mingw-w64-x86-64-posix wine64 xvfb xauth
 )
 
 missing=()

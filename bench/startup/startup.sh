@@ -27,7 +27,7 @@ for _ in range(runs):
         done = subprocess.run(args, capture_output=True, text=True, env=env, check=True, timeout=60)
         line = [l for l in done.stdout.splitlines() if l.startswith("{")][-1]
         r = json.loads(line)
-        out[mode].append(((r["frameMonotonicNs"] - start) / 1e6, r["rssMB"]))
+        out[mode].append(((int(r["frameMonotonicNs"]) - start) / 1e6, r["rssMB"]))
 def med(mode, i):
     return statistics.median(v[i] for v in out[mode])
 app_ms, empty_ms = med("app", 0), med("empty", 0)

@@ -39,6 +39,7 @@ QCoro::Task<void> AppStart::wipeStoredData()
 
 QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
 {
+    const QPointer<MainWindow> hostView = options.window;
     // Fonts come only from the application's resources.
     fonts::registerAll();
     installSystemBrightnessProbe();
@@ -73,7 +74,11 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     const QString usageName = QStringLiteral("usage");
     co_await safeInit(usageName, usage);
 
-    auto window = std::make_unique<MainWindow>();
+    // A given view may go while the start awaits: then there is nothing to fill.
+    if (options.window && !hostView)
+        co_return std::unique_ptr<MainWindow>();
+    std::unique_ptr<MainWindow> owned = options.window ? nullptr : std::make_unique<MainWindow>();
+    MainWindow *window = options.window ? options.window : owned.get();
     VelloranRoot::Wipe wipe = options.wipe ? options.wipe : VelloranRoot::Wipe(&wipeStoredData);
     VelloranApp::HomeBuilder home =
         options.home ? options.home : VelloranApp::HomeBuilder([](AppSession &, QWidget *parent) {
@@ -82,10 +87,11 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     window->setContent(new VelloranRoot(session, loadSplash, wipe, home));
     // After the first frame: the match reminders start and are not waited for (the home-screen
     // widget refresh has no work on this build).
-    QObject::connect(window.get(), &MainWindow::firstFramePainted, window.get(), [] {
+    QObject::connect(window, &MainWindow::firstFramePainted, window, [] {
         std::function<QCoro::Task<void>()> reminders = [] { return nothing(); };
         safeInit(QStringLiteral("match_reminders"), reminders);
     });
-    window->show();
-    co_return window;
+    if (owned)
+        owned->show();
+    co_return owned;
 }

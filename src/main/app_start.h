@@ -17,11 +17,14 @@ struct AppStartOptions {
     VelloranRoot::Wipe wipe;
     // The home page; HomePlaceholder by default.
     VelloranApp::HomeBuilder home;
+    // The view to build into (not owned; its host shows it). By default a window of its own.
+    MainWindow *window = nullptr;
 };
 
 class AppStart {
 public:
-    // Shows the window with the root view and returns it.
+    // Shows the window with the root view and returns it; with options.window, fills that view
+    // and returns none.
     static QCoro::Task<std::unique_ptr<MainWindow>> run(AppStartOptions options = {});
 
     // Clears what the application stores: the stats cache, the preferences and the usage state,

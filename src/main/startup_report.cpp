@@ -1,6 +1,12 @@
 #include "main/startup_report.h"
 
+#include "core/app_arguments.h"
+#include "main/plugin_registry.h"
 #include "ui/screens/main_window.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,9 +39,15 @@ void reportStartupIfAsked(MainWindow *window)
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-        QTimer::singleShot(2000, window, [ns] {
-            std::printf("{\"frameMonotonicNs\":%lld,\"rssMB\":%.1f}\n", static_cast<long long>(ns),
-                        residentMegabytes());
+        QTimer::singleShot(2000, window, [ns, window] {
+            const QRect frame = window->window()->geometry();
+            QJsonObject report{
+                {QStringLiteral("frameMonotonicNs"), QString::number(ns)},
+                {QStringLiteral("rssMB"), residentMegabytes()},
+                {QStringLiteral("arguments"), QJsonArray::fromStringList(AppArguments::list())},
+                {QStringLiteral("plugins"), QJsonArray::fromStringList(PluginRegistry::instance().names())},
+                {QStringLiteral("window"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}};
+            std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -249,16 +249,16 @@ QImage splashImage(const QList<QImage> &partImages)
     return image;
 }
 
-QImage iconImage()
+QImage iconImage(int size)
 {
-    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF square(0, 0, kIconSize, kIconSize);
+    const QRectF square(0, 0, size, size);
     QPainterPath tile;
-    tile.addRoundedRect(square, kIconSize * 0.22, kIconSize * 0.22);
+    tile.addRoundedRect(square, size * 0.22, size * 0.22);
     QLinearGradient night(square.topLeft(), square.bottomLeft());
     night.setColorAt(0, QColor(0x15, 0x2C, 0x3C));
     night.setColorAt(1, QColor(0x07, 0x13, 0x1C));
@@ -266,7 +266,7 @@ QImage iconImage()
 
     // The emblem's drawn area (the rim's rectangle) centred, 78 % of the tile high.
     const QRect rim = parts().first().rect();
-    const qreal scale = kIconSize * 0.78 / rim.height();
+    const qreal scale = size * 0.78 / rim.height();
     p.translate(square.center());
     p.scale(scale, scale);
     p.translate(-QRectF(rim).center());

@@ -42,6 +42,6 @@ QImage partImage(const Part &part);
 QImage splashImage(const QList<QImage> &partImages);
 
 // The emblem on a rounded dark square, 264 x 264.
-QImage iconImage();
+QImage iconImage(int size = kIconSize);
 
 } // namespace emblem

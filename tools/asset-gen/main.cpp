@@ -1,9 +1,11 @@
 // velloran-asset-gen <assets folder>: paints splash/splash_android.png, splash/android/<part>.png and
-// brand/app_icon.png into the folder, creating subfolders as needed.
+// brand/app_icon.png and windows/app_icon.ico into the folder, creating subfolders as needed.
 
 #include "emblem.h"
+#include "ico_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +23,23 @@ bool save(const QImage &image, const QDir &root, const QString &relative)
         return false;
     }
     QTextStream(stdout) << path << ' ' << image.width() << 'x' << image.height() << '\n';
+    return true;
+}
+
+bool saveIcon(const QDir &root, const QString &relative)
+{
+    static constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+    QList<QImage> images;
+    for (int size : kSizes)
+        images.append(emblem::iconImage(size));
+    const QString path = root.filePath(relative);
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(ico_file::encode(images)) < 0) {
+        QTextStream(stderr) << "cannot write " << path << '\n';
+        return false;
+    }
+    QTextStream(stdout) << path << ' ' << images.size() << " sizes\n";
     return true;
 }
 
@@ -47,5 +66,6 @@ int main(int argc, char **argv)
     }
     ok = save(emblem::splashImage(partImages), root, QStringLiteral("splash/splash_android.png")) && ok;
     ok = save(emblem::iconImage(), root, QStringLiteral("brand/app_icon.png")) && ok;
+    ok = saveIcon(root, QStringLiteral("windows/app_icon.ico")) && ok;
     return ok ? 0 : 1;
 }

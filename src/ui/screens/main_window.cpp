@@ -14,6 +14,7 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
+    watchTopLevel();
 }
 
 void MainWindow::setContent(QWidget *content)
@@ -36,7 +37,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::reportLifecycle()
 {
-    const bool resumed = isVisible() && !isMinimized();
+    const bool resumed = isVisible() && !window()->isMinimized();
     AppLifecycle::instance().setState(resumed ? AppLifecycle::State::resumed
                                               : AppLifecycle::State::paused);
     Usage::instance().onLifecycle(resumed ? Usage::Lifecycle::Resumed : Usage::Lifecycle::Paused);
@@ -61,8 +62,30 @@ void MainWindow::hideEvent(QHideEvent *event)
     reportLifecycle();
 }
 
+// Hosted in the program's window, the window's state changes reach the top-level only.
+void MainWindow::watchTopLevel()
+{
+    QWidget *top = window();
+    if (top == m_watchedTopLevel)
+        return;
+    if (m_watchedTopLevel)
+        m_watchedTopLevel->removeEventFilter(this);
+    m_watchedTopLevel = top == this ? nullptr : top;
+    if (m_watchedTopLevel)
+        m_watchedTopLevel->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedTopLevel && event->type() == QEvent::WindowStateChange)
+        reportLifecycle();
+    return QWidget::eventFilter(watched, event);
+}
+
 bool MainWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::ParentChange)
+        watchTopLevel();
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Paint && !m_firstFrame) {
         m_firstFrame = true;

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-// The one top-level window of the application. It hosts one content view filling it and reports
-// the application's lifecycle: visible and not minimised is resumed (losing focus is not going to
-// the background), minimised or hidden is paused.
+// The application's view: a top-level window of its own, or the content of the program's window. It
+// hosts one content view filling it and reports the application's lifecycle from its top-level
+// window: visible and not minimised is resumed (losing focus is not going to the background),
+// minimised or hidden is paused.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +30,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reportLifecycle();
+    void watchTopLevel();
 
     QWidget *m_content = nullptr;
+    QWidget *m_watchedTopLevel = nullptr;
     bool m_firstFrame = false;
 };

@@ -1,0 +1,2 @@
+// Resource identifiers of Velloran.exe.
+#define IDI_APP_ICON 101

@@ -53,3 +53,24 @@ if [ ! -f "$fonts/.complete-2" ]; then
     cp /usr/share/doc/fonts-material-design-icons-iconfont/copyright "$fonts/LICENSE-MaterialIcons.txt"
     touch "$fonts/.complete-2"
 fi
+
+# The desktop opens "velloran:" links with the program that scripts/run.sh builds.
+apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+entry=$(cat <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Velloran
+Comment=Tarvok of Clans war stats for leaders and players
+Exec="$root/build/run/Velloran" %u
+Icon=$root/assets/brand/app_icon.png
+Terminal=false
+Categories=Game;
+MimeType=x-scheme-handler/velloran;
+DESKTOP
+)
+if [ "$(cat "$apps/velloran.desktop" 2>/dev/null)" != "$entry" ]; then
+    mkdir -p "$apps"
+    printf '%s\n' "$entry" >"$apps/velloran.desktop"
+    if command -v update-desktop-database >/dev/null 2>&1; then update-desktop-database -q "$apps" || true; fi
+    if command -v xdg-mime >/dev/null 2>&1; then xdg-mime default velloran.desktop x-scheme-handler/velloran || true; fi
+fi

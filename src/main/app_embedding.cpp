@@ -159,6 +159,12 @@ void setMessageHandler(VelloranRegistrar *registrar, VelloranMessageHandler hand
     registrar->user = user;
 }
 
+void sendToApplication(VelloranRegistrar *registrar, const char *event, const char *argument)
+{
+    if (registrar && event)
+        PluginRegistry::instance().receive(*registrar, QByteArray(event), QByteArray(argument ? argument : ""));
+}
+
 void setNextFrameCallback(VelloranEngine *engine, VelloranCallback callback, void *user)
 {
     if (VelloranController *controller = asController(engine)) {
@@ -196,6 +202,7 @@ const VelloranEmbedding kEmbedding{VELLORAN_EMBEDDING_VERSION,
                                    nativeWindow,
                                    registrar,
                                    setMessageHandler,
+                                   sendToApplication,
                                    setNextFrameCallback,
                                    forceRedraw,
                                    handleTopLevelMessage,

@@ -1,5 +1,6 @@
 #include "main/plugin_registry.h"
 
+#include "platform/incoming_links.h"
 #include "runner/common/plugin_names.h"
 
 PluginRegistry &PluginRegistry::instance()
@@ -32,6 +33,20 @@ std::optional<bool> PluginRegistry::call(const QByteArray &name, const QByteArra
         if (r->name == name && r->handler)
             return r->handler(method.constData(), argument.constData(), r->user) != 0;
     return std::nullopt;
+}
+
+void PluginRegistry::receive(const VelloranRegistrar &registrar, const QByteArray &event,
+                             const QByteArray &argument)
+{
+    if (registrar.name != QByteArray(runner::kIncomingLinksPlugin.data(), qsizetype(runner::kIncomingLinksPlugin.size())))
+        return;
+    const QUrl link = QUrl::fromEncoded(argument, QUrl::StrictMode);
+    if (!link.isValid() || link.isEmpty())
+        return;
+    if (event == "initialLink")
+        IncomingLinks::instance().setInitialLink(link);
+    else if (event == "link")
+        IncomingLinks::instance().deliver(link);
 }
 
 void PluginRegistry::clear() { m_registrars.clear(); }

@@ -30,6 +30,9 @@ public:
     QStringList names() const;
     // The plug-in's answer; none when it is not registered or has no handler.
     std::optional<bool> call(const QByteArray &name, const QByteArray &method, const QByteArray &argument) const;
+    // An event of a plug-in: the incoming-links plug-in's "initialLink" and "link" reach
+    // IncomingLinks; other events are dropped.
+    void receive(const VelloranRegistrar &registrar, const QByteArray &event, const QByteArray &argument);
     // Forgets every plug-in (a new view).
     void clear();
 

@@ -2,6 +2,7 @@
 
 #include "core/app_arguments.h"
 #include "main/plugin_registry.h"
+#include "platform/incoming_links.h"
 #include "ui/screens/main_window.h"
 
 #include <QJsonArray>
@@ -28,6 +29,14 @@ double residentMegabytes()
     return -1;
 }
 
+QJsonArray linkTexts()
+{
+    QJsonArray links;
+    for (const QUrl &link : IncomingLinks::instance().received())
+        links.append(QString::fromUtf8(link.toEncoded()));
+    return links;
+}
+
 } // namespace
 
 void reportStartupIfAsked(MainWindow *window)
@@ -46,6 +55,7 @@ void reportStartupIfAsked(MainWindow *window)
                 {QStringLiteral("rssMB"), residentMegabytes()},
                 {QStringLiteral("arguments"), QJsonArray::fromStringList(AppArguments::list())},
                 {QStringLiteral("plugins"), QJsonArray::fromStringList(PluginRegistry::instance().names())},
+                {QStringLiteral("links"), linkTexts()},
                 {QStringLiteral("window"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}};
             std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
             std::fflush(stdout);

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QThread>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,18 +27,27 @@ struct ProgramRun {
     QByteArray err;
 };
 
-// The program with a temporary data home, so that nothing of the user's is touched.
-ProgramRun runProgram(const QString &program, const QStringList &arguments, const QMap<QString, QString> &env = {})
+// A temporary data home, so that nothing of the user's is touched.
+QString dataHome()
 {
     static QTemporaryDir home;
-    QProcess process;
+    return home.path();
+}
+
+void startProgram(QProcess &process, const QString &program, const QStringList &arguments,
+                  const QMap<QString, QString> &env)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     for (auto it = env.begin(); it != env.end(); ++it)
         environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
+}
+
+ProgramRun finish(QProcess &process)
+{
     ProgramRun run;
     run.finished = process.waitForFinished(60000);
     if (!run.finished)
@@ -44,6 +56,13 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QMap<QString, QString> &env = {})
+{
+    QProcess process;
+    startProgram(process, program, arguments, env);
+    return finish(process);
 }
 
 // A copy of the program in a folder of its own, with `library` (when given) as data/app.so.
@@ -82,6 +101,29 @@ TEST(Program, HandsTheArgumentsWithoutTheProgramPathAndRegistersThePluginsInOrde
     EXPECT_EQ(report.value(QStringLiteral("plugins")).toArray(), plugins);
     // The offscreen screen has 96 DPI: the logical size as it is.
     EXPECT_EQ(report.value(QStringLiteral("window")).toArray(), (QJsonArray{10, 10, 1280, 720}));
+}
+
+TEST(Program, TheStartLinkAndTheLinkOfASecondStartReachTheRunningApplication)
+{
+    const QString socket = dataHome() + QStringLiteral("/Velloran/Velloran/links");
+    QFile::remove(socket);
+    QProcess first;
+    startProgram(first, QStringLiteral(VELLORAN_PROGRAM), {QStringLiteral("velloran://clan/2PQ0")},
+                 {{QStringLiteral("VELLORAN_STARTUP_REPORT"), QStringLiteral("1")}});
+    // The first program receives links once its socket is there.
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(socket) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(socket));
+
+    const ProgramRun second = runProgram(QStringLiteral(VELLORAN_PROGRAM), {QStringLiteral("velloran://player/ABCD")});
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_TRUE(second.out.isEmpty()) << "the second start showed no application: " << second.out.constData();
+
+    const ProgramRun run = finish(first);
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(reportOf(run).value(QStringLiteral("links")).toArray(),
+              (QJsonArray{QStringLiteral("velloran://clan/2PQ0"), QStringLiteral("velloran://player/ABCD")}));
 }
 
 TEST(Program, ExitsZeroWhenItsWindowIsClosed)

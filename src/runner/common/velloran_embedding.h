@@ -50,6 +50,8 @@ typedef struct VelloranEmbedding {
     VelloranRegistrar *(*registrar)(VelloranEngine *engine, const char *pluginName);
     /* The plug-in's handler of the application's calls; NULL removes it. */
     void (*setMessageHandler)(VelloranRegistrar *registrar, VelloranMessageHandler handler, void *user);
+    /* An event of the plug-in for the application, such as a link that arrived. */
+    void (*sendToApplication)(VelloranRegistrar *registrar, const char *event, const char *argument);
 
     /* Calls back once, after the engine has drawn its next frame. */
     void (*setNextFrameCallback)(VelloranEngine *engine, VelloranCallback callback, void *user);

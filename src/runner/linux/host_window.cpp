@@ -9,8 +9,8 @@
 
 #include <vector>
 
-HostWindow::HostWindow(const VelloranEmbedding &embedding, QStringList arguments)
-    : m_embedding(embedding), m_arguments(std::move(arguments))
+HostWindow::HostWindow(const VelloranEmbedding &embedding, QStringList arguments, LinkChannel &links)
+    : m_embedding(embedding), m_arguments(std::move(arguments)), m_links(links)
 {
     setWindowTitle(QStringLiteral("Velloran"));
     QPalette pal = palette();
@@ -51,7 +51,7 @@ bool HostWindow::create()
     VelloranView *view = m_controller ? m_embedding.view(m_controller) : nullptr;
     if (!engine || !view)
         return false;
-    plugins::registerAll(m_embedding, engine);
+    plugins::registerAll(m_embedding, engine, m_links);
     setChildContent(reinterpret_cast<QWidget *>(m_embedding.nativeWindow(view)));
     m_embedding.setNextFrameCallback(engine, &HostWindow::onFirstFrame, this);
     m_embedding.forceRedraw(m_controller);

@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QWidget>
 
+class LinkChannel;
+
 class HostWindow : public QWidget {
 public:
-    HostWindow(const VelloranEmbedding &embedding, QStringList arguments);
+    // The links must outlive the window.
+    HostWindow(const VelloranEmbedding &embedding, QStringList arguments, LinkChannel &links);
     ~HostWindow() override;
 
     // Creates the view and the engine, registers the plug-ins and waits for the first frame.
@@ -27,6 +30,7 @@ private:
 
     const VelloranEmbedding &m_embedding;
     QStringList m_arguments;
+    LinkChannel &m_links;
     VelloranController *m_controller = nullptr;
     QWidget *m_child = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "plugins.h"
 
+#include "link_channel.h"
+
 #include "runner/common/plugin_names.h"
 
 #include <QDesktopServices>
@@ -24,13 +26,15 @@ int openUrl(const char *method, const char *argument, void *)
 
 } // namespace
 
-void registerAll(const VelloranEmbedding &embedding, VelloranEngine *engine)
+void registerAll(const VelloranEmbedding &embedding, VelloranEngine *engine, LinkChannel &links)
 {
     for (const std::string_view name : runner::kPluginNames) {
         const std::string text(name);
         VelloranRegistrar *registrar = embedding.registrar(engine, text.c_str());
         const bool launcher = name == runner::kUrlLauncherPlugin;
         embedding.setMessageHandler(registrar, launcher ? openUrl : nullptr, nullptr);
+        if (name == runner::kIncomingLinksPlugin)
+            links.attach(embedding, registrar);
     }
 }
 

@@ -101,6 +101,11 @@ static void setMessageHandler(VelloranRegistrar *r, VelloranMessageHandler h, vo
     (void)r, (void)h, (void)user;
 }
 
+static void sendToApplication(VelloranRegistrar *r, const char *event, const char *argument)
+{
+    (void)r, (void)event, (void)argument;
+}
+
 static void setNextFrameCallback(VelloranEngine *engine, VelloranCallback callback, void *user)
 {
     (void)engine;
@@ -127,7 +132,7 @@ static void resyncOutputStreams(void) {}
 
 static const VelloranEmbedding kEmbedding = {
     VELLORAN_EMBEDDING_VERSION, createController, destroyController, engine, view, nativeWindow, registrar,
-    setMessageHandler, setNextFrameCallback, forceRedraw, handleTopLevelMessage, reloadSystemFonts, monitorDpi,
+    setMessageHandler, sendToApplication, setNextFrameCallback, forceRedraw, handleTopLevelMessage, reloadSystemFonts, monitorDpi,
     resyncOutputStreams};
 
 __declspec(dllexport) const VelloranEmbedding *velloran_embedding(void) { return &kEmbedding; }

@@ -1,6 +1,8 @@
 #include "api_routes.h"
 
+#include "account_routes.h"
 #include "clan_routes.h"
+#include "live_routes.h"
 #include "player_routes.h"
 #include "profile_routes.h"
 #include "router.h"
@@ -30,9 +32,11 @@ void registerApiRoutes(Router &router)
 {
     router.add("GET", QStringLiteral("/api/health"), health);
     router.add("GET|POST|PUT", QStringLiteral("/api/test/echo"), echo);
+    registerLiveRoutes(router); // before any "/api/clans/{tag}" route can take "/api/clans/live-wars"
     registerUsageRoutes(router);
     registerProfileRoutes(router);
     registerClanRoutes(router);
+    registerAccountRoutes(router);
     registerPlayerRoutes(router);
     registerScheduleRoutes(router);
 }

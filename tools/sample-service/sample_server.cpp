@@ -1,6 +1,7 @@
 #include "sample_server.h"
 
 #include "api_routes.h"
+#include "live_routes.h"
 
 #include <QHttpServerRequest>
 #include <QPointer>
@@ -61,6 +62,12 @@ SampleServer::SampleServer(QObject *parent) : QAbstractHttpServer(parent)
 {
     registerControlRoutes();
     registerApiRoutes(m_api);
+    m_liveHub.registerControlRoutes(m_control);
+    // WebSocket upgrades never reach handleRequest: the server hands them over here.
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (hasPendingWebSocketConnections())
+            m_liveHub.accept(nextPendingWebSocketConnection());
+    });
 }
 
 void SampleServer::registerControlRoutes()
@@ -70,6 +77,8 @@ void SampleServer::registerControlRoutes()
     m_control.add("POST", QStringLiteral("/_control/reset"), [this](const Request &, const PathParams &) {
         m_log.clear();
         m_scenarios.clear();
+        resetLiveControl();
+        m_liveHub.reset();
         return Response::json({{"ok", true}});
     });
     m_control.add("POST", QStringLiteral("/_control/scenario"), [this](const Request &r, const PathParams &) {
@@ -79,10 +88,15 @@ void SampleServer::registerControlRoutes()
         m_scenarios.add(std::get<Scenario>(std::move(parsed)));
         return Response::json({{"ok", true}});
     });
+    registerLiveControlRoutes(m_control);
 }
 
 bool SampleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // Qt upgrades a WebSocket request (and emits newWebSocketConnection) only when this returns true,
+    // and nothing may have been written to the socket by then.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return LiveHubServer::servesPath(request.url().path());
     answer(copyRequest(request), socket);
     return true;
 }

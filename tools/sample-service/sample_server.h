@@ -6,10 +6,13 @@
 // Routes under "/_control/" steer the service and are neither logged nor subject to scenarios:
 //   GET  /_control/log       the request log (see RequestLog)
 //   POST /_control/scenario  adds a scenario (see ScenarioControl)
-//   POST /_control/reset     clears the log and all scenarios
+//   POST /_control/reset     clears the log and all scenarios, and resets the live wars and their hub
+//   POST /_control/live      the live wars' clock and the batch route's switch (see live_routes.h)
+//   /_control/live-hub...    the live war hub's knobs and log (see LiveHubServer)
 // Every other request is logged, then meets the scenarios, then the API routes. An unknown route
 // answers 404 with an empty body.
 
+#include "live_hub_server.h"
 #include "request_log.h"
 #include "router.h"
 #include "scenario_control.h"
@@ -37,6 +40,7 @@ private:
     Router m_api;
     RequestLog m_log;
     ScenarioControl m_scenarios;
+    LiveHubServer m_liveHub;
 };
 
 } // namespace sample_service

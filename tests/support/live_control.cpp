@@ -1,0 +1,77 @@
+#include "support/live_control.h"
+
+#include "core/json/json_read.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace testsupport {
+
+namespace {
+
+json::Document sendControl(const QByteArray &verb, const QString &route, const QByteArray &body)
+{
+    const QString base = serviceUrl();
+    if (base.isEmpty())
+        return json::Document();
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(base + route));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    request.setTransferTimeout(10000);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray answer = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    delete reply;
+    if (status != 200) {
+        ADD_FAILURE() << verb.constData() << ' ' << route.toStdString() << " answered " << status << ": "
+                      << answer.constData();
+        return json::Document();
+    }
+    auto doc = json::Document::parse(answer.toStdString());
+    if (!doc) {
+        ADD_FAILURE() << route.toStdString() << " answered no JSON: " << answer.constData();
+        return json::Document();
+    }
+    return *doc;
+}
+
+} // namespace
+
+json::Document postControl(const QString &route, const json::Ordered &body)
+{
+    return sendControl("POST", route, QByteArray::fromStdString(json::dump(body)));
+}
+
+json::Document getControl(const QString &route)
+{
+    return sendControl("GET", route, QByteArray());
+}
+
+LiveControlState setLiveControl(const json::Ordered &settings)
+{
+    const json::Document reply = postControl(QStringLiteral("/_control/live"), settings);
+    const json::Element root = reply.root();
+    LiveControlState out;
+    out.at = QDateTime::fromString(json::readText(root, "at"), Qt::ISODateWithMs);
+    if (const json::Value batch = json::member(root, "batch"))
+        out.batch = int(json::toInt(batch));
+    out.leagueClan = json::readText(root, "leagueClan");
+    for (const json::Element &tag : json::elements(json::member(root, "clans")))
+        out.clans.append(json::textForm(tag));
+    return out;
+}
+
+LiveControlState setLiveClock(const QDateTime &at)
+{
+    return setLiveControl({{"at", at.toUTC().toString(Qt::ISODateWithMs).toStdString()}});
+}
+
+} // namespace testsupport

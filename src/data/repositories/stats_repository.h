@@ -6,7 +6,10 @@
 
 #include "core/async/shared_task.h"
 #include "data/api_client.h"
+#include "data/models/attack_sample.h"
 #include "data/models/clan_summary.h"
+#include "data/models/hub_health.h"
+#include "data/models/live_war.h"
 #include "data/models/performance.h"
 #include "data/models/player_summary.h"
 #include "data/models/profiles.h"
@@ -18,12 +21,15 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -35,6 +41,16 @@ struct ClanSummaryOptions {
     std::optional<Modality> modality;
     std::optional<int> teamSize;
     std::optional<WarTypeFilter> warType;
+};
+
+class BoolNotifier;
+class LiveWarHub;
+struct VerifiedAccount;
+
+// --- Live wars: what StatsRepository::getLiveWarsWithFailures answers, keyed by normalised tag.
+struct LiveWarsResult {
+    QSet<QString> failed;
+    QMap<QString, LiveWar> wars;
 };
 
 // Rounding half away from zero to one and two decimals.
@@ -241,6 +257,110 @@ private:
     // The army catalog's own client: its whole request is limited to 5 s. Shared with the load under
     // way, so that a repository going away does not abort the load that its callers still await.
     std::shared_ptr<ApiClient> m_catalogApi;
+
+public:
+    // --- Live wars: one short-lived entry per clan (fresh for 25 s), shared fetches under way, a
+    // pause of 20, 40 or 60 s after failures, one batch request when several clans are due, and the
+    // push channel, whose wars refresh the same entries.
+    // The war, or none when the service answered without one. Fails with the fetch's ApiException,
+    // or at once with the recorded one while the clan is paused (unless forced).
+    QCoro::Task<std::optional<LiveWar>> getLiveWar(QString clanTag, bool force = false);
+    // Never fails as a whole: failing clans are in `failed`. Wars in preparation or in battle are
+    // kept; ended ones only when they ended less than `endedWithin` ago.
+    QCoro::Task<LiveWarsResult>
+    getLiveWarsWithFailures(QStringList clanTags, std::optional<std::chrono::milliseconds> endedWithin = {});
+    // Subscribes to pushed wars of the clan; the function returned ends this subscription. Creates
+    // the push channel on first use.
+    std::function<void()> watchLiveWar(const QString &clanTag, std::function<void(const LiveWar &)> callback);
+    // True while the push connection is up. Creates the push channel on first use.
+    BoolNotifier &liveHubConnected();
+    // Seam until the league store lands: pushed league wars go here (failures ignored).
+    void setLeagueWarSink(std::function<void(const LiveWar &)> sink);
+    // The wait before the one retry of a failed single fetch (1500 ms); none restores it.
+    static void setLiveRetryDelayForTesting(std::optional<qint64> ms);
+
+private:
+    struct LiveEntry {
+        QDateTime at;
+        std::optional<LiveWar> war;
+    };
+    struct LiveFailure {
+        QDateTime at;
+        int count = 0; // failures since the last success
+        std::exception_ptr error;
+    };
+    // Per normalised tag: the war or none; absent when the map does not name the tag.
+    using LiveBatch = std::optional<QHash<QString, std::optional<LiveWar>>>;
+    using LiveFetch = SharedTask<std::optional<LiveWar>>;
+
+    QCoro::Task<std::optional<LiveWar>> fetchLiveWar(QString tag);
+    QCoro::Task<void> fetchLiveWarsBatch(QStringList tags);
+    QCoro::Task<LiveBatch> requestLiveBatch(QStringList tags);
+    QCoro::Task<std::optional<LiveWar>> liveFromBatch(QString tag, SharedTask<LiveBatch> batch);
+    // Enters the task as the clan's fetch under way until it settles.
+    LiveFetch enterLiveFetch(const QString &tag, QCoro::Task<std::optional<LiveWar>> task);
+    bool needsLiveFetch(const QString &tag, const QDateTime &now) const;
+    bool isLiveFresh(const QString &tag, const QDateTime &now) const;
+    bool isLivePaused(const QString &tag, const QDateTime &now) const;
+    void storeLiveWar(const QString &tag, std::optional<LiveWar> war);
+    void recordLiveFailure(const QString &tag, std::exception_ptr error);
+    void onPushedLiveWar(const QString &tag, const LiveWar &war);
+    LiveWarHub &liveHub();
+
+    QHash<QString, LiveEntry> m_liveWars;
+    QHash<QString, LiveFetch> m_liveFetches;
+    QHash<QString, LiveFailure> m_liveFailures;
+    bool m_liveBatchUnsupported = false;
+    std::function<void(const LiveWar &)> m_leagueWarSink;
+    // Declared last of these: it goes first, before the state its push handler writes.
+    std::shared_ptr<LiveWarHub> m_liveHub;
+
+public:
+    // --- Registration, verification, tagging and health.
+    // True when the service can follow only the clan's league wars.
+    QCoro::Task<bool> registerClanWars(QString clanTag);
+    // True only for an object whose "warLog" is "private" and whose "scope" is "league" (any case).
+    static bool isLeagueOnlyRegistration(json::Element reply);
+    // Completes when VerifiedAccounts holds the proof. The token is sent once and never kept, and
+    // neither the token nor the proof reaches a message or a log. Fails with the client's
+    // ApiException, with "Resposta inesperada da validação." for a reply without a proof and a
+    // readable expiry, and with an ApiException carrying the accounts' message when the proof
+    // cannot be stored.
+    QCoro::Task<void> verifyAccount(QString playerTag, QString token);
+    // Sends the slugs under the editor's credentials, then adds them to the tactical catalog and
+    // writes them into the stored war records. An empty war key or player tag fails with "invalid
+    // attack" before anything is sent; a refusal (401 with the service's reason) changes nothing
+    // locally. The editor is copied before the call returns.
+    QCoro::Task<void> updatePlayerAttackInfo(QString army, QString baseStyle, const VerifiedAccount &editor,
+                                             QString playerTag, QString warKey);
+    // Answers are kept 300 s, false ones too; an ApiException gives false and is not kept.
+    QCoro::Task<bool> isLeaderOrCoLeader(QString clanTag, QString playerTag);
+    // The normalised tags of the players of the clan's stored wars (of one war when warKey is
+    // given); no request, never fails.
+    QCoro::Task<QSet<QString>> cachedWarParticipants(QString clanTag, std::optional<QString> warKey = {});
+    // By normalised tag. The same set of tags within 1800 s shares one request, finished or not; a
+    // failed request is forgotten.
+    QCoro::Task<QMap<QString, QList<AttackSample>>> getAttackHistory(QStringList tags);
+    // An ApiException counts as unhealthy; the time runs until the answer or the failure.
+    QCoro::Task<HubHealth> getHealth();
+
+private:
+    using AttackHistory = QMap<QString, QList<AttackSample>>;
+    struct LeadershipEntry {
+        QDateTime at;
+        bool leader = false;
+    };
+    struct AttackHistoryEntry {
+        QDateTime at;
+        SharedTask<AttackHistory> data;
+        quint64 generation = 0; // the request that made it
+    };
+    // A failure removes the entry of `key` when it is still the one of `generation`.
+    QCoro::Task<AttackHistory> fetchAttackHistory(QString key, QString joinedTags, quint64 generation);
+
+    QHash<QString, LeadershipEntry> m_leadership;       // by clan tag "|" player tag
+    QHash<QString, AttackHistoryEntry> m_attackHistory; // by "5|" and the joined tags
+    quint64 m_attackHistoryGeneration = 0;
 
 public:
     // How many aggregations ran on a background worker (a diagnostic counter).

@@ -1,0 +1,283 @@
+// The few writes to the service (clan registration, account verification, attack tags) and the
+// small reads around them: leadership, war participation, attack history and health.
+//
+// Tokens and proofs travel only in request bodies: no message, log line or usage event here
+// carries them.
+
+#include "core/json/json_read.h"
+#include "core/json/json_write.h"
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "core/time/iso8601.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+#include "data/repositories/stats_repository.h"
+#include "state/tactical_catalog.h"
+#include "state/verified_accounts.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr qint64 kLeadershipLifetimeMs = 300 * 1000;
+constexpr qint64 kAttackHistoryLifetimeMs = 1800 * 1000;
+constexpr int kAttackHistoryTeamSize = 5;
+
+// One path segment: "#" travels as %23, "/" and "?" cannot split the path.
+QString segment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString lowerText(json::Element obj, std::string_view key)
+{
+    return json::readText(obj, key).toLower();
+}
+
+bool youngerThan(const QDateTime &at, qint64 lifetimeMs)
+{
+    return at.msecsTo(Clock::current().now()) < lifetimeMs;
+}
+
+// The normalised tags, without blanks and repeats, in ascending order.
+QStringList normalizedSortedTags(const QStringList &tags)
+{
+    QStringList out;
+    for (const QString &t : tags) {
+        if (t.trimmed().isEmpty())
+            continue;
+        const QString tag = StatsRepository::normalizeTag(t);
+        if (!out.contains(tag))
+            out.append(tag);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Throws ApiException when an attack holds a value of the wrong kind.
+QMap<QString, QList<AttackSample>> attackHistoryFrom(json::Element root)
+{
+    QMap<QString, QList<AttackSample>> out;
+    const json::Value players = json::member(root, "players");
+    if (!root.is_object() || !json::isObject(players))
+        return out;
+    simdjson::dom::object members;
+    if (players->get_object().get(members) != simdjson::SUCCESS)
+        return out;
+    for (const auto field : members) {
+        if (!field.value.is_array())
+            continue;
+        QList<AttackSample> samples;
+        for (const json::Element attack : json::objects(field.value))
+            samples.append(AttackSample::fromJson(attack));
+        out.insert(StatsRepository::normalizeTag(json::toQString(field.key)), samples);
+    }
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<bool> StatsRepository::registerClanWars(QString clanTag)
+{
+    const QString path = QStringLiteral("/clans/") + segment(normalizeTag(clanTag)) + QStringLiteral("/wars");
+    const json::Document reply = co_await m_api->post(path);
+    co_return isLeagueOnlyRegistration(reply.root());
+}
+
+bool StatsRepository::isLeagueOnlyRegistration(json::Element reply)
+{
+    return reply.is_object() && lowerText(reply, "warLog") == QLatin1String("private") &&
+           lowerText(reply, "scope") == QLatin1String("league");
+}
+
+QCoro::Task<void> StatsRepository::verifyAccount(QString playerTag, QString token)
+{
+    const QString tag = normalizeTag(playerTag);
+    const QString path = QStringLiteral("/players/") + segment(tag) + QStringLiteral("/verify");
+    json::Ordered body;
+    body["token"] = token.trimmed().toStdString();
+    const json::Document reply = co_await m_api->post(path, std::move(body));
+
+    const json::Element root = reply.root();
+    QString proof;
+    std::optional<QDateTime> expiresAt;
+    if (root.is_object()) {
+        proof = json::readText(root, "proof");
+        if (const json::Value expiry = json::member(root, "expiresAt"))
+            expiresAt = iso8601::parse(json::toText(expiry));
+    }
+    if (proof.isEmpty() || !expiresAt)
+        throw ApiException(QStringLiteral("Resposta inesperada da validação."));
+
+    // The accounts' message names the failure, never the proof.
+    std::optional<QString> storeFailure;
+    try {
+        co_await VerifiedAccounts::instance().upsert(tag, proof, *expiresAt);
+    } catch (const VerifiedAccountsError &e) {
+        storeFailure = QString::fromUtf8(e.what());
+    }
+    if (storeFailure)
+        throw ApiException(*storeFailure);
+}
+
+QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString baseStyle,
+                                                          const VerifiedAccount &editor, QString playerTag,
+                                                          QString warKey)
+{
+    // Copied before the first suspension: the caller's account may be gone when the reply comes.
+    const QString editorTag = editor.tag;
+    const QString editorProof = editor.proof;
+
+    const std::optional<QString> armySlug = TacticalCatalog::normalizeOrNull(army);
+    const std::optional<QString> baseSlug = TacticalCatalog::normalizeOrNull(baseStyle);
+    const QString key = QString(warKey).remove(QLatin1Char('#')).trimmed();
+    const QString tag = QString(playerTag)
+                            .remove(QLatin1Char('#'))
+                            .trimmed()
+                            .toUpper()
+                            .replace(QLatin1Char('O'), QLatin1Char('0'));
+    // Without both there is nothing the service could save, so nothing is changed here either.
+    if (key.isEmpty() || tag.isEmpty())
+        throw ApiException(L10n::tr("Ataque inválido.", "Invalid attack.", "Ataque no válido."));
+
+    const QString path = QStringLiteral("/wars/") + segment(key) + QStringLiteral("/players/") +
+                         segment(tag) + QStringLiteral("/attack-info");
+    json::Ordered body;
+    body["army"] = armySlug.value_or(QString()).toStdString();
+    body["baseStyle"] = baseSlug.value_or(QString()).toStdString();
+    body["editorTag"] = editorTag.toStdString();
+    body["editorProof"] = editorProof.toStdString();
+    co_await m_api->put(path, std::move(body));
+
+    if (armySlug)
+        co_await TacticalCatalog::instance().addArmy(*armySlug);
+    if (baseSlug)
+        co_await TacticalCatalog::instance().addBaseStyle(*baseSlug);
+    co_await StatsCacheManager::updateCachedAttackInfo(armySlug, baseSlug, tag, key);
+}
+
+QCoro::Task<bool> StatsRepository::isLeaderOrCoLeader(QString clanTag, QString playerTag)
+{
+    const QString clan = normalizeTag(clanTag);
+    const QString player = normalizeTag(playerTag);
+    const QString key = clan + QLatin1Char('|') + player;
+    if (const auto it = m_leadership.constFind(key);
+        it != m_leadership.constEnd() && youngerThan(it->at, kLeadershipLifetimeMs))
+        co_return it->leader;
+
+    QPointer<StatsRepository> self(this);
+    std::optional<bool> answer;
+    try {
+        const QString path = QStringLiteral("/clans/") + segment(clan) + QStringLiteral("/leadership");
+        ApiClient::Query query{{QStringLiteral("playerTag"), player}};
+        const json::Document reply = co_await m_api->get(path, std::move(query));
+        const json::Element root = reply.root();
+        answer = root.is_object() && json::toBool(json::member(root, "isLeaderOrCoLeader"), false);
+    } catch (const ApiException &) {
+        answer.reset();
+    }
+    if (!answer)
+        co_return false;
+    if (self)
+        m_leadership.insert(key, LeadershipEntry{Clock::current().now(), *answer});
+    co_return *answer;
+}
+
+QCoro::Task<QSet<QString>> StatsRepository::cachedWarParticipants(QString clanTag,
+                                                                  std::optional<QString> warKey)
+{
+    QSet<QString> tags;
+    const std::optional<SharedRawRecords> records =
+        co_await StatsCacheManager::getCachedClanWars(normalizeTag(clanTag));
+    if (!records || !*records)
+        co_return tags;
+    for (const RawRecord &record : **records) {
+        if (warKey && record.text("warKey") != *warKey)
+            continue;
+        for (const RawLine &line : record.facts().players) {
+            const QString tag = json::toQString(line.tag);
+            if (!tag.trimmed().isEmpty())
+                tags.insert(normalizeTag(tag));
+        }
+    }
+    co_return tags;
+}
+
+QCoro::Task<QMap<QString, QList<AttackSample>>> StatsRepository::getAttackHistory(QStringList tags)
+{
+    const QString joined = normalizedSortedTags(tags).join(QLatin1Char(','));
+    const QString key = QString::number(kAttackHistoryTeamSize) + QLatin1Char('|') + joined;
+    SharedTask<AttackHistory> data;
+    if (const auto it = m_attackHistory.constFind(key);
+        it != m_attackHistory.constEnd() && youngerThan(it->at, kAttackHistoryLifetimeMs)) {
+        data = it->data;
+    } else {
+        // The entry stands before the request starts, so that a request failing at once finds it.
+        const quint64 generation = ++m_attackHistoryGeneration;
+        m_attackHistory.insert(key, AttackHistoryEntry{Clock::current().now(), {}, generation});
+        data = SharedTask<AttackHistory>(fetchAttackHistory(key, joined, generation));
+        if (const auto entry = m_attackHistory.find(key);
+            entry != m_attackHistory.end() && entry->generation == generation)
+            entry->data = data;
+    }
+    co_return co_await data;
+}
+
+QCoro::Task<StatsRepository::AttackHistory>
+StatsRepository::fetchAttackHistory(QString key, QString joinedTags, quint64 generation)
+{
+    QPointer<StatsRepository> self(this);
+    AttackHistory history;
+    std::exception_ptr failure;
+    try {
+        const QString path = QStringLiteral("/players/attack-history");
+        ApiClient::Query query{{QStringLiteral("tags"), joinedTags},
+                               {QStringLiteral("teamSize"), QString::number(kAttackHistoryTeamSize)}};
+        const json::Document reply = co_await m_api->get(path, std::move(query));
+        history = attackHistoryFrom(reply.root());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Only this request's entry goes: a newer one under the same key stays.
+        if (self) {
+            const auto it = m_attackHistory.constFind(key);
+            if (it != m_attackHistory.constEnd() && it->generation == generation)
+                m_attackHistory.remove(key);
+        }
+        std::rethrow_exception(failure);
+    }
+    co_return history;
+}
+
+QCoro::Task<HubHealth> StatsRepository::getHealth()
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    std::optional<json::Document> reply;
+    try {
+        const QString path = QStringLiteral("/health");
+        reply = co_await m_api->get(path);
+    } catch (const ApiException &) {
+        reply.reset();
+    }
+    const qint64 elapsedMs = stopwatch.elapsed();
+    if (!reply)
+        co_return HubHealth{false, elapsedMs};
+
+    bool ok = true;
+    const json::Element root = reply->root();
+    if (root.is_object()) {
+        if (const json::Value status = json::member(root, "status")) {
+            const QString word = json::toText(status).toUpper();
+            ok = word == QLatin1String("UP") || word == QLatin1String("OK") ||
+                 word == QLatin1String("HEALTHY");
+        }
+    }
+    co_return HubHealth{ok, elapsedMs};
+}

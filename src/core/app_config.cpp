@@ -15,6 +15,16 @@ QString AppConfig::siteUrl()
     return normalizeBaseUrl(QStringLiteral(VELLORAN_SITE_URL));
 }
 
+QString AppConfig::storeAppUrl()
+{
+    return QStringLiteral(VELLORAN_STORE_APP_URL);
+}
+
+QString AppConfig::storeWebUrl()
+{
+    return QStringLiteral(VELLORAN_STORE_WEB_URL);
+}
+
 QString AppConfig::apiBaseUrl()
 {
     return normalizeBaseUrl(rawBaseUrl());

@@ -14,6 +14,11 @@ public:
     // The product site's address (the build's configured value, without a trailing "/").
     static QString siteUrl();
 
+    // The store application's page of this application (a "market:" link) and the store's web page
+    // of it, as configured for the build.
+    static QString storeAppUrl();
+    static QString storeWebUrl();
+
     // Trims surrounding blanks and removes one trailing "/" when present (only one).
     static QString normalizeBaseUrl(const QString &raw);
 };

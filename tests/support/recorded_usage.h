@@ -1,0 +1,33 @@
+#pragma once
+
+// The usage actions that the process-wide recorder has queued, for services that record through
+// Usage::instance(). The recorder is started on first use (its notice is never acknowledged in
+// tests, so nothing is sent).
+
+#include "core/usage/usage.h"
+#include "support/await_task.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+// "name:option" (or "name") of every queued action event, oldest first.
+inline QStringList recordedActions()
+{
+    Usage &usage = Usage::instance();
+    if (!usage.isStarted())
+        await(usage.start(false));
+    QStringList out;
+    for (const auto &entry : usage.queue()) {
+        const auto &event = entry["e"];
+        if (event["type"] != "action")
+            continue;
+        QString text = QString::fromStdString(event["name"].get<std::string>());
+        if (event.contains("option"))
+            text += QLatin1Char(':') + QString::fromStdString(event["option"].get<std::string>());
+        out.append(text);
+    }
+    return out;
+}
+
+} // namespace testsupport

@@ -1,15 +1,16 @@
 #include "main/app_start.h"
 
 #include "core/app_info.h"
+#include "core/app_reset.h"
+#include "core/match_reminders.h"
 #include "core/usage/usage.h"
-#include "data/cache/stats_cache.h"
 #include "main/home_placeholder.h"
 #include "main/safe_init.h"
-#include "platform/preferences_store.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
 #include "ui/design/system_brightness.h"
 #include "ui/intro/intro_splash.h"
+#include "ui/nav/snack_bar.h"
 #include "ui/screens/main_window.h"
 
 #include <QDebug>
@@ -22,20 +23,12 @@ QCoro::Task<void> nothing()
     co_return;
 }
 
-} // namespace
-
-QCoro::Task<void> AppStart::wipeStoredData()
+QCoro::Task<void> resetWipe()
 {
-    std::function<QCoro::Task<void>()> cache = [] { return StatsCacheManager::clearAll(); };
-    std::function<QCoro::Task<void>()> prefs = [] { return PreferencesStore::instance().clear(); };
-    std::function<QCoro::Task<void>()> usage = [] { return Usage::instance().wipe(); };
-    const QString cacheName = QStringLiteral("stats_cache");
-    const QString prefsName = QStringLiteral("preferences");
-    const QString usageName = QStringLiteral("usage");
-    co_await safeInit(cacheName, cache);
-    co_await safeInit(prefsName, prefs);
-    co_await safeInit(usageName, usage);
+    co_await AppReset::wipe();
 }
+
+} // namespace
 
 QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
 {
@@ -79,16 +72,22 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
         co_return std::unique_ptr<MainWindow>();
     std::unique_ptr<MainWindow> owned = options.window ? nullptr : std::make_unique<MainWindow>();
     MainWindow *window = options.window ? options.window : owned.get();
-    VelloranRoot::Wipe wipe = options.wipe ? options.wipe : VelloranRoot::Wipe(&wipeStoredData);
+    VelloranRoot::Wipe wipe = options.wipe ? options.wipe : VelloranRoot::Wipe(&resetWipe);
     VelloranApp::HomeBuilder home =
         options.home ? options.home : VelloranApp::HomeBuilder([](AppSession &, QWidget *parent) {
             return new HomePlaceholder(parent);
         });
-    window->setContent(new VelloranRoot(session, loadSplash, wipe, home));
+    auto *root = new VelloranRoot(session, loadSplash, wipe, home);
+    // A reset that could not erase everything says so on the rebuilt tree.
+    QObject::connect(root, &VelloranRoot::restarted, root, [root] {
+        if (AppReset::takeFailure())
+            showSnackBar(root->app(), AppReset::failureNotice());
+    });
+    window->setContent(root);
     // After the first frame: the match reminders start and are not waited for (the home-screen
     // widget refresh has no work on this build).
     QObject::connect(window, &MainWindow::firstFramePainted, window, [] {
-        std::function<QCoro::Task<void>()> reminders = [] { return nothing(); };
+        std::function<QCoro::Task<void>()> reminders = [] { return MatchReminders::init(); };
         safeInit(QStringLiteral("match_reminders"), reminders);
     });
     if (owned)

@@ -13,7 +13,7 @@ class MainWindow;
 struct AppStartOptions {
     // IntroSplash::load by default.
     AppSession::SplashLoader loadSplash;
-    // AppStart::wipeStoredData by default.
+    // AppReset::wipe by default.
     VelloranRoot::Wipe wipe;
     // The home page; HomePlaceholder by default.
     VelloranApp::HomeBuilder home;
@@ -26,8 +26,4 @@ public:
     // Shows the window with the root view and returns it; with options.window, fills that view
     // and returns none.
     static QCoro::Task<std::unique_ptr<MainWindow>> run(AppStartOptions options = {});
-
-    // Clears what the application stores: the stats cache, the preferences and the usage state,
-    // each step on its own so that a failure does not stop the next.
-    static QCoro::Task<void> wipeStoredData();
 };

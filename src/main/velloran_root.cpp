@@ -97,6 +97,7 @@ QCoro::Task<void> VelloranRoot::restart()
     buildApp();
     update();
     m_restarting = false;
+    emit restarted();
 }
 
 void VelloranRoot::paintEvent(QPaintEvent *)

@@ -36,6 +36,10 @@ public:
 
     static constexpr qreal kSplashSize = 192;
 
+signals:
+    // After a restart, once the new session's tree is shown.
+    void restarted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

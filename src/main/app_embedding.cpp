@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -122,11 +123,28 @@ VelloranController *createController(int width, int height, const VelloranProjec
     return controller;
 }
 
+// Lets the work that the view's end starts (the lifecycle's last writes of the preferences) finish
+// while the event loop's objects and the stores still exist: the program's loop has already ended.
+void settlePendingWork()
+{
+    // A write takes a few turns: queued, run on a worker, completed back on the loop.
+    for (int round = 0; round < 6; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThreadPool::globalInstance()->waitForDone(500);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void destroyController(VelloranController *controller)
 {
     if (!controller)
         return;
+    if (controller->view) {
+        controller->view->hide();
+        settlePendingWork();
+    }
     controller->view.reset();
+    settlePendingWork();
     UrlLauncher::setCurrent(nullptr);
     PreferencesStore::setInstance(nullptr);
     PluginRegistry::instance().clear();

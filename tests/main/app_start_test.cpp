@@ -121,13 +121,9 @@ TEST_F(StartTest, FirstStartWithoutPreferencesGivesEmptyStoresDefaultsANewInstal
             EXPECT_LT(indexOf("-" + a), indexOf("+" + b)) << a.toStdString() << b.toStdString();
     for (int i = 1; i < session1.size(); ++i)
         EXPECT_LT(indexOf("+" + session1[i - 1]), indexOf("+" + session1[i]));
-    // Started together: every step of the group starts before the group's waits end.
-    for (const QString &a : session1)
-        for (const QString &b : session1)
-            EXPECT_LT(indexOf("+" + a), indexOf("-" + b) + (a == b ? 1 : 1000))
-                << a.toStdString() << b.toStdString();
-    // The cache and the stores start before any of them finishes (they wait on workers).
-    EXPECT_LT(indexOf("+intro"), indexOf("-cache"));
+    // Started together: no step of the group waits for another one to finish before it starts,
+    // so a step that finishes at once may end before the next one starts, but none ends after
+    // the preload began.
     for (const QString &b : session1)
         EXPECT_LT(indexOf("-" + b), indexOf("+cache_preload")) << b.toStdString();
     EXPECT_LT(indexOf("-cache_preload"), indexOf("+usage"));

@@ -1,0 +1,121 @@
+#include "ui/hub/hub_chip.h"
+
+#include "ui/design/animation.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
+#include "ui/widgets/pressable.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kSelectedInk = 0xFF111114;
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(
+        float(anim::lerp(a.redF(), b.redF(), t)), float(anim::lerp(a.greenF(), b.greenF(), t)),
+        float(anim::lerp(a.blueF(), b.blueF(), t)), float(anim::lerp(a.alphaF(), b.alphaF(), t)));
+}
+
+const TextStyle &labelStyle(bool selected)
+{
+    return Hub::title(HubChip::kLabelSize, selected ? QColor::fromRgba(kSelectedInk) : Hub::textDim());
+}
+
+} // namespace
+
+// The painted box and its label.
+class HubChip::Face : public QWidget {
+public:
+    explicit Face(HubChip *chip) : m_chip(chip) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+
+    QSize sizeHint() const override
+    {
+        const QSizeF text = measureText(labelStyle(m_chip->isSelected()), m_chip->label());
+        return {int(std::ceil(text.width() + 2 * kPaddingX)), int(std::ceil(text.height() + 2 * kPaddingY))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_chip->fillColor());
+        const QRectF box = rect();
+        const qreal radius = std::min(kRadius, box.height() / 2);
+        p.drawRoundedRect(box, radius, radius);
+        drawText(p, box.adjusted(kPaddingX - 1, kPaddingY, -kPaddingX + 1, -kPaddingY),
+                 labelStyle(m_chip->isSelected()), m_chip->label(), Qt::AlignCenter, 1);
+    }
+
+private:
+    HubChip *m_chip;
+};
+
+HubChip::HubChip(TextFn label, bool selected, TapFn onTap, QWidget *parent)
+    : QWidget(parent), m_source(std::move(label)), m_selected(selected), m_face(new Face(this)),
+      m_fill(new AnimationController(kFadeMs, this))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_label = m_source ? m_source() : QString();
+    m_fill->setValue(selected ? 1 : 0);
+    m_pressable = new Pressable(m_face, std::move(onTap), kPressScale);
+    m_pressable->setAccessibleName(m_label);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, int(kTrailingGap), 0);
+    row->setSpacing(0);
+    row->addWidget(m_pressable);
+    connect(m_fill, &AnimationController::valueChanged, m_face, [this] { m_face->update(); });
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, m_face, [this] { m_face->update(); });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, &HubChip::retranslate);
+    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] {
+        m_face->updateGeometry();
+        updateGeometry();
+    });
+}
+
+HubChip::~HubChip() = default;
+
+void HubChip::retranslate()
+{
+    const QString label = m_source ? m_source() : QString();
+    if (label == m_label)
+        return;
+    m_label = label;
+    m_pressable->setAccessibleName(m_label);
+    m_face->updateGeometry();
+    m_face->update();
+}
+
+void HubChip::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (isVisible())
+        m_fill->animateTo(selected ? 1 : 0, kFadeMs, anim::Curve::linear);
+    else
+        m_fill->setValue(selected ? 1 : 0);
+    m_face->update();
+}
+
+QColor HubChip::fillColor() const
+{
+    return mix(Hub::bandRaised(), Hub::gold(), m_fill->value());
+}
+
+QRect HubChip::boxRect() const
+{
+    return QRect(m_pressable->pos(), m_pressable->size());
+}
+
+QSize HubChip::sizeHint() const
+{
+    const QSize face = m_face->sizeHint();
+    return {face.width() + int(kTrailingGap), face.height()};
+}

@@ -1,0 +1,60 @@
+#include "ui/hub/hub_section_title.h"
+
+#include "ui/design/app_text.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const TextStyle &titleStyle()
+{
+    return AppText::title(Hub::text());
+}
+
+} // namespace
+
+HubSectionTitle::HubSectionTitle(TextFn text, QWidget *parent) : QWidget(parent), m_source(std::move(text))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_text = m_source ? m_source() : QString();
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
+        m_text = m_source ? m_source() : QString();
+        updateGeometry();
+        update();
+    });
+    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] { updateGeometry(); });
+}
+
+QSize HubSectionTitle::sizeHint() const
+{
+    const QSizeF text = measureText(titleStyle(), m_text);
+    return {int(std::ceil(text.width())), int(std::ceil(text.height())) + kSpaceAbove + kSpaceBelow};
+}
+
+QSize HubSectionTitle::minimumSizeHint() const
+{
+    // One line: the height for a width comes from heightForWidth.
+    return {0, int(std::ceil(titleStyle().lineSpacing())) + kSpaceAbove + kSpaceBelow};
+}
+
+int HubSectionTitle::heightForWidth(int width) const
+{
+    const QSizeF text = measureText(titleStyle(), m_text, std::max(1, width));
+    return int(std::ceil(text.height())) + kSpaceAbove + kSpaceBelow;
+}
+
+void HubSectionTitle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawText(p, QRectF(0, kSpaceAbove, width(), std::max(0, height() - kSpaceAbove - kSpaceBelow)),
+             titleStyle(), m_text);
+}

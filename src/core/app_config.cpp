@@ -15,6 +15,11 @@ QString AppConfig::siteUrl()
     return normalizeBaseUrl(QStringLiteral(VELLORAN_SITE_URL));
 }
 
+QString AppConfig::fanContentPolicyUrl()
+{
+    return QStringLiteral(VELLORAN_FAN_CONTENT_POLICY_URL);
+}
+
 QString AppConfig::storeAppUrl()
 {
     return QStringLiteral(VELLORAN_STORE_APP_URL);

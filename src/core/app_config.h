@@ -14,6 +14,9 @@ public:
     // The product site's address (the build's configured value, without a trailing "/").
     static QString siteUrl();
 
+    // The game maker's fan-content policy page as configured for the build, without a scheme.
+    static QString fanContentPolicyUrl();
+
     // The store application's page of this application (a "market:" link) and the store's web page
     // of it, as configured for the build.
     static QString storeAppUrl();

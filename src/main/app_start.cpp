@@ -4,7 +4,6 @@
 #include "core/app_reset.h"
 #include "core/match_reminders.h"
 #include "core/usage/usage.h"
-#include "main/home_placeholder.h"
 #include "main/safe_init.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
@@ -12,6 +11,7 @@
 #include "ui/intro/intro_splash.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/screens/main_window.h"
+#include "ui/shell/home_shell.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -74,8 +74,8 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     MainWindow *window = options.window ? options.window : owned.get();
     VelloranRoot::Wipe wipe = options.wipe ? options.wipe : VelloranRoot::Wipe(&resetWipe);
     VelloranApp::HomeBuilder home =
-        options.home ? options.home : VelloranApp::HomeBuilder([](AppSession &, QWidget *parent) {
-            return new HomePlaceholder(parent);
+        options.home ? options.home : VelloranApp::HomeBuilder([](AppSession &home, QWidget *parent) {
+            return new HomeShell(home, parent);
         });
     auto *root = new VelloranRoot(session, loadSplash, wipe, home);
     // A reset that could not erase everything says so on the rebuilt tree.

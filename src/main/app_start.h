@@ -15,7 +15,7 @@ struct AppStartOptions {
     AppSession::SplashLoader loadSplash;
     // AppReset::wipe by default.
     VelloranRoot::Wipe wipe;
-    // The home page; HomePlaceholder by default.
+    // The home page; HomeShell by default.
     VelloranApp::HomeBuilder home;
     // The view to build into (not owned; its host shows it). By default a window of its own.
     MainWindow *window = nullptr;

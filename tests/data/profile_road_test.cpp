@@ -127,7 +127,7 @@ TEST_F(ProfileRoadTest, ProfileSaved119SecondsAgoIsServedWithoutARequestAnd120Se
     EXPECT_EQ(first->name, QStringLiteral("Tropa do Trovão"));
     EXPECT_GT(first->clanLevel, 0);
     ASSERT_TRUE(first->badgeUrl);
-    EXPECT_TRUE(first->badgeUrl->startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(first->badgeUrl->startsWith(testsupport::serviceUrl() + QStringLiteral("/api/assets/badges/")));
     EXPECT_EQ(requestsTo(kClanProfilePath), 1);
     EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), kNow);
 

@@ -39,9 +39,11 @@ protected:
         return json::Document::parseOrNull(r.body.toStdString());
     }
 
-    static bool isHttps(const json::Value &v)
+    // Pictures are served by the service itself, at the address the request reached.
+    static bool isServiceAsset(const json::Value &v)
     {
-        return json::isString(v) && json::toText(v).startsWith(QStringLiteral("https://"));
+        return json::isString(v) &&
+               json::toText(v).startsWith(testsupport::serviceUrl() + QStringLiteral("/api/assets/"));
     }
 
     // Every clan that a few one-letter searches find, by tag.
@@ -74,7 +76,7 @@ TEST_F(ProfileRoutesTest, ClanProfileListsItsMembersUnderOneLeaderAndTheirProfil
     EXPECT_TRUE(json::readText(*warLeague, "name").contains(QStringLiteral(" League ")));
     const json::Value badges = json::member(c, "badgeUrls");
     for (const char *size : {"small", "medium", "large"})
-        EXPECT_TRUE(isHttps(json::member(*badges, size))) << size;
+        EXPECT_TRUE(isServiceAsset(json::member(*badges, size))) << size;
 
     const auto members = json::objects(json::member(c, "memberList"));
     ASSERT_GE(members.size(), 15u);
@@ -109,7 +111,7 @@ TEST_F(ProfileRoutesTest, ClanProfileListsItsMembersUnderOneLeaderAndTheirProfil
         EXPECT_EQ(json::compact(*json::member(*playerClan, "badgeUrls")), json::compact(*badges));
         const json::Value league = json::member(p, {"league", "leagueTier"});
         ASSERT_TRUE(json::isObject(league));
-        EXPECT_TRUE(isHttps(json::member(*json::member(*league, "iconUrls"), "medium")));
+        EXPECT_TRUE(isServiceAsset(json::member(*json::member(*league, "iconUrls"), "medium")));
         const qint64 trophies = json::readInt(p, "trophies");
         const QString leagueName = json::readText(*league, "name");
         EXPECT_EQ(leagueName == QStringLiteral("Legend League"), trophies >= 5000) << trophies;

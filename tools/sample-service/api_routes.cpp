@@ -1,6 +1,7 @@
 #include "api_routes.h"
 
 #include "account_routes.h"
+#include "asset_routes.h"
 #include "clan_routes.h"
 #include "live_routes.h"
 #include "player_routes.h"
@@ -34,6 +35,7 @@ void registerApiRoutes(Router &router)
     router.add("GET|POST|PUT", QStringLiteral("/api/test/echo"), echo);
     registerLiveRoutes(router); // before any "/api/clans/{tag}" route can take "/api/clans/live-wars"
     registerUsageRoutes(router);
+    registerAssetRoutes(router);
     registerProfileRoutes(router);
     registerClanRoutes(router);
     registerAccountRoutes(router);

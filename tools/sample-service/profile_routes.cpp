@@ -1,5 +1,6 @@
 #include "profile_routes.h"
 
+#include "asset_routes.h"
 #include "clan_routes.h"
 #include "router.h"
 #include "war_data.h"
@@ -14,7 +15,6 @@ namespace sample_service {
 namespace {
 
 constexpr int kSearchLimit = 20;
-constexpr char kAssetHost[] = "https://assets.tarvok.example";
 
 // FNV-1a of the tag, then SplitMix64 steps: the same figures for a tag on every run and compiler.
 class TagFigures {
@@ -88,20 +88,17 @@ const char *const kWarLeagues[] = {
 };
 constexpr int kWarLeagueCount = int(sizeof(kWarLeagues) / sizeof(kWarLeagues[0]));
 
-std::string asset(const QString &path)
+// Picture addresses point at the service's own asset routes, as the client reached the service.
+Json leagueIcons(const QString &base, const char *folder, const char *slug)
 {
-    return std::string(kAssetHost) + path.toStdString();
+    const QString f = QLatin1String(folder);
+    const QString s = QLatin1String(slug);
+    return {{"small", leagueAddress(base, f, s, 72).toStdString()},
+            {"tiny", leagueAddress(base, f, s, 36).toStdString()},
+            {"medium", leagueAddress(base, f, s, 288).toStdString()}};
 }
 
-Json leagueIcons(const char *folder, const char *slug)
-{
-    const QString base = QStringLiteral("/%1/%2").arg(QLatin1String(folder), QLatin1String(slug));
-    return {{"small", asset(base + QStringLiteral("-72.png"))},
-            {"tiny", asset(base + QStringLiteral("-36.png"))},
-            {"medium", asset(base + QStringLiteral("-288.png"))}};
-}
-
-Json leagueOf(int trophies)
+Json leagueOf(const QString &base, int trophies)
 {
     int index = 0;
     for (int i = 0; i < int(sizeof(kLeagues) / sizeof(kLeagues[0])); ++i) {
@@ -110,16 +107,14 @@ Json leagueOf(int trophies)
     }
     return {{"id", 29000000 + index},
             {"name", kLeagues[index].name},
-            {"iconUrls", leagueIcons("leagues", kLeagues[index].slug)}};
+            {"iconUrls", leagueIcons(base, "leagues", kLeagues[index].slug)}};
 }
 
-Json badgeUrls(const QString &clanTag)
+Json badgeUrls(const QString &base, const QString &clanTag)
 {
-    TagFigures figures(clanTag + QStringLiteral("/badge"));
-    const QString id = QStringLiteral("%1").arg(figures.between(1, 99999), 5, 10, QLatin1Char('0'));
-    return {{"small", asset(QStringLiteral("/badges/70/") + id + QStringLiteral(".png"))},
-            {"large", asset(QStringLiteral("/badges/512/") + id + QStringLiteral(".png"))},
-            {"medium", asset(QStringLiteral("/badges/200/") + id + QStringLiteral(".png"))}};
+    return {{"small", badgeAddress(base, clanTag, 70).toStdString()},
+            {"large", badgeAddress(base, clanTag, 512).toStdString()},
+            {"medium", badgeAddress(base, clanTag, 200).toStdString()}};
 }
 
 struct ClanFigures {
@@ -182,14 +177,14 @@ PlayerFigures playerFigures(const WarData::Member &m)
     return out;
 }
 
-Json memberJson(const WarData::Member &m, size_t index, size_t count)
+Json memberJson(const QString &base, const WarData::Member &m, size_t index, size_t count)
 {
     const PlayerFigures f = playerFigures(m);
     return {{"tag", m.tag.toStdString()},    {"name", m.name.toStdString()},
             {"role", roleAt(index, count)},  {"townHallLevel", m.townhall},
             {"expLevel", f.expLevel},        {"trophies", f.trophies},
             {"donations", f.donations},      {"donationsReceived", f.donationsReceived},
-            {"league", leagueOf(f.trophies)}};
+            {"league", leagueOf(base, f.trophies)}};
 }
 
 struct Found {
@@ -214,8 +209,9 @@ Response notFound(const char *message, const char *reason)
     return Response::json({{"message", message}, {"reason", reason}}, 404);
 }
 
-Response playerProfile(const Request &, const PathParams &params)
+Response playerProfile(const Request &request, const PathParams &params)
 {
+    const QString base = assetBase(request);
     const Found found = findPlayer(normalizeClanTag(params.value(QStringLiteral("tag"))));
     if (!found.member)
         return notFound("Jogador não encontrado", "PLAYER_NOT_FOUND");
@@ -236,20 +232,21 @@ Response playerProfile(const Request &, const PathParams &params)
                   {{"tag", clan.tag.toStdString()},
                    {"name", clan.name.toStdString()},
                    {"clanLevel", clanFigures(clan).level},
-                   {"badgeUrls", badgeUrls(clan.tag)}}}};
-    body[f.leagueTierKey ? "leagueTier" : "league"] = leagueOf(f.trophies);
+                   {"badgeUrls", badgeUrls(base, clan.tag)}}}};
+    body[f.leagueTierKey ? "leagueTier" : "league"] = leagueOf(base, f.trophies);
     return Response::json(body);
 }
 
-Response clanProfile(const Request &, const PathParams &params)
+Response clanProfile(const Request &request, const PathParams &params)
 {
+    const QString base = assetBase(request);
     const WarData::Clan *clan = WarData::shared().find(normalizeClanTag(params.value(QStringLiteral("tag"))));
     if (!clan)
         return notFound("Clã não encontrado", "CLAN_NOT_FOUND");
     const ClanFigures f = clanFigures(*clan);
     Json members = Json::array();
     for (size_t i = 0; i < clan->members.size(); ++i)
-        members.push_back(memberJson(clan->members[i], i, clan->members.size()));
+        members.push_back(memberJson(base, clan->members[i], i, clan->members.size()));
     const QString leagueSlug = QStringLiteral("cwl-%1").arg(f.warLeague);
     Json body = {{"tag", clan->tag.toStdString()},
                  {"name", clan->name.toStdString()},
@@ -262,8 +259,8 @@ Response clanProfile(const Request &, const PathParams &params)
                  {"warLeague",
                   {{"id", 48000000 + f.warLeague},
                    {"name", kWarLeagues[f.warLeague]},
-                   {"iconUrls", leagueIcons("war-leagues", leagueSlug.toUtf8().constData())}}},
-                 {"badgeUrls", badgeUrls(clan->tag)},
+                   {"iconUrls", leagueIcons(base, "war-leagues", leagueSlug.toUtf8().constData())}}},
+                 {"badgeUrls", badgeUrls(base, clan->tag)},
                  {"memberList", std::move(members)}};
     return Response::json(body);
 }
@@ -286,6 +283,7 @@ int matchRank(const QString &q, const QString &tag, const QString &name)
 Response searchClans(const Request &request, const PathParams &)
 {
     const QString q = queryText(request);
+    const QString base = assetBase(request);
     Json exact = Json::array();
     Json byName = Json::array();
     if (!q.isEmpty()) {
@@ -299,7 +297,7 @@ Response searchClans(const Request &request, const PathParams &)
                         {"clanLevel", f.level},
                         {"members", int(clan->members.size())},
                         {"warLeague", kWarLeagues[f.warLeague]},
-                        {"badgeUrl", badgeUrls(clan->tag)["small"]}};
+                        {"badgeUrl", badgeUrls(base, clan->tag)["small"]}};
             (rank == 0 ? exact : byName).push_back(std::move(hit));
         }
     }

@@ -11,7 +11,9 @@
 //   GET /api/clans/search?q=        at most 20 clans, the exact tag first, then names containing q
 //   GET /api/players/search?q=      at most 20 players, the same way, with "clanName" and
 //        "townhallLevel"
-// Unknown tags answer 404 with "CLAN_NOT_FOUND" or "PLAYER_NOT_FOUND"; a blank query gives [].
+// Picture addresses point at the service's own asset routes (asset_routes.h), under the host the
+// request named. Unknown tags answer 404 with "CLAN_NOT_FOUND" or "PLAYER_NOT_FOUND"; a blank
+// query gives [].
 // Registered before the other player routes, so that "search" is not read as a tag.
 
 namespace sample_service {

@@ -48,9 +48,14 @@ qreal SnackBar::opacity() const
     return anim::ease(anim::Curve::easeOutCubic, m_enter->value()) * m_exit->value();
 }
 
+const TextStyle &SnackBar::textStyle() const
+{
+    return m_style ? m_style() : snackText();
+}
+
 int SnackBar::contentHeight(int width) const
 {
-    const QSizeF text = measureText(snackText(), m_text, std::max(1, width - 2 * kPadH));
+    const QSizeF text = measureText(textStyle(), m_text, std::max(1, width - 2 * kPadH));
     return std::max(kMinHeight, int(std::ceil(text.height())) + 2 * kPadV);
 }
 
@@ -109,7 +114,7 @@ void SnackBar::paintEvent(QPaintEvent *)
     box.radii = CornerRadii::all(theme.snackRadius);
     box.paint(p, QRectF(rect()));
     const QRectF textRect = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
-    drawText(p, textRect, snackText(), m_text, Qt::AlignLeft | Qt::AlignVCenter);
+    drawText(p, textRect, textStyle(), m_text, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void showSnackBar(QWidget *context, const QString &text, int durationMs)

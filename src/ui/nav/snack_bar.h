@@ -5,8 +5,12 @@
 // through Scheduler::current()), then fades out. The window's host shows one at a time: a new
 // one replaces the current at once.
 
+#include "ui/design/text_style.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class AnimationController;
 
@@ -20,6 +24,9 @@ public:
 
     QString text() const { return m_text; }
     int durationMs() const { return m_durationMs; }
+    // The text's style, read at every layout and paint; AppText::body in the theme's snack text colour
+    // when none is set.
+    void setTextStyle(std::function<const TextStyle &()> style) { m_style = std::move(style); }
     // Whether the leaving fade has begun.
     bool isLeaving() const { return m_leaving; }
     // Shown share of the entry (0..1) times the share left of the exit fade.
@@ -37,10 +44,12 @@ protected:
 
 private:
     int contentHeight(int width) const;
+    const TextStyle &textStyle() const;
     void follow();
 
     QString m_text;
     int m_durationMs;
+    std::function<const TextStyle &()> m_style;
     bool m_started = false;
     bool m_leaving = false;
     AnimationController *m_enter;

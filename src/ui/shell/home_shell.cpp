@@ -1,0 +1,254 @@
+#include "ui/shell/home_shell.h"
+
+#include "core/pip_service.h"
+#include "core/usage/usage.h"
+#include "main/app_session.h"
+#include "state/saved_tags_state.h"
+#include "ui/design/app_layout.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
+#include "ui/nav/overlay_host.h"
+#include "ui/shell/animated_indexed_stack.h"
+#include "ui/shell/home_shell_state.h"
+#include "ui/shell/nav_bar.h"
+#include "ui/shell/notices.h"
+#include "ui/shell/shell_header.h"
+#include "ui/shell/tab_placeholder.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+QWidget *placeholderTab(int tab, HomeShellState &state, QWidget *parent)
+{
+    return new TabPlaceholder(tab, state.playerTags(), state.clanTags(), parent);
+}
+
+// Starts the loading without waiting for it; a failure is only logged (the state objects report
+// their own).
+QCoro::Task<void> runDetached(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qDebug() << "Falha ao carregar as configurações e os filtros:" << e.what();
+    }
+}
+
+int heightOf(QWidget *widget, int width)
+{
+    if (!widget)
+        return 0;
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
+} // namespace
+
+HomeShell::HomeShell(AppSession &session, QWidget *parent, TabBuilder tabs)
+    : QWidget(parent), m_state(new HomeShellState(*session.playerTags, *session.clanTags, *session.filters,
+                                                  *session.repository, session.settings.get(), this)),
+      m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&placeholderTab))
+{
+    m_state->setView(this);
+    m_state->init();
+
+    m_stack = new AnimatedIndexedStack(this);
+    m_stack->setObjectName(QStringLiteral("shell-tabs"));
+    for (int tab = 0; tab < HomeShellState::kTabCount; ++tab) {
+        auto *slot = new QWidget;
+        auto *layout = new QVBoxLayout(slot);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_slots[tab] = slot;
+        if (tab != HomeShellState::kCommunityTab) {
+            m_contents[tab] = m_tabBuilder(tab, *m_state, slot);
+            layout->addWidget(m_contents[tab]);
+        }
+        m_stack->addWidget(slot);
+    }
+
+    auto select = [this](int tab) { m_state->selectTab(tab); };
+    m_bar = new NavBar(select, this);
+    m_rail = new NavRail(select, this);
+    m_notices = new NoticesColumn(*m_state, this);
+    m_header = new ShellHeader(*m_state, this);
+
+    connect(m_state, &HomeShellState::changed, this, &HomeShell::rebuild);
+    connect(&PipService::active(), &BoolNotifier::changed, this, &HomeShell::rebuild);
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+    qApp->installEventFilter(this);
+
+    rebuild();
+    runDetached(m_state->initSettingsAndFilters());
+}
+
+HomeShell::~HomeShell()
+{
+    qApp->removeEventFilter(this);
+    m_state->setView(nullptr);
+    m_state->dispose();
+}
+
+QWidget *HomeShell::tabContent(int tab) const
+{
+    return tab >= 0 && tab < HomeShellState::kTabCount ? m_contents[tab].data() : nullptr;
+}
+
+bool HomeShell::usesRail() const
+{
+    return AppLayout::shortLandscapeOf(this) && !PipService::active().value() && !m_state->liveMode();
+}
+
+bool HomeShell::showsHeader() const
+{
+    if (PipService::active().value())
+        return false;
+    return m_state->liveMode() || m_state->selectedTab() <= HomeShellState::kNowTab;
+}
+
+int HomeShell::headerHeight() const
+{
+    return AppLayout::shortLandscapeOf(this) ? kShortHeaderHeight : kHeaderHeight;
+}
+
+QString HomeShell::usageLayoutFor(int width)
+{
+    if (width >= kThreeFrom)
+        return QStringLiteral("three");
+    if (width >= kWideFrom)
+        return QStringLiteral("wide");
+    return QStringLiteral("narrow");
+}
+
+void HomeShell::ensureCommunity()
+{
+    const int tab = HomeShellState::kCommunityTab;
+    if (m_contents[tab] || !m_state->visitedTabs().contains(tab))
+        return;
+    m_contents[tab] = m_tabBuilder(tab, *m_state, m_slots[tab]);
+    m_slots[tab]->layout()->addWidget(m_contents[tab]);
+}
+
+void HomeShell::rebuild()
+{
+    const bool pip = PipService::active().value();
+    const int shown = pip ? HomeShellState::kClanTab : m_state->selectedTab();
+    m_state->markVisited(m_state->selectedTab());
+    ensureCommunity();
+    m_stack->setIndex(shown);
+    m_bar->setSelected(m_state->selectedTab());
+    m_rail->setSelected(m_state->selectedTab());
+    relayout();
+}
+
+void HomeShell::relayout()
+{
+    const int w = width();
+    const int h = height();
+    const bool pip = PipService::active().value();
+    const bool live = m_state->liveMode();
+    const bool rail = usesRail();
+    const bool bottom = !pip && !live;
+    const int noticesHeight = bottom ? heightOf(m_notices, w) : 0;
+
+    QRect stackRect(0, 0, w, h);
+    m_bar->setVisible(bottom && !rail);
+    m_rail->setVisible(rail);
+    m_notices->setVisible(bottom);
+    if (bottom && rail) {
+        m_notices->setGeometry(0, h - noticesHeight, w, noticesHeight);
+        m_rail->setGeometry(0, 0, NavRail::kWidth, h - noticesHeight);
+        stackRect = QRect(NavRail::kWidth, 0, w - NavRail::kWidth, h - noticesHeight);
+    } else if (bottom) {
+        m_bar->setNoticesHeight(noticesHeight);
+        const int barHeight = noticesHeight + m_bar->rowHeight();
+        m_bar->setGeometry(0, h - barHeight, w, barHeight);
+        m_notices->setGeometry(0, h - barHeight, w, noticesHeight);
+        m_notices->raise();
+        stackRect = QRect(0, 0, w, h - barHeight);
+    }
+    m_stack->setGeometry(stackRect);
+
+    const bool header = showsHeader();
+    const int headerH = headerHeight();
+    if (m_header) {
+        m_header->setVisible(header);
+        m_header->setGeometry(stackRect.x(), 0, stackRect.width(), headerH);
+        m_header->raise();
+    }
+    // Tabs 0 to 2 start below the header when it shows.
+    for (int tab = 0; tab < HomeShellState::kTabCount; ++tab) {
+        if (auto *placeholder = qobject_cast<TabPlaceholder *>(m_contents[tab].data()))
+            placeholder->setTopInset(header && tab <= HomeShellState::kNowTab ? headerH : 0);
+    }
+}
+
+bool HomeShell::backRequest()
+{
+    if (!isVisible())
+        return false;
+    // A page, sheet or dialog above the shell takes the back request itself.
+    if (OverlayHost *host = OverlayHost::of(this); host && host->topLayer())
+        return false;
+    return m_state->handleBack();
+}
+
+bool HomeShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (widget != this && !isAncestorOf(widget))
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // A press travels up to the parents as copies with the same time stamp: it counts once.
+        if (m_pressSeen && mouse->timestamp() == m_lastPressTime)
+            return false;
+        m_pressSeen = true;
+        m_lastPressTime = mouse->timestamp();
+        m_state->onUserTouch();
+        if (mouse->button() == Qt::BackButton && backRequest())
+            return true;
+        return false;
+    }
+    case QEvent::KeyPress: {
+        if (widget->window() != window())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        const bool altLeft = key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier;
+        if ((escape || altLeft) && backRequest())
+            return true;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool HomeShell::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
+}
+
+void HomeShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Usage::instance().setLayout(usageLayoutFor(width()));
+    relayout();
+}
+
+void HomeShell::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Hub::bg());
+}

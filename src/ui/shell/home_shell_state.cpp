@@ -1,0 +1,552 @@
+#include "ui/shell/home_shell_state.h"
+
+#include "core/app_lifecycle.h"
+#include "core/l10n.h"
+#include "core/pip_service.h"
+#include "core/store_update.h"
+#include "core/time/aligned_ticker.h"
+#include "core/usage/usage.h"
+#include "platform/keep_awake.h"
+#include "state/active_clan_sync.h"
+#include "state/app_settings_state.h"
+#include "state/filter_state.h"
+#include "state/saved_tags_state.h"
+#include "state/tactical_catalog.h"
+#include "state/verified_accounts.h"
+#include "ui/nav/hub_dialog.h"
+#include "ui/nav/hub_page.h"
+#include "ui/nav/overlay_host.h"
+#include "ui/nav/snack_bar.h"
+
+#include "ui/shell/store_update_notice.h"
+#include "ui/shell/streams_screen.h"
+
+#include <QTimer>
+
+HomeShellState::HomeShellState(SavedTagsState &playerTags, SavedTagsState &clanTags, FilterState &filters,
+                               StatsRepository &repository, AppSettingsState *settings, QObject *parent)
+    : QObject(parent), m_playerTags(playerTags), m_clanTags(clanTags), m_filters(filters),
+      m_repository(repository), m_settings(settings)
+{}
+
+HomeShellState::~HomeShellState()
+{
+    dispose();
+}
+
+void HomeShellState::init()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    // 1. The active clan as last seen, and the clan store's changes.
+    m_lastActiveClan = m_clanTags.activeTag();
+    m_connections << connect(&m_clanTags, &SavedTagsState::changed, this,
+                             &HomeShellState::onActiveClanChanged);
+    // 2. The filters follow the active clan and the other way round.
+    m_activeClanSync = std::make_unique<ActiveClanSync>(m_filters, m_clanTags);
+    m_connections << connect(&m_filters, &FilterState::changed, this, &HomeShellState::onFiltersChanged);
+    // 3. The live listeners, in this order.
+    connect(this, &HomeShellState::liveAvailableChanged, this, &HomeShellState::closeLiveIfUnavailable);
+    connect(this, &HomeShellState::liveModeChanged, this, &HomeShellState::syncWakelock);
+    connect(this, &HomeShellState::liveModeChanged, this, &HomeShellState::syncPipAutoEnter);
+    connect(this, &HomeShellState::liveModeChanged, this, &HomeShellState::forgetTabBeforeLive);
+    connect(this, &HomeShellState::liveAvailableChanged, this, &HomeShellState::syncPipAutoEnter);
+    m_connections << connect(&PipService::active(), &BoolNotifier::changed, this,
+                             &HomeShellState::onPipChanged);
+    // 6. Back in the foreground: ask the store again.
+    m_connections << connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
+                             [this](AppLifecycle::State state) {
+                                 if (state == AppLifecycle::State::resumed)
+                                     checkStoreUpdate();
+                             });
+}
+
+void HomeShellState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    disconnect(this, &HomeShellState::liveModeChanged, this, nullptr);
+    disconnect(this, &HomeShellState::liveAvailableChanged, this, nullptr);
+    if (m_initialised)
+        PipService::setAutoEnter(false);
+    cancelWakeTimer();
+    if (m_wakeHeld) {
+        m_wakeHeld = false;
+        keepAwake(false);
+    }
+    // Attention animations hold still only while a live mode is open.
+    if (m_liveMode)
+        AlignedTicker::attention().setPaused(false);
+    m_view = nullptr;
+}
+
+void HomeShellState::setView(QWidget *view)
+{
+    m_view = view;
+}
+
+bool HomeShellState::returnOfferHolds() const
+{
+    return m_canReturnToLive && m_selectedTab == kPlayerTab && !m_liveMode;
+}
+
+bool HomeShellState::ownsBack() const
+{
+    return m_liveMode || returnOfferHolds();
+}
+
+bool HomeShellState::handleBack()
+{
+    if (m_liveMode) {
+        closeLive();
+        return true;
+    }
+    if (returnOfferHolds()) {
+        returnToLive();
+        return true;
+    }
+    return false;
+}
+
+// --- Values ---
+
+void HomeShellState::setSelectedTab(int tab)
+{
+    const bool visitedBefore = m_visitedTabs.contains(tab);
+    m_visitedTabs.insert(tab);
+    if (tab == m_selectedTab) {
+        if (!visitedBefore)
+            emit changed();
+        return;
+    }
+    m_selectedTab = tab;
+    emit selectedTabChanged(tab);
+    emit changed();
+}
+
+void HomeShellState::markVisited(int tab)
+{
+    if (m_visitedTabs.contains(tab))
+        return;
+    m_visitedTabs.insert(tab);
+    emit changed();
+}
+
+void HomeShellState::setLiveMode(bool live)
+{
+    if (live == m_liveMode)
+        return;
+    m_liveMode = live;
+    emit liveModeChanged(live);
+    emit changed();
+}
+
+void HomeShellState::setLiveWarRequest(std::optional<QString> tag)
+{
+    if (tag == m_liveWarRequest)
+        return;
+    m_liveWarRequest = std::move(tag);
+    emit liveWarRequestChanged();
+    emit changed();
+}
+
+void HomeShellState::setLiveAvailable(bool available)
+{
+    if (available == m_liveAvailable)
+        return;
+    m_liveAvailable = available;
+    emit liveAvailableChanged(available);
+    emit changed();
+}
+
+void HomeShellState::setLiveNow(bool now)
+{
+    if (now == m_liveNow)
+        return;
+    m_liveNow = now;
+    emit liveNowChanged(now);
+    emit changed();
+}
+
+void HomeShellState::setLivePriority(bool priority)
+{
+    if (priority == m_livePriority)
+        return;
+    m_livePriority = priority;
+    emit livePriorityChanged(priority);
+    emit changed();
+}
+
+void HomeShellState::setFollowedWars(QList<LiveStripWar> wars)
+{
+    if (wars == m_followedWars)
+        return;
+    m_followedWars = std::move(wars);
+    emit followedWarsChanged();
+    emit changed();
+}
+
+void HomeShellState::setLiveHeaderControls(QWidget *controls)
+{
+    if (controls == m_liveHeaderControls)
+        return;
+    m_liveHeaderControls = controls;
+    emit liveHeaderControlsChanged();
+    emit changed();
+}
+
+void HomeShellState::setCompareRequest(std::optional<CompareRequest> request)
+{
+    if (request == m_compareRequest)
+        return;
+    m_compareRequest = std::move(request);
+    emit compareRequestChanged();
+    emit changed();
+}
+
+void HomeShellState::setNowRequest(std::optional<QString> kind)
+{
+    if (kind == m_nowRequest)
+        return;
+    m_nowRequest = std::move(kind);
+    emit nowRequestChanged();
+    emit changed();
+}
+
+// --- Shell actions ---
+
+void HomeShellState::selectTab(int index)
+{
+    if (index < 0 || index >= kTabCount)
+        return;
+    if (index == m_selectedTab && !m_liveMode)
+        return;
+    m_canReturnToLive = false;
+    setSelectedTab(index);
+    setLiveMode(false);
+    emit changed();
+}
+
+void HomeShellState::openSettings()
+{
+    // The settings page comes with its own screen; until then there is nothing to open.
+}
+
+void HomeShellState::openFilters()
+{
+    // The global filter sheet comes with its own screen; until then there is nothing to open.
+}
+
+void HomeShellState::openAccounts(bool forceIsClan, bool syncClan, QString initialQuery)
+{
+    // The accounts sheet comes with its own screen; until then there is nothing to open.
+    Q_UNUSED(forceIsClan)
+    Q_UNUSED(syncClan)
+    Q_UNUSED(initialQuery)
+}
+
+void HomeShellState::openSupport()
+{
+    // The support page comes with its own screen; until then there is nothing to open.
+}
+
+void HomeShellState::openEsportsSchedule()
+{
+    if (!isMounted())
+        return;
+    const QPointer<HomeShellState> self(this);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    std::function<void(SearchHit, SearchHit)> compare = [self](SearchHit first, SearchHit second) {
+        if (self)
+            self->compareFromStreams(first, second);
+    };
+    std::function<void(QString)> openTeam = [self, page](QString name) {
+        if (*page)
+            HubPage::pop(*page);
+        if (self)
+            self->openAccounts(true, false, name);
+    };
+    std::function<QWidget *()> builder = [self, compare, openTeam, page]() -> QWidget * {
+        auto *screen = new StreamsScreen(self->m_repository, compare, openTeam);
+        *page = screen;
+        return screen;
+    };
+    HubPage::push(m_view, builder);
+}
+
+void HomeShellState::compareFromStreams(const SearchHit &first, const SearchHit &second)
+{
+    m_clanTags.add(first.tag, first.name, 0, QString(), false);
+    setSelectedTab(kClanTab);
+    setCompareRequest(CompareRequest{second.name, SavedTagsState::normalize(second.tag)});
+}
+
+// --- Live mode ---
+
+void HomeShellState::openLive()
+{
+    if (m_liveMode)
+        return;
+    m_canReturnToLive = false;
+    m_tabBeforeLive = m_selectedTab;
+    if (m_selectedTab != kClanTab)
+        setSelectedTab(kClanTab);
+    setLiveMode(true);
+    emit changed();
+}
+
+void HomeShellState::openLiveWar(const QString &clanTag)
+{
+    m_canReturnToLive = false;
+    if (!m_liveMode)
+        m_tabBeforeLive = m_selectedTab;
+    if (m_selectedTab != kClanTab)
+        setSelectedTab(kClanTab);
+    setLiveWarRequest(clanTag);
+    emit changed();
+}
+
+void HomeShellState::closeLive()
+{
+    const std::optional<int> kept = m_tabBeforeLive;
+    setLiveMode(false);
+    if (kept && *kept != m_selectedTab && isMounted())
+        selectTab(*kept);
+    emit changed();
+}
+
+void HomeShellState::returnToLive()
+{
+    if (!m_canReturnToLive)
+        return;
+    const std::optional<int> taken = m_returnTabBeforeLive;
+    m_canReturnToLive = false;
+    m_returnTabBeforeLive.reset();
+    setSelectedTab(kClanTab);
+    setLiveMode(true);
+    m_tabBeforeLive = taken;
+    emit changed();
+}
+
+void HomeShellState::selectPlayerFromClan(const QString &tag)
+{
+    m_playerTags.select(SavedTagsState::normalize(tag));
+    const bool wasLive = m_liveMode;
+    const std::optional<int> kept = m_tabBeforeLive;
+    if (wasLive)
+        setLiveMode(false);
+    setSelectedTab(kPlayerTab);
+    m_canReturnToLive = wasLive;
+    m_returnTabBeforeLive = wasLive ? kept : std::nullopt;
+    emit changed();
+}
+
+// --- Listeners ---
+
+void HomeShellState::closeLiveIfUnavailable()
+{
+    if (!m_liveAvailable && m_liveMode)
+        closeLive();
+}
+
+void HomeShellState::syncWakelock()
+{
+    AlignedTicker::attention().setPaused(m_liveMode);
+    cancelWakeTimer();
+    m_wakeHeld = m_liveMode;
+    keepAwake(m_liveMode);
+    if (m_wakeHeld)
+        startWakeTimer();
+}
+
+void HomeShellState::syncPipAutoEnter()
+{
+    PipService::setAutoEnter(m_liveMode && m_liveAvailable);
+}
+
+void HomeShellState::forgetTabBeforeLive()
+{
+    if (!m_liveMode)
+        m_tabBeforeLive.reset();
+}
+
+void HomeShellState::onPipChanged(bool active)
+{
+    if (!active || !isMounted())
+        return;
+    Usage::instance().action(QStringLiteral("pip_enter"));
+    if (OverlayHost *host = OverlayHost::of(m_view)) {
+        const QList<OverlayLayer *> layers = host->layers();
+        for (OverlayLayer *layer : layers) {
+            if (!layer->isClosing())
+                layer->dismiss();
+        }
+        if (SnackBar *snack = host->currentSnack())
+            snack->leave();
+    }
+    emit changed();
+}
+
+// --- Wake lock ---
+
+void HomeShellState::onUserTouch()
+{
+    if (!m_liveMode)
+        return;
+    cancelWakeTimer();
+    startWakeTimer();
+    if (!m_wakeHeld) {
+        m_wakeHeld = true;
+        keepAwake(true);
+        emit changed();
+    }
+}
+
+void HomeShellState::releaseWakelock()
+{
+    m_wakeTimer = 0;
+    m_wakeScheduler = nullptr;
+    m_wakeHeld = false;
+    keepAwake(false);
+    emit changed();
+}
+
+void HomeShellState::startWakeTimer()
+{
+    m_wakeScheduler = &Scheduler::current();
+    const QPointer<HomeShellState> self(this);
+    m_wakeTimer = m_wakeScheduler->schedule(kWakeReleaseMs, [self] {
+        if (self)
+            self->releaseWakelock();
+    });
+}
+
+void HomeShellState::cancelWakeTimer()
+{
+    if (m_wakeTimer != 0 && m_wakeScheduler)
+        m_wakeScheduler->cancel(m_wakeTimer);
+    m_wakeTimer = 0;
+    m_wakeScheduler = nullptr;
+}
+
+void HomeShellState::keepAwake(bool on)
+{
+    // A missing or failing switch leaves live mode working without it.
+    KeepAwake::current().set(on);
+}
+
+// --- Start and reactions ---
+
+namespace {
+
+QCoro::Task<void> loadAll(QPointer<HomeShellState> self)
+{
+    co_await self->filters().load();
+    if (!self)
+        co_return;
+    if (self->isMounted())
+        ActiveClanSync(self->filters(), self->clanTags()).sync();
+    co_await TacticalCatalog::instance().load();
+    co_await VerifiedAccounts::instance().load();
+    if (!self)
+        co_return;
+    AppSettingsState *settings = self->settings();
+    if (settings && !settings->loaded())
+        co_await settings->load();
+    if (!self)
+        co_return;
+    // With an active player and no saved clan, the player's clan is looked up and added once the
+    // accounts sheet's adding of tags is in place.
+    self->checkStoreUpdate();
+}
+
+} // namespace
+
+QCoro::Task<void> HomeShellState::initSettingsAndFilters()
+{
+    return loadAll(QPointer<HomeShellState>(this));
+}
+
+void HomeShellState::checkStoreUpdate()
+{
+    if (m_storeNoticeOpen)
+        return;
+    runStoreUpdateCheck(QPointer<HomeShellState>(this));
+}
+
+QCoro::Task<void> HomeShellState::runStoreUpdateCheck(QPointer<HomeShellState> self)
+{
+    const bool newer = co_await StoreUpdate::check();
+    if (!newer || !self || !self->isMounted() || PipService::active().value())
+        co_return;
+    self->m_storeNoticeOpen = true;
+    co_await store_update_notice::showStoreUpdateNotice(self->m_view);
+    if (self)
+        self->m_storeNoticeOpen = false;
+}
+
+void HomeShellState::onFiltersChanged()
+{
+    const QPointer<HomeShellState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isMounted() && self->m_activeClanSync)
+            self->m_activeClanSync->sync();
+    });
+}
+
+void HomeShellState::onActiveClanChanged()
+{
+    const std::optional<QString> active = m_clanTags.activeTag();
+    if (active == m_lastActiveClan)
+        return;
+    m_lastActiveClan = active;
+    emit changed();
+    if (m_clanTags.automatic())
+        return;
+    if (m_filters.activeFilterCount() == 0)
+        return;
+    // After the current frame.
+    const QPointer<HomeShellState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isMounted())
+            askResetFilters(self);
+    });
+}
+
+QCoro::Task<void> HomeShellState::askResetFilters(QPointer<HomeShellState> self)
+{
+    FilterState &filters = self->m_filters;
+    if (filters.allClans || !filters.selectedClans.isEmpty())
+        co_await filters.setClanSelectionMode(false, std::nullopt);
+    if (!self || !self->isMounted() || self->m_resetDialogOpen || filters.activeFilterCount() == 0)
+        co_return;
+    self->m_resetDialogOpen = true;
+    emit self->changed();
+    DialogSpec spec;
+    spec.title = L10n::tr("Zerar filtros?", "Reset filters?", "¿Restablecer filtros?");
+    spec.text = L10n::tr("Você trocou de clã e há filtros ativos. Deseja zerá-los?",
+                         "You switched clans and there are active filters. Reset them?",
+                         "Cambiaste de clan y hay filtros activos. ¿Quieres restablecerlos?");
+    spec.buttons = {
+        DialogButton{L10n::tr("Manter", "Keep", "Mantener"),
+                     {},
+                     QStringLiteral("reset_filters_keep"),
+                     QVariant(false)},
+        DialogButton{L10n::tr("Zerar", "Reset", "Restablecer"),
+                     {},
+                     QStringLiteral("reset_filters_reset"),
+                     QVariant(true)},
+    };
+    const QVariant answer = co_await showHubDialog(self->m_view, spec);
+    if (!self)
+        co_return;
+    self->m_resetDialogOpen = false;
+    emit self->changed();
+    if (answer.toBool() && self->isMounted())
+        co_await filters.resetAll();
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+// The view state that the home shell's tabs share: the selected tab, live mode and the values the
+// clan tab and the Now tab exchange through it, the keep-awake lock of live mode, and the shell's
+// actions (tabs, pages, sheets). The widgets read it and follow `changed`; every operation runs on
+// the event loop.
+//
+// Live mode:   normal --openLive / clan tab--> live --selectPlayerFromClan--> left for a player
+//                 ^                            |  ^                                |
+//                 +-------closeLive/selectTab--+  +-----------returnToLive---------+
+//
+// While the state is attached to a view (setView) it is "mounted": the pages, sheets and dialogs
+// it opens go to that view's window, and continuations after a wait check that it still is.
+
+#include "core/time/clock.h"
+#include "data/models/live_war.h"
+#include "data/models/profiles.h"
+#include "ui/widgets/center_in_gap.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ActiveClanSync;
+class AppSettingsState;
+class FilterState;
+class KeepAwake;
+class SavedTagsState;
+class StatsRepository;
+
+// A clan the clan tab is to compare the active clan with.
+struct CompareRequest {
+    QString name;
+    QString tag;
+    bool operator==(const CompareRequest &) const = default;
+};
+
+class HomeShellState : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kClanTab = 0;
+    static constexpr int kPlayerTab = 1;
+    static constexpr int kNowTab = 2;
+    static constexpr int kCommunityTab = 3;
+    static constexpr int kMoreTab = 4;
+    static constexpr int kTabCount = 5;
+    // Live mode keeps the screen awake until this long passes without a press.
+    static constexpr qint64 kWakeReleaseMs = 600 * 1000;
+    // The live header's button groups before they were measured.
+    static constexpr qreal kLeftProbeStart = 46;
+    static constexpr qreal kRightProbeStart = 124;
+
+    // Everything given must outlive the state. settings may be null (nothing to wait for).
+    HomeShellState(SavedTagsState &playerTags, SavedTagsState &clanTags, FilterState &filters,
+                   StatsRepository &repository, AppSettingsState *settings = nullptr,
+                   QObject *parent = nullptr);
+    // Runs dispose().
+    ~HomeShellState() override;
+
+    // Registers the listeners in their order (clan store, filters, live values, floating window)
+    // and remembers the active clan. Called once by the shell; initSettingsAndFilters is separate.
+    void init();
+    // Stops listening, switches the floating window's auto-enter off, cancels the wake timer and
+    // releases the lock. Later calls do nothing.
+    void dispose();
+
+    // The view the pages, sheets and dialogs open over; nullptr unmounts.
+    void setView(QWidget *view);
+    QWidget *view() const { return m_view; }
+    bool isMounted() const { return !m_view.isNull(); }
+
+    // --- Fields ---
+    int selectedTab() const { return m_selectedTab; }
+    std::optional<int> tabBeforeLive() const { return m_tabBeforeLive; }
+    bool canReturnToLive() const { return m_canReturnToLive; }
+    std::optional<int> returnTabBeforeLive() const { return m_returnTabBeforeLive; }
+    std::optional<QString> lastActiveClan() const { return m_lastActiveClan; }
+    bool resetDialogOpen() const { return m_resetDialogOpen; }
+    std::optional<QString> nowRequest() const { return m_nowRequest; }
+    bool storeNoticeOpen() const { return m_storeNoticeOpen; }
+    bool liveMode() const { return m_liveMode; }
+    std::optional<QString> liveWarRequest() const { return m_liveWarRequest; }
+    QWidget *liveHeaderControls() const { return m_liveHeaderControls; }
+    WidthProbe &leftProbe() { return m_leftProbe; }
+    WidthProbe &rightProbe() { return m_rightProbe; }
+    bool liveAvailable() const { return m_liveAvailable; }
+    const QList<LiveStripWar> &followedWars() const { return m_followedWars; }
+    bool liveNow() const { return m_liveNow; }
+    bool livePriority() const { return m_livePriority; }
+    bool wakeHeld() const { return m_wakeHeld; }
+    bool hasWakeTimer() const { return m_wakeTimer != 0; }
+    std::optional<CompareRequest> compareRequest() const { return m_compareRequest; }
+    const QSet<int> &visitedTabs() const { return m_visitedTabs; }
+
+    SavedTagsState &clanTags() { return m_clanTags; }
+    SavedTagsState &playerTags() { return m_playerTags; }
+    FilterState &filters() { return m_filters; }
+    StatsRepository &repository() { return m_repository; }
+    AppSettingsState *settings() const { return m_settings; }
+
+    // Whether a back request is the shell's own (live mode, or the return offer on the Player tab):
+    // then handleBack acts on it and answers true.
+    bool ownsBack() const;
+    bool returnOfferHolds() const;
+    bool handleBack();
+
+    // --- Values the tabs write ---
+    void setLiveMode(bool live);
+    void setLiveWarRequest(std::optional<QString> tag);
+    void setLiveAvailable(bool available);
+    void setLiveNow(bool now);
+    void setLivePriority(bool priority);
+    void setFollowedWars(QList<LiveStripWar> wars);
+    // Not owned; the view goes with its owner (the clan tab).
+    void setLiveHeaderControls(QWidget *controls);
+    void setCompareRequest(std::optional<CompareRequest> request);
+    void setNowRequest(std::optional<QString> kind);
+    // The shell marks every tab it shows.
+    void markVisited(int tab);
+
+    // --- Shell actions ---
+    // Outside live mode, selecting the tab already shown does nothing.
+    void selectTab(int index);
+    void openSettings();
+    void openFilters();
+    void openEsportsSchedule();
+    // The streams page's compare action: the first clan is saved (not shown) and made active, the
+    // Clan tab is selected and asked to compare with the second.
+    void compareFromStreams(const SearchHit &first, const SearchHit &second);
+    void openAccounts(bool forceIsClan, bool syncClan = false, QString initialQuery = {});
+    void openSupport();
+
+    // --- Live mode ---
+    void openLive();
+    void openLiveWar(const QString &clanTag);
+    void closeLive();
+    void returnToLive();
+    void selectPlayerFromClan(const QString &tag);
+    // Every pointer press in the shell.
+    void onUserTouch();
+
+    // --- Start and reactions ---
+    // Loads the filters, the catalog, the verified accounts and the settings, then checks for a
+    // store update. Not caught: the state objects report their own failures.
+    QCoro::Task<void> initSettingsAndFilters();
+    void checkStoreUpdate();
+    void onActiveClanChanged();
+    void onFiltersChanged();
+
+signals:
+    // After every change of any field.
+    void changed();
+    void selectedTabChanged(int tab);
+    void liveModeChanged(bool live);
+    void liveAvailableChanged(bool available);
+    void liveNowChanged(bool now);
+    void livePriorityChanged(bool priority);
+    void followedWarsChanged();
+    void liveHeaderControlsChanged();
+    void liveWarRequestChanged();
+    void compareRequestChanged();
+    void nowRequestChanged();
+
+private:
+    void setSelectedTab(int tab);
+    // Listeners of the live values.
+    void closeLiveIfUnavailable();
+    void syncWakelock();
+    void syncPipAutoEnter();
+    void forgetTabBeforeLive();
+    void onPipChanged(bool active);
+    void releaseWakelock();
+    void startWakeTimer();
+    void cancelWakeTimer();
+    static void keepAwake(bool on);
+    static QCoro::Task<void> askResetFilters(QPointer<HomeShellState> self);
+    static QCoro::Task<void> runStoreUpdateCheck(QPointer<HomeShellState> self);
+
+    SavedTagsState &m_playerTags;
+    SavedTagsState &m_clanTags;
+    FilterState &m_filters;
+    StatsRepository &m_repository;
+    AppSettingsState *m_settings;
+    QPointer<QWidget> m_view;
+
+    int m_selectedTab = kNowTab;
+    std::optional<int> m_tabBeforeLive;
+    bool m_canReturnToLive = false;
+    std::optional<int> m_returnTabBeforeLive;
+    std::optional<QString> m_lastActiveClan;
+    bool m_resetDialogOpen = false;
+    std::unique_ptr<ActiveClanSync> m_activeClanSync;
+    std::optional<QString> m_nowRequest;
+    bool m_storeNoticeOpen = false;
+    bool m_liveMode = false;
+    std::optional<QString> m_liveWarRequest;
+    QPointer<QWidget> m_liveHeaderControls;
+    WidthProbe m_leftProbe{kLeftProbeStart};
+    WidthProbe m_rightProbe{kRightProbeStart};
+    bool m_liveAvailable = false;
+    QList<LiveStripWar> m_followedWars;
+    bool m_liveNow = false;
+    bool m_livePriority = false;
+    Scheduler::Handle m_wakeTimer = 0;
+    Scheduler *m_wakeScheduler = nullptr; // the one that holds m_wakeTimer
+    bool m_wakeHeld = false;
+    std::optional<CompareRequest> m_compareRequest;
+    QSet<int> m_visitedTabs{kNowTab};
+
+    bool m_initialised = false;
+    bool m_disposed = false;
+    QList<QMetaObject::Connection> m_connections;
+};

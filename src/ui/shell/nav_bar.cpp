@@ -1,0 +1,124 @@
+#include "ui/shell/nav_bar.h"
+
+#include "ui/design/app_palette.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
+#include "ui/shell/home_shell_state.h"
+#include "ui/shell/nav_item.h"
+#include "ui/shell/tab_placeholder.h"
+
+#include <QPainter>
+
+QList<NavItem *> makeNavItems(const std::function<void(int)> &onSelect, QWidget *parent)
+{
+    QList<NavItem *> items;
+    for (int tab = 0; tab < HomeShellState::kTabCount; ++tab) {
+        auto *item = new NavItem(
+            shell_tabs::icon(tab), [tab] { return shell_tabs::label(tab); },
+            [onSelect, tab] { onSelect(tab); }, parent);
+        item->setObjectName(QStringLiteral("nav_tab_%1").arg(tab));
+        items.append(item);
+    }
+    return items;
+}
+
+NavBar::NavBar(const std::function<void(int)> &onSelect, QWidget *parent)
+    : QWidget(parent), m_items(makeNavItems(onSelect, this))
+{
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+}
+
+void NavBar::setSelected(int tab)
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i]->setSelected(i == tab);
+}
+
+void NavBar::setNoticesHeight(int height)
+{
+    if (height == m_noticesHeight)
+        return;
+    m_noticesHeight = height;
+    place();
+}
+
+int NavBar::rowHeight() const
+{
+    int itemHeight = 0;
+    for (const NavItem *item : m_items)
+        itemHeight = std::max(itemHeight, item->sizeHint().height());
+    return kPadTop + itemHeight + kPadBottom;
+}
+
+void NavBar::place()
+{
+    if (m_items.isEmpty())
+        return;
+    const int inner = std::max(0, width() - kPadLeft - kPadRight);
+    const int itemHeight = rowHeight() - kPadTop - kPadBottom;
+    const int top = m_noticesHeight + kPadTop;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int x0 = kPadLeft + inner * i / int(m_items.size());
+        const int x1 = kPadLeft + inner * (i + 1) / int(m_items.size());
+        m_items[i]->setGeometry(x0, top, x1 - x0, itemHeight);
+    }
+}
+
+void NavBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void NavBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const AppPalette &palette = AppPalette::current();
+    p.fillRect(rect(), AppPalette::color(palette.nav));
+    p.fillRect(QRect(0, 0, width(), 1), AppPalette::color(palette.outline));
+}
+
+NavRail::NavRail(const std::function<void(int)> &onSelect, QWidget *parent)
+    : QWidget(parent), m_items(makeNavItems(onSelect, this))
+{
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+}
+
+void NavRail::setSelected(int tab)
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i]->setSelected(i == tab);
+}
+
+void NavRail::place()
+{
+    if (m_items.isEmpty())
+        return;
+    // Even spread: equal free space before, between and after the items.
+    const int count = int(m_items.size());
+    const int itemWidth = kWidth - 1;
+    int used = 0;
+    for (const NavItem *item : m_items)
+        used += item->sizeHint().height();
+    const qreal free = std::max(0, height() - 2 * kPadV - used);
+    const qreal gap = free / (count + 1);
+    qreal y = kPadV + gap;
+    for (NavItem *item : m_items) {
+        const int h = item->sizeHint().height();
+        item->setGeometry(0, int(std::lround(y)), itemWidth, h);
+        y += h + gap;
+    }
+}
+
+void NavRail::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void NavRail::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppPalette::color(AppPalette::current().nav));
+    p.fillRect(QRect(width() - 1, 0, 1, height()), Hub::outline());
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// One tab item of the home shell's bottom bar and side rail (also the section rail's item): a pill
+// with the icon over a one-line label. Selecting fills the pill with gold over kPillMs; the whole
+// item reacts to presses with a round ink of radius kInkRadius, shows its label as a tooltip and is
+// announced to accessibility as one selected or unselected button named by its label.
+//
+//          kPadV
+//   ┌──── pill kPillWidth × kPillHeight, radius kPillRadius ────┐
+//   │            icon kIconSize (or the icon painter)            │
+//   └────────────────────────────────────────────────────────────┘
+//          kLabelGap
+//     label: Hub::body 12, one line, shrunk to fit the width
+//          kPadV
+
+#include <QWidget>
+
+#include <functional>
+
+class AnimationController;
+class QPainter;
+
+class NavItem : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kPillWidth = 56;
+    static constexpr int kPillHeight = 32;
+    static constexpr qreal kPillRadius = 16;
+    static constexpr int kPillMs = 180;
+    static constexpr int kIconSize = 22;
+    static constexpr int kLabelGap = 4;
+    static constexpr int kPadV = 2;
+    static constexpr qreal kInkRadius = 36;
+    static constexpr int kLabelSize = 12;
+    static constexpr int kSelectedWeight = 800;
+    static constexpr int kIdleWeight = 600;
+    // The icon colour on the gold pill.
+    static constexpr QRgb kSelectedIconColor = 0xFF111114;
+
+    using TextFn = std::function<QString()>;
+    // Paints the icon into the rect in the given colour; used instead of the named icon.
+    using IconPainter = std::function<void(QPainter &, const QRectF &, const QColor &)>;
+
+    // label is re-read when the language changes.
+    NavItem(QString icon, TextFn label, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    QString icon() const { return m_icon; }
+    QString label() const { return m_label; }
+    void setIconPainter(IconPainter painter);
+    bool isSelected() const { return m_selected; }
+    // Animates the pill towards the new state.
+    void setSelected(bool selected);
+    // The pill's fill share now (0 idle, 1 selected).
+    qreal pillValue() const;
+    bool isPressed() const { return m_pressed; }
+    void tap();
+
+    // The pill's rectangle in the item, and the label's line.
+    QRectF pillRect() const;
+    QRectF labelRect() const;
+    // The factor the label is drawn with to fit its width (1 when it fits).
+    qreal labelScale() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+    void setPressed(bool pressed);
+    qreal labelLineHeight() const;
+
+    QString m_icon;
+    TextFn m_labelSource;
+    QString m_label;
+    std::function<void()> m_onTap;
+    IconPainter m_iconPainter;
+    bool m_selected = false;
+    bool m_pressed = false;
+    AnimationController *m_pill;
+};

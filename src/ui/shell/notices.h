@@ -1,0 +1,46 @@
+#pragma once
+
+// The shell's notices column: the usage notice banner above the desktop download banner (which
+// never takes room), as tall as what it shows. The banner counts its seconds only while no page,
+// sheet or dialog of the window's overlay host covers the shell.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class DesktopDownloadBanner;
+class HomeShellState;
+class OverlayHost;
+class Usage;
+class UsageNoticeBanner;
+
+class NoticesColumn : public QWidget {
+    Q_OBJECT
+
+public:
+    // The banner's settings button runs state.openSettings(); the state must outlive the column.
+    NoticesColumn(HomeShellState &state, QWidget *parent);
+    // openSettings runs after the banner's settings button; usage defaults to Usage::instance().
+    explicit NoticesColumn(std::function<void()> openSettings, QWidget *parent = nullptr,
+                           Usage *usage = nullptr);
+
+    UsageNoticeBanner *usageBanner() const { return m_usageBanner; }
+    DesktopDownloadBanner *downloadBanner() const { return m_downloadBanner; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Follows the overlay host of the window the column is in now.
+    void attachHost();
+    void scheduleRouteSync();
+    void syncRoute();
+
+    UsageNoticeBanner *m_usageBanner;
+    DesktopDownloadBanner *m_downloadBanner;
+    QPointer<OverlayHost> m_host;
+    bool m_syncQueued = false;
+};

@@ -1,0 +1,240 @@
+#include "ui/widgets/network_image.h"
+
+#include "core/async/shared_task.h"
+#include "core/async/worker.h"
+#include "ui/design/animation.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QHash>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPointer>
+#include <QUrl>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using Decoded = std::optional<QImage>;
+
+QString cacheKey(const QString &url, QSize pixels)
+{
+    return url + QLatin1Char('\n') + QString::number(pixels.width()) + QLatin1Char('x') +
+           QString::number(pixels.height());
+}
+
+// Decoded images for the rest of the process; failures are not kept, so a later view tries again.
+QHash<QString, QImage> &decodedCache()
+{
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+QHash<QString, SharedTask<Decoded>> &inFlight()
+{
+    static QHash<QString, SharedTask<Decoded>> loads;
+    return loads;
+}
+
+// Decodes straight to the largest size that fits inside box with the file's aspect, so that a
+// large file never reaches memory at its own size.
+Decoded decode(const QByteArray &bytes, QSize box)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize own = reader.size();
+    if (own.isValid() && !own.isEmpty())
+        reader.setScaledSize(own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    // Formats that cannot report their size up front are scaled after reading.
+    if (image.width() > box.width() || image.height() > box.height())
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QCoro::Task<Decoded> fetch(QString url, QSize pixels)
+{
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return std::nullopt;
+    QNetworkRequest request(address);
+    request.setTransferTimeout(NetworkImage::kTimeoutMs);
+    QNetworkReply *reply = NetworkImage::network().get(request);
+    if (!reply->isFinished())
+        co_await qCoro(reply, &QNetworkReply::finished);
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status >= 400)
+        co_return std::nullopt;
+    const QByteArray bytes = reply->readAll();
+    const auto job = [bytes, pixels] { return decode(bytes, pixels); };
+    Decoded image = co_await worker::run(job);
+    co_return image;
+}
+
+// The cached image, or one shared load of it; the result lands in the cache before any waiter
+// resumes.
+QCoro::Task<Decoded> load(QString url, QSize pixels)
+{
+    const QString key = cacheKey(url, pixels);
+    if (const auto hit = decodedCache().constFind(key); hit != decodedCache().cend())
+        co_return *hit;
+    SharedTask<Decoded> shared = inFlight().value(key);
+    if (!shared.isValid()) {
+        shared = SharedTask<Decoded>(fetch(url, pixels));
+        // A load that ended at once (a refused address) must not stay registered.
+        if (!shared.isDone())
+            inFlight().insert(key, shared);
+    }
+    Decoded image = co_await shared;
+    if (const auto it = inFlight().constFind(key); it != inFlight().cend() && it->isSameAs(shared))
+        inFlight().erase(it);
+    if (image)
+        decodedCache().insert(key, *image);
+    co_return image;
+}
+
+} // namespace
+
+NetworkImage::NetworkImage(QSize box, PlaceholderFn placeholder, QWidget *parent)
+    : QWidget(parent), m_box(box), m_placeholder(std::move(placeholder)),
+      m_fade(new AnimationController(kFadeMs, this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(box);
+    connect(m_fade, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+NetworkImage::~NetworkImage() = default;
+
+QNetworkAccessManager &NetworkImage::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+int NetworkImage::cachedCountForTesting()
+{
+    return int(decodedCache().size());
+}
+
+void NetworkImage::clearCacheForTesting()
+{
+    decodedCache().clear();
+}
+
+QSize NetworkImage::decodeSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qMax(1, int(std::lround(m_box.width() * ratio))),
+                 qMax(1, int(std::lround(m_box.height() * ratio))));
+}
+
+qreal NetworkImage::opacity() const
+{
+    return m_status == Status::ready ? m_fade->value() : 0;
+}
+
+void NetworkImage::setUrl(const QString &url)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    start();
+}
+
+void NetworkImage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A new screen may have another pixel ratio: decode again for it.
+    if (!m_url.isEmpty() && decodeSize() != m_loadedFor)
+        start();
+}
+
+void NetworkImage::start()
+{
+    const quint64 generation = ++m_generation;
+    m_image = QImage();
+    m_fade->setValue(0);
+    if (m_url.isEmpty()) {
+        m_loadedFor = QSize();
+        setStatus(Status::empty);
+        update();
+        return;
+    }
+    m_loadedFor = decodeSize();
+    const auto hit = decodedCache().constFind(cacheKey(m_url, m_loadedFor));
+    if (hit != decodedCache().cend()) {
+        // Known images show at once: a fade would flash the placeholder on every rebuild.
+        m_image = *hit;
+        m_fade->setValue(1);
+        setStatus(Status::ready);
+        update();
+        return;
+    }
+    setStatus(Status::loading);
+    update();
+    auto run = [](QPointer<NetworkImage> self, quint64 gen, QString url, QSize pixels) -> QCoro::Task<void> {
+        const Decoded image = co_await load(url, pixels);
+        if (self)
+            self->apply(gen, image.value_or(QImage()));
+    };
+    auto task = run(QPointer<NetworkImage>(this), generation, m_url, m_loadedFor);
+}
+
+void NetworkImage::apply(quint64 generation, const QImage &image)
+{
+    if (generation != m_generation)
+        return;
+    if (image.isNull()) {
+        setStatus(Status::failed);
+        update();
+        return;
+    }
+    m_image = image;
+    setStatus(Status::ready);
+    m_fade->animateTo(1, kFadeMs, anim::Curve::linear);
+    update();
+}
+
+void NetworkImage::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged(status);
+}
+
+void NetworkImage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = rect();
+    const qreal shown = opacity();
+    if (shown < 1 && m_placeholder) {
+        p.setOpacity(1 - shown);
+        m_placeholder(p, box);
+    }
+    if (shown <= 0 || m_image.isNull())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF logical = QSizeF(m_image.size()) / ratio;
+    const QSizeF fitted = logical.scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    p.setOpacity(shown);
+    p.drawImage(target, m_image);
+}

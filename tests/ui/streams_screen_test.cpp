@@ -1,0 +1,160 @@
+#include "core/l10n.h"
+#include "data/repositories/stats_repository.h"
+#include "ui/design/animation.h"
+#include "ui/nav/hub_page.h"
+#include "ui/nav/overlay_host.h"
+#include "ui/shell/streams_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The streams page pushed over a shown window of the given width, the way the shell opens it.
+class StreamsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationDriver::setManualTimeForTesting(true);
+        m_previousLang = L10n::lang();
+    }
+    void TearDown() override
+    {
+        pushes.clear();
+        window.reset();
+        QCoreApplication::processEvents();
+        L10n::setLang(m_previousLang);
+        AnimationDriver::setManualTimeForTesting(false);
+    }
+
+    StreamsScreen *open(int width, int height = 720)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        content = new QWidget(window.get());
+        content->setGeometry(window->rect());
+        host = new OverlayHost(window.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pushes.push_back(HubPage::push(content, [this] {
+            return new StreamsScreen(
+                repository,
+                [this](SearchHit a, SearchHit b) {
+                    compared.append({a, b});
+                },
+                [this](QString team) { teams.append(team); });
+        }));
+        settle();
+        return window->findChild<StreamsScreen *>();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            AnimationDriver::advanceForTesting(200);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    StatsRepository repository;
+    std::unique_ptr<QWidget> window;
+    QWidget *content = nullptr;
+    OverlayHost *host = nullptr;
+    std::vector<QCoro::Task<QVariant>> pushes;
+    QList<QPair<SearchHit, SearchHit>> compared;
+    QStringList teams;
+
+private:
+    QString m_previousLang;
+};
+
+TEST_F(StreamsScreenTest, ContentWidensFrom960To1280AtAWindowWidthOfExactly1100)
+{
+    struct Case {
+        int window;
+        qreal maxWidth;
+    };
+    for (const Case c : {Case{1099, 960}, Case{1100, 1280}, Case{1400, 1280}, Case{360, 960}}) {
+        SCOPED_TRACE(c.window);
+        StreamsScreen *page = open(c.window);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->maxWidth(), c.maxWidth);
+        EXPECT_LE(page->body()->width(), int(c.maxWidth));
+        if (c.window == 1099) {
+            EXPECT_EQ(page->body()->width(), 960);
+        }
+        if (c.window == 1400) {
+            EXPECT_EQ(page->body()->width(), 1280);
+        }
+    }
+}
+
+TEST_F(StreamsScreenTest, FollowsTheWindowWhenItIsResizedAcrossTheThreshold)
+{
+    StreamsScreen *page = open(1099);
+    ASSERT_NE(page, nullptr);
+    window->resize(1100, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->maxWidth(), 1280);
+    window->resize(1099, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->maxWidth(), 960);
+    EXPECT_EQ(page->body()->width(), 960);
+}
+
+TEST_F(StreamsScreenTest, ScheduleGetsABottomInsetOfAtLeastSixteen)
+{
+    EXPECT_EQ(StreamsScreen::bottomInsetFor(0), 16);
+    EXPECT_EQ(StreamsScreen::bottomInsetFor(10), 16);
+    EXPECT_EQ(StreamsScreen::bottomInsetFor(34), 34);
+
+    StreamsScreen *page = open(420);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->bottomInset(), 16);
+    ASSERT_NE(page->body()->layout(), nullptr);
+    EXPECT_EQ(page->body()->layout()->contentsMargins().bottom(), 16);
+    QWidget *area = page->scheduleArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_GT(area->height(), 0);
+    EXPECT_LE(area->geometry().bottom(), page->body()->height() - 16);
+}
+
+TEST_F(StreamsScreenTest, IsTitledInTheLanguageInForce)
+{
+    struct Case {
+        const char *lang;
+        const char *title;
+    };
+    for (const Case c : {Case{"pt", "Transmissões"}, Case{"en", "Streams"}, Case{"es", "Transmisiones"}}) {
+        L10n::setLang(QString::fromLatin1(c.lang));
+        StreamsScreen *page = open(420);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), QString::fromUtf8(c.title));
+    }
+}
+
+TEST_F(StreamsScreenTest, CloseActionAndEscPopThePage)
+{
+    for (const bool byEsc : {false, true}) {
+        SCOPED_TRACE(byEsc ? "esc" : "close action");
+        QPointer<StreamsScreen> page = open(420);
+        ASSERT_FALSE(page.isNull());
+        if (byEsc)
+            QTest::keyClick(host->topLayer(), Qt::Key_Escape);
+        else
+            page->closePage();
+        settle();
+        EXPECT_TRUE(page.isNull());
+        EXPECT_EQ(host->topLayer(), nullptr);
+        EXPECT_TRUE(pushes.back().isReady());
+    }
+}
+
+} // namespace

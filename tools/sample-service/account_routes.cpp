@@ -2,6 +2,7 @@
 
 #include "clan_routes.h"
 #include "router.h"
+#include "sample_random.h"
 #include "war_data.h"
 
 #include <QDateTime>
@@ -30,16 +31,6 @@ QHash<QString, IssuedProof> &issuedProofs()
 {
     static QHash<QString, IssuedProof> proofs;
     return proofs;
-}
-
-quint64 fnv1a(const QByteArray &bytes)
-{
-    quint64 hash = 0xCBF29CE484222325ull;
-    for (const char c : bytes) {
-        hash ^= quint8(c);
-        hash *= 0x100000001B3ull;
-    }
-    return hash;
 }
 
 QString newProof()

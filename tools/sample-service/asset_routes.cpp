@@ -2,6 +2,7 @@
 
 #include "clan_routes.h"
 #include "router.h"
+#include "sample_random.h"
 #include "war_data.h"
 
 #include <QBuffer>
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int kMinSide = 8;
 constexpr int kMaxSide = 512;
-
-quint64 fnv1a(const QString &text)
-{
-    quint64 hash = 0xCBF29CE484222325ull;
-    for (const char c : text.toUtf8()) {
-        hash ^= quint8(c);
-        hash *= 0x100000001B3ull;
-    }
-    return hash;
-}
 
 // A 5 × 7 dot font for the badge's letter, so that the pictures need no font of the system.
 struct Glyph {
@@ -140,7 +131,7 @@ QPainterPath shield(qreal s)
 
 QByteArray paintBadge(const QString &tag, const QString &name, int px)
 {
-    const quint64 hash = fnv1a(tag);
+    const quint64 hash = fnv1a(tag.toUtf8());
     const int hue = int(hash % 360);
     const int second = (hue + 140 + int((hash >> 16) % 80)) % 360;
     const QColor field = QColor::fromHsv(hue, 170, 200);

@@ -1,5 +1,7 @@
 #include "war_data.h"
 
+#include "sample_random.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,69 +14,10 @@ namespace sample_service {
 
 namespace {
 
-constexpr char kTagAlphabet[] = "0289PYLQGRJCUV";
-constexpr int kTagAlphabetSize = int(sizeof(kTagAlphabet)) - 1;
 constexpr int kBattleSeconds = 24 * 3600;
 constexpr int kPreparationSeconds = 23 * 3600;
 constexpr qint64 kHistoryDays = 72;
 
-// SplitMix64: one 64-bit state, the same numbers everywhere.
-class Random {
-public:
-    explicit Random(quint64 seed) : m_state(seed) {}
-
-    quint64 next()
-    {
-        quint64 z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // In [0, 1).
-    double unit() { return double(next() >> 11) * 0x1.0p-53; }
-    // In lo..hi, both included.
-    int between(int lo, int hi) { return lo + int(next() % quint64(hi - lo + 1)); }
-    bool chance(double p) { return unit() < p; }
-    // An index into the weights, each index as likely as its weight.
-    int weighted(std::initializer_list<int> weights)
-    {
-        int total = 0;
-        for (int w : weights)
-            total += w;
-        int roll = between(0, total - 1);
-        int index = 0;
-        for (int w : weights) {
-            if (roll < w)
-                return index;
-            roll -= w;
-            ++index;
-        }
-        return index - 1;
-    }
-    template <typename T, std::size_t N>
-    const T &pick(const T (&items)[N])
-    {
-        return items[next() % N];
-    }
-
-private:
-    quint64 m_state;
-};
-
-quint64 fnv1a(const QByteArray &bytes)
-{
-    quint64 hash = 0xCBF29CE484222325ull;
-    for (const char c : bytes) {
-        hash ^= quint8(c);
-        hash *= 0x100000001B3ull;
-    }
-    return hash;
-}
-
-double round2(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
 
 const char *const kClanNames[] = {
     "Tropa do Trovão", "Guerreiros do Norte", "Los Invencibles", "Dragões de Fogo", "Night Raiders",

@@ -38,15 +38,7 @@ QString singlePath(const QString &tag)
 
 const QString kBatchPath = QStringLiteral("/api/clans/live-wars");
 
-int requestsTo(const QString &path)
-{
-    int n = 0;
-    for (const auto &r : testsupport::requestLog()) {
-        if (r.path == path)
-            ++n;
-    }
-    return n;
-}
+using testsupport::requestsTo;
 
 // The "tags" value of every batch request, decoded.
 QStringList batchQueries()

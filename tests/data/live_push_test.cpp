@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QUrl>
 
 #include <functional>
@@ -30,27 +29,8 @@ const QDateTime kServiceAt(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
 const QString kPushedClan = QStringLiteral("#2PQ0");
 const QString kPushedClanPath = QStringLiteral("/api/clans/%232PQ0/war/live");
 
-int requestsTo(const QString &path)
-{
-    int n = 0;
-    for (const auto &r : testsupport::requestLog()) {
-        if (r.path == path)
-            ++n;
-    }
-    return n;
-}
-
-// Runs the event loop until the condition holds or 20 s of real time have passed.
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
+using testsupport::requestsTo;
+using testsupport::spinUntil;
 
 // Whether a connection of the push channel has received a subscription naming the tag.
 bool subscribedOnService(const QString &tag)

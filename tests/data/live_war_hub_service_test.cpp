@@ -7,6 +7,7 @@
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
 
+#include "support/await_task.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -102,17 +103,7 @@ int push(const json::Ordered &body)
     return doc ? int(json::readInt(doc->root(), "delivered")) : -1;
 }
 
-// Runs the event loop until the condition holds or 20 s of real time have passed.
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::spinUntil;
 
 // Runs the event loop for a while, for checks that something does not happen.
 void spinFor(int ms)

@@ -15,12 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <functional>
 
 namespace {
 
@@ -30,15 +28,7 @@ const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
 const QString kClan = QStringLiteral("#2PQ8");
 const QString kClanProfilePath = QStringLiteral("/api/clans/%232PQ8/profile");
 
-int requestsTo(const QString &path)
-{
-    int n = 0;
-    for (const auto &r : testsupport::requestLog()) {
-        if (r.path == path)
-            ++n;
-    }
-    return n;
-}
+using testsupport::requestsTo;
 
 json::Document doc(std::string_view text)
 {
@@ -47,17 +37,7 @@ json::Document doc(std::string_view text)
     return d.value_or(json::Document());
 }
 
-// Runs the event loop until the condition holds or 20 s of real time have passed.
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
+using testsupport::spinUntil;
 
 class ProfileRoadTest : public ::testing::Test {
 protected:
@@ -127,7 +107,8 @@ TEST_F(ProfileRoadTest, ProfileSaved119SecondsAgoIsServedWithoutARequestAnd120Se
     EXPECT_EQ(first->name, QStringLiteral("Tropa do Trovão"));
     EXPECT_GT(first->clanLevel, 0);
     ASSERT_TRUE(first->badgeUrl);
-    EXPECT_TRUE(first->badgeUrl->startsWith(testsupport::serviceUrl() + QStringLiteral("/api/assets/badges/")));
+    EXPECT_TRUE(
+        first->badgeUrl->startsWith(testsupport::serviceUrl() + QStringLiteral("/api/assets/badges/")));
     EXPECT_EQ(requestsTo(kClanProfilePath), 1);
     EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), kNow);
 

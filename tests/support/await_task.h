@@ -3,10 +3,13 @@
 // Runs a task to its end in a nested event loop and gives its result, rethrowing its exception.
 // (QCoro::waitFor loses exceptions: its loop never quits when the task throws.)
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -60,6 +63,18 @@ bool failsWith(QCoro::Task<T> task)
         return false;
     }
     return false;
+}
+
+// Runs the event loop until the condition holds; false after 20 s of real time.
+inline bool spinUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -124,6 +124,14 @@ QList<LoggedRequest> requestLog()
     return out;
 }
 
+int requestsTo(const QString &path)
+{
+    int n = 0;
+    for (const auto &r : requestLog())
+        n += r.path == path ? 1 : 0;
+    return n;
+}
+
 int unusedLocalPort()
 {
     QTcpServer server;

@@ -33,6 +33,8 @@ struct LoggedRequest {
 };
 // The requests the service saw since the last reset, in arrival order.
 QList<LoggedRequest> requestLog();
+// How many of them went to the raw path.
+int requestsTo(const QString &path);
 
 struct ServiceReply {
     int status = 0;

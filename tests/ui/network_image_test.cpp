@@ -1,3 +1,4 @@
+#include "support/await_task.h"
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/widgets/network_image.h"
@@ -5,31 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPainter>
 
-#include <functional>
 
 namespace {
 
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-int requestsTo(const QString &path)
-{
-    int n = 0;
-    for (const auto &r : testsupport::requestLog())
-        n += r.path == path ? 1 : 0;
-    return n;
-}
+using testsupport::requestsTo;
+using testsupport::spinUntil;
 
 const QColor kPlaceholder(0x20, 0xC0, 0x40);
 

@@ -7,6 +7,7 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "state/saved_tags_state.h"
+#include "support/await_task.h"
 #include "support/sample_service.h"
 #include "ui/design/hub.h"
 #include "ui/shell/shell_account.h"
@@ -16,12 +17,10 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -29,25 +28,8 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
 const QString kClan = QStringLiteral("#2PQ8");
 
-// Runs the event loop until the condition holds; false after 20 s of real time.
-bool spinUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-int requestsTo(const QString &path)
-{
-    int n = 0;
-    for (const auto &r : testsupport::requestLog())
-        n += r.path == path ? 1 : 0;
-    return n;
-}
+using testsupport::requestsTo;
+using testsupport::spinUntil;
 
 QString profilePath(const char *kind, const QString &tag)
 {
@@ -87,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        // The lookups end here, not in the next test's request log.
         EXPECT_TRUE(spinUntil([] { return ShellAccount::lookupsInFlight() == 0; }));
         StatsCacheManager::resetForTesting();
         app_paths::setAppSupportDirForTesting(QString());

@@ -173,10 +173,13 @@ ApiClient::ApiClient(Timeouts timeouts)
 
 ApiClient::~ApiClient()
 {
-    // Requests still under way end as failures; their coroutines no longer touch this client.
-    const auto replies = m_client->findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : replies)
+    // Requests still under way end as failures; their coroutines no longer touch this client. The
+    // replies outlive the manager: their coroutines resume from the event loop and delete them.
+    const auto replies = m_client->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies) {
         reply->abort();
+        reply->setParent(nullptr);
+    }
 }
 
 QCoro::Task<json::Document> ApiClient::get(const QString &path, Query query)

@@ -12,6 +12,8 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -223,6 +225,35 @@ TEST_F(ApiClientTest, EachVerbEnforcesItsOwnTimeOut)
 
     EXPECT_FALSE(testsupport::await(scaled.getSlow(kEcho)).isNull());
     EXPECT_FALSE(testsupport::await(scaled.post(kEcho, json::Ordered{{"a", 1}})).isNull());
+}
+
+TEST_F(ApiClientTest, RequestsUnderWayFailWhenTheClientGoes)
+{
+    failNext({{"delayMs", 3000}, {"count", 2}});
+    auto doomed = std::make_unique<ApiClient>();
+    std::vector<std::optional<ApiException>> failures;
+    int ended = 0;
+    auto watch = [&](QCoro::Task<json::Document> call) -> QCoro::Task<void> {
+        try {
+            co_await std::move(call);
+            failures.emplace_back();
+        } catch (const ApiException &e) {
+            failures.emplace_back(e);
+        }
+        ++ended;
+    };
+    auto get = watch(doomed->get(kEcho));
+    auto post = watch(doomed->post(kEcho, json::Ordered{{"a", 1}}));
+    ASSERT_TRUE(testsupport::spinUntil(
+        [] { return testsupport::requestsTo(QStringLiteral("/api/test/echo")) == 2; }));
+    doomed.reset();
+
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ended == 2; }));
+    for (const auto &failure : failures) {
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->network());
+        EXPECT_FALSE(failure->statusCode());
+    }
 }
 
 TEST_F(ApiClientTest, RequestsCarryVersionHeadersOnlyOnceTheVersionIsKnown)

@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPainter>
 #include <QTest>
 
@@ -79,7 +78,6 @@ protected:
 
     void TearDown() override
     {
-        drainLookups();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -115,24 +113,6 @@ protected:
     }
 
     HomeShellState &state() const { return shell->state(); }
-
-    // Lets the header's profile lookups (refused by the closed port) end before the repository
-    // goes, so that no request is cut off half-way. Not a timing check: nothing is asserted.
-    void drainLookups()
-    {
-        if (!window)
-            return;
-        QDeadlineTimer deadline(5000);
-        auto pending = [this] {
-            for (ShellAccount *chip : window->findChildren<ShellAccount *>())
-                if (chip->lookupPending())
-                    return true;
-            return false;
-        };
-        while (pending() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        settle();
-    }
 
     static void settle()
     {

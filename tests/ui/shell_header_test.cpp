@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        // A lookup cut off by the end of the repository never finishes: let it end first.
+        // The header's lookup ends here, not in the next test's request log.
         waitForLookup();
         AnimationDriver::setManualTimeForTesting(false);
         KeepAwake::setCurrent(nullptr);

@@ -34,4 +34,11 @@ const QList<Entry> &entries();
 // Moves the animations forward by ms (the gallery runs them on manual time).
 void advance(int ms);
 
+// The API base of the sample service named by VELLORAN_GALLERY_API (e.g. http://127.0.0.1:8080/api),
+// or a closed local port where every lookup fails at once. Sets the process's API base.
+QString useGalleryApi();
+// Lets the account chips under `page` finish their lookups and images (at most 5 s), when the
+// gallery talks to a service.
+void waitForAvatars(QWidget *page);
+
 } // namespace gallery

@@ -2,7 +2,7 @@
 // tabs (with a saved clan and its badge, a player, an empty store) and the live header.
 //
 // Badges and league icons come from the sample service when VELLORAN_GALLERY_API names its API
-// base (e.g. http://127.0.0.1:8080/api); without it the chips show their letter boxes.
+// base; without it the chips show their letter boxes.
 #include "gallery.h"
 
 #include "core/app_config.h"
@@ -35,9 +35,7 @@ struct HeaderSetup : QObject {
     static StatsRepository &repository()
     {
         static StatsRepository *repo = [] {
-            const QByteArray api = qgetenv("VELLORAN_GALLERY_API");
-            if (!api.isEmpty())
-                AppConfig::setApiBaseUrl(QString::fromUtf8(api));
+            useGalleryApi();
             return new StatsRepository;
         }();
         return *repo;
@@ -107,21 +105,32 @@ const bool header = add(
         layout->addStretch(1);
         return 12 + 4 * ShellHeader::kRowHeight + 3 * 12 + 12;
     },
-    [](QWidget *page) {
-        if (qEnvironmentVariableIsEmpty("VELLORAN_GALLERY_API"))
-            return;
-        // Give the profile lookups and the images a moment to arrive.
-        QDeadlineTimer deadline(5000);
-        auto pending = [page] {
-            for (ShellAccount *chip : page->findChildren<ShellAccount *>()) {
-                if (chip->lookupPending() || chip->avatarImage()->status() == NetworkImage::Status::loading)
-                    return true;
-            }
-            return false;
-        };
-        while (pending() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    });
+    waitForAvatars);
 
 } // namespace
+
+QString useGalleryApi()
+{
+    const QByteArray api = qgetenv("VELLORAN_GALLERY_API");
+    const QString base = api.isEmpty() ? QStringLiteral("http://127.0.0.1:9/api") : QString::fromUtf8(api);
+    AppConfig::setApiBaseUrl(base);
+    return base;
+}
+
+void waitForAvatars(QWidget *page)
+{
+    if (qEnvironmentVariableIsEmpty("VELLORAN_GALLERY_API"))
+        return;
+    QDeadlineTimer deadline(5000);
+    auto pending = [page] {
+        for (ShellAccount *chip : page->findChildren<ShellAccount *>()) {
+            if (chip->lookupPending() || chip->avatarImage()->status() == NetworkImage::Status::loading)
+                return true;
+        }
+        return false;
+    };
+    while (pending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace gallery

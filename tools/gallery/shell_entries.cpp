@@ -1,9 +1,8 @@
 // Gallery entries of the home shell: the placeholders in their tabs, the bottom bar (1280 × 720 and a
 // narrow portrait window) and the side rail of a short landscape window (1000 × 480), over stores
-// with two clans and one player. Lookups go to a closed local port and fail at once.
+// with two clans and one player of the sample service (see useGalleryApi).
 #include "gallery.h"
 
-#include "core/app_config.h"
 #include "data/repositories/stats_repository.h"
 #include "main/app_session.h"
 #include "platform/memory_preferences_store.h"
@@ -35,8 +34,9 @@ struct ShellSession {
         session.filters = std::make_unique<FilterState>(prefs);
         session.repository = std::make_unique<StatsRepository>();
         if (withTags) {
-            session.clanTags->add(QStringLiteral("#2PQ8LR9V"), QStringLiteral("Lobos do Norte"));
+            // The clan added last is the active one.
             session.clanTags->add(QStringLiteral("#9CJ2UGQ0"), QStringLiteral("Tarvok Elite"));
+            session.clanTags->add(QStringLiteral("#2PQ8"), QStringLiteral("Lobos do Norte"));
             session.playerTags->add(QStringLiteral("#L0V2Y8J"), QStringLiteral("Marina"), 15,
                                     QStringLiteral("Lobos do Norte"));
         }
@@ -45,7 +45,7 @@ struct ShellSession {
 
 HomeShell *buildShell(QWidget *page, bool withTags)
 {
-    AppConfig::setApiBaseUrl(QStringLiteral("http://127.0.0.1:9/api"));
+    useGalleryApi();
     auto session = std::make_shared<ShellSession>(withTags);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +65,7 @@ std::function<void(QWidget *)> windowOf(QSize size, std::function<void(HomeShell
         QCoreApplication::processEvents();
         if (then)
             then(page->findChild<HomeShell *>());
+        waitForAvatars(page);
         advance(1000);
     };
 }
@@ -78,10 +79,22 @@ const bool wide = add(
     windowOf({1280, 720}));
 
 // At 360 a portrait phone window with the bottom bar; at 1000 the short landscape rail.
-const bool fitted = add(QStringLiteral("shell"), [](const Context &context, QWidget *page) {
-    buildShell(page, true);
-    return context.width >= 900 ? 480 : 720;
-});
+const bool fitted = add(
+    QStringLiteral("shell"),
+    [](const Context &context, QWidget *page) {
+        buildShell(page, true);
+        return context.width >= 900 ? 480 : 720;
+    },
+    waitForAvatars);
+
+// The Clan tab: the chip names the active clan and shows its badge.
+const bool clanTab = add(
+    QStringLiteral("shell-clan-1280x720"),
+    [](const Context &, QWidget *page) {
+        buildShell(page, true);
+        return 720;
+    },
+    windowOf({1280, 720}, [](HomeShell *shell) { shell->state().selectTab(HomeShellState::kClanTab); }));
 
 const bool empty = add(
     QStringLiteral("shell-empty-1280x720"),

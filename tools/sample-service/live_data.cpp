@@ -63,31 +63,6 @@ struct Hit {
     qint64 atSecs = 0; // since the battle day started
 };
 
-void playAttack(Hit &hit, double skill, int attackerTh, int defenderTh, double defense, Random &rng)
-{
-    const double x =
-        skill - 0.5 * defense + 0.15 * std::clamp(attackerTh - defenderTh, -2, 2) + rng.unit() * 0.9 - 0.35;
-    hit.stars = x >= 0.5 ? 3 : x >= 0.2 ? 2 : x >= 0.0 ? 1 : 0;
-    switch (hit.stars) {
-    case 3:
-        hit.destruction = 100;
-        hit.duration = rng.between(105, 180);
-        break;
-    case 2:
-        hit.destruction = rng.between(50, 99);
-        hit.duration = rng.between(90, 180);
-        break;
-    case 1:
-        hit.destruction = rng.between(30, 89);
-        hit.duration = rng.between(70, 180);
-        break;
-    default:
-        hit.destruction = rng.between(4, 49);
-        hit.duration = rng.between(35, 180);
-        break;
-    }
-}
-
 // Every attack a side will make in the war, in no particular order.
 void planAttacks(std::vector<Hit> &hits, bool ours, const std::vector<Fighter> &attackers,
                  const std::vector<Fighter> &defenders, int perMember, Random &rng)
@@ -109,7 +84,7 @@ void planAttacks(std::vector<Hit> &hits, bool ours, const std::vector<Fighter> &
                 std::clamp(p + (k == 0 ? rng.weighted({1, 2, 6, 2, 1}) - 2 : rng.between(-3, 3)), 1, n);
             hit.atSecs = at;
             const Fighter &d = defenders[std::size_t(hit.defender - 1)];
-            playAttack(hit, a.skill, a.townhall, d.townhall, 0.3 + 0.4 * d.skill, rng);
+            playAttack(hit, a.skill, a.townhall, d.townhall, 0.3 + 0.4 * d.skill, 0.0, rng);
             hits.push_back(hit);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -69,5 +70,34 @@ inline quint64 fnv1a(const QByteArray &bytes)
 }
 
 inline double round2(double value) { return std::round(value * 100.0) / 100.0; }
+
+// Plays one attack into a hit (any struct with stars, destruction and duration): skill against the
+// base's defence, the town-hall gap and how much harder the war's rules make it.
+template <typename Hit>
+void playAttack(Hit &hit, double skill, int attackerTh, int defenderTh, double defense, double hardness,
+                Random &rng)
+{
+    const double x = skill - 0.5 * defense + 0.15 * std::clamp(attackerTh - defenderTh, -2, 2) - hardness +
+                     rng.unit() * 0.9 - 0.35;
+    hit.stars = x >= 0.5 ? 3 : x >= 0.2 ? 2 : x >= 0.0 ? 1 : 0;
+    switch (hit.stars) {
+    case 3:
+        hit.destruction = 100;
+        hit.duration = rng.between(105, 180);
+        break;
+    case 2:
+        hit.destruction = rng.between(50, 99);
+        hit.duration = rng.between(90, 180);
+        break;
+    case 1:
+        hit.destruction = rng.between(30, 89);
+        hit.duration = rng.between(70, 180);
+        break;
+    default:
+        hit.destruction = rng.between(4, 49);
+        hit.duration = rng.between(35, 180);
+        break;
+    }
+}
 
 } // namespace sample_service

@@ -216,33 +216,6 @@ struct Hit {
     bool firstOnTarget = true;
 };
 
-// Stars and destruction of one attack: skill against the base, town-hall gap and the war's rules.
-void playAttack(Hit &hit, double skill, int attackerTh, int defenderTh, double defense, double hardness,
-                Random &rng)
-{
-    const double x = skill - 0.5 * defense + 0.15 * std::clamp(attackerTh - defenderTh, -2, 2) - hardness +
-                     rng.unit() * 0.9 - 0.35;
-    hit.stars = x >= 0.5 ? 3 : x >= 0.2 ? 2 : x >= 0.0 ? 1 : 0;
-    switch (hit.stars) {
-    case 3:
-        hit.destruction = 100;
-        hit.duration = rng.between(105, 180);
-        break;
-    case 2:
-        hit.destruction = rng.between(50, 99);
-        hit.duration = rng.between(90, 180);
-        break;
-    case 1:
-        hit.destruction = rng.between(30, 89);
-        hit.duration = rng.between(70, 180);
-        break;
-    default:
-        hit.destruction = rng.between(4, 49);
-        hit.duration = rng.between(35, 180);
-        break;
-    }
-}
-
 int targetNear(int position, int teamSize, int offset)
 {
     return std::clamp(position + offset, 1, teamSize);

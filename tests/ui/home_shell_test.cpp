@@ -1,9 +1,11 @@
 #include "shell_fixture.h"
 
 #include "core/l10n.h"
+#include "core/palette_flag.h"
 #include "core/pip_service.h"
 #include "core/time/aligned_ticker.h"
 #include "core/usage/usage.h"
+#include "platform/system_appearance.h"
 #include "ui/design/hub.h"
 #include "ui/shell/animated_indexed_stack.h"
 #include "ui/shell/nav_bar.h"
@@ -374,6 +376,38 @@ TEST_F(ShellFixture, ClosingTheShellInLiveModeReleasesTheLock)
     window.reset();
     EXPECT_FALSE(awake.held);
     EXPECT_FALSE(AlignedTicker::attention().paused());
+}
+
+TEST_F(ShellFixture, UnderTheSystemThemeTheLookFollowsThePlatformsBrightness)
+{
+    struct Case {
+        const char *mode;
+        bool lightAfter;
+    };
+    const Case cases[] = {{"system", true}, {"dark", false}};
+    const bool paletteBefore = PaletteFlag::isLight();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        ManualSystemAppearance appearance;
+        appearance.setBrightness(Brightness::dark);
+        ScopedSystemAppearanceOverride useAppearance(appearance);
+        testsupport::await(prefs.setString(AppSettingsState::kThemeModeKey, QLatin1String(c.mode)));
+        session.settings = std::make_unique<AppSettingsState>(prefs);
+        open(1280, 720);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return session.settings->loaded(); }));
+        EXPECT_FALSE(session.settings->isLight());
+
+        appearance.setBrightness(Brightness::light);
+        QEvent themeChange(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(window.get(), &themeChange);
+        EXPECT_EQ(session.settings->isLight(), c.lightAfter);
+        EXPECT_EQ(PaletteFlag::isLight(), c.lightAfter);
+
+        window.reset();
+        settle();
+        session.settings.reset();
+        PaletteFlag::setLight(paletteBefore);
+    }
 }
 
 // --- Active clan and filters ---

@@ -229,6 +229,11 @@ bool HomeShell::eventFilter(QObject *watched, QEvent *event)
             return true;
         return false;
     }
+    case QEvent::ThemeChange:
+        // The platform's look changed; each window hears it once.
+        if (widget == window())
+            m_state->onPlatformBrightnessChanged();
+        return false;
     default:
         return false;
     }

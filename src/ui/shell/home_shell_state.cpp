@@ -7,6 +7,7 @@
 #include "core/time/aligned_ticker.h"
 #include "core/usage/usage.h"
 #include "platform/keep_awake.h"
+#include "platform/system_appearance.h"
 #include "state/active_clan_sync.h"
 #include "state/app_settings_state.h"
 #include "state/filter_state.h"
@@ -470,6 +471,14 @@ QCoro::Task<void> loadAll(QPointer<HomeShellState> self)
 QCoro::Task<void> HomeShellState::initSettingsAndFilters()
 {
     return loadAll(QPointer<HomeShellState>(this));
+}
+
+void HomeShellState::onPlatformBrightnessChanged()
+{
+    // A system that cannot say counts as dark, as when the theme was chosen.
+    if (m_settings)
+        m_settings->updateSystemBrightness(
+            SystemAppearance::current().brightness().value_or(Brightness::dark));
 }
 
 void HomeShellState::checkStoreUpdate()

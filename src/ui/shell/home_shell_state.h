@@ -151,6 +151,8 @@ public:
     // store update. Not caught: the state objects report their own failures.
     QCoro::Task<void> initSettingsAndFilters();
     void checkStoreUpdate();
+    // The platform's brightness changed: the settings follow it under the "system" theme.
+    void onPlatformBrightnessChanged();
     void onActiveClanChanged();
     void onFiltersChanged();
 

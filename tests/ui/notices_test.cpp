@@ -8,6 +8,7 @@
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
 #include "support/await_task.h"
+#include "support/overlay_window.h"
 #include "ui/design/animation.h"
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/hub_page.h"
@@ -35,20 +36,14 @@ constexpr qint64 kStart = 1'780'000'000'000;
 
 // A shown 420 x 720 window whose content lies under an overlay host, on manual time, with a
 // recording URL launcher and in-memory preferences.
-class NoticesTest : public ::testing::Test {
+class NoticesTest : public ::testing::Test, protected testsupport::OverlayWindow {
 protected:
     void SetUp() override
     {
         AnimationDriver::setManualTimeForTesting(true);
         m_previousLang = L10n::lang();
         L10n::setLang(QStringLiteral("en"));
-        window = std::make_unique<QWidget>();
-        window->resize(420, 720);
-        content = new QWidget(window.get());
-        content->setGeometry(window->rect());
-        host = new OverlayHost(window.get());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showWindow({420, 720});
     }
     void TearDown() override
     {
@@ -94,9 +89,6 @@ protected:
     ScopedUrlLauncherOverride launcherOverride{launcher};
     MemoryPreferencesStore preferences;
     ScopedPreferencesOverride preferencesOverride{preferences};
-    std::unique_ptr<QWidget> window;
-    QWidget *content = nullptr;
-    OverlayHost *host = nullptr;
 
 private:
     QString m_previousLang;

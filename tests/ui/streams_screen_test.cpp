@@ -5,6 +5,8 @@
 #include "ui/nav/overlay_host.h"
 #include "ui/shell/streams_screen.h"
 
+#include "support/overlay_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QLayout>
@@ -17,7 +19,7 @@
 namespace {
 
 // The streams page pushed over a shown window of the given width, the way the shell opens it.
-class StreamsScreenTest : public ::testing::Test {
+class StreamsScreenTest : public ::testing::Test, protected testsupport::OverlayWindow {
 protected:
     void SetUp() override
     {
@@ -35,13 +37,7 @@ protected:
 
     StreamsScreen *open(int width, int height = 720)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(width, height);
-        content = new QWidget(window.get());
-        content->setGeometry(window->rect());
-        host = new OverlayHost(window.get());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showWindow({width, height});
         pushes.push_back(HubPage::push(content, [this] {
             return new StreamsScreen(
                 repository,
@@ -63,9 +59,6 @@ protected:
     }
 
     StatsRepository repository;
-    std::unique_ptr<QWidget> window;
-    QWidget *content = nullptr;
-    OverlayHost *host = nullptr;
     std::vector<QCoro::Task<QVariant>> pushes;
     QList<QPair<SearchHit, SearchHit>> compared;
     QStringList teams;

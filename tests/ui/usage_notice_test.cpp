@@ -6,6 +6,7 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/url_launcher.h"
 #include "support/await_task.h"
+#include "support/overlay_window.h"
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/nav/overlay_host.h"
@@ -96,7 +97,7 @@ private:
 // A started recorder on a manual clock and scheduler, and a shown 420 x 720 window whose content
 // lies under an overlay host, with a recording URL launcher and the service address pointed at a
 // local service.
-class UsageNoticeTest : public ::testing::Test {
+class UsageNoticeTest : public ::testing::Test, protected testsupport::OverlayWindow {
 protected:
     void SetUp() override
     {
@@ -106,13 +107,7 @@ protected:
         m_previousBaseUrl = AppConfig::apiBaseUrl();
         AppConfig::setApiBaseUrl(service.apiBaseUrl());
         startUsage();
-        window = std::make_unique<QWidget>();
-        window->resize(420, 720);
-        content = new QWidget(window.get());
-        content->setGeometry(window->rect());
-        host = new OverlayHost(window.get());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        showWindow({420, 720});
     }
     void TearDown() override
     {
@@ -201,9 +196,6 @@ protected:
     LocalService service;
     MemoryPreferencesStore store;
     std::unique_ptr<Usage> usage;
-    std::unique_ptr<QWidget> window;
-    QWidget *content = nullptr;
-    OverlayHost *host = nullptr;
 
 private:
     QString m_previousLang;

@@ -1,0 +1,34 @@
+#pragma once
+
+// A shown window whose content widget lies under an overlay host, as in the application's view.
+// Fixtures take it as a base and call showWindow in their set-up.
+
+#include "ui/nav/overlay_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace testsupport {
+
+struct OverlayWindow {
+    void showWindow(QSize size)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        content = new QWidget(window.get());
+        content->setGeometry(window->rect());
+        host = new OverlayHost(window.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QWidget *content = nullptr;
+    OverlayHost *host = nullptr;
+};
+
+} // namespace testsupport

@@ -571,11 +571,15 @@ TEST_F(AccountsRoadTest, AttackHistoryReadsArraysOnlyAndForgetsAFailedRequest)
     const auto e = failure(repo.getAttackHistory(tags));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->statusCode(), 502);
-    // A reply that cannot be read fails the same way and is forgotten too.
-    rawReply("GET", path, R"({"players":{"#P8":[{"stars":"three"}]}})");
-    EXPECT_TRUE(testsupport::failsWith<ApiException>(repo.getAttackHistory(tags)));
-    EXPECT_TRUE(await(repo.getAttackHistory(tags)).isEmpty());
-    EXPECT_EQ(requestsTo(path).size(), 4);
+    // One sample with values of the wrong kind is read tolerantly; the reply still stands.
+    rawReply("GET", path, R"({"players":{"#P8":[{"stars":"three","destructionPercentage":"71.5",
+        "duration":[1]},{"stars":3,"destructionPercentage":100,"duration":120,"clanOrder":2,
+        "clanAttackCount":8}]}})");
+    const auto tolerant = await(repo.getAttackHistory(tags));
+    EXPECT_EQ(tolerant.value(QStringLiteral("#P8")),
+              (QList<AttackSample>{{0, 71.5, 0, 0, 0}, {3, 100.0, 120, 2, 8}}));
+    EXPECT_EQ(await(repo.getAttackHistory(tags)), tolerant);
+    EXPECT_EQ(requestsTo(path).size(), 3);
 }
 
 TEST_F(AccountsRoadTest, AttackHistoryOfTheServiceHoldsItsPlayersOfFiveAside)

@@ -384,25 +384,29 @@ TEST(LiveStripWarTest, SignatureJoinsFieldsWithWholeMilliseconds)
     EXPECT_NE(s.signature(), before);
 }
 
-TEST(AttackSampleTest, ReadsNumbersAndNullsAndRefusesOtherKinds)
+TEST(AttackSampleTest, ReadsEveryValueTolerantlyAndLimitsStarsAndDestruction)
 {
-    EXPECT_EQ(AttackSample::fromJson(doc(R"({"stars": 2.9, "destructionPercentage": 87.5, "duration": 143.6,
-                                            "clanOrder": 12, "clanAttackCount": 30})")
-                                         .root()),
-              (AttackSample{2, 87.5, 143, 12, 30}));
-    EXPECT_EQ(AttackSample::fromJson(doc(R"({"stars": null, "destructionPercentage": null})").root()),
-              AttackSample());
-
-    for (const char *text :
-         {R"({"stars": "3"})", R"({"destructionPercentage": "87.5"})", R"({"duration": true})",
-          R"({"clanOrder": [1]})", R"({"clanAttackCount": {}})"}) {
-        SCOPED_TRACE(text);
-        try {
-            AttackSample::fromJson(doc(text).root());
-            ADD_FAILURE() << "read did not fail";
-        } catch (const ApiException &e) {
-            EXPECT_EQ(e.statusCode(), std::nullopt);
-            EXPECT_FALSE(e.network());
-        }
+    struct Case {
+        const char *json;
+        AttackSample expected;
+    };
+    const Case cases[] = {
+        {R"({"stars": 2.9, "destructionPercentage": 87.5, "duration": 143.6, "clanOrder": 12,
+             "clanAttackCount": 30})",
+         {2, 87.5, 143, 12, 30}},
+        {R"({"stars": null, "destructionPercentage": null})", {}},
+        // Numeric text reads as its number, other kinds as 0; the rest of the sample stays.
+        {R"({"stars": "3", "destructionPercentage": "87.5", "duration": true, "clanOrder": [1],
+             "clanAttackCount": {}})",
+         {3, 87.5, 0, 0, 0}},
+        {R"({"stars": "three", "destructionPercentage": "lots", "duration": "95", "clanOrder": " 4 "})",
+         {0, 0.0, 95, 4, 0}},
+        // Out of range values are limited.
+        {R"({"stars": 7, "destructionPercentage": 140.5})", {3, 100.0, 0, 0, 0}},
+        {R"({"stars": -2, "destructionPercentage": -3})", {0, 0.0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(AttackSample::fromJson(doc(c.json).root()), c.expected);
     }
 }

@@ -13,8 +13,9 @@ struct AttackSample {
     qint64 clanOrder = 0;
     qint64 clanAttackCount = 0;
 
-    // Each value must be a number or null (null and missing read 0); the destruction stays real,
-    // the others are truncated. Throws ApiException (no status) on a value of another kind.
+    // Tolerant: a number or numeric text is read (the destruction stays real, the others are
+    // truncated), anything else reads 0. Stars are limited to 0..3 and destruction to 0..100, so
+    // that one odd sample never costs the whole history.
     static AttackSample fromJson(json::Element obj);
 
     bool operator==(const AttackSample &) const = default;

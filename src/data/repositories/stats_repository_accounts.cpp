@@ -59,7 +59,7 @@ QStringList normalizedSortedTags(const QStringList &tags)
     return out;
 }
 
-// Throws ApiException when an attack holds a value of the wrong kind.
+// Samples are read tolerantly: one odd value never fails the reply.
 QMap<QString, QList<AttackSample>> attackHistoryFrom(json::Element root)
 {
     QMap<QString, QList<AttackSample>> out;

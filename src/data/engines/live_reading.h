@@ -1,0 +1,22 @@
+#pragma once
+
+// How the war engines read a live war's tags and attacks.
+
+#include "data/models/live_war.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace live_reading {
+
+// The tag form of the engines that compare the tags inside one war: trimmed, upper-cased, "#"
+// prefixed when missing (the letter O stays a letter, unlike the repository's normalizeTag).
+QString tagKey(const QString &tag);
+
+// A live attack as the engines read it: stars limited to 0..3 and destruction to 0..100 (NaN 0).
+LiveAttack readAttack(const LiveAttack &attack);
+std::int64_t clampStars(std::int64_t stars);
+double clampDestruction(double destruction);
+
+} // namespace live_reading

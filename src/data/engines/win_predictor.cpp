@@ -1,0 +1,143 @@
+#include "data/engines/win_predictor.h"
+
+namespace win_predictor {
+namespace {
+
+constexpr qint64 kTeamSize = 5;
+
+using live_reading::clampDestruction;
+using live_reading::clampStars;
+using live_reading::readAttack;
+using live_reading::tagKey;
+
+std::string keyOf(const QString &tag)
+{
+    return tagKey(tag).toStdString();
+}
+
+// The samples of every member of both sides that the history holds, by tag key.
+sim::History simHistory(const LiveWarSide &a, const LiveWarSide &b, const AttackHistory &history)
+{
+    sim::History out;
+    for (const LiveWarSide *side : {&a, &b}) {
+        for (const LiveMember &m : side->members) {
+            const QString key = tagKey(m.tag);
+            const auto it = history.constFind(key);
+            if (it == history.constEnd())
+                continue;
+            std::vector<sim::Sample> samples;
+            samples.reserve(std::size_t(it->size()));
+            for (const AttackSample &s : *it)
+                samples.push_back(simSample(s));
+            out.insert_or_assign(key.toStdString(), std::move(samples));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<sim::Member> simMembers(const LiveWarSide &side)
+{
+    std::vector<sim::Member> out;
+    out.reserve(std::size_t(side.members.size()));
+    for (const LiveMember &m : side.members) {
+        sim::Member member;
+        member.key = keyOf(m.tag);
+        member.attacks.reserve(std::size_t(m.attacks.size()));
+        for (const LiveAttack &raw : m.attacks) {
+            const LiveAttack a = readAttack(raw);
+            member.attacks.push_back(
+                sim::Attack{keyOf(a.defenderTag), a.stars, a.destructionPercentage, a.duration});
+        }
+        out.push_back(std::move(member));
+    }
+    return out;
+}
+
+sim::Sample simSample(const AttackSample &s)
+{
+    return sim::Sample{clampStars(s.stars), clampDestruction(s.destructionPercentage), s.duration,
+                       s.clanOrder, s.clanAttackCount};
+}
+
+std::optional<Side> Side::of(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
+                             const AttackHistory &history)
+{
+    std::optional<sim::Side> s = sim::Side::of(simMembers(side), simMembers(other), attacksPerMember,
+                                               simHistory(side, other, history));
+    if (!s)
+        return std::nullopt;
+    QList<LiveMember> pending;
+    QList<QList<AttackSample>> plain;
+    pending.reserve(qsizetype(s->pending().size()));
+    plain.reserve(qsizetype(s->pending().size()));
+    for (const sim::Side::Pending &p : s->pending()) {
+        const LiveMember &m = side.members.at(p.member);
+        pending.append(m);
+        plain.append(history.value(tagKey(m.tag)));
+    }
+    return Side(std::move(*s), std::move(pending), std::move(plain));
+}
+
+QList<AttackSample> Side::weightedSamples(qsizetype pendingIndex) const
+{
+    const QList<AttackSample> &plain = m_plainSamples.at(pendingIndex);
+    QList<AttackSample> out;
+    for (std::uint32_t position : m_sim.weightedPositions(std::size_t(pendingIndex)))
+        out.append(plain.at(position));
+    return out;
+}
+
+bool WinPredictor::appliesTo(const LiveWar &war)
+{
+    const QString state = war.state.toLower();
+    const bool live = state == QLatin1String("inwar") || state == QLatin1String("preparation");
+    return live && war.isCompetitive() && war.teamSize == kTeamSize;
+}
+
+QStringList WinPredictor::playerTags(const LiveWar &war)
+{
+    QStringList out;
+    for (const LiveWarSide *side : {&war.clan, &war.opponent}) {
+        for (const LiveMember &m : side->members) {
+            if (!m.tag.isEmpty())
+                out.append(m.tag);
+        }
+    }
+    return out;
+}
+
+WinPredictor::Prepared WinPredictor::prepare(const LiveWar &war, const AttackHistory &history)
+{
+    Prepared p;
+    p.history = simHistory(war.clan, war.opponent, history);
+    // Every member of both sides by its tag as it stands, in roster order.
+    qsizetype pooled = 0;
+    const QStringList tags = playerTags(war);
+    for (const QString &tag : tags)
+        pooled += history.value(tagKey(tag)).size();
+    p.pool.reserve(std::size_t(pooled));
+    for (const QString &tag : tags) {
+        if (const auto it = p.history.find(keyOf(tag)); it != p.history.end())
+            p.pool.append(it->second);
+    }
+    return p;
+}
+
+std::optional<WinChance> WinPredictor::predict(const LiveWar &war, const Prepared &prepared)
+{
+    if (!appliesTo(war) || war.attacksPerMember < 1)
+        return std::nullopt;
+    return sim::predict(simMembers(war.clan), simMembers(war.opponent), war.attacksPerMember,
+                        prepared.history, prepared.pool);
+}
+
+std::optional<WinChance> WinPredictor::predict(const LiveWar &war, const AttackHistory &history)
+{
+    if (!appliesTo(war) || war.attacksPerMember < 1)
+        return std::nullopt;
+    return predict(war, prepare(war, history));
+}
+
+} // namespace win_predictor

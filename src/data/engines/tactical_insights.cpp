@@ -457,8 +457,8 @@ QList<TacticalFinding> TacticalInsights::findings(const Records &records)
         const auto byLow = [](const Line &a, const Line &b) { return a.low > b.low; };
 
         QList<Line> combos;
-        const auto pairKey = [](const TacticalAttackRecord &r) { return r.army + QChar(0x1F) + r.baseStyle; };
-        for (const auto &[key, group] : groupBy<QString>(tagged, pairKey)) {
+        const auto pairKey = [](const TacticalAttackRecord &r) { return std::pair(r.army, r.baseStyle); };
+        for (const auto &[key, group] : groupBy<std::pair<QString, QString>>(tagged, pairKey)) {
             TacticStat stat = TacticStat::of(group);
             if (stat.attacks >= kMinComboAttacks)
                 combos.append({group.front(), stat, stat.hitRateLow()});

@@ -1,0 +1,20 @@
+#pragma once
+
+// The roles of an attack by its place in the clan's attack order, and the advice for each role.
+
+#include "data/engines/text_fill.h"
+
+#include <QString>
+
+#include <span>
+
+enum class OrderRole { opener, middle, closer };
+
+class AttackOrder {
+public:
+    // The advice for a player who does worse in the role, in the current language.
+    static QString tipForRole(OrderRole role);
+
+    // Every template of this module, for the table checks.
+    static std::span<const KeyedText> texts();
+};

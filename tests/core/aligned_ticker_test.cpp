@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace aligned_ticker_test {
+
 namespace {
 
 qint64 at(int h, int m, int s, int ms = 0)
@@ -390,3 +392,5 @@ TEST(AppLifecycle, SignalsOnlyRealChanges)
     EXPECT_EQ(states, (std::vector{AppLifecycle::State::hidden, AppLifecycle::State::resumed}));
     EXPECT_EQ(floating, (std::vector{true, false}));
 }
+
+} // namespace aligned_ticker_test

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace app_info_test {
+
 namespace {
 
 // Collects the debug console lines written while it lives.
@@ -196,3 +198,5 @@ TEST(AppConfig, BaseUrlIsTrimmedAndLosesOneTrailingSlash)
     AppConfig::setApiBaseUrl(before);
     EXPECT_TRUE(AppConfig::apiBaseUrl().endsWith(QLatin1String("/api"))) << before.toStdString();
 }
+
+} // namespace app_info_test

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+namespace assistant_engine_test {
+
 namespace {
 
 TEST(AssistantEngine, ANewConversationCountsAndMovesOnlyAReadyEngineToInstalled)
@@ -37,3 +39,5 @@ TEST(AssistantEngine, ANewConversationCountsAndMovesOnlyAReadyEngineToInstalled)
 }
 
 } // namespace
+
+} // namespace assistant_engine_test

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace async_test {
+
 namespace {
 
 QCoro::Task<QByteArray> delayed(QByteArray value, int ms, int *starts)
@@ -96,3 +98,5 @@ TEST(Worker, KeepsTheCapturesOfANamedJobAwaitedInACoroutine)
     EXPECT_EQ(big.size(), 100000);
     EXPECT_EQ(big.count('y'), 100000);
 }
+
+} // namespace async_test

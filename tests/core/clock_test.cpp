@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace clock_test {
+
 TEST(Clock, CurrentIsTheSystemClockUnlessOverridden)
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
@@ -160,3 +162,5 @@ TEST(Scheduler, CurrentCanBeOverriddenForTests)
     }
     EXPECT_NE(&Scheduler::current(), &manual);
 }
+
+} // namespace clock_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace date_period_test {
+
 // Every instant is built from a local date and time, so the expectations hold in any zone; under
 // TZ=Europe/Berlin and TZ=America/Sao_Paulo the daylight-saving cases below cross real transitions.
 
@@ -170,3 +172,5 @@ TEST(DatePeriod, PresetsWithoutAnInstantReadTheCurrentClock)
     EXPECT_EQ(DatePeriod::lastDays(7).fromQuery(), QStringLiteral("2025-02-25"));
     EXPECT_EQ(DatePeriod::lastDays(7).to(), clock.now());
 }
+
+} // namespace date_period_test

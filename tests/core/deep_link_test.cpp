@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace deep_link_test {
+
 namespace {
 
 using std::nullopt;
@@ -258,3 +260,5 @@ TEST(DeepLinkService, TheProcessWideFacilityIsUsedByDefault)
 }
 
 } // namespace
+
+} // namespace deep_link_test

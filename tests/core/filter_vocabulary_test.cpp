@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace filter_vocabulary_test {
+
 TEST(WarTypeFilter, FromStringReadsAliasesWireTextsAndNames)
 {
     struct Case {
@@ -101,3 +103,5 @@ TEST(Modality, WireTextNameIndexAndPrintedForm)
     EXPECT_EQ(modality::fromName(QStringLiteral("LEGEND_1")), std::nullopt);
     EXPECT_EQ(modality::fromName(QString()), std::nullopt);
 }
+
+} // namespace filter_vocabulary_test

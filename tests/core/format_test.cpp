@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace format_test {
+
 namespace {
 
 class FormatTest : public ::testing::Test {
@@ -155,3 +157,5 @@ TEST_F(FormatTest, GroupingIsDoneByHandPerLanguage)
     }
     EXPECT_EQ(Format::grouped(1234567, QChar(0x202F)), QStringLiteral("1\u202F234\u202F567"));
 }
+
+} // namespace format_test

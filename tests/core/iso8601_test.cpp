@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+namespace iso8601_test {
+
 namespace {
 
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
@@ -131,3 +133,5 @@ TEST(Iso8601, AWallTimeSkippedByDaylightSavingStillReads)
         EXPECT_EQ(parsed->date(), QDate::fromString(QString::fromLatin1(text).left(10), Qt::ISODate)) << text;
     }
 }
+
+} // namespace iso8601_test

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace json_read_test {
+
 using namespace json;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(JsonWrite, OrderedWriterKeepsKeyOrderAndRealNumbers)
     ASSERT_TRUE(Document::parse(text).has_value());
     EXPECT_EQ(withRawArray(Ordered::object(), "records", {}), R"({"records":[]})");
 }
+
+} // namespace json_read_test

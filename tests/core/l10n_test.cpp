@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+namespace l10n_test {
+
 namespace {
 
 // Every test restores the default language.
@@ -238,3 +240,5 @@ TEST_F(L10nTest, PeriodPresetLabels)
     for (const auto &c : cases)
         expectIn3([&] { return L10n::periodPresetLabel(QLatin1String(c.code)); }, c.pt, c.en, c.es, c.code);
 }
+
+} // namespace l10n_test

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+namespace match_reminders_test {
+
 namespace {
 
 // A fixed local moment; the match starts relative to it.
@@ -230,3 +232,5 @@ TEST(MatchReminderIds, AreThirtyOneBitFnv1aOfTheUtf16Units)
 }
 
 } // namespace
+
+} // namespace match_reminders_test

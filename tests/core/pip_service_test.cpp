@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace pip_service_test {
+
 namespace {
 
 // Records every call and answers "enter" as told.
@@ -165,3 +167,5 @@ TEST(PipServiceUnsupported, OnThisBuildEnterIsFalseAndTheFlagsStayOff)
 }
 
 } // namespace
+
+} // namespace pip_service_test

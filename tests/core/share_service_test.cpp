@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace share_service_test {
+
 namespace {
 
 class ShareServiceTest : public ::testing::Test {
@@ -173,3 +175,5 @@ TEST_F(ShareServiceTest, AGoneViewOrAMissingSheetOpensNothingButTheShareIsRecord
 }
 
 } // namespace
+
+} // namespace share_service_test

@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+namespace store_update_test {
+
 namespace {
 
 class StoreUpdateTest : public ::testing::Test {
@@ -79,3 +81,5 @@ TEST_F(StoreUpdateTest, TheStorePageOpensTheStoreAppFirstAndTheWebPageOnlyWhenRe
 }
 
 } // namespace
+
+} // namespace store_update_test

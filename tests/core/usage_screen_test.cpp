@@ -5,6 +5,7 @@
 #include "core/usage/usage_screen_handle.h"
 #include "platform/memory_preferences_store.h"
 #include "support/await_task.h"
+#include "support/fixed_moment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include <optional>
 #include <vector>
 
+namespace usage_screen_test {
+
 namespace {
 
 using std::nullopt;
 
-constexpr qint64 kStart = 1'780'000'000'000;
+using testsupport::kFixedMoment;
 
 // A started recorder on a manual clock and scheduler, past its app-open delay and old enough that
 // the launch origin is no longer given to a screen.
@@ -61,7 +64,7 @@ protected:
         return handle;
     }
 
-    ManualClock clock{kStart};
+    ManualClock clock{kFixedMoment};
     ManualScheduler scheduler{clock};
     ScopedClockOverride clockOverride{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -263,3 +266,5 @@ TEST_F(UsageVisitTest, AProbeNameIsSeenOncePerSessionAndAgainAfterANewSession)
 }
 
 } // namespace
+
+} // namespace usage_screen_test

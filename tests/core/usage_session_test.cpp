@@ -4,6 +4,7 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
 #include "support/await_task.h"
+#include "support/fixed_moment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 
 #include <memory>
 
+namespace usage_session_test {
+
 namespace {
 
-constexpr qint64 kStart = 1'780'000'000'000; // a fixed moment in 2026
+using testsupport::kFixedMoment;
 constexpr qint64 kMinute = 60'000;
 constexpr qint64 kDay = 86'400'000;
 
@@ -60,7 +63,7 @@ protected:
         scheduler.advance(1500);
     }
 
-    ManualClock clock{kStart};
+    ManualClock clock{kFixedMoment};
     ManualScheduler scheduler{clock};
     ScopedClockOverride clockOverride{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -248,7 +251,7 @@ TEST(UsageLoad, UnreadableStoredStateOrQueueStartsOver)
         {R"({"installId":"kept"})", "[", "kept", 0},
     };
     for (const Case &c : cases) {
-        ManualClock clock{kStart};
+        ManualClock clock{kFixedMoment};
         ManualScheduler scheduler{clock};
         ScopedClockOverride clockOverride{clock};
         ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -266,3 +269,5 @@ TEST(UsageLoad, UnreadableStoredStateOrQueueStartsOver)
 }
 
 } // namespace
+
+} // namespace usage_session_test

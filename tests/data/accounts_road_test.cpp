@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+namespace accounts_road_test {
+
 namespace {
 
 using testsupport::await;
@@ -638,3 +640,5 @@ TEST_F(AccountsRoadTest, HealthTable)
     EXPECT_FALSE(slow.ok);
     EXPECT_GE(slow.elapsedMs, 120);
 }
+
+} // namespace accounts_road_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace api_client_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -281,3 +283,5 @@ TEST_F(ApiClientTest, RequestsCarryVersionHeadersOnlyOnceTheVersionIsKnown)
     EXPECT_EQ(log[1].body, QStringLiteral(R"({"name":"Ação","n":3.0})"));
     EXPECT_EQ(log[2].headers.value(QStringLiteral("x-app-version")), QStringLiteral("2.0.2+2000200"));
 }
+
+} // namespace api_client_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace clan_metrics_test {
+
 namespace {
 
 using json::Ordered;
@@ -620,3 +622,5 @@ TEST_F(ClanMetricsTest, RowWithoutPlayersIsKeyedByClanAndStart)
 }
 
 } // namespace
+
+} // namespace clan_metrics_test

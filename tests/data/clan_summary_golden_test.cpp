@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace clan_summary_golden_test {
+
 namespace {
 
 json::Document readFixture(const char *name)
@@ -187,3 +189,5 @@ TEST_F(ClanSummaryGoldenTest, ThreeWarsMatchTheHandComputedValues)
     EXPECT_EQ(iris.lowTwos, 4);
     EXPECT_DOUBLE_EQ(iris.avgDefenseDestruction, 63.65);
 }
+
+} // namespace clan_summary_golden_test

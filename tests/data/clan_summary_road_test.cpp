@@ -16,6 +16,8 @@
 
 #include <QTemporaryDir>
 
+namespace clan_summary_road_test {
+
 namespace {
 
 using testsupport::await;
@@ -308,3 +310,5 @@ TEST(StatsRepositoryTags, NormalizeTagTrimsUpperCasesReadsOAsZeroAndAddsOneHash)
     for (const auto &c : cases)
         EXPECT_EQ(StatsRepository::normalizeTag(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
+
+} // namespace clan_summary_road_test

@@ -16,6 +16,8 @@
 
 #include <chrono>
 
+namespace live_fetch_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -408,3 +410,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace live_fetch_test

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace live_push_test {
+
 namespace {
 
 using testsupport::await;
@@ -155,3 +157,5 @@ TEST_F(LivePushTest, OnlyPushedLeagueWarsReachTheLeagueSinkAndAFailingSinkStillR
 }
 
 } // namespace
+
+} // namespace live_push_test

@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 
+namespace live_war_hub_service_test {
+
 namespace {
 
 const QString kHandshake = QStringLiteral(R"({"protocol":"json","version":1})");
@@ -332,3 +334,5 @@ TEST_F(LiveWarHubServiceTest, AnUntrustedCertificateIsNeverAccepted)
 }
 
 } // namespace
+
+} // namespace live_war_hub_service_test

@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace live_war_hub_test {
+
 namespace {
 
 constexpr char kRs = '\x1e';
@@ -529,3 +531,5 @@ TEST(LiveWarHubUri, FollowsTheBaseAddressAndTheVersion)
 }
 
 } // namespace
+
+} // namespace live_war_hub_test

@@ -17,6 +17,8 @@ struct LiveWarTestAccess {
     }
 };
 
+namespace live_war_test {
+
 namespace {
 
 json::Document doc(const std::string &text)
@@ -410,3 +412,5 @@ TEST(AttackSampleTest, ReadsEveryValueTolerantlyAndLimitsStarsAndDestruction)
         EXPECT_EQ(AttackSample::fromJson(doc(c.json).root()), c.expected);
     }
 }
+
+} // namespace live_war_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace member_scouting_test {
+
 namespace {
 
 using json::Ordered;
@@ -294,3 +296,5 @@ TEST(MemberScoutingJson, HoldsEveryFieldInOrder)
 }
 
 } // namespace
+
+} // namespace member_scouting_test

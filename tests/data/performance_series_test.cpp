@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace performance_series_test {
+
 namespace {
 
 using json::Ordered;
@@ -597,3 +599,5 @@ TEST_F(PerformanceRoadTest, PerformanceSharesTheFetchOfAnUnforcedSummaryUnderWay
     EXPECT_EQ(pp.series.size(), ps.metrics.wars);
     EXPECT_GT(pp.series.size(), 0);
 }
+
+} // namespace performance_series_test

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+namespace player_road_test {
+
 namespace {
 
 using testsupport::await;
@@ -294,3 +296,5 @@ TEST_F(PlayerRoadTest, RepliesOfAnotherShapeNeverEmptyTheStoredHistory)
         EXPECT_TRUE(repo.staleSince({player}));
     }
 }
+
+} // namespace player_road_test

@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace player_summary_test {
+
 namespace {
 
 using json::Ordered;
@@ -447,3 +449,5 @@ TEST_F(PlayerCacheTest, ImmediateSummaryComesFromMemoryAndIsNoneOnceEvicted)
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)->size(), 1u);
 }
+
+} // namespace player_summary_test

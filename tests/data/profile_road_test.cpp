@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace profile_road_test {
 
 namespace {
 
@@ -318,3 +319,5 @@ TEST_F(ProfileRoadTest, SearchFailureOfTheClientReachesTheCallerUnchanged)
     serviceDown();
     EXPECT_TRUE(testsupport::failsWith<ApiException>(repo.searchPlayers(QStringLiteral("ana"))));
 }
+
+} // namespace profile_road_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace profiles_test {
+
 namespace {
 
 // Parsed documents stay alive for the whole test, so their elements may be read at any time.
@@ -295,3 +297,5 @@ TEST(SearchHitTest, PlayerHitReadsTheLowerCaseLevelStrictly)
     ASSERT_TRUE(withClan);
     EXPECT_EQ(withClan->clanName, QStringLiteral("Iron Legion"));
 }
+
+} // namespace profiles_test

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace schedule_data_test {
+
 namespace {
 
 json::Document doc(const std::string &text)
@@ -333,3 +335,5 @@ TEST(ArmyCatalogExtrasTest, ApplyRebuildsAllTablesFromValidRowsOnly)
     EXPECT_TRUE(ArmyCatalogExtras::pets().isEmpty());
     EXPECT_TRUE(ArmyCatalogExtras::equipment().isEmpty());
 }
+
+} // namespace schedule_data_test

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+namespace schedule_road_test {
+
 namespace {
 
 using testsupport::await;
@@ -389,3 +391,5 @@ TEST_F(ScheduleRoadTest, CommunityStatsAwaitingTheCatalogEndWithNoneWhenTheRepos
     EXPECT_EQ(countOf(kCatalog), 1);
     EXPECT_EQ(countOf(kStats), 0);
 }
+
+} // namespace schedule_road_test

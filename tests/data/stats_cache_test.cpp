@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace stats_cache_test {
+
 namespace {
 
 using testsupport::await;
@@ -456,3 +458,5 @@ TEST_F(StatsCacheTest, ProfilesRankedOverviewsAndReset)
     EXPECT_TRUE(prefs.contains(QStringLiteral("saved_clan_tags")));
     await(StatsCacheManager::preload({}, {}));
 }
+
+} // namespace stats_cache_test

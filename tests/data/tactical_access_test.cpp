@@ -16,6 +16,8 @@
 
 #include <QTemporaryDir>
 
+namespace tactical_access_test {
+
 namespace {
 
 using testsupport::await;
@@ -236,3 +238,5 @@ TEST_F(TacticalAccessTest, ClanIsViewableByItsPlayersOrItsLeadership)
     EXPECT_TRUE(await(TacticalAccess::canViewClan(repo, QStringLiteral("2pq8"))));
     EXPECT_EQ(leadershipRequests(), 0);
 }
+
+} // namespace tactical_access_test

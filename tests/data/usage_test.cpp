@@ -4,6 +4,7 @@
 #include "core/usage/usage.h"
 #include "platform/memory_preferences_store.h"
 #include "support/await_task.h"
+#include "support/fixed_moment.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,11 @@
 
 #include <memory>
 
+namespace usage_test {
+
 namespace {
 
-constexpr qint64 kStart = 1'780'000'000'000;
+using testsupport::kFixedMoment;
 constexpr qint64 kMinute = 60'000;
 constexpr qint64 kDay = 86'400'000;
 
@@ -73,7 +76,7 @@ protected:
         return n;
     }
 
-    ManualClock clock{kStart};
+    ManualClock clock{kFixedMoment};
     ManualScheduler scheduler{clock};
     ScopedClockOverride clockOverride{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -235,3 +238,5 @@ TEST_F(UsageServiceTest, SwitchingOffWhileABatchIsInFlightRemovesNothingAndKeeps
 }
 
 } // namespace
+
+} // namespace usage_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace war_records_test {
+
 namespace {
 
 // Parsed documents stay alive for the whole test, so their elements may be read at any time.
@@ -762,3 +764,5 @@ TEST(RawRecordDates, ANumberIsReadByItsTextFormLikeTheRowDate)
     EXPECT_FALSE(record->facts().timestampMs);
     EXPECT_EQ(StatsRepository::clanWarDate(*record), day);
 }
+
+} // namespace war_records_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace animation_burst_test {
+
 namespace {
 
 class AnimationBurstTest : public testsupport::AttentionTime {};
@@ -190,3 +192,5 @@ TEST_F(AnimationBurstTest, StartAfterStopFinishesTheInterruptedPassAtOnce)
 }
 
 } // namespace
+
+} // namespace animation_burst_test

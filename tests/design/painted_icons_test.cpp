@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+namespace painted_icons_test {
+
 namespace {
 
 class PaintedIconsTest : public testsupport::AttentionTime {};
@@ -370,3 +372,5 @@ TEST(PaintedIconsRender, EveryIconPaintsInBothThemes)
 }
 
 } // namespace
+
+} // namespace painted_icons_test

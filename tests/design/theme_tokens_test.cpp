@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+namespace theme_tokens_test {
+
 namespace {
 
 class ThemeTokens : public ::testing::Test {
@@ -233,3 +235,5 @@ TEST_F(ThemeTokens, ApplicationThemesPickPrimaryAndTheirPartsFromThePalette)
     EXPECT_EQ(light.sheetTopRadius, 28);
     EXPECT_EQ(light.dialogRadius, 20);
 }
+
+} // namespace theme_tokens_test

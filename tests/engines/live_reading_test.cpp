@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace live_reading_test {
+
 TEST(LiveReadingTest, TagKeysAreTrimmedUpperCasedAndPrefixed)
 {
     struct Case {
@@ -47,3 +49,5 @@ TEST(LiveReadingTest, AttacksAreReadWithinThreeStarsAndFullDestruction)
         EXPECT_EQ(a.order, 4);
     }
 }
+
+} // namespace live_reading_test

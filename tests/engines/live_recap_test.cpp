@@ -7,6 +7,8 @@
 
 #include <QTimeZone>
 
+namespace live_recap_test {
+
 using namespace engines_test;
 using live_recap::LiveRecap;
 
@@ -318,3 +320,5 @@ TEST(LiveRecapTest, PossibleAttacksOfAPlayerFollowTheWarsRules)
             << c.warType.toStdString() << " " << c.attacksPerMember;
     }
 }
+
+} // namespace live_recap_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace live_timeline_test {
+
 using namespace engines_test;
 using live_timeline::KeyPlayKind;
 using live_timeline::LiveTimeline;
@@ -311,3 +313,5 @@ TEST(LiveTimelineTest, CuttingAWarKeepsItsFramesAndDropsLaterAttacks)
     EXPECT_EQ(live_timeline::asInWar(w).clan.attacksUsed(), 10);
     EXPECT_EQ(live_timeline::asInWar(w).state, QStringLiteral("inWar"));
 }
+
+} // namespace live_timeline_test

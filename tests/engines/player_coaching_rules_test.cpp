@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace player_coaching_rules_test {
+
 namespace {
 
 using namespace player_patterns;
@@ -349,3 +351,5 @@ TEST_F(CoachingRules, TrendComparesTheLastFourWithTheEarlierEntries)
     EXPECT_TRUE(out[0].tip);
     EXPECT_DOUBLE_EQ(out[0].score, 3);
 }
+
+} // namespace player_coaching_rules_test

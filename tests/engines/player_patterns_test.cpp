@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace player_patterns_test {
+
 namespace {
 
 using namespace player_patterns;
@@ -412,3 +414,5 @@ TEST(PlayerPatternsAnalyze, OnlyTheFiveBestRankedCandidatesFollowTheSummaries)
               QString::fromUtf8("2 of 2 2★ attacks went past 90% without the 3★, even with time left: "
                                 "the last part of the base was missing."));
 }
+
+} // namespace player_patterns_test

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string_view>
 
+namespace stable_numbers_test {
+
 using stable_hash::Fnv1a64;
 using stable_random::SplitMix64;
 
@@ -93,3 +95,5 @@ TEST(ToleranceTest, ExactThresholdsCountDespiteRounding)
     EXPECT_FALSE(tolerance::lt(0.1 - 5e-10, 0.1));
     EXPECT_TRUE(tolerance::lt(0.1 - 2e-9, 0.1));
 }
+
+} // namespace stable_numbers_test

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <functional>
 
+namespace tactical_golden_test {
+
 namespace {
 
 using json::Ordered;
@@ -559,3 +561,5 @@ TEST_F(TacticalGoldenTest, HandWorkedNumbersMatchTheFixture)
     EXPECT_EQ(buckets.at(TimeBucket::quick).attacks, 156);
     EXPECT_EQ(buckets.at(TimeBucket::timedOut).attacks, 59);
 }
+
+} // namespace tactical_golden_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace tactical_insights_test {
+
 namespace {
 
 using namespace tactical_insights;
@@ -380,3 +382,5 @@ TEST(TacticalTrend, PutsTheNewerHalfOfOddWarsInTheRecentHalf)
         four.append(Record(war, 3));
     EXPECT_FALSE(TacticalInsights::trend(four));
 }
+
+} // namespace tactical_insights_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tactical_war_insights_test {
+
 namespace {
 
 using namespace tactical_war_insights;
@@ -305,3 +307,5 @@ TEST(TacticalUsageShift, ComparesTheOlderAndNewerHalvesOfThePoints)
     for (const Case &c : cases)
         EXPECT_EQ(TacticalWarInsights::usageShift(c.points), c.expected) << c.what;
 }
+
+} // namespace tactical_war_insights_test

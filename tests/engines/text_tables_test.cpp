@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+namespace text_tables_test {
+
 namespace {
 
 using engine_test::ScopedLang;
@@ -95,3 +97,5 @@ TEST(EngineTextFill, AttackOrderTipsFollowTheRoleAndTheLanguage)
     ScopedLang es("es");
     EXPECT_TRUE(AttackOrder::tipForRole(OrderRole::closer).startsWith(QStringLiteral("Cerrando")));
 }
+
+} // namespace text_tables_test

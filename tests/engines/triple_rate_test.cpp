@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace triple_rate_test {
+
 using triple_rate::TripleRate;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(SeriesFillTest, CarriesTheLastValueForwardAndLeavesLeadingGaps)
         EXPECT_EQ(c.in, before);
     }
 }
+
+} // namespace triple_rate_test

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace win_predictor_test {
+
 using namespace engines_test;
 using win_predictor::Result;
 using win_predictor::Side;
@@ -485,3 +487,5 @@ TEST(WinPredictorTest, TheRoundLoopAllocatesNothing)
     EXPECT_EQ(counted.count(), 0);
     EXPECT_GT(stars, 0);
 }
+
+} // namespace win_predictor_test

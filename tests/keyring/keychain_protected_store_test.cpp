@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace keychain_protected_store_test {
+
 namespace {
 
 const QString kProof = QStringLiteral("vp1.MlBRMA.Zk3xQw9tR2-keyring-check");
@@ -188,3 +190,5 @@ TEST_F(KeychainWithoutSecretService, VerificationFailsAndNothingIsStored)
     // Nor in any plain file of the session.
     EXPECT_FALSE(anyFileHolds(qEnvironmentVariable("HOME") + QStringLiteral("/.."), kProof.toUtf8()));
 }
+
+} // namespace keychain_protected_store_test

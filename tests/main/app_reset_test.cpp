@@ -20,6 +20,7 @@
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
 #include "support/await_task.h"
+#include "support/message_capture.h"
 #include "ui/intro/intro_splash.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
@@ -37,21 +38,15 @@
 
 #include <stdexcept>
 
+namespace app_reset_test {
+
 namespace {
 
 const QString kProof = QStringLiteral("proof-7f3a9c-secret");
 const QString kAccountTag = QStringLiteral("#P2Q9");
 
-QStringList &logged()
-{
-    static QStringList s_lines;
-    return s_lines;
-}
-
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    logged().append(message);
-}
+using testsupport::captureMessages;
+using testsupport::logged;
 
 QCoro::Task<std::shared_ptr<IntroSplash>> noSplash()
 {
@@ -393,3 +388,5 @@ TEST_F(AppResetTest, WithoutARootViewTheResetOnlyWipesAndReportsAFailureOnce)
     EXPECT_TRUE(testsupport::await(AppReset::wipe()));
     EXPECT_FALSE(AppReset::takeFailure());
 }
+
+} // namespace app_reset_test

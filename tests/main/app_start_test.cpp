@@ -12,6 +12,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
+#include "support/message_capture.h"
 #include "ui/intro/intro_splash.h"
 #include "ui/screens/main_window.h"
 
@@ -23,18 +24,12 @@
 
 #include <stdexcept>
 
+namespace app_start_test {
+
 namespace {
 
-QStringList &logged()
-{
-    static QStringList s_lines;
-    return s_lines;
-}
-
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    logged().append(message);
-}
+using testsupport::captureMessages;
+using testsupport::logged;
 
 QCoro::Task<std::shared_ptr<IntroSplash>> missingSplash()
 {
@@ -195,3 +190,5 @@ TEST_F(StartTest, AThrowingStepIsLoggedWithItsNameAndTheOthersStillRun)
     EXPECT_TRUE(ran);
     EXPECT_EQ(logged().filter(QStringLiteral("Falha ao inicializar \"settings\": disco cheio")).size(), 1);
 }
+
+} // namespace app_start_test

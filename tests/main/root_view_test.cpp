@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace root_view_test {
+
 namespace {
 
 // A page that paints the page background, so that a pixel tells the palette in force.
@@ -230,3 +232,5 @@ TEST_F(RootTest, LanguageAndTextSizeApplyAtOnceAndUnknownLanguagesFallBackToPort
     EXPECT_GT(AppText::textScale(), 1.0);
     EXPECT_EQ(Hub::title(14).font.pixelSize(), qRound(14 * AppText::textScale()));
 }
+
+} // namespace root_view_test

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace hub_dialog_test {
+
 using namespace navtest;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(HubDialogTest, OpensWithAFadeAndAScaleFromNinetyPercent)
 }
 
 } // namespace
+
+} // namespace hub_dialog_test

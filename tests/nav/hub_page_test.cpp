@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace hub_page_test {
+
 using namespace navtest;
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(HubPageTest, ActionsSitAtTheRightEndOfTheBarBeforeAFourPixelGap)
 }
 
 } // namespace
+
+} // namespace hub_page_test

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace hub_sheet_test {
+
 using namespace navtest;
 
 namespace {
@@ -326,3 +328,5 @@ TEST_F(HubSheetTest, HostLetsTheMouseThroughOnlyWhileNothingIsOpen)
 }
 
 } // namespace
+
+} // namespace hub_sheet_test

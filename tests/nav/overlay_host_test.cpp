@@ -6,6 +6,8 @@
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/snack_bar.h"
 
+namespace overlay_host_test {
+
 using namespace navtest;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(OverlayHostTest, UnderReducedMotionLayersOpenAndCloseAtOnce)
 }
 
 } // namespace
+
+} // namespace overlay_host_test

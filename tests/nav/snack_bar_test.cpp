@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace snack_bar_test {
+
 using namespace navtest;
 
 namespace {
@@ -120,3 +122,5 @@ TEST_F(SnackBarTest, DoesNotCatchTheMouse)
 }
 
 } // namespace
+
+} // namespace snack_bar_test

@@ -15,6 +15,8 @@
 
 #include <exception>
 
+namespace cache_blob_store_test {
+
 namespace {
 
 const QString kRankedKey = QStringLiteral("cache_ranked_overview_v1_#2PQ8");
@@ -284,3 +286,5 @@ TEST_F(PrefsCacheBlobStoreTest, FailuresOfThePreferencesReachTheCaller)
     prefs.setFailReads(true);
     EXPECT_TRUE(testsupport::failsWith<PreferencesError>(store.keys()));
 }
+
+} // namespace cache_blob_store_test

@@ -13,6 +13,8 @@
 #include <exception>
 #include <memory>
 
+namespace preferences_store_test {
+
 namespace {
 
 class FilePreferencesStoreTest : public ::testing::Test {
@@ -254,3 +256,5 @@ TEST(PreferencesStoreInstance, IsReplacedForTheLifetimeOfAnOverride)
     PreferencesStore::setInstance(nullptr);
     EXPECT_EQ(&PreferencesStore::instance(), &fallback);
 }
+
+} // namespace preferences_store_test

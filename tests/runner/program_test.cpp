@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+namespace program_test {
+
 namespace {
 
 struct ProgramRun {
@@ -173,3 +175,5 @@ TEST(Program, TheApplicationLibraryExportsOnlyTheEmbeddingEntry)
 }
 
 } // namespace
+
+} // namespace program_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace runner_geometry_test {
+
 namespace {
 
 using runner::WindowRect;
@@ -63,3 +65,5 @@ TEST(RunnerCommandLine, DropsTheProgramPathAndKeepsUnconvertibleArgumentsAsEmpty
 }
 
 } // namespace
+
+} // namespace runner_geometry_test

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QUrl>
 
+namespace account_routes_test {
+
 namespace {
 
 using Reply = testsupport::ServiceReply;
@@ -294,3 +296,5 @@ TEST_F(AccountRoutesTest, AttackHistoryHoldsEachKnownPlayersAttacksInWarsOfTheSi
                   .status,
               400);
 }
+
+} // namespace account_routes_test

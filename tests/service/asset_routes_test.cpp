@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QtEndian>
 
+namespace asset_routes_test {
+
 namespace {
 
 using Reply = testsupport::ServiceReply;
@@ -101,3 +103,5 @@ TEST_F(AssetRoutesTest, SidesAreLimitedAndPathsOfAnotherFormAreNotFound)
         EXPECT_EQ(get(QLatin1String(route)).status, 404);
     }
 }
+
+} // namespace asset_routes_test

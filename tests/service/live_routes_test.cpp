@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+namespace live_routes_test {
+
 namespace {
 
 using Json = json::Ordered;
@@ -263,3 +265,5 @@ TEST_F(LiveRoutesTest, TheBatchSwitchAnswers404Or405UntilClearedOrReset)
 }
 
 } // namespace
+
+} // namespace live_routes_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace player_routes_test {
+
 namespace {
 
 const QString kClan = QStringLiteral("%232PQ8");
@@ -187,3 +189,5 @@ TEST_F(PlayerRoutesTest, UnknownPlayersAndBadDaysAreRefusedWithTheirReasons)
         EXPECT_EQ(json::readText(body.root(), "reason"), QString::fromLatin1(c.reason));
     }
 }
+
+} // namespace player_routes_test

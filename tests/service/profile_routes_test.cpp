@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace profile_routes_test {
+
 namespace {
 
 const QString kClan = QStringLiteral("%232PQ8");
@@ -200,3 +202,5 @@ TEST_F(ProfileRoutesTest, RepeatedRequestsGiveTheSameBytes)
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(first.body, second.body);
 }
+
+} // namespace profile_routes_test

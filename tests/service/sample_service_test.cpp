@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace sample_service_test {
+
 namespace {
 
 struct Reply {
@@ -224,3 +226,5 @@ TEST_F(SampleServiceTest, TlsListenerIsRefusedByAValidatingClient)
 }
 
 } // namespace
+
+} // namespace sample_service_test

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+namespace schedule_routes_test {
+
 namespace {
 
 const char *const kScopes[] = {"competitive", "ranked:legend1", "ranked:legend2", "ranked:legend3"};
@@ -276,3 +278,5 @@ TEST_F(ScheduleRoutesTest, ArmyCatalogListsWellFormedExtras)
         EXPECT_GT(perCategory[c], 0) << c;
     EXPECT_EQ(perCategory.size(), 5u);
 }
+
+} // namespace schedule_routes_test

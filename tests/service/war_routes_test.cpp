@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+namespace war_routes_test {
+
 namespace {
 
 const QString kClan = QStringLiteral("%232PQ8");
@@ -342,3 +344,5 @@ TEST_F(WarRoutesTest, ScenariosAndTheLogCoverTheWarRoutes)
 }
 
 } // namespace
+
+} // namespace war_routes_test

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace active_clan_sync_test {
+
 using testsupport::await;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(ClanScopeName, IsEmptyWithoutSelectionOrActiveClan)
     ASSERT_FALSE(clans.activeTag().has_value());
     EXPECT_EQ(clanScopeName(filters, clans, clansLabel), QString());
 }
+
+} // namespace active_clan_sync_test

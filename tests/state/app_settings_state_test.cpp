@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 
+namespace app_settings_state_test {
+
 using testsupport::await;
 
 namespace {
@@ -375,3 +377,5 @@ TEST_F(AppSettingsStateTest, LiveInsightsSwitchNotifiesAndStoresOnlyChanges)
     await(AppSettingsState::setLiveInsights(false));
     EXPECT_EQ(prefs.writeCount(), 1);
 }
+
+} // namespace app_settings_state_test

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace filter_state_test {
+
 using testsupport::await;
 
 namespace {
@@ -397,3 +399,5 @@ TEST_F(FilterStateTest, ComparePeriodFollowsOnlyWhileCompareIsOn)
     EXPECT_EQ(notifications, 3);
     EXPECT_EQ(prefs.writeCount(), 1);
 }
+
+} // namespace filter_state_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace saved_tags_state_test {
+
 namespace {
 
 const QString kClanKey = SavedTagsState::kClanStorageKey;
@@ -622,3 +624,5 @@ TEST(SavedTagsPersistence, AfterCloseChangesNotifyButTheFileStaysByteIdentical)
     awaitFileWrites();
     EXPECT_EQ(fileBytes(path), before);
 }
+
+} // namespace saved_tags_state_test

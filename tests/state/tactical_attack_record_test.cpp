@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tactical_attack_record_test {
+
 namespace {
 
 const QDateTime kWarDate(QDate(2025, 2, 14), QTime(21, 30));
@@ -282,3 +284,5 @@ TEST(TacticalAttackRecordTest, PlayerRecordsCarryTheSummaryAndNoResult)
     EXPECT_TRUE(d.result.isEmpty());
     EXPECT_EQ(d.townhallLevel, 15);
 }
+
+} // namespace tactical_attack_record_test

@@ -7,6 +7,8 @@
 
 #include <QCoroTask>
 
+namespace tactical_catalog_test {
+
 namespace {
 
 class TacticalCatalogTest : public ::testing::Test {
@@ -213,3 +215,5 @@ TEST(TacticalCatalogInstance, IsOneObjectOverTheProcessWideStore)
     testsupport::await(TacticalCatalog::instance().reload());
     EXPECT_EQ(TacticalCatalog::instance().baseStyles(), QStringList{"island"});
 }
+
+} // namespace tactical_catalog_test

@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 
+namespace verified_accounts_test {
+
 namespace {
 
 const QString kAna = QStringLiteral("#2PQ0");
@@ -409,3 +411,5 @@ TEST_F(VerifiedAccountsTest, DeleteAllProofsEmptiesTheProtectedStoreExceptWhatRe
     testsupport::await(accounts.deleteAllProofs());
     EXPECT_TRUE(secrets.entries().isEmpty());
 }
+
+} // namespace verified_accounts_test

@@ -16,6 +16,8 @@
 
 #include <QKeyEvent>
 
+namespace home_shell_test {
+
 using shelltest::ShellFixture;
 
 namespace {
@@ -559,3 +561,5 @@ TEST_F(ShellFixture, TheFloatingWindowClosesPagesAndShowsTheClanTabAlone)
     EXPECT_EQ(shell->stack()->index(), HomeShellState::kMoreTab);
     EXPECT_TRUE(shell->bar()->isVisible());
 }
+
+} // namespace home_shell_test

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace intro_splash_test {
+
 namespace {
 
 const QString kResources = QStringLiteral(":/assets");
@@ -187,3 +189,5 @@ TEST(IntroSplashTest, DisposeReleasesTheWholePictureAndEveryPartPicture)
 }
 
 } // namespace
+
+} // namespace intro_splash_test

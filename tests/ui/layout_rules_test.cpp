@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace layout_rules_test {
+
 namespace {
 
 constexpr qreal kNear = 1e-6;
@@ -480,3 +482,5 @@ TEST(CenterInGapWidget, HeaderPlacesItsTitleByTheWidthsMeasuredInTheSamePass)
 }
 
 } // namespace
+
+} // namespace layout_rules_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace main_window_test {
+
 TEST(MainWindow, OpensAt10x10With1280x720AndTheProductTitle)
 {
     MainWindow window;
@@ -27,4 +29,8 @@ TEST(MainWindow, HostedInAnotherWindowReportsTheLifecycleOfThatWindow)
     EXPECT_EQ(lifecycle.state(), AppLifecycle::State::resumed);
     host.hide();
     EXPECT_EQ(lifecycle.state(), AppLifecycle::State::paused);
+    // The state is process-wide: the tests after this one start resumed, as the app does.
+    lifecycle.setState(AppLifecycle::State::resumed);
 }
+
+} // namespace main_window_test

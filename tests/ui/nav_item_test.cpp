@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace nav_item_test {
+
 namespace {
 
 class NavItemTest : public ::testing::Test {
@@ -148,3 +150,5 @@ TEST(AnimatedIndexedStack, ShowsOnlyTheChildAtTheIndexAndJumpsUnderReducedMotion
 }
 
 } // namespace
+
+} // namespace nav_item_test

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+namespace network_image_test {
 
 namespace {
 
@@ -120,3 +121,5 @@ TEST_F(NetworkImageTest, OnlyTheNewestAddressApplies)
     EXPECT_EQ(image.status(), NetworkImage::Status::empty);
     EXPECT_TRUE(image.image().isNull());
 }
+
+} // namespace network_image_test

@@ -8,6 +8,7 @@
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
 #include "support/await_task.h"
+#include "support/fixed_moment.h"
 #include "support/overlay_window.h"
 #include "ui/design/animation.h"
 #include "ui/nav/hub_dialog.h"
@@ -30,9 +31,11 @@
 #include <memory>
 #include <optional>
 
+namespace notices_test {
+
 namespace {
 
-constexpr qint64 kStart = 1'780'000'000'000;
+using testsupport::kFixedMoment;
 
 // A shown 420 x 720 window whose content lies under an overlay host, on manual time, with a
 // recording URL launcher and in-memory preferences.
@@ -81,7 +84,7 @@ protected:
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(4, 4));
     }
 
-    ManualClock clock{kStart};
+    ManualClock clock{kFixedMoment};
     ManualScheduler scheduler{clock};
     ScopedClockOverride clockOverride{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -346,3 +349,5 @@ TEST_F(NoticesTest, CompactDisclaimerIsTwelvePixelsShorterAndEndsWithThePolicyAd
 }
 
 } // namespace
+
+} // namespace notices_test

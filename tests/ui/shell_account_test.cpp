@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace shell_account_test {
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
@@ -278,3 +280,5 @@ TEST_F(ShellAccountTest, PlayerChipShowsTheLeagueIcon)
     EXPECT_TRUE(c->shownImageUrl().endsWith(QStringLiteral("-288.png")));
     EXPECT_EQ(ShellAccount::seen(ShellAccount::seenKey(false, tag)), c->shownImageUrl());
 }
+
+} // namespace shell_account_test

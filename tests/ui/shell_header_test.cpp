@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace shell_header_test {
+
 namespace {
 
 class ShellHeaderTest : public ::testing::Test {
@@ -300,3 +302,5 @@ TEST_F(ShellHeaderTest, TooltipsInTheThreeLanguages)
         EXPECT_EQ(ShellHeader::addClanTooltip(), c.addClan);
     }
 }
+
+} // namespace shell_header_test

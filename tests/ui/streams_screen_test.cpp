@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace streams_screen_test {
+
 namespace {
 
 // The streams page pushed over a shown window of the given width, the way the shell opens it.
@@ -151,3 +153,5 @@ TEST_F(StreamsScreenTest, CloseActionAndEscPopThePage)
 }
 
 } // namespace
+
+} // namespace streams_screen_test

@@ -6,6 +6,7 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/url_launcher.h"
 #include "support/await_task.h"
+#include "support/fixed_moment.h"
 #include "support/overlay_window.h"
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
@@ -26,9 +27,11 @@
 #include <functional>
 #include <memory>
 
+namespace usage_notice_test {
+
 namespace {
 
-constexpr qint64 kStart = 1'780'000'000'000;
+using testsupport::kFixedMoment;
 
 // A tiny HTTP service on 127.0.0.1 that answers every request with 200 and "{}", holding the
 // answers back while told to.
@@ -187,7 +190,7 @@ protected:
     }
     QString snackText() const { return host->currentSnack() ? host->currentSnack()->text() : QString(); }
 
-    ManualClock clock{kStart};
+    ManualClock clock{kFixedMoment};
     ManualScheduler scheduler{clock};
     ScopedClockOverride clockOverride{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -494,3 +497,5 @@ INSTANTIATE_TEST_SUITE_P(Usage, UsageDeleteSnackTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace usage_notice_test

@@ -4,6 +4,7 @@
 #include "core/usage/usage_screen_handle.h"
 #include "platform/memory_preferences_store.h"
 #include "support/await_task.h"
+#include "support/fixed_moment.h"
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/usage_seen.h"
 
@@ -15,9 +16,11 @@
 
 #include <memory>
 
+namespace usage_probe_test {
+
 namespace {
 
-constexpr qint64 kStart = 1'780'000'000'000;
+using testsupport::kFixedMoment;
 
 // A started recorder and its probes on a manual clock, and a shown 400 x 400 window.
 class UsageWidgetTest : public ::testing::Test {
@@ -56,7 +59,7 @@ protected:
         return n;
     }
 
-    ManualClock clock{kStart};
+    ManualClock clock{kFixedMoment};
     ManualScheduler scheduler{clock};
     ScopedClockOverride clockOverride{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -171,3 +174,5 @@ TEST(UsageScreenBeforeStart, AScreenShownBeforeTheRecorderStartsGetsNoHandle)
 }
 
 } // namespace
+
+} // namespace usage_probe_test

@@ -26,6 +26,8 @@
 #include <cmath>
 #include <memory>
 
+namespace hub_controls_test {
+
 namespace {
 
 constexpr QRgb kInk = 0xFF111114;
@@ -671,3 +673,5 @@ TEST(HubWidgetsImageUrl, ResolvesToTheTrimmedTextOrEmpty)
 }
 
 } // namespace
+
+} // namespace hub_controls_test

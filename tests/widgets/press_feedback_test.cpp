@@ -15,10 +15,12 @@
 
 #include <memory>
 
+namespace press_feedback_test {
+
 namespace {
 
 constexpr QRgb kSolid = 0xFFD03030;
-constexpr QRgb kInk = 0xFF111114;
+constexpr QRgb kGoldInk = 0xFF111114;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
 // A child that fills its rectangle with one colour and, like most painted views, ignores presses.
@@ -31,7 +33,7 @@ protected:
 };
 
 // A window that counts the presses nobody above it took.
-class Host : public QWidget {
+class PressCountingHost : public QWidget {
 public:
     int presses = 0;
 
@@ -81,7 +83,7 @@ protected:
     // A Pressable of 400 × 200 around a solid child, shown in a window.
     Pressable *makePressable(std::function<void()> onTap, qreal scale = 0.98)
     {
-        m_host = std::make_unique<Host>();
+        m_host = std::make_unique<PressCountingHost>();
         auto *layout = new QVBoxLayout(m_host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         m_child = new SolidBox;
@@ -94,7 +96,7 @@ protected:
 
     static QImage shot(QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<PressCountingHost> m_host;
     SolidBox *m_child = nullptr;
     bool m_wasLight = false;
 };
@@ -231,7 +233,7 @@ protected:
     // Sits at 300 px wide in a window; the face is sampled on its left, clear of the label.
     Tarvok3DButton *place(Tarvok3DButton *button)
     {
-        m_host = std::make_unique<Host>();
+        m_host = std::make_unique<PressCountingHost>();
         auto *layout = new QVBoxLayout(m_host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(button);
@@ -323,12 +325,12 @@ Tarvok3DButton *makeGreen(Tarvok3DButton::TapFn f)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, Button3DPresets,
-                         ::testing::Values(PresetCase{"GoldLight", true, makeGold, 0xFFF2B12E, kInk},
-                                           PresetCase{"GoldDark", false, makeGold, 0xFFF5B82E, kInk},
+                         ::testing::Values(PresetCase{"GoldLight", true, makeGold, 0xFFF2B12E, kGoldInk},
+                                           PresetCase{"GoldDark", false, makeGold, 0xFFF5B82E, kGoldInk},
                                            PresetCase{"BlueLight", true, makeBlue, 0xFF1F66C2, kWhite},
-                                           PresetCase{"BlueDark", false, makeBlue, 0xFF6AAAFF, kInk},
+                                           PresetCase{"BlueDark", false, makeBlue, 0xFF6AAAFF, kGoldInk},
                                            PresetCase{"GreenLight", true, makeGreen, 0xFF217A45, kWhite},
-                                           PresetCase{"GreenDark", false, makeGreen, 0xFF5CC98B, kInk}),
+                                           PresetCase{"GreenDark", false, makeGreen, 0xFF5CC98B, kGoldInk}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Button3D, BluePresetTakesItsHeightFromTheCaller)
@@ -389,3 +391,5 @@ TEST_F(Button3D, ButtonPlaysNoHapticClick)
 }
 
 } // namespace
+
+} // namespace press_feedback_test

@@ -2,6 +2,7 @@
 
 #include "api_routes.h"
 #include "live_routes.h"
+#include "war_data.h"
 
 #include <QHttpServerRequest>
 #include <QPointer>
@@ -77,6 +78,7 @@ void SampleServer::registerControlRoutes()
     m_control.add("POST", QStringLiteral("/_control/reset"), [this](const Request &, const PathParams &) {
         m_log.clear();
         m_scenarios.clear();
+        WarData::shared().forgetAdded();
         resetLiveControl();
         m_liveHub.reset();
         return Response::json({{"ok", true}});

@@ -568,6 +568,7 @@ WarData::WarData(quint64 seed, const QDateTime &now) : m_seed(seed), m_now(now.t
         // "#2PQ8" is at war now, the next clan in preparation.
         generateClan(tag, QString::fromUtf8(kClanNames[i]), members, rng.next(), (i + 1) % 4);
     }
+    m_builtInCount = m_clans.size();
 }
 
 WarData &WarData::shared()
@@ -597,6 +598,20 @@ bool WarData::add(const QString &tag)
     const QString name = QString::fromUtf8(rng.pick(kClanNames)) + QStringLiteral(" ") + tag.right(3);
     generateClan(tag, name, members, rng.next(), int(hash % 4));
     return true;
+}
+
+void WarData::forgetAdded()
+{
+    while (m_clans.size() > m_builtInCount) {
+        const Clan &clan = *m_clans.back();
+        for (const Member &m : clan.members) {
+            m_byPlayer.remove(m.tag);
+            m_usedTags.remove(m.tag);
+        }
+        m_byTag.remove(clan.tag);
+        m_usedTags.remove(clan.tag);
+        m_clans.pop_back();
+    }
 }
 
 WarData::Clan &WarData::generateClan(const QString &tag, const QString &name, int memberCount, quint64 seed,

@@ -54,6 +54,8 @@ public:
     const Clan *clanOfPlayer(const QString &playerTag) const;
     // Adds a clan whose members and wars follow from its tag; false when the tag is already known.
     bool add(const QString &tag);
+    // Forgets the clans added since the start, so that a reset service holds its built-in data again.
+    void forgetAdded();
 
     const std::vector<std::unique_ptr<Clan>> &clans() const { return m_clans; }
 
@@ -66,6 +68,7 @@ private:
     QHash<QString, Clan *> m_byTag;
     QHash<QString, Clan *> m_byPlayer; // member tag → clan
     QSet<QString> m_usedTags;          // clan and player tags, so that none repeats
+    std::size_t m_builtInCount = 0;
 };
 
 } // namespace sample_service

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache git
+    cmake ninja-build g++ pkg-config ccache mold git
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev qcoro-qt6-dev
     libsimdjson-dev nlohmann-json3-dev libqrencode-dev qtkeychain-qt6-dev zlib1g-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,8 +6,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 build="$root/build/test"
 extra=()
-command -v ccache >/dev/null 2>&1 && extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLORAN_SANITIZE=ON "${extra[@]}" >/dev/null
+if command -v ccache >/dev/null 2>&1; then
+    extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # Hits across clones in other folders, and for the files built on precompiled headers.
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
+# Line tables are all the sanitizers' reports need, at half the compile time of full debug info.
+# The developer tools are left out: no test uses them.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DVELLORAN_SANITIZE=ON -DVELLORAN_TOOLS=OFF "${extra[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -30,7 +30,7 @@ QString stateValue(const char *key)
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ADD_FAILURE() << "sample service state file missing: " << path.constData()
-                      << " (is the sample_service_start fixture running?)";
+                      << " (is the test's service_start fixture running?)";
         return QString();
     }
     const QByteArray prefix = QByteArray(key) + '=';

@@ -1,0 +1,53 @@
+# Build-time helpers: precompiled headers shared by the targets of one family, unity batches for the
+# test programs, and a fast linker where one is installed.
+#
+# A family is a set of targets built with the same flags (libraries with -fPIC, or programs), so that
+# one precompiled header serves them all: the first target of a family builds it, the others reuse it.
+
+option(VELLORAN_PCH "Precompile the heavy, stable headers" ON)
+option(VELLORAN_UNITY_TESTS "Build each test program in unity batches" ON)
+set(VELLORAN_UNITY_BATCH 6 CACHE STRING "Source files per unity batch of a test program")
+
+set(velloran_pch_std <algorithm> <functional> <memory> <optional> <string> <utility> <vector>)
+set(velloran_pch_qt_core <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString>
+    <QStringList> <QTimer> <QUrl> <QNetworkAccessManager> <QNetworkReply> <QCoroTask>)
+set(velloran_pch_qt_widgets <QApplication> <QColor> <QFont> <QKeyEvent> <QMouseEvent> <QPainter>
+    <QPainterPath> <QPixmap> <QWidget>)
+set(velloran_pch_json <simdjson.h> <nlohmann/json.hpp>)
+set(velloran_pch_test <gtest/gtest.h>)
+
+set(velloran_pch_family_base ${velloran_pch_std} ${velloran_pch_qt_core})
+set(velloran_pch_family_widgets ${velloran_pch_family_base} ${velloran_pch_qt_widgets})
+set(velloran_pch_family_test ${velloran_pch_family_base} ${velloran_pch_test})
+set(velloran_pch_family_gui_test ${velloran_pch_family_widgets} ${velloran_pch_test} <QSignalSpy> <QTest>)
+set(velloran_pch_family_service ${velloran_pch_std} <QByteArray> <QDateTime> <QHash> <QList> <QObject>
+    <QString> <QTcpSocket> <QUrl> <QUrlQuery> <QHttpServerRequest> <nlohmann/json.hpp>)
+
+# velloran_precompile(<target> <family>)
+function(velloran_precompile target family)
+    if(NOT VELLORAN_PCH)
+        return()
+    endif()
+    get_property(owner GLOBAL PROPERTY velloran_pch_owner_${family})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        set_property(GLOBAL PROPERTY velloran_pch_owner_${family} ${target})
+        target_precompile_headers(${target} PRIVATE ${velloran_pch_family_${family}})
+    endif()
+endfunction()
+
+# velloran_unity(<target>): test programs only; their files keep helpers in anonymous namespaces,
+# so names must not repeat between the files of one program.
+function(velloran_unity target)
+    if(VELLORAN_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELLORAN_UNITY_BATCH})
+    endif()
+endfunction()
+
+# mold links the sanitised test programs several times faster than ld.bfd.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=mold" velloran_has_mold)
+if(velloran_has_mold)
+    add_link_options(-fuse-ld=mold)
+endif()

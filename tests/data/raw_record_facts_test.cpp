@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -12,6 +13,9 @@ RawRecord factsRecord(const std::string &text)
     EXPECT_TRUE(r.has_value()) << text;
     return r.value_or(RawRecord());
 }
+
+constexpr qint64 kMaxWhole = std::numeric_limits<qint64>::max();
+constexpr qint64 kMinWhole = std::numeric_limits<qint64>::min();
 
 } // namespace
 
@@ -39,4 +43,25 @@ TEST(RawRecordFacts, ADuplicateKeyReadsAsItsFirstOccurrenceEvenWhenThatIsNull)
     EXPECT_EQ(f.players[0].bestStars, 0);
     EXPECT_EQ(f.opponentStarsSum, 0);
     EXPECT_EQ(f.players[0].tag, "#A");
+}
+
+TEST(RawRecordFacts, TheOpponentStarsSumStopsAtTheEndsOfTheRange)
+{
+    struct Case {
+        const char *lines;
+        qint64 sum;
+    } cases[] = {
+        {R"({"bestOpponentAttackStars":2},{"bestOpponentAttackStars":"3"},{})", 5},
+        {R"({"bestOpponentAttackStars":9223372036854775807},{"bestOpponentAttackStars":1})", kMaxWhole},
+        {R"({"bestOpponentAttackStars":9223372036854775807},{"bestOpponentAttackStars":9223372036854775807},)"
+         R"({"bestOpponentAttackStars":-5})",
+         kMaxWhole - 5},
+        {R"({"bestOpponentAttackStars":-9223372036854775808},{"bestOpponentAttackStars":-1})", kMinWhole},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        const RawRecord r = factsRecord(std::string(R"({"players":[)") + c.lines + "]}");
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.facts().opponentStarsSum, c.sum);
+    }
 }

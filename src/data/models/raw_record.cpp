@@ -1,5 +1,6 @@
 #include "data/models/raw_record.h"
 
+#include "core/saturating.h"
 #include "core/time/iso8601.h"
 
 #include <array>
@@ -326,7 +327,7 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
             if (!p.is_object())
                 continue;
             f.players.push_back(lineOf(p, Members(p)));
-            f.opponentStarsSum += f.players.back().bestStars;
+            f.opponentStarsSum = saturating::add(f.opponentStarsSum, f.players.back().bestStars);
             f.opponentDestructionSum += f.players.back().bestDestruction;
         }
     }

@@ -91,6 +91,39 @@ TEST(JsonRead, ArraysSkipNonObjectsAndRawTextKeepsOrder)
     EXPECT_TRUE(objects(member(d.root(), "none")).empty());
 }
 
+TEST(JsonRead, PickReadsEachKeyAsAMemberLookupDoes)
+{
+    // The first occurrence of a key wins, a null one included.
+    struct Case {
+        const char *json;
+        const char *a; // compact value, or nullptr for absent
+        const char *b;
+    } cases[] = {
+        {R"({"a":1,"b":"x"})", "1", R"("x")"},
+        {R"({"a":null,"a":1})", nullptr, nullptr},
+        {R"({"a":1,"a":null,"a":2})", "1", nullptr},
+        {R"({"b":2,"a":null,"b":null,"a":3})", nullptr, "2"},
+        {R"({"a":[],"b":{},"a":0})", "[]", "{}"},
+        {R"([{"a":1}])", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        const Document d = doc(c.json);
+        const auto picked = pick<2>(d.root(), {"a", "b"});
+        const char *const expected[] = {c.a, c.b};
+        const char *const keys[] = {"a", "b"};
+        for (int i = 0; i < 2; ++i) {
+            const Value looked = member(d.root(), keys[i]);
+            ASSERT_EQ(picked[i].has_value(), expected[i] != nullptr) << keys[i];
+            ASSERT_EQ(looked.has_value(), expected[i] != nullptr) << keys[i];
+            if (expected[i]) {
+                EXPECT_EQ(compact(*picked[i]), expected[i]);
+                EXPECT_EQ(compact(*looked), expected[i]);
+            }
+        }
+    }
+}
+
 TEST(JsonWrite, OrderedWriterKeepsKeyOrderAndRealNumbers)
 {
     Ordered head;

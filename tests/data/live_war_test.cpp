@@ -8,6 +8,7 @@
 
 #include <QTimeZone>
 
+#include <limits>
 #include <string>
 
 struct LiveWarTestAccess {
@@ -316,6 +317,16 @@ TEST(LiveWarTest, AttacksTotalUsesTeamSizeElseClanMembers)
     const LiveWar sized =
         read(R"({"clan":{"members":[)" + members + R"(]},"attacksPerMember":2,"teamSize":10})");
     EXPECT_EQ(sized.attacksTotal(), 20);
+}
+
+TEST(LiveWarTest, AttacksTotalStopsAtTheEndsOfTheRange)
+{
+    EXPECT_EQ(read(R"({"teamSize":9223372036854775807,"attacksPerMember":2})").attacksTotal(),
+              std::numeric_limits<qint64>::max());
+    EXPECT_EQ(read(R"({"teamSize":5,"attacksPerMember":-9223372036854775808})").attacksTotal(),
+              std::numeric_limits<qint64>::min());
+    EXPECT_EQ(read(R"({"teamSize":9223372036854775807,"attacksPerMember":-1})").attacksTotal(),
+              -std::numeric_limits<qint64>::max());
 }
 
 TEST(LiveWarTest, ValueOfTheWrongKindFailsTheWholeRead)

@@ -52,19 +52,21 @@ std::vector<Element> objects(const Value &array);
 // The elements of an array; empty for a non-array.
 std::vector<Element> elements(const Value &array);
 
-// The members of obj under the given keys, found in one pass over its members (the first
-// occurrence of a key wins; null counts as absent). Cheaper than one member() per key, each of
-// which scans the object.
+// The members of obj under the given keys, found in one pass over its members, read as member()
+// reads them: the first occurrence of a key wins, and a null there counts as absent even when the
+// key comes again. Cheaper than one member() per key, each of which scans the object.
 template <size_t N>
 std::array<Value, N> pick(Element obj, const std::array<std::string_view, N> &keys)
 {
     std::array<Value, N> out{};
+    std::array<bool, N> seen{};
     simdjson::dom::object o;
     if (obj.get_object().get(o) != simdjson::SUCCESS)
         return out;
     for (auto field : o) {
         for (size_t i = 0; i < N; ++i) {
-            if (!out[i] && field.key.size() == keys[i].size() && field.key == keys[i]) {
+            if (!seen[i] && field.key.size() == keys[i].size() && field.key == keys[i]) {
+                seen[i] = true;
                 if (!field.value.is_null())
                     out[i] = field.value;
                 break;

@@ -111,42 +111,6 @@ RawRecords pruneRecords(const RawRecords &records, bool clan)
     return kept;
 }
 
-DecodedEntry decodeEntryText(const QString &text)
-{
-    DecodedEntry out;
-    const QByteArray utf8 = text.toUtf8();
-    auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (!doc || !doc->root().is_object())
-        return out;
-    const json::Element root = doc->root();
-    json::Element v;
-    if (root.get_object().at_key("lastSyncTo").get(v) == simdjson::SUCCESS && !v.is_null()) {
-        if (!v.is_string())
-            return out;
-        out.syncTo = json::textForm(v);
-    }
-    if (root.get_object().at_key("savedAt").get(v) == simdjson::SUCCESS && !v.is_null()) {
-        if (!v.is_string())
-            return out;
-        out.savedAt = iso8601::parse(json::textForm(v));
-    }
-    out.fullHistory = root.get_object().at_key("fullHistory").get(v) == simdjson::SUCCESS && v.is_bool() &&
-                      v.get_bool().value_unsafe();
-    if (root.get_object().at_key("records").get(v) == simdjson::SUCCESS && !v.is_null()) {
-        if (!v.is_array())
-            return out;
-        const simdjson::dom::array records = v.get_array().value_unsafe();
-        out.records.reserve(records.size());
-        for (json::Element e : records) {
-            if (auto r = RawRecord::fromElement(*doc, e))
-                out.records.push_back(std::move(*r));
-        }
-    }
-    out.doc = *doc;
-    out.ok = true;
-    return out;
-}
-
 QCoro::Task<DecodedEntry> decodeEntry(QString text)
 {
     if (text.size() <= StatsCacheManager::kInlineDecodeChars)
@@ -154,35 +118,6 @@ QCoro::Task<DecodedEntry> decodeEntry(QString text)
     ++g_workerDecodes;
     auto job = [text] { return decodeEntryText(text); };
     co_return co_await worker::run(job);
-}
-
-std::string buildEntryText(const std::vector<std::pair<std::string, std::string>> &head,
-                           const RawRecords &records)
-{
-    size_t size = 16;
-    std::vector<std::string> texts;
-    texts.reserve(records.size());
-    for (const RawRecord &r : records) {
-        texts.push_back(r.compact());
-        size += texts.back().size() + 1;
-    }
-    std::string out;
-    out.reserve(size + 256);
-    out += '{';
-    for (const auto &[key, raw] : head) {
-        out += json::Ordered(key).dump();
-        out += ':';
-        out += raw;
-        out += ',';
-    }
-    out += "\"records\":[";
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i)
-            out += ',';
-        out += texts[i];
-    }
-    out += "]}";
-    return out;
 }
 
 int workerEncodes()
@@ -194,8 +129,7 @@ int workerDecodes()
     return g_workerDecodes.load();
 }
 
-QCoro::Task<void> writeEntry(QString key, std::vector<std::pair<std::string, std::string>> head,
-                             RawRecords records)
+QCoro::Task<void> writeEntry(QString key, EntryHead head, RawRecords records)
 {
     try {
         QString text;
@@ -210,31 +144,6 @@ QCoro::Task<void> writeEntry(QString key, std::vector<std::pair<std::string, std
     } catch (...) {
         // A failed write leaves the previous text; memory already holds the new state.
     }
-}
-
-std::vector<std::pair<std::string, std::string>> entryHead(const QString &lastSyncTo, const QString &savedAt,
-                                                           bool fullHistory)
-{
-    std::vector<std::pair<std::string, std::string>> head;
-    head.emplace_back("lastSyncTo", json::Ordered(lastSyncTo.toStdString()).dump());
-    head.emplace_back("savedAt", json::Ordered(savedAt.toStdString()).dump());
-    if (fullHistory)
-        head.emplace_back("fullHistory", "true");
-    return head;
-}
-
-// The members of a decoded entry other than "records", in their order.
-std::vector<std::pair<std::string, std::string>> otherMembers(const json::Document &doc)
-{
-    std::vector<std::pair<std::string, std::string>> head;
-    simdjson::dom::object obj;
-    if (doc.root().get_object().get(obj) != simdjson::SUCCESS)
-        return head;
-    for (auto field : obj) {
-        if (field.key != "records")
-            head.emplace_back(std::string(field.key), json::compact(field.value));
-    }
-    return head;
 }
 
 void touch(const QString &key)
@@ -773,12 +682,6 @@ QCoro::Task<void> StatsCacheManager::updateCachedAttackInfo(std::optional<QStrin
     } catch (...) {
         // Ignored, as every failure after the listing.
     }
-}
-
-std::string StatsCacheManager::encodeEntry(const QString &lastSyncTo, const QString &savedAt,
-                                           bool fullHistory, const RawRecords &records)
-{
-    return buildEntryText(entryHead(lastSyncTo, savedAt, fullHistory), records);
 }
 
 QCoro::Task<void> StatsCacheManager::writeEntryForTesting(QString key, QString lastSyncTo, QString savedAt,

@@ -8,21 +8,11 @@
 #include "data/cache/stats_cache_state.h"
 #include "platform/preferences_store.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 using namespace stats_cache;
 
 namespace {
-
-std::optional<QString> metaValue(const QString &head, const QRegularExpression &pattern)
-{
-    const auto match = pattern.match(head);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
-}
 
 struct Noted {
     QString key;
@@ -93,18 +83,6 @@ std::optional<QDateTime> heldTime(const QHash<QString, QDateTime> &map, const QS
 }
 
 } // namespace
-
-StatsCacheManager::Meta StatsCacheManager::readMeta(const QString &text)
-{
-    static const QRegularExpression savedAtMeta(QStringLiteral("\"savedAt\":\"([^\"]*)\""));
-    static const QRegularExpression syncToMeta(QStringLiteral("\"lastSyncTo\":\"([^\"]*)\""));
-    const QString head = text.left(CacheBlobStore::kHeadLength);
-    Meta meta;
-    if (const auto saved = metaValue(head, savedAtMeta))
-        meta.savedAt = iso8601::parse(*saved);
-    meta.syncTo = metaValue(head, syncToMeta);
-    return meta;
-}
 
 QCoro::Task<void> StatsCacheManager::init()
 {

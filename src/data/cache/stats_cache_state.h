@@ -4,6 +4,7 @@
 
 #include "core/json/json_document.h"
 #include "data/cache/cache_blob_store.h"
+#include "data/cache/stats_cache_entry.h"
 #include "data/models/raw_record.h"
 
 #include <QCoroTask>
@@ -36,15 +37,6 @@ struct CacheState {
     QHash<QString, json::Document> playerProfiles;
     QHash<QString, QDateTime> clanProfileSavedAt;
     QHash<QString, QDateTime> playerProfileSavedAt;
-};
-
-struct DecodedEntry {
-    bool ok = false;
-    json::Document doc;
-    std::optional<QString> syncTo;
-    std::optional<QDateTime> savedAt;
-    bool fullHistory = false;
-    RawRecords records; // its object elements, unpruned
 };
 
 CacheState &state();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kRecordSeparator = '\x1e';
+constexpr char kRecordSeparator = HubFrameSplitter::kSeparator;
 constexpr std::string_view kHandshake = R"({"protocol":"json","version":1})";
 constexpr std::string_view kPing = R"({"type":6})";
 constexpr qint64 kInvocation = 1;
@@ -27,55 +27,6 @@ std::optional<LiveWarHubTimings> g_defaultTimings;
 qint64 nowMs()
 {
     return Clock::current().msecsSinceEpoch();
-}
-
-// The length of the leading part of bytes made of whole, well-formed UTF-8 characters (no overlong
-// forms, surrogates or values past U+10FFFF); what follows it is the start of a character that may
-// still complete. nullopt when an ill-formed sequence appears.
-std::optional<qsizetype> wholeUtf8Prefix(const QByteArray &bytes)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = b[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c == 0xE0) {
-            length = 3;
-            low = 0xA0;
-        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-            length = 3;
-        } else if (c == 0xED) {
-            length = 3;
-            high = 0x9F;
-        } else if (c == 0xF0) {
-            length = 4;
-            low = 0x90;
-        } else if (c >= 0xF1 && c <= 0xF3) {
-            length = 4;
-        } else if (c == 0xF4) {
-            length = 4;
-            high = 0x8F;
-        } else {
-            return std::nullopt;
-        }
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= n)
-                return i;
-            const unsigned char d = b[i + k];
-            if (d < (k == 1 ? low : 0x80) || d > (k == 1 ? high : 0xBF))
-                return std::nullopt;
-        }
-        i += length;
-    }
-    return n;
 }
 
 QByteArray record(std::string_view json)
@@ -188,8 +139,7 @@ void LiveWarHub::open()
     }
     m_socket = std::move(socket);
     const quint64 generation = ++m_generation;
-    m_buffer.clear();
-    m_utf8Tail.clear();
+    m_frames.clear();
     m_handshakeDone = false;
     m_lastMessageMs = nowMs();
 
@@ -201,10 +151,10 @@ void LiveWarHub::open()
     s.onFailed = [this, generation] { onClosed(generation); };
     s.onClosed = [this, generation] { onClosed(generation); };
     s.onText = [this, generation](const QString &text) {
-        // Text messages hold whole characters: an incomplete tail of a binary message never completes.
-        if (generation == m_generation)
-            m_utf8Tail.clear();
-        onData(generation, text.toUtf8());
+        if (!m_socket || generation != m_generation)
+            return;
+        m_frames.appendText(text.toUtf8());
+        onData(generation);
     };
     s.onBinary = [this, generation](const QByteArray &data) { onBinary(generation, data); };
 }
@@ -214,37 +164,24 @@ void LiveWarHub::onBinary(quint64 generation, const QByteArray &data)
     if (!m_socket || generation != m_generation)
         return;
     m_lastMessageMs = nowMs();
-    const QByteArray joined = m_utf8Tail + data;
-    const std::optional<qsizetype> whole = wholeUtf8Prefix(joined);
-    if (!whole)
-        return; // not UTF-8: discarded, buffer and pending tail unchanged
-    m_utf8Tail = joined.mid(*whole);
-    onData(generation, joined.left(*whole));
+    if (!m_frames.appendBinary(data))
+        return; // not UTF-8: discarded, buffer and pending character unchanged
+    onData(generation);
 }
 
-void LiveWarHub::onData(quint64 generation, const QByteArray &utf8)
+void LiveWarHub::onData(quint64 generation)
 {
-    if (!m_socket || generation != m_generation)
-        return;
     m_lastMessageMs = nowMs();
-    // What is buffered holds no separator: only the new part needs a look.
-    const qsizetype searchFrom = m_buffer.size();
-    m_buffer.append(utf8);
-    qsizetype start = 0;
-    qsizetype end;
-    while ((end = m_buffer.indexOf(kRecordSeparator, std::max(start, searchFrom))) >= 0) {
-        const QByteArray message = m_buffer.mid(start, end - start);
-        start = end + 1;
-        if (message.size() > m_timings.maxRecordBytes) {
+    while (const std::optional<QByteArray> message = m_frames.next()) {
+        if (message->size() > m_timings.maxRecordBytes) {
             onClosed(generation);
             return;
         }
         // Closed or replaced while handling it: the buffer belongs to the next connection.
-        if (!onMessage(generation, message))
+        if (!onMessage(generation, *message))
             return;
     }
-    m_buffer.remove(0, start);
-    if (m_buffer.size() > m_timings.maxRecordBytes)
+    if (m_frames.pendingSize() > m_timings.maxRecordBytes)
         onClosed(generation);
 }
 

@@ -10,6 +10,7 @@
 // Timers go through the Scheduler current at construction; time is read from Clock::current().
 
 #include "core/bool_notifier.h"
+#include "data/live/hub_frame_splitter.h"
 #include "data/live/hub_socket.h"
 #include "data/models/live_war.h"
 
@@ -71,7 +72,8 @@ private:
 
     void unsubscribe(const QString &tag, quint64 id);
     void open();
-    void onData(quint64 generation, const QByteArray &utf8);
+    // Hands out the records that the last message completed.
+    void onData(quint64 generation);
     void onBinary(quint64 generation, const QByteArray &data);
     // False when the connection was closed while handling it.
     bool onMessage(quint64 generation, const QByteArray &record);
@@ -98,8 +100,7 @@ private:
     BoolNotifier m_connected;
     std::unique_ptr<HubSocket> m_socket;
     quint64 m_generation = 0; // of the current socket; reports of older sockets are ignored
-    QByteArray m_buffer;      // UTF-8 not yet ended by 0x1E
-    QByteArray m_utf8Tail;    // an incomplete character at the end of the last binary message
+    HubFrameSplitter m_frames;
     bool m_handshakeDone = false;
     qint64 m_lastMessageMs = 0;
     quint64 m_keepAliveTimer = 0;

@@ -2,6 +2,7 @@
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
+#include "core/saturating.h"
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
 
@@ -223,7 +224,7 @@ bool LiveWar::isCompetitive() const
 qint64 LiveWar::attacksTotal() const
 {
     const qint64 size = teamSize >= 1 ? teamSize : qint64(clan.members.size());
-    return size * attacksPerMember;
+    return saturating::mul(size, attacksPerMember);
 }
 
 bool LiveWar::operator==(const LiveWar &other) const

@@ -87,7 +87,8 @@ struct LiveWar {
     bool isPreparation() const;
     // Esport or friendly rules rather than an ordinary war.
     bool isCompetitive() const;
-    // (teamSize when at least 1, else the clan side's members) × attacksPerMember.
+    // (teamSize when at least 1, else the clan side's members) × attacksPerMember, saturated at the
+    // 64-bit ends.
     qint64 attacksTotal() const;
 
     // Compares every field; leagueJson by its compact text.

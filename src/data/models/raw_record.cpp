@@ -1,5 +1,6 @@
 #include "data/models/raw_record.h"
 
+#include "core/saturating.h"
 #include "core/time/iso8601.h"
 
 #include <array>
@@ -124,10 +125,15 @@ struct Members {
         simdjson::dom::object o;
         if (obj.get_object().get(o) != simdjson::SUCCESS)
             return;
+        static_assert(kKeyCount <= 64);
+        quint64 seen = 0;
         for (auto field : o) {
             const Key k = keyOf(field.key);
-            // The first occurrence wins, as with a lookup by key.
-            if (k != kUnknown && !v[k] && !field.value.is_null())
+            // The first occurrence wins, a null one too, as with a lookup by key.
+            if (k == kUnknown || (seen & (quint64(1) << k)))
+                continue;
+            seen |= quint64(1) << k;
+            if (!field.value.is_null())
                 v[k] = field.value;
         }
     }
@@ -321,7 +327,7 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
             if (!p.is_object())
                 continue;
             f.players.push_back(lineOf(p, Members(p)));
-            f.opponentStarsSum += f.players.back().bestStars;
+            f.opponentStarsSum = saturating::add(f.opponentStarsSum, f.players.back().bestStars);
             f.opponentDestructionSum += f.players.back().bestDestruction;
         }
     }

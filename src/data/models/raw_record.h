@@ -74,7 +74,7 @@ public:
         bool hasPlayersArray = false;   // "players" is an array
         qsizetype playersArraySize = 0; // all its elements
         std::vector<RawLine> players;   // its object elements, in order
-        qint64 opponentStarsSum = 0;    // sum of the lines' bestStars
+        qint64 opponentStarsSum = 0;    // sum of the lines' bestStars, saturated at the 64-bit ends
         double opponentDestructionSum = 0;
 
         RawLine self; // the record read as a player line

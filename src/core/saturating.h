@@ -1,0 +1,28 @@
+#pragma once
+
+// Whole-number arithmetic that stops at the ends of the 64-bit range instead of wrapping: counts
+// and sums read from outside data (a team size of 9223372036854775807) must not overflow.
+
+#include <QtGlobal>
+
+#include <limits>
+
+namespace saturating {
+
+inline qint64 add(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+inline qint64 mul(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) == (b < 0) ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return product;
+}
+
+} // namespace saturating

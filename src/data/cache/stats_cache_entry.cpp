@@ -1,0 +1,132 @@
+#include "data/cache/stats_cache_entry.h"
+
+#include "core/json/json_read.h"
+#include "core/json/json_write.h"
+#include "core/time/iso8601.h"
+#include "data/cache/cache_blob_store.h"
+#include "data/cache/stats_cache.h"
+
+#include <QRegularExpression>
+
+namespace stats_cache {
+
+namespace {
+
+std::optional<QString> metaValue(const QString &head, const QRegularExpression &pattern)
+{
+    const auto match = pattern.match(head);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+} // namespace
+
+DecodedEntry decodeEntryText(const QString &text)
+{
+    DecodedEntry out;
+    const QByteArray utf8 = text.toUtf8();
+    auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!doc || !doc->root().is_object())
+        return out;
+    const json::Element root = doc->root();
+    json::Element v;
+    if (root.get_object().at_key("lastSyncTo").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_string())
+            return out;
+        out.syncTo = json::textForm(v);
+    }
+    if (root.get_object().at_key("savedAt").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_string())
+            return out;
+        out.savedAt = iso8601::parse(json::textForm(v));
+    }
+    out.fullHistory = root.get_object().at_key("fullHistory").get(v) == simdjson::SUCCESS && v.is_bool() &&
+                      v.get_bool().value_unsafe();
+    if (root.get_object().at_key("records").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_array())
+            return out;
+        const simdjson::dom::array records = v.get_array().value_unsafe();
+        out.records.reserve(records.size());
+        for (json::Element e : records) {
+            if (auto r = RawRecord::fromElement(*doc, e))
+                out.records.push_back(std::move(*r));
+        }
+    }
+    out.doc = *doc;
+    out.ok = true;
+    return out;
+}
+
+EntryHead entryHead(const QString &lastSyncTo, const QString &savedAt, bool fullHistory)
+{
+    EntryHead head;
+    head.emplace_back("lastSyncTo", json::Ordered(lastSyncTo.toStdString()).dump());
+    head.emplace_back("savedAt", json::Ordered(savedAt.toStdString()).dump());
+    if (fullHistory)
+        head.emplace_back("fullHistory", "true");
+    return head;
+}
+
+EntryHead otherMembers(const json::Document &doc)
+{
+    EntryHead head;
+    simdjson::dom::object obj;
+    if (doc.root().get_object().get(obj) != simdjson::SUCCESS)
+        return head;
+    for (auto field : obj) {
+        if (field.key != "records")
+            head.emplace_back(std::string(field.key), json::compact(field.value));
+    }
+    return head;
+}
+
+std::string buildEntryText(const EntryHead &head, const RawRecords &records)
+{
+    size_t size = 16;
+    std::vector<std::string> texts;
+    texts.reserve(records.size());
+    for (const RawRecord &r : records) {
+        texts.push_back(r.compact());
+        size += texts.back().size() + 1;
+    }
+    std::string out;
+    out.reserve(size + 256);
+    out += '{';
+    for (const auto &[key, raw] : head) {
+        out += json::Ordered(key).dump();
+        out += ':';
+        out += raw;
+        out += ',';
+    }
+    out += "\"records\":[";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i)
+            out += ',';
+        out += texts[i];
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace stats_cache
+
+using namespace stats_cache;
+
+StatsCacheManager::Meta StatsCacheManager::readMeta(const QString &text)
+{
+    static const QRegularExpression savedAtMeta(QStringLiteral("\"savedAt\":\"([^\"]*)\""));
+    static const QRegularExpression syncToMeta(QStringLiteral("\"lastSyncTo\":\"([^\"]*)\""));
+    const QString head = text.left(CacheBlobStore::kHeadLength);
+    Meta meta;
+    if (const auto saved = metaValue(head, savedAtMeta))
+        meta.savedAt = iso8601::parse(*saved);
+    meta.syncTo = metaValue(head, syncToMeta);
+    return meta;
+}
+
+std::string StatsCacheManager::encodeEntry(const QString &lastSyncTo, const QString &savedAt,
+                                           bool fullHistory, const RawRecords &records)
+{
+    return buildEntryText(entryHead(lastSyncTo, savedAt, fullHistory), records);
+}

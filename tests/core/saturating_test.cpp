@@ -1,0 +1,32 @@
+#include "core/saturating.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(Saturating, SumsAndProductsStopAtTheEndsOfTheRange)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    struct Case {
+        qint64 a, b, sum, product;
+    } cases[] = {
+        {3, -4, -1, -12},
+        {0, min, min, 0},
+        {max, 1, max, max},
+        {max, max, max, max},
+        {min, -1, min, max},
+        {min, 1, min + 1, min},
+        {max, min, -1, min},
+        {max, -2, max - 2, min},
+        {-3037000500, 3037000500, 0, min},
+        {3037000499, 3037000499, 6074000998, 9223372030926249001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << ", " << c.b);
+        EXPECT_EQ(saturating::add(c.a, c.b), c.sum);
+        EXPECT_EQ(saturating::add(c.b, c.a), c.sum);
+        EXPECT_EQ(saturating::mul(c.a, c.b), c.product);
+        EXPECT_EQ(saturating::mul(c.b, c.a), c.product);
+    }
+}

@@ -1,0 +1,67 @@
+#include "data/models/raw_record.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+RawRecord factsRecord(const std::string &text)
+{
+    auto r = RawRecord::parse(text);
+    EXPECT_TRUE(r.has_value()) << text;
+    return r.value_or(RawRecord());
+}
+
+constexpr qint64 kMaxWhole = std::numeric_limits<qint64>::max();
+constexpr qint64 kMinWhole = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+TEST(RawRecordFacts, ADuplicateKeyReadsAsItsFirstOccurrenceEvenWhenThatIsNull)
+{
+    const RawRecord r =
+        factsRecord(R"({"attacks":null,"attacks":2,"teamSize":null,"teamSize":15,)"
+                    R"("endTime":null,"endTime":"2026-03-05T12:00:00Z","stars":3,"stars":null,)"
+                    R"("players":[{"bestOpponentAttackStars":null,"bestOpponentAttackStars":3,)"
+                    R"("tag":"#A","tag":"#B"}]})");
+    ASSERT_TRUE(r.isValid());
+    const RawRecord::Facts &f = r.facts();
+    // As a lookup by key reads the same members.
+    EXPECT_FALSE(r.member("attacks"));
+    EXPECT_FALSE(f.self.hasAttacks);
+    EXPECT_EQ(f.self.attacks, 0);
+    EXPECT_FALSE(r.member("teamSize"));
+    EXPECT_FALSE(f.hasTeamSize);
+    EXPECT_EQ(f.teamSize, 0);
+    EXPECT_FALSE(r.member("endTime"));
+    EXPECT_FALSE(f.hasEnd);
+    EXPECT_FALSE(f.endMs);
+    EXPECT_EQ(f.self.stars, 3);
+    ASSERT_EQ(f.players.size(), 1u);
+    EXPECT_EQ(f.players[0].bestStars, 0);
+    EXPECT_EQ(f.opponentStarsSum, 0);
+    EXPECT_EQ(f.players[0].tag, "#A");
+}
+
+TEST(RawRecordFacts, TheOpponentStarsSumStopsAtTheEndsOfTheRange)
+{
+    struct Case {
+        const char *lines;
+        qint64 sum;
+    } cases[] = {
+        {R"({"bestOpponentAttackStars":2},{"bestOpponentAttackStars":"3"},{})", 5},
+        {R"({"bestOpponentAttackStars":9223372036854775807},{"bestOpponentAttackStars":1})", kMaxWhole},
+        {R"({"bestOpponentAttackStars":9223372036854775807},{"bestOpponentAttackStars":9223372036854775807},)"
+         R"({"bestOpponentAttackStars":-5})",
+         kMaxWhole - 5},
+        {R"({"bestOpponentAttackStars":-9223372036854775808},{"bestOpponentAttackStars":-1})", kMinWhole},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        const RawRecord r = factsRecord(std::string(R"({"players":[)") + c.lines + "]}");
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.facts().opponentStarsSum, c.sum);
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace saturating_test {
+
 TEST(Saturating, SumsAndProductsStopAtTheEndsOfTheRange)
 {
     constexpr qint64 max = std::numeric_limits<qint64>::max();
@@ -30,3 +32,5 @@ TEST(Saturating, SumsAndProductsStopAtTheEndsOfTheRange)
         EXPECT_EQ(saturating::mul(c.b, c.a), c.product);
     }
 }
+
+} // namespace saturating_test

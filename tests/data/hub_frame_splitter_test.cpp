@@ -4,6 +4,8 @@
 
 #include <QByteArrayList>
 
+namespace hub_frame_splitter_test {
+
 namespace {
 
 QByteArrayList drainSplitter(HubFrameSplitter &splitter)
@@ -67,3 +69,5 @@ TEST(HubFrameSplitter, BinaryMessagesMayEndInsideACharacterButMustBeUtf8)
     ASSERT_TRUE(s.appendBinary("\x1e"));
     EXPECT_EQ(drainSplitter(s), QByteArrayList{""});
 }
+
+} // namespace hub_frame_splitter_test

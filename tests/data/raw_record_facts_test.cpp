@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+namespace raw_record_facts_test {
+
 namespace {
 
 RawRecord factsRecord(const std::string &text)
@@ -65,3 +67,5 @@ TEST(RawRecordFacts, TheOpponentStarsSumStopsAtTheEndsOfTheRange)
         EXPECT_EQ(r.facts().opponentStarsSum, c.sum);
     }
 }
+
+} // namespace raw_record_facts_test

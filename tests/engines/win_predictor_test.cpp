@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -249,6 +250,41 @@ TEST(WinPredictorTest, TheFixtureWarGivesItsPinnedChanceEveryTime)
     const auto moved = WinPredictor::predict(later, history);
     ASSERT_TRUE(moved);
     EXPECT_NE(*moved, pinned);
+}
+
+TEST(WinPredictorTest, SamplesReadWhereTheHistoryKeepsThemGiveWhatACopiedHistoryGives)
+{
+    // predict(war, history) draws from the pool's forms of the samples, or from its own where a
+    // member is not pooled (an empty tag); prepare() copies the whole history first.
+    AttackHistory history = toHistory(predictor_fixture::history());
+    history[QStringLiteral("#O2")].append(AttackSample{7, 250, 140, 3, 10});
+    history[QStringLiteral("#C3")].append(AttackSample{-2, std::nan(""), 90, 0, 0});
+    history.insert(QStringLiteral("#"), kMixed);
+    LiveWar unnamed = fixtureWar();
+    unnamed.clan.members[3].tag = QString();
+
+    std::vector<LiveWar> states;
+    for (const LiveWar &base : {fixtureWar(), unnamed}) {
+        // The war as it stands, and with each made attack taken back in turn.
+        states.push_back(base);
+        for (LiveWarSide LiveWar::*s : {&LiveWar::clan, &LiveWar::opponent}) {
+            for (qsizetype m = 0; m < (base.*s).members.size(); ++m) {
+                for (qsizetype a = 0; a < (base.*s).members[m].attacks.size(); ++a) {
+                    LiveWar w = base;
+                    (w.*s).members[m].attacks.removeAt(a);
+                    states.push_back(w);
+                }
+            }
+        }
+    }
+    int predicted = 0;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const auto direct = WinPredictor::predict(states[i], history);
+        EXPECT_EQ(direct, WinPredictor::predict(states[i], WinPredictor::prepare(states[i], history)))
+            << "state " << i;
+        predicted += direct ? 1 : 0;
+    }
+    EXPECT_EQ(predicted, int(states.size()));
 }
 
 TEST(WinPredictorTest, TagsAreReadInTheEnginesKeyForm)

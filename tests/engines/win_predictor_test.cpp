@@ -367,6 +367,34 @@ TEST(WinPredictorSideTest, BuildsBestValuesTimeAndPendingAttacks)
     EXPECT_NE(Side::of(slower.clan, slower.opponent, 2, history)->stateHash(), clan->stateHash());
 }
 
+TEST(WinPredictorSideTest, TheStateAloneIsTheSameSideWithoutItsDraws)
+{
+    const LiveWar w = fixtureWar();
+    AttackHistory history = toHistory(predictor_fixture::history());
+    for (const auto &[a, b] : {std::pair(&w.clan, &w.opponent), std::pair(&w.opponent, &w.clan)}) {
+        const auto full = Side::of(*a, *b, 2, history);
+        const auto state = Side::stateOf(*a, *b, 2, history);
+        ASSERT_TRUE(full && state);
+        EXPECT_TRUE(full->simulation().drawable());
+        EXPECT_FALSE(state->simulation().drawable());
+        EXPECT_EQ(state->bestStars(), full->bestStars());
+        EXPECT_EQ(state->bestDestruction(), full->bestDestruction());
+        EXPECT_EQ(state->timeUsed(), full->timeUsed());
+        EXPECT_EQ(state->stateHash(), full->stateHash());
+        EXPECT_EQ(state->maxGain(), full->maxGain());
+        ASSERT_EQ(state->pendingMembers(), full->pendingMembers());
+        for (qsizetype i = 0; i < full->pendingMembers().size(); ++i) {
+            EXPECT_EQ(state->plainSamples(i), full->plainSamples(i));
+            EXPECT_TRUE(state->weightedSamples(i).isEmpty());
+            EXPECT_FALSE(full->weightedSamples(i).isEmpty());
+        }
+    }
+    // A member with attacks left and two samples: neither can be built.
+    history[QStringLiteral("#C4")].resize(2);
+    EXPECT_FALSE(Side::of(w.clan, w.opponent, 2, history));
+    EXPECT_FALSE(Side::stateOf(w.clan, w.opponent, 2, history));
+}
+
 TEST(WinPredictorSideTest, MaxGainSumsTheLargestGainsOfThePendingAttacks)
 {
     // Three bases at best stars 3, 1 and 0; #A2's hits land outside the roster.

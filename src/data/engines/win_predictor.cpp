@@ -135,8 +135,20 @@ sim::Sample simSample(const AttackSample &s)
 std::optional<Side> Side::of(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
                              const AttackHistory &history)
 {
-    std::optional<sim::Side> s =
-        sim::Side::of(simMembers(side), simMembers(other), attacksPerMember, sampleLists(side, history));
+    return build(side, other, attacksPerMember, history, sim::Side::Draws::made);
+}
+
+std::optional<Side> Side::stateOf(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
+                                  const AttackHistory &history)
+{
+    return build(side, other, attacksPerMember, history, sim::Side::Draws::skipped);
+}
+
+std::optional<Side> Side::build(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
+                                const AttackHistory &history, sim::Side::Draws draws)
+{
+    std::optional<sim::Side> s = sim::Side::of(simMembers(side), simMembers(other), attacksPerMember,
+                                               sampleLists(side, history), draws);
     if (!s)
         return std::nullopt;
     QList<LiveMember> pending;

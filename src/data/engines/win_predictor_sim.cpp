@@ -4,6 +4,7 @@
 #include "data/engines/tolerance.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -101,16 +102,21 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
 }
 
 std::optional<Side> Side::of(std::span<const Member> side, std::span<const Member> other,
-                             std::int64_t attacksPerMember, std::span<const SampleList> samples)
+                             std::int64_t attacksPerMember, std::span<const SampleList> samples, Draws draws)
 {
     Side out;
+    out.m_drawable = draws == Draws::made;
     out.m_bestStars.assign(other.size(), 0);
     out.m_bestDestruction.assign(other.size(), 0.0);
 
     const std::int64_t totalAttacks = attacksPerMember * std::int64_t(side.size());
     std::int64_t attacksUsed = 0;
-    for (const Member &m : side)
-        attacksUsed += std::int64_t(m.attacks.size());
+    std::size_t pendingSamples = 0;
+    for (std::size_t mi = 0; mi < side.size(); ++mi) {
+        attacksUsed += std::int64_t(side[mi].attacks.size());
+        if (attacksPerMember > std::int64_t(side[mi].attacks.size()) && mi < samples.size())
+            pendingSamples += samples[mi].size();
+    }
 
     // A member with attacks left: its samples, whether those in the order window weigh triple, and
     // where its samples' window flags start.
@@ -125,6 +131,8 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
     std::vector<Drawing> drawings;
     drawings.reserve(side.size());
     std::vector<std::uint8_t> inWindowFlags;
+    if (out.m_drawable)
+        inWindowFlags.reserve(pendingSamples);
     std::size_t ownCount = 0;
     std::size_t weightedCount = 0;
     for (std::size_t mi = 0; mi < side.size(); ++mi) {
@@ -144,6 +152,10 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
         const SampleList plain = mi < samples.size() ? samples[mi] : SampleList();
         if (plain.size() < std::size_t(kSamplesNeeded))
             return std::nullopt;
+        if (!out.m_drawable) {
+            drawings.push_back(Drawing{int(mi), left, plain, false, 0, 0});
+            continue;
+        }
         const std::size_t flagOffset = inWindowFlags.size();
         std::size_t inWindow = 0;
         for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -174,8 +186,12 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
     for (const Drawing &d : drawings) {
         Pending p;
         p.member = d.member;
-        p.plain = d.plain.drawn() ? d.plain.drawn() : out.m_drawn->data() + d.ownOffset;
         p.plainCount = std::uint32_t(d.plain.size());
+        if (!out.m_drawable) {
+            out.m_pending.insert(out.m_pending.end(), std::size_t(d.left), p);
+            continue;
+        }
+        p.plain = d.plain.drawn() ? d.plain.drawn() : out.m_drawn->data() + d.ownOffset;
         p.weightedOffset = std::uint32_t(out.m_weighted.size());
         for (std::uint32_t i = 0; i < p.plainCount; ++i) {
             const int copies = d.weigh && inWindowFlags[d.flagOffset + i] ? 3 : 1;
@@ -236,6 +252,7 @@ int Side::target(std::span<const std::int64_t> bestStars, std::span<const double
 
 Result Side::simulate(stable_random::SplitMix64 &generator, const Pool &pool, Scratch &scratch) const
 {
+    assert(m_drawable);
     // A local copy keeps the generator's state in a register through the loop.
     stable_random::SplitMix64 random = generator;
     const std::size_t targets = m_bestStars.size();

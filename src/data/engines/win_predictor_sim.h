@@ -149,13 +149,18 @@ public:
         std::vector<double> destruction;
     };
 
+    // Whether a side is built with what simulate() draws from (the drawn forms and the weighted
+    // lists), or only with its state, for rules that read the state and never simulate.
+    enum class Draws { made, skipped };
+
     // None when a member with attacks left has fewer than three samples in the history.
     static std::optional<Side> of(std::span<const Member> side, std::span<const Member> other,
                                   std::int64_t attacksPerMember, const History &history);
     // The same with each member's samples given in member order (an empty list where the history
     // has none).
     static std::optional<Side> of(std::span<const Member> side, std::span<const Member> other,
-                                  std::int64_t attacksPerMember, std::span<const SampleList> samples);
+                                  std::int64_t attacksPerMember, std::span<const SampleList> samples,
+                                  Draws draws = Draws::made);
 
     const std::vector<std::int64_t> &bestStars() const { return m_bestStars; }
     const std::vector<double> &bestDestruction() const { return m_bestDestruction; }
@@ -174,6 +179,10 @@ public:
     // Fewest stars, then lowest destruction, then lowest index; -1 without targets.
     static int target(std::span<const std::int64_t> bestStars, std::span<const double> bestDestruction);
 
+    // False for a side built with Draws::skipped: its pending entries have no drawn forms and no
+    // weighted list, and it must not be simulated.
+    bool drawable() const { return m_drawable; }
+
     // One completion of the side; the side itself is unchanged. The pool is drawn from with
     // probability 5 / (n + 5), n being the member's plain sample count; never when it is empty.
     // Allocates nothing once the scratch lists have the side's target count.
@@ -190,6 +199,7 @@ private:
     std::shared_ptr<const std::vector<Drawn>> m_drawn;
     std::vector<std::uint32_t> m_weighted;
     std::uint64_t m_stateHash = 0;
+    bool m_drawable = true;
 };
 
 // Positive when a beats b, negative when b beats a, 0 for a tie: stars, then destruction sums

@@ -1,4 +1,4 @@
-// The commentary item and the pieces its rules share: kinds and priorities, texts with a triple
+// The commentary item and the building blocks its rules share: kinds and priorities, texts with a triple
 // note, the history summary, position records, side boards, number forms and the phrase choice.
 
 #include "engine_builders.h"
@@ -117,7 +117,7 @@ TEST(WarInsightItem, TextCarriesTheTripleNoteInTheCurrentLanguage)
     EXPECT_EQ(plainItem(QStringLiteral("h2h")).badge(), std::nullopt);
 }
 
-TEST(WarInsightPieces, PlayerStatsNeedThreeSamplesAndTimeOnlyTimedTriples)
+TEST(WarInsightBlocks, PlayerStatsNeedThreeSamplesAndTimeOnlyTimedTriples)
 {
     using namespace war_insight_items_test;
     EXPECT_EQ(PlayerStats::of(nullptr), std::nullopt);
@@ -144,7 +144,7 @@ TEST(WarInsightPieces, PlayerStatsNeedThreeSamplesAndTimeOnlyTimedTriples)
     EXPECT_EQ(stats->averageTripleTime, 100.0);
 }
 
-TEST(WarInsightPieces, PositionRecordsComeFromTheContextOrTheHistory)
+TEST(WarInsightBlocks, PositionRecordsComeFromTheContextOrTheHistory)
 {
     using namespace war_insight_items_test;
     // Position 0 counts the attacks that closed the clan's order: order 0 and an attack that was
@@ -177,7 +177,7 @@ TEST(WarInsightPieces, PositionRecordsComeFromTheContextOrTheHistory)
     EXPECT_EQ(SlotRecord{}.rate(), 0.0);
 }
 
-TEST(WarInsightPieces, BoardsCountBestStarsPendingAttacksAndTheMostStarsStillToWin)
+TEST(WarInsightBlocks, BoardsCountBestStarsPendingAttacksAndTheMostStarsStillToWin)
 {
     using namespace war_insight_items_test;
     using insight_test::hit;
@@ -213,7 +213,7 @@ TEST(WarInsightPieces, BoardsCountBestStarsPendingAttacksAndTheMostStarsStillToW
     EXPECT_EQ(Board::of(attackers, bases, 0).maxGain(), 0);
 }
 
-TEST(WarInsightPieces, NumbersAreWrittenAsTheSentencesShowThem)
+TEST(WarInsightBlocks, NumbersAreWrittenAsTheSentencesShowThem)
 {
     using namespace war_insight_items_test;
     EXPECT_EQ(forms::percent(0.125), QStringLiteral("13%"));
@@ -238,7 +238,7 @@ TEST(WarInsightPieces, NumbersAreWrittenAsTheSentencesShowThem)
     EXPECT_EQ(forms::stars(3), QStringLiteral("3★"));
 }
 
-TEST(WarInsightPieces, ThePhraseChoiceIsFixedPerWarAndKeyAndSpreadsOverTheVariants)
+TEST(WarInsightBlocks, ThePhraseChoiceIsFixedPerWarAndKeyAndSpreadsOverTheVariants)
 {
     using namespace war_insight_items_test;
     LiveWar w = insight_test::freshWar();

@@ -1,6 +1,6 @@
 #pragma once
 
-// One item of the live war commentary and the pieces that its rules share: what the caller knows
+// One item of the live war commentary and the building blocks that its rules share: what the caller knows
 // beyond the war (defence records, earlier meetings, records by attack-order position), a player's
 // history summary, the board of one side, the choice of one phrasing among several and the number
 // forms of the sentences. Pure values; nothing is cached.
@@ -132,7 +132,7 @@ struct Board {
     qint64 maxGain() const;
 };
 
-// Picks one phrasing of a piece of news: the same war and key always give the same one.
+// Picks one phrasing of the same news: the same war and key always give the same one.
 class PhraseChoice {
 public:
     // Seeded from the clan's and the opponent's tag as sent and the war's start time.

@@ -200,7 +200,7 @@ void BM_InsightsDiff(benchmark::State &state)
     for (char side : {'C', 'O'}) {
         for (int i = 0; i < size; ++i) {
             const QString tag = tagOf(side, i);
-            context.defenseRecords.insert(tag, win_predictor::DefenseRecord{8, 3 + i % 6});
+            context.defenseRecords.insert(tag, win_predictor::HoldRecord{8, 3 + i % 6});
             context.slotRecords[tag][1] = SlotRecord{4, 1 + i % 3};
             context.slotRecords[tag][0] = SlotRecord{3, i % 4};
         }

@@ -33,7 +33,7 @@ inline void PrintTo(const WarInsight &i, std::ostream *os)
 
 namespace insight_test {
 
-using win_predictor::DefenseRecord;
+using win_predictor::HoldRecord;
 using win_predictor::InsightSide;
 using win_predictor::WarContext;
 using win_predictor::WarInsight;
@@ -91,7 +91,7 @@ inline QList<AttackSample> record(int n, int triples, double destruction = 70, q
 }
 
 // The same samples for every member of both rosters.
-inline AttackHistory everyone(const QList<AttackSample> &samples)
+inline AttackHistory allPlayers(const QList<AttackSample> &samples)
 {
     AttackHistory h;
     for (const char *p : {"#C", "#O"}) {
@@ -106,7 +106,7 @@ inline WinChance chance(double clan, double opponent)
     return WinChance{clan, opponent, std::max(0.0, 1.0 - clan - opponent)};
 }
 
-inline QStringList keysOf(const QList<WarInsight> &items)
+inline QStringList insightKeys(const QList<WarInsight> &items)
 {
     QStringList out;
     for (const WarInsight &i : items)

@@ -42,7 +42,7 @@ TEST(LiveCommentary, WarsThePredictorDoesNotCoverGetNoItems)
 {
     using namespace live_commentary_test;
     const auto [before, after] = oneRound();
-    const AttackHistory history = everyone(record(10, 5));
+    const AttackHistory history = allPlayers(record(10, 5));
     struct Case {
         const char *name;
         std::function<void(LiveWar &)> change;
@@ -74,14 +74,14 @@ TEST(LiveCommentary, AFirstCallSpeaksOnlyOfWhereTheWarStands)
     w = hit(w, "#C3", "#O3", 3, 100, 5);
     w = hit(w, "#O1", "#C1", 0, 10, 2);
     WarContext context;
-    context.defenseRecords.insert(QStringLiteral("#O1"), DefenseRecord{10, 9});
+    context.defenseRecords.insert(QStringLiteral("#O1"), HoldRecord{10, 9});
     context.slotRecords[QStringLiteral("#C1")][1] = SlotRecord{5, 4};
-    const AttackHistory history = everyone(record(10, 1));
+    const AttackHistory history = allPlayers(record(10, 1));
 
     const QList<WarInsight> items =
         WarInsights::diff(nullptr, chance(0.8, 0.2), std::nullopt, context, history, w);
     // The opponent's one attack is too few for a trend of its own.
-    EXPECT_EQ(keysOf(items), QStringList{QStringLiteral("trend|clan|up")});
+    EXPECT_EQ(insightKeys(items), QStringList{QStringLiteral("trend|clan|up")});
     for (const WarInsight &i : items)
         EXPECT_FALSE(i.tripleNote()) << i.key().toStdString();
 
@@ -188,7 +188,7 @@ TEST(LiveCommentary, FellAndHeldNeedFourDefencesHeldSevenTimesInTen)
     const LiveWar twoStars = hit(before, "#C1", "#o1 ", 2, 90, 2);
     struct Case {
         const char *name;
-        DefenseRecord record;
+        HoldRecord record;
         bool opener; // #C1 has a record as the opener
         const LiveWar &after;
         QStringList forAttacker;
@@ -318,7 +318,7 @@ TEST(LiveCommentary, FirstFastestAndPlainTriples)
     {
         const LiveWar after = hit(hit(level, "#C1", "#O1", 3, 100, 2, 80), "#O1", "#C1", 3, 100, 3, 0);
         const auto items = step(level, after);
-        EXPECT_EQ(keysOf(items).filter(QStringLiteral("3|")),
+        EXPECT_EQ(insightKeys(items).filter(QStringLiteral("3|")),
                   (QStringList{QStringLiteral("first3|#C1"), QStringLiteral("first3|#O1")}));
         for (const WarInsight &i : items) {
             if (i.kind() == QLatin1String("first3")) {
@@ -340,15 +340,16 @@ TEST(LiveCommentary, FirstFastestAndPlainTriples)
     };
     for (const Case &c : cases) {
         const auto items = step(before, hit(before, "#C1", "#O1", 3, 100, 4, c.duration));
-        ASSERT_EQ(keysOf(items).filter(QStringLiteral("#C1")), QStringList{QString::fromLatin1(c.key)})
+        ASSERT_EQ(insightKeys(items).filter(QStringLiteral("#C1")), QStringList{QString::fromLatin1(c.key)})
             << c.duration;
         EXPECT_EQ(firstOf(items, QString::fromLatin1(c.key).section(QLatin1Char('|'), 0, 0))->badge(),
                   QString::fromUtf8(c.badge));
     }
     // Earlier triples without a time: no fastest.
     const LiveWar untimed = hit(level, "#O2", "#C2", 3, 100, 2, 0);
-    EXPECT_EQ(keysOf(step(untimed, hit(untimed, "#C1", "#O1", 3, 100, 3, 30))).filter(QStringLiteral("#C1")),
-              QStringList{QStringLiteral("triple|#C1|1")});
+    EXPECT_EQ(
+        insightKeys(step(untimed, hit(untimed, "#C1", "#O1", 3, 100, 3, 30))).filter(QStringLiteral("#C1")),
+        QStringList{QStringLiteral("triple|#C1|1")});
 
     // The first-triple phrasing with the time is offered only when the attack has one.
     const QString timed = QStringLiteral("First 3★ of the war is in!");
@@ -419,7 +420,7 @@ TEST(LiveCommentary, TripleNotesCountTheAttackingSidesAttacksSoFar)
     LiveWar after = hit(before, "#C3", "#O3", 3, 100, 5);
     after = hit(after, "#O2", "#C4", 2, 60, 4);
     WarContext context;
-    context.defenseRecords.insert(QStringLiteral("#C4"), DefenseRecord{8, 8});
+    context.defenseRecords.insert(QStringLiteral("#C4"), HoldRecord{8, 8});
     const auto items = step(before, after, {}, context);
 
     const auto triple = firstOf(items, QStringLiteral("triple"));

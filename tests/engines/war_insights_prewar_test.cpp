@@ -66,7 +66,7 @@ TEST(PreWarCommentary, TheForecastNamesAFavouriteFromTenPointsApart)
     };
     for (const Case &c : cases) {
         const auto items = preview(c.chance);
-        ASSERT_EQ(keysOf(items), QStringList{QStringLiteral("prefav")}) << c.chance.clan;
+        ASSERT_EQ(insightKeys(items), QStringList{QStringLiteral("prefav")}) << c.chance.clan;
         EXPECT_EQ(items[0].side(), c.side);
         EXPECT_FALSE(items[0].badgeTriple());
         EXPECT_FALSE(items[0].playerTag());
@@ -83,7 +83,7 @@ TEST(PreWarCommentary, TheForecastNamesAFavouriteFromTenPointsApart)
                            QStringLiteral("No clear favorite between Clan and Rivals"),
                            QStringLiteral("The numbers don't pick a side: Clan vs Rivals is wide open")}));
     // Without a chance there is no forecast at all.
-    EXPECT_TRUE(preview(std::nullopt, everyone(record(5, 2))).isEmpty());
+    EXPECT_TRUE(preview(std::nullopt, allPlayers(record(5, 2))).isEmpty());
 }
 
 TEST(PreWarCommentary, EarlierMeetingsOfferTheirVariantsBySideAndCount)
@@ -175,12 +175,12 @@ TEST(PreWarCommentary, LineUpsAndDefencesCompareSidesWithThreeQualifiedMembers)
     // Defences: members with at least 3 defences count; two such members are too few.
     WarContext context;
     for (const char *p : {"#C1", "#C2", "#C3"})
-        context.defenseRecords.insert(tag(p), DefenseRecord{10, 9});
+        context.defenseRecords.insert(tag(p), HoldRecord{10, 9});
     for (const char *p : {"#O1", "#O2"})
-        context.defenseRecords.insert(tag(p), DefenseRecord{10, 5});
-    context.defenseRecords.insert(QStringLiteral("#O3"), DefenseRecord{2, 0});
+        context.defenseRecords.insert(tag(p), HoldRecord{10, 5});
+    context.defenseRecords.insert(QStringLiteral("#O3"), HoldRecord{2, 0});
     EXPECT_FALSE(firstOf(preview(std::nullopt, {}, context), QStringLiteral("predef")));
-    context.defenseRecords.insert(QStringLiteral("#O3"), DefenseRecord{3, 1});
+    context.defenseRecords.insert(QStringLiteral("#O3"), HoldRecord{3, 1});
     const auto defence = firstOf(preview(std::nullopt, {}, context), QStringLiteral("predef"));
     ASSERT_TRUE(defence);
     EXPECT_EQ(defence->side(), InsightSide::clan);
@@ -191,14 +191,14 @@ TEST(PreWarCommentary, TheToughestBaseNeedsFiveDefencesHeldSevenTimesInTen)
 {
     using namespace prewar_commentary_test;
     WarContext context;
-    context.defenseRecords.insert(QStringLiteral("#C1"), DefenseRecord{4, 4}); // too few defences
-    context.defenseRecords.insert(QStringLiteral("#C2"), DefenseRecord{10, 6});
+    context.defenseRecords.insert(QStringLiteral("#C1"), HoldRecord{4, 4}); // too few defences
+    context.defenseRecords.insert(QStringLiteral("#C2"), HoldRecord{10, 6});
     EXPECT_FALSE(firstOf(preview(std::nullopt, {}, context), QStringLiteral("prewall")));
 
-    context.defenseRecords.insert(QStringLiteral("#C3"), DefenseRecord{10, 8});
-    context.defenseRecords.insert(QStringLiteral("#O2"), DefenseRecord{5, 4});
-    context.defenseRecords.insert(QStringLiteral("#O4"), DefenseRecord{20, 18});
-    context.defenseRecords.insert(QStringLiteral("#O5"), DefenseRecord{10, 9});
+    context.defenseRecords.insert(QStringLiteral("#C3"), HoldRecord{10, 8});
+    context.defenseRecords.insert(QStringLiteral("#O2"), HoldRecord{5, 4});
+    context.defenseRecords.insert(QStringLiteral("#O4"), HoldRecord{20, 18});
+    context.defenseRecords.insert(QStringLiteral("#O5"), HoldRecord{10, 9});
     const auto wall = firstOf(preview(std::nullopt, {}, context), QStringLiteral("prewall"));
     ASSERT_TRUE(wall);
     // 0.9 twice: the earlier candidate (by member order) stays first.
@@ -255,11 +255,11 @@ TEST(PreWarCommentary, TheStandoutAndTheWeakLinkNeedFiveSamples)
 TEST(PreWarCommentary, MissingHistoryIsToldOnlyWithoutAForecast)
 {
     using namespace prewar_commentary_test;
-    AttackHistory history = everyone(record(3, 1));
+    AttackHistory history = allPlayers(record(3, 1));
     history.remove(QStringLiteral("#O2"));
     history[QStringLiteral("#O4")] = record(2, 1);
     const auto items = preview(std::nullopt, history);
-    ASSERT_EQ(keysOf(items), QStringList{QStringLiteral("prenodata|opponent")});
+    ASSERT_EQ(insightKeys(items), QStringList{QStringLiteral("prenodata|opponent")});
     EXPECT_EQ(items[0].side(), InsightSide::neutral);
     EXPECT_TRUE(items[0].textTriple().en.contains(QStringLiteral("2 Rivals players")));
     EXPECT_TRUE(items[0].textTriple().pt.contains(QStringLiteral("2 jogadores de Rivals")));
@@ -267,7 +267,7 @@ TEST(PreWarCommentary, MissingHistoryIsToldOnlyWithoutAForecast)
     history.remove(QStringLiteral("#C5"));
     history[QStringLiteral("#O4")] = record(3, 1);
     const auto one = preview(std::nullopt, history);
-    ASSERT_EQ(keysOf(one),
+    ASSERT_EQ(insightKeys(one),
               (QStringList{QStringLiteral("prenodata|clan"), QStringLiteral("prenodata|opponent")}));
     EXPECT_TRUE(one[0].textTriple().en.contains(QStringLiteral("1 Clan player")));
     EXPECT_TRUE(one[1].textTriple().es.contains(QStringLiteral("1 jugador de Rivals")));
@@ -289,12 +289,12 @@ TEST(PreWarCommentary, TheRulesRunInTheirOrderAndUseTheDefaultNames)
     WarContext context;
     context.meetings = {QStringLiteral("WIN")};
     for (const char *p : {"#C1", "#C2", "#C3"})
-        context.defenseRecords.insert(tag(p), DefenseRecord{10, 9});
+        context.defenseRecords.insert(tag(p), HoldRecord{10, 9});
     for (const char *p : {"#O1", "#O2", "#O3"})
-        context.defenseRecords.insert(tag(p), DefenseRecord{10, 3});
+        context.defenseRecords.insert(tag(p), HoldRecord{10, 3});
     engine_test::ScopedLang lang("en");
     const auto items = preview(chance(0.7, 0.3), history, context, w);
-    EXPECT_EQ(keysOf(items),
+    EXPECT_EQ(insightKeys(items),
               (QStringList{QStringLiteral("prefav"), QStringLiteral("h2h"), QStringLiteral("prelineup"),
                            QStringLiteral("predef"), QStringLiteral("prewall|#C1"),
                            QStringLiteral("prestar|#C1"), QStringLiteral("preweak|#C5")}));

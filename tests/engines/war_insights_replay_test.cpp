@@ -98,9 +98,9 @@ AttackHistory recordedHistory()
 WarContext recordedContext()
 {
     WarContext c;
-    c.defenseRecords.insert(QStringLiteral("#C2"), DefenseRecord{8, 7});
-    c.defenseRecords.insert(QStringLiteral("#O4"), DefenseRecord{6, 5});
-    c.defenseRecords.insert(QStringLiteral("#C3"), DefenseRecord{12, 10});
+    c.defenseRecords.insert(QStringLiteral("#C2"), HoldRecord{8, 7});
+    c.defenseRecords.insert(QStringLiteral("#O4"), HoldRecord{6, 5});
+    c.defenseRecords.insert(QStringLiteral("#C3"), HoldRecord{12, 10});
     c.meetings = {QStringLiteral("WIN"), QStringLiteral("LOSS"), QStringLiteral("WIN")};
     c.slotRecords[QStringLiteral("#C1")][1] = SlotRecord{2, 2};
     c.slotRecords[QStringLiteral("#O1")][1] = SlotRecord{5, 2};
@@ -207,8 +207,9 @@ TEST(CommentaryReplay, AForcedRefreshGivesOnlyWhereTheWarStands)
             EXPECT_TRUE(standingKind(item.kind())) << item.key().toStdString();
         EXPECT_EQ(*refreshed, standingOf(*own));
     }
-    EXPECT_EQ(keysOf(r.refreshedLate), (QStringList{QStringLiteral("tie|18"), QStringLiteral("closer|#C5"),
-                                                    QStringLiteral("closer|#O5")}));
+    EXPECT_EQ(
+        insightKeys(r.refreshedLate),
+        (QStringList{QStringLiteral("tie|18"), QStringLiteral("closer|#C5"), QStringLiteral("closer|#O5")}));
     // And in preparation, the preview again.
     EXPECT_EQ(r.refreshedPreparation, r.steps.first());
     EXPECT_FALSE(r.refreshedPreparation.isEmpty());

@@ -103,7 +103,7 @@ LiveWar clutchWar()
 
 AttackHistory clutchHistory(const QList<AttackSample> &closer)
 {
-    AttackHistory h = everyone(record(5, 2));
+    AttackHistory h = allPlayers(record(5, 2));
     h.insert(QStringLiteral("#C5"), closer);
     return h;
 }
@@ -341,13 +341,13 @@ TEST(StandingCommentary, TheDuelOfAOneAttackWarIsTheLastAttackerAgainstTheLastBa
     AttackHistory history;
     history.insert(QStringLiteral("#C5"), record(10, 4));
     WarContext context;
-    context.defenseRecords.insert(QStringLiteral("#O5"), DefenseRecord{4, 3});
+    context.defenseRecords.insert(QStringLiteral("#O5"), HoldRecord{4, 3});
     const std::set<QString> all = phrasings(w, QStringLiteral("duel"), history, context);
     EXPECT_EQ(all.size(), 6u);
     EXPECT_TRUE(all.count(QStringLiteral("Name #C5 vs Name #O5: triples 40% of the time")));
     EXPECT_TRUE(
         all.count(QStringLiteral("Tough one for Name #C5: Name #O5 avoided the triple in 3 of 4 defenses")));
-    context.defenseRecords.insert(QStringLiteral("#O5"), DefenseRecord{3, 3});
+    context.defenseRecords.insert(QStringLiteral("#O5"), HoldRecord{3, 3});
     EXPECT_EQ(phrasings(w, QStringLiteral("duel"), history, context).size(), 4u);
 
     // Two members without an attack, two bases left, or two attacks each: no duel.
@@ -534,7 +534,7 @@ TEST(StandingCommentary, BelowTheLevelStarsTheClutchCountsAsTheRuleAlwaysDid)
 TEST(StandingCommentary, HighAndLockedByChanceWhileAttacksAreLeft)
 {
     using namespace standing_commentary_test;
-    const AttackHistory history = everyone(record(5, 2));
+    const AttackHistory history = allPlayers(record(5, 2));
     const LiveWar early = withHits(freshWar(), {{"#C1", "#O1", 3, 100}, {"#O1", "#C1", 1, 40}});
     struct Case {
         WinChance chance;
@@ -559,8 +559,9 @@ TEST(StandingCommentary, HighAndLockedByChanceWhileAttacksAreLeft)
     EXPECT_EQ(high->side(), InsightSide::clan);
 
     // A lock the board already told is not told again.
-    const QStringList locks = keysOf(standing(lockedWar(), everyone(record(5, 2)), {}, chance(1.0, 0.0)))
-                                  .filter(QStringLiteral("locked"));
+    const QStringList locks =
+        insightKeys(standing(lockedWar(), allPlayers(record(5, 2)), {}, chance(1.0, 0.0)))
+            .filter(QStringLiteral("locked"));
     EXPECT_EQ(locks, QStringList{QStringLiteral("locked|clan")});
 
     // After the last attack of both sides: nothing, whatever the chance.

@@ -87,17 +87,18 @@ private:
     std::optional<InsightText> m_tripleNote;
 };
 
-struct DefenseRecord {
+// A player's defences and the defences in which the base held (was not tripled).
+struct HoldRecord {
     qint64 defenses = 0;
-    qint64 holds = 0; // defences in which the base was not tripled
+    qint64 holds = 0;
 
-    bool operator==(const DefenseRecord &) const = default;
+    bool operator==(const HoldRecord &) const = default;
 };
 
 // What the rules need beyond the war, built by the caller from the two clans' recent summaries.
 struct WarContext {
     // By tag key, for every member of either clan who defended at least once.
-    QHash<QString, DefenseRecord> defenseRecords;
+    QHash<QString, HoldRecord> defenseRecords;
     // "WIN", "LOSS" or "DRAW" seen from the followed clan, most recent first.
     QStringList meetings;
     // By tag key, then by attack-order position (0: the attacks that closed the clan's order).

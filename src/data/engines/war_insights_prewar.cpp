@@ -282,13 +282,13 @@ void stronger(Call &c, const QString &key, std::span<const KeyedText> variants, 
           {{"side", c.nameOf(side)}, {"rate", forms::percent(rate)}, {"other", forms::percent(other)}}, side);
 }
 
-const DefenseRecord *defenceOf(const Call &c, const LiveMember &m)
+const HoldRecord *defenceOf(const Call &c, const LiveMember &m)
 {
     const auto it = c.context.defenseRecords.constFind(tagKey(m.tag));
     return it == c.context.defenseRecords.constEnd() ? nullptr : &*it;
 }
 
-double holdRate(const DefenseRecord &r)
+double holdRate(const HoldRecord &r)
 {
     return r.defenses > 0 ? double(r.holds) / double(r.defenses) : 0.0;
 }
@@ -297,12 +297,12 @@ void toughestBase(Call &c)
 {
     struct Candidate {
         Seat seat;
-        const DefenseRecord *record;
+        const HoldRecord *record;
         double rate;
     };
     std::vector<Candidate> candidates;
     for (const Seat &seat : seatsOf(c.war)) {
-        const DefenseRecord *r = defenceOf(c, *seat.member);
+        const HoldRecord *r = defenceOf(c, *seat.member);
         if (r && r->defenses >= 5 && tolerance::geq(holdRate(*r), 0.7))
             candidates.push_back({seat, r, holdRate(*r)});
     }
@@ -383,7 +383,7 @@ QList<WarInsight> WarInsights::preWar(const LiveWar &war, const std::optional<Wi
         return stats ? std::optional<double>(stats->tripleRate) : std::nullopt;
     });
     stronger(c, QStringLiteral("predef"), kDefence, [&](const LiveMember &m) -> std::optional<double> {
-        const DefenseRecord *r = defenceOf(c, m);
+        const HoldRecord *r = defenceOf(c, m);
         return r && r->defenses >= 3 ? std::optional<double>(holdRate(*r)) : std::nullopt;
     });
     toughestBase(c);

@@ -1,12 +1,14 @@
 // The war engines: the win predictor by attacks left and history length, a full timeline, the
-// recap of a large war, and the allocations of the predictor's round loop (which must be none).
-// Targets: a prediction of 20 attacks left within 1 ms, a full timeline within 25 ms.
+// recap of a large war, one step of the live commentary, and the allocations of the predictor's
+// round loop (which must be none). Targets: a prediction of 20 attacks left within 1 ms, a full
+// timeline within 25 ms, a commentary step on a 50-member war within 1 ms.
 
 #include "engines/allocation_counter.h"
 
 #include "data/engines/live_recap.h"
 #include "data/engines/live_timeline.h"
 #include "data/engines/stable_random.h"
+#include "data/engines/war_insights.h"
 #include "data/engines/win_predictor.h"
 
 #include <benchmark/benchmark.h>
@@ -180,6 +182,43 @@ void BM_RecapBuild(benchmark::State &state)
             live_recap::LiveRecap::build(war, QStringLiteral("Clan"), QString(), player));
 }
 BENCHMARK(BM_RecapBuild)->ArgName("members")->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// One commentary step, two attacks after the previous snapshot, with 300 past attacks per player,
+// a defence record and position records for everybody and a chance that swings. The team size is
+// kept at five, the only size the commentary speaks of, while the rosters hold `members` each, so
+// that every rule runs over all of them.
+void BM_InsightsDiff(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const int made = size + size / 5;
+    LiveWar before = benchWar(size, made);
+    LiveWar after = benchWar(size, made + 2);
+    before.teamSize = after.teamSize = 5;
+    const AttackHistory history = benchHistory(size, 300);
+    win_predictor::WarContext context;
+    context.meetings = {QStringLiteral("WIN"), QStringLiteral("LOSS"), QStringLiteral("WIN")};
+    for (char side : {'C', 'O'}) {
+        for (int i = 0; i < size; ++i) {
+            const QString tag = tagOf(side, i);
+            context.defenseRecords.insert(tag, win_predictor::HoldRecord{8, 3 + i % 6});
+            context.slotRecords[tag][1] = SlotRecord{4, 1 + i % 3};
+            context.slotRecords[tag][0] = SlotRecord{3, i % 4};
+        }
+    }
+    const win_predictor::WinChance was{0.55, 0.4, 0.05};
+    const win_predictor::WinChance now{0.72, 0.25, 0.03};
+    const QList<win_predictor::WarInsight> first =
+        win_predictor::WarInsights::diff(&before, now, was, context, history, after);
+    if (first.isEmpty()) {
+        state.SkipWithError("no items");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(win_predictor::WarInsights::diff(&before, now, was, context, history, after));
+    state.counters["items"] = double(first.size());
+    state.counters["target_us"] = 1000;
+}
+BENCHMARK(BM_InsightsDiff)->ArgName("members")->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

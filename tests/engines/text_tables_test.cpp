@@ -4,6 +4,7 @@
 #include "data/engines/player_coaching_rules.h"
 #include "data/engines/player_patterns.h"
 #include "data/engines/text_fill.h"
+#include "data/engines/war_insights.h"
 
 #include "engine_builders.h"
 
@@ -27,7 +28,10 @@ std::vector<Table> allTables()
 {
     return {{"player patterns", player_patterns::PlayerPatterns::texts()},
             {"coaching rules", player_patterns::coaching::texts()},
-            {"attack order", AttackOrder::texts()}};
+            {"attack order", AttackOrder::texts()},
+            {"live commentary", win_predictor::WarInsights::liveTexts()},
+            {"pre-war commentary", win_predictor::WarInsights::preWarTexts()},
+            {"standing commentary", win_predictor::WarInsights::standingTexts()}};
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -253,6 +254,41 @@ TEST(WinPredictorTest, TheFixtureWarGivesItsPinnedChanceEveryTime)
     EXPECT_NE(*moved, pinned);
 }
 
+TEST(WinPredictorTest, SamplesReadWhereTheHistoryKeepsThemGiveWhatACopiedHistoryGives)
+{
+    // predict(war, history) draws from the pool's forms of the samples, or from its own where a
+    // member is not pooled (an empty tag); prepare() copies the whole history first.
+    AttackHistory history = toHistory(predictor_fixture::history());
+    history[QStringLiteral("#O2")].append(AttackSample{7, 250, 140, 3, 10});
+    history[QStringLiteral("#C3")].append(AttackSample{-2, std::nan(""), 90, 0, 0});
+    history.insert(QStringLiteral("#"), kMixed);
+    LiveWar unnamed = fixtureWar();
+    unnamed.clan.members[3].tag = QString();
+
+    std::vector<LiveWar> states;
+    for (const LiveWar &base : {fixtureWar(), unnamed}) {
+        // The war as it stands, and with each made attack taken back in turn.
+        states.push_back(base);
+        for (LiveWarSide LiveWar::*s : {&LiveWar::clan, &LiveWar::opponent}) {
+            for (qsizetype m = 0; m < (base.*s).members.size(); ++m) {
+                for (qsizetype a = 0; a < (base.*s).members[m].attacks.size(); ++a) {
+                    LiveWar w = base;
+                    (w.*s).members[m].attacks.removeAt(a);
+                    states.push_back(w);
+                }
+            }
+        }
+    }
+    int predicted = 0;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const auto direct = WinPredictor::predict(states[i], history);
+        EXPECT_EQ(direct, WinPredictor::predict(states[i], WinPredictor::prepare(states[i], history)))
+            << "state " << i;
+        predicted += direct ? 1 : 0;
+    }
+    EXPECT_EQ(predicted, int(states.size()));
+}
+
 TEST(WinPredictorTest, TagsAreReadInTheEnginesKeyForm)
 {
     // Lower case, blanks, no "#": the same war as the fixture, the same chance.
@@ -331,6 +367,34 @@ TEST(WinPredictorSideTest, BuildsBestValuesTimeAndPendingAttacks)
     LiveWar slower = w;
     slower.clan.members[4].attacks[0].duration += 1;
     EXPECT_NE(Side::of(slower.clan, slower.opponent, 2, history)->stateHash(), clan->stateHash());
+}
+
+TEST(WinPredictorSideTest, TheStateAloneIsTheSameSideWithoutItsDraws)
+{
+    const LiveWar w = fixtureWar();
+    AttackHistory history = toHistory(predictor_fixture::history());
+    for (const auto &[a, b] : {std::pair(&w.clan, &w.opponent), std::pair(&w.opponent, &w.clan)}) {
+        const auto full = Side::of(*a, *b, 2, history);
+        const auto state = Side::stateOf(*a, *b, 2, history);
+        ASSERT_TRUE(full && state);
+        EXPECT_TRUE(full->simulation().drawable());
+        EXPECT_FALSE(state->simulation().drawable());
+        EXPECT_EQ(state->bestStars(), full->bestStars());
+        EXPECT_EQ(state->bestDestruction(), full->bestDestruction());
+        EXPECT_EQ(state->timeUsed(), full->timeUsed());
+        EXPECT_EQ(state->stateHash(), full->stateHash());
+        EXPECT_EQ(state->maxGain(), full->maxGain());
+        ASSERT_EQ(state->pendingMembers(), full->pendingMembers());
+        for (qsizetype i = 0; i < full->pendingMembers().size(); ++i) {
+            EXPECT_EQ(state->plainSamples(i), full->plainSamples(i));
+            EXPECT_TRUE(state->weightedSamples(i).isEmpty());
+            EXPECT_FALSE(full->weightedSamples(i).isEmpty());
+        }
+    }
+    // A member with attacks left and two samples: neither can be built.
+    history[QStringLiteral("#C4")].resize(2);
+    EXPECT_FALSE(Side::of(w.clan, w.opponent, 2, history));
+    EXPECT_FALSE(Side::stateOf(w.clan, w.opponent, 2, history));
 }
 
 TEST(WinPredictorSideTest, MaxGainSumsTheLargestGainsOfThePendingAttacks)

@@ -10,6 +10,17 @@
 
 enum class OrderRole { opener, middle, closer };
 
+// Attacks and triples of one player at one place of the clan's attack order.
+struct SlotRecord {
+    qint64 attacks = 0;
+    qint64 triples = 0;
+
+    // triples / attacks; 0 without attacks.
+    double rate() const { return attacks < 1 ? 0.0 : double(triples) / double(attacks); }
+
+    bool operator==(const SlotRecord &) const = default;
+};
+
 class AttackOrder {
 public:
     // The advice for a player who does worse in the role, in the current language.

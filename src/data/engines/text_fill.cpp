@@ -33,6 +33,11 @@ qsizetype placeholderEnd(const QString &text, qsizetype open)
 
 QString fillText(const QString &text, Values values)
 {
+    return fillText(text, std::span<const std::pair<std::string_view, QString>>(values.begin(), values.size()));
+}
+
+QString fillText(const QString &text, std::span<const std::pair<std::string_view, QString>> values)
+{
     QString out;
     out.reserve(text.size() + 32);
     qsizetype i = 0;

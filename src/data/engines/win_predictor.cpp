@@ -9,6 +9,7 @@ using live_reading::clampDestruction;
 using live_reading::clampStars;
 using live_reading::readAttack;
 using live_reading::tagKey;
+using sim::Sample;
 
 std::string keyOf(const QString &tag)
 {
@@ -32,6 +33,76 @@ sim::History simHistory(const LiveWarSide &a, const LiveWarSide &b, const Attack
             out.insert_or_assign(key.toStdString(), std::move(samples));
         }
     }
+    return out;
+}
+
+Sample readSample(const void *list, std::size_t i)
+{
+    return simSample(static_cast<const AttackSample *>(list)[i]);
+}
+
+sim::SampleList listOf(const QList<AttackSample> &samples)
+{
+    return sim::SampleList(samples.constData(), std::size_t(samples.size()), readSample);
+}
+
+// The pool of a war and, for each history list in it, where its drawn forms start. The addresses
+// point into the pool's own buffer, which a move keeps and a copy would not.
+struct Drawings {
+    Drawings() = default;
+    Drawings(Drawings &&) = default;
+    Drawings(const Drawings &) = delete;
+
+    sim::Pool pool;
+    std::vector<std::pair<const QList<AttackSample> *, const sim::Drawn *>> lists;
+};
+
+// Views of each member's samples in the history, in member order; empty where it has none. With
+// a pool made by poolOf, each view reads the pool's drawn forms of its samples.
+std::vector<sim::SampleList> sampleLists(const LiveWarSide &side, const AttackHistory &history,
+                                         const Drawings *drawings = nullptr)
+{
+    std::vector<sim::SampleList> out;
+    out.reserve(std::size_t(side.members.size()));
+    for (const LiveMember &m : side.members) {
+        const auto it = history.constFind(tagKey(m.tag));
+        if (it == history.constEnd()) {
+            out.emplace_back();
+            continue;
+        }
+        sim::SampleList list = listOf(*it);
+        if (drawings) {
+            for (const auto &[samples, drawn] : drawings->lists) {
+                if (samples == &*it) {
+                    list = list.withDrawn(drawn);
+                    break;
+                }
+            }
+        }
+        out.push_back(list);
+    }
+    return out;
+}
+
+// Every member of both sides by its tag as it stands, in roster order.
+Drawings poolOf(const LiveWar &war, const AttackHistory &history)
+{
+    Drawings out;
+    std::size_t pooled = 0;
+    for (const QString &tag : WinPredictor::playerTags(war)) {
+        if (const auto it = history.constFind(tagKey(tag)); it != history.constEnd()) {
+            out.lists.emplace_back(&*it, nullptr);
+            pooled += std::size_t(it->size());
+        }
+    }
+    out.pool.reserve(pooled);
+    std::vector<std::size_t> starts;
+    starts.reserve(out.lists.size());
+    for (const auto &entry : out.lists)
+        starts.push_back(out.pool.append(listOf(*entry.first)));
+    // Only now, with every list appended, do the pool's addresses hold.
+    for (std::size_t i = 0; i < out.lists.size(); ++i)
+        out.lists[i].second = out.pool.data() + starts[i];
     return out;
 }
 
@@ -64,8 +135,20 @@ sim::Sample simSample(const AttackSample &s)
 std::optional<Side> Side::of(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
                              const AttackHistory &history)
 {
+    return build(side, other, attacksPerMember, history, sim::Side::Draws::made);
+}
+
+std::optional<Side> Side::stateOf(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
+                                  const AttackHistory &history)
+{
+    return build(side, other, attacksPerMember, history, sim::Side::Draws::skipped);
+}
+
+std::optional<Side> Side::build(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
+                                const AttackHistory &history, sim::Side::Draws draws)
+{
     std::optional<sim::Side> s = sim::Side::of(simMembers(side), simMembers(other), attacksPerMember,
-                                               simHistory(side, other, history));
+                                               sampleLists(side, history), draws);
     if (!s)
         return std::nullopt;
     QList<LiveMember> pending;
@@ -112,16 +195,7 @@ WinPredictor::Prepared WinPredictor::prepare(const LiveWar &war, const AttackHis
 {
     Prepared p;
     p.history = simHistory(war.clan, war.opponent, history);
-    // Every member of both sides by its tag as it stands, in roster order.
-    qsizetype pooled = 0;
-    const QStringList tags = playerTags(war);
-    for (const QString &tag : tags)
-        pooled += history.value(tagKey(tag)).size();
-    p.pool.reserve(std::size_t(pooled));
-    for (const QString &tag : tags) {
-        if (const auto it = p.history.find(keyOf(tag)); it != p.history.end())
-            p.pool.append(it->second);
-    }
+    p.pool = std::move(poolOf(war, history).pool);
     return p;
 }
 
@@ -137,7 +211,11 @@ std::optional<WinChance> WinPredictor::predict(const LiveWar &war, const AttackH
 {
     if (!appliesTo(war) || war.attacksPerMember < 1)
         return std::nullopt;
-    return predict(war, prepare(war, history));
+    // Reads the samples where the history keeps them; the pool's drawn forms serve both sides too.
+    const Drawings drawings = poolOf(war, history);
+    return sim::predict(simMembers(war.clan), simMembers(war.opponent), war.attacksPerMember,
+                        sampleLists(war.clan, history, &drawings), sampleLists(war.opponent, history, &drawings),
+                        drawings.pool);
 }
 
 } // namespace win_predictor

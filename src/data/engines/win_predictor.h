@@ -28,6 +28,11 @@ public:
     // None when a member with attacks left has fewer than three samples (looked up by tagKey).
     static std::optional<Side> of(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
                                   const AttackHistory &history);
+    // The same side built without what simulate() draws from, for rules that only read where the
+    // side stands: none in the same cases; its weighted samples are empty and it must not be
+    // simulated (simulation().drawable() is false).
+    static std::optional<Side> stateOf(const LiveWarSide &side, const LiveWarSide &other,
+                                       qint64 attacksPerMember, const AttackHistory &history);
 
     // Per target, in the other side's member order.
     const std::vector<std::int64_t> &bestStars() const { return m_sim.bestStars(); }
@@ -62,6 +67,8 @@ public:
     const sim::Side &simulation() const { return m_sim; }
 
 private:
+    static std::optional<Side> build(const LiveWarSide &side, const LiveWarSide &other, qint64 attacksPerMember,
+                                     const AttackHistory &history, sim::Side::Draws draws);
     Side(sim::Side sim, QList<LiveMember> pending, QList<QList<AttackSample>> plain)
         : m_sim(std::move(sim)), m_pendingMembers(std::move(pending)), m_plainSamples(std::move(plain))
     {}

@@ -4,6 +4,7 @@
 #include "data/engines/tolerance.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -67,32 +68,73 @@ void Pool::reserve(std::size_t samples)
     m_drawn.reserve(samples);
 }
 
-void Pool::append(std::span<const Sample> samples)
+std::size_t Pool::append(std::span<const Sample> samples)
 {
+    const std::size_t start = m_drawn.size();
     for (const Sample &s : samples)
         m_drawn.push_back(Drawn::of(s));
+    return start;
 }
+
+std::size_t Pool::append(const SampleList &samples)
+{
+    const std::size_t start = m_drawn.size();
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        m_drawn.push_back(Drawn::of(samples[i]));
+    return start;
+}
+
+SampleList::SampleList(std::span<const Sample> samples)
+    : SampleList(samples.data(), samples.size(),
+                 [](const void *list, std::size_t i) { return static_cast<const Sample *>(list)[i]; })
+{}
 
 std::optional<Side> Side::of(std::span<const Member> side, std::span<const Member> other,
                              std::int64_t attacksPerMember, const History &history)
 {
+    std::vector<SampleList> samples;
+    samples.reserve(side.size());
+    for (const Member &m : side) {
+        const auto it = history.find(m.key);
+        samples.push_back(it == history.end() ? SampleList() : SampleList(it->second));
+    }
+    return of(side, other, attacksPerMember, samples);
+}
+
+std::optional<Side> Side::of(std::span<const Member> side, std::span<const Member> other,
+                             std::int64_t attacksPerMember, std::span<const SampleList> samples, Draws draws)
+{
     Side out;
+    out.m_drawable = draws == Draws::made;
     out.m_bestStars.assign(other.size(), 0);
     out.m_bestDestruction.assign(other.size(), 0.0);
 
     const std::int64_t totalAttacks = attacksPerMember * std::int64_t(side.size());
     std::int64_t attacksUsed = 0;
-    std::size_t sampleCount = 0;
-    for (const Member &m : side) {
-        attacksUsed += std::int64_t(m.attacks.size());
-        if (attacksPerMember > std::int64_t(m.attacks.size())) {
-            if (const auto it = history.find(m.key); it != history.end())
-                sampleCount += it->second.size();
-        }
+    std::size_t pendingSamples = 0;
+    for (std::size_t mi = 0; mi < side.size(); ++mi) {
+        attacksUsed += std::int64_t(side[mi].attacks.size());
+        if (attacksPerMember > std::int64_t(side[mi].attacks.size()) && mi < samples.size())
+            pendingSamples += samples[mi].size();
     }
-    out.m_drawn.reserve(sampleCount);
-    out.m_weighted.reserve(3 * sampleCount);
 
+    // A member with attacks left: its samples, whether those in the order window weigh triple, and
+    // where its samples' window flags start.
+    struct Drawing {
+        int member = 0;
+        std::int64_t left = 0;
+        SampleList plain;
+        bool weigh = false;
+        std::size_t ownOffset = 0;
+        std::size_t flagOffset = 0;
+    };
+    std::vector<Drawing> drawings;
+    drawings.reserve(side.size());
+    std::vector<std::uint8_t> inWindowFlags;
+    if (out.m_drawable)
+        inWindowFlags.reserve(pendingSamples);
+    std::size_t ownCount = 0;
+    std::size_t weightedCount = 0;
     for (std::size_t mi = 0; mi < side.size(); ++mi) {
         const Member &member = side[mi];
         for (const Attack &a : member.attacks) {
@@ -107,30 +149,56 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
         const std::int64_t left = attacksPerMember - std::int64_t(member.attacks.size());
         if (left < 1)
             continue;
-        const auto found = history.find(member.key);
-        if (found == history.end() || found->second.size() < std::size_t(kSamplesNeeded))
+        const SampleList plain = mi < samples.size() ? samples[mi] : SampleList();
+        if (plain.size() < std::size_t(kSamplesNeeded))
             return std::nullopt;
-        const std::vector<Sample> &plain = found->second;
-
-        Pending p;
-        p.member = int(mi);
-        p.plainOffset = std::uint32_t(out.m_drawn.size());
-        p.plainCount = std::uint32_t(plain.size());
-        for (const Sample &s : plain)
-            out.m_drawn.push_back(Drawn::of(s));
-
-        const auto inWindow = std::size_t(std::count_if(plain.begin(), plain.end(), [&](const Sample &s) {
-            return inOrderWindow(s, attacksUsed, totalAttacks);
-        }));
+        if (!out.m_drawable) {
+            drawings.push_back(Drawing{int(mi), left, plain, false, 0, 0});
+            continue;
+        }
+        const std::size_t flagOffset = inWindowFlags.size();
+        std::size_t inWindow = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            const bool in = inOrderWindow(plain[i], attacksUsed, totalAttacks);
+            inWindowFlags.push_back(in ? 1 : 0);
+            inWindow += in ? 1 : 0;
+        }
         // Every sample in its order, those of the window three times, unless all or none are.
         const bool weigh = inWindow > 0 && inWindow < plain.size();
+        drawings.push_back(Drawing{int(mi), left, plain, weigh, ownCount, flagOffset});
+        if (!plain.drawn())
+            ownCount += plain.size();
+        weightedCount += plain.size() + (weigh ? 2 * inWindow : 0);
+    }
+
+    if (ownCount > 0) {
+        auto own = std::make_shared<std::vector<Drawn>>();
+        own->reserve(ownCount);
+        for (const Drawing &d : drawings) {
+            if (d.plain.drawn())
+                continue;
+            for (std::size_t i = 0; i < d.plain.size(); ++i)
+                own->push_back(Drawn::of(d.plain[i]));
+        }
+        out.m_drawn = std::move(own);
+    }
+    out.m_weighted.reserve(weightedCount);
+    for (const Drawing &d : drawings) {
+        Pending p;
+        p.member = d.member;
+        p.plainCount = std::uint32_t(d.plain.size());
+        if (!out.m_drawable) {
+            out.m_pending.insert(out.m_pending.end(), std::size_t(d.left), p);
+            continue;
+        }
+        p.plain = d.plain.drawn() ? d.plain.drawn() : out.m_drawn->data() + d.ownOffset;
         p.weightedOffset = std::uint32_t(out.m_weighted.size());
         for (std::uint32_t i = 0; i < p.plainCount; ++i) {
-            const int copies = weigh && inOrderWindow(plain[i], attacksUsed, totalAttacks) ? 3 : 1;
-            out.m_weighted.insert(out.m_weighted.end(), std::size_t(copies), p.plainOffset + i);
+            const int copies = d.weigh && inWindowFlags[d.flagOffset + i] ? 3 : 1;
+            out.m_weighted.insert(out.m_weighted.end(), std::size_t(copies), i);
         }
         p.weightedCount = std::uint32_t(out.m_weighted.size()) - p.weightedOffset;
-        out.m_pending.insert(out.m_pending.end(), std::size_t(left), p);
+        out.m_pending.insert(out.m_pending.end(), std::size_t(d.left), p);
     }
 
     stable_hash::Fnv1a64 starsHash;
@@ -151,11 +219,8 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
 std::vector<std::uint32_t> Side::weightedPositions(std::size_t pendingIndex) const
 {
     const Pending &p = m_pending.at(pendingIndex);
-    std::vector<std::uint32_t> out;
-    out.reserve(p.weightedCount);
-    for (std::uint32_t i = 0; i < p.weightedCount; ++i)
-        out.push_back(m_weighted[p.weightedOffset + i] - p.plainOffset);
-    return out;
+    return std::vector<std::uint32_t>(m_weighted.begin() + p.weightedOffset,
+                                      m_weighted.begin() + p.weightedOffset + p.weightedCount);
 }
 
 std::int64_t Side::stars() const
@@ -187,6 +252,7 @@ int Side::target(std::span<const std::int64_t> bestStars, std::span<const double
 
 Result Side::simulate(stable_random::SplitMix64 &generator, const Pool &pool, Scratch &scratch) const
 {
+    assert(m_drawable);
     // A local copy keeps the generator's state in a register through the loop.
     stable_random::SplitMix64 random = generator;
     const std::size_t targets = m_bestStars.size();
@@ -194,7 +260,6 @@ Result Side::simulate(stable_random::SplitMix64 &generator, const Pool &pool, Sc
     scratch.destruction.assign(m_bestDestruction.begin(), m_bestDestruction.end());
     std::int64_t *stars = scratch.stars.data();
     double *destruction = scratch.destruction.data();
-    const Drawn *drawn = m_drawn.data();
     const std::uint32_t *weighted = m_weighted.data();
 
     Result r;
@@ -204,7 +269,7 @@ Result Side::simulate(stable_random::SplitMix64 &generator, const Pool &pool, Sc
         if (!pool.empty() && random.below(std::uint64_t(p.plainCount) + 5) >= p.plainCount)
             s = &pool[random.below(pool.size())];
         else
-            s = &drawn[weighted[p.weightedOffset + random.below(p.weightedCount)]];
+            s = &p.plain[weighted[p.weightedOffset + random.below(p.weightedCount)]];
         const int t = pickTarget(stars, destruction, targets);
         if (t >= 0) {
             stars[t] = std::max<std::int64_t>(stars[t], s->stars);
@@ -290,20 +355,41 @@ WinChance chanceOf(const Tally &tally, bool capApplies)
     return c;
 }
 
+namespace {
+
+std::optional<WinChance> predictSides(const std::optional<Side> &clanSide, const std::optional<Side> &opponentSide,
+                                      const Pool &pool)
+{
+    if (!clanSide || !opponentSide)
+        return std::nullopt;
+    const bool anyPending = !clanSide->pending().empty() || !opponentSide->pending().empty();
+    const bool capApplies = anyPending && catchable(*clanSide, *opponentSide);
+    return chanceOf(tally(*clanSide, *opponentSide, pool), capApplies);
+}
+
+} // namespace
+
 std::optional<WinChance> predict(std::span<const Member> clan, std::span<const Member> opponent,
                                  std::int64_t attacksPerMember, const History &history, const Pool &pool)
 {
     if (attacksPerMember < 1)
         return std::nullopt;
-    const std::optional<Side> clanSide = Side::of(clan, opponent, attacksPerMember, history);
+    std::optional<Side> clanSide = Side::of(clan, opponent, attacksPerMember, history);
     if (!clanSide)
         return std::nullopt;
-    const std::optional<Side> opponentSide = Side::of(opponent, clan, attacksPerMember, history);
-    if (!opponentSide)
+    return predictSides(clanSide, Side::of(opponent, clan, attacksPerMember, history), pool);
+}
+
+std::optional<WinChance> predict(std::span<const Member> clan, std::span<const Member> opponent,
+                                 std::int64_t attacksPerMember, std::span<const SampleList> clanSamples,
+                                 std::span<const SampleList> opponentSamples, const Pool &pool)
+{
+    if (attacksPerMember < 1)
         return std::nullopt;
-    const bool anyPending = !clanSide->pending().empty() || !opponentSide->pending().empty();
-    const bool capApplies = anyPending && catchable(*clanSide, *opponentSide);
-    return chanceOf(tally(*clanSide, *opponentSide, pool), capApplies);
+    std::optional<Side> clanSide = Side::of(clan, opponent, attacksPerMember, clanSamples);
+    if (!clanSide)
+        return std::nullopt;
+    return predictSides(clanSide, Side::of(opponent, clan, attacksPerMember, opponentSamples), pool);
 }
 
 std::optional<WinChance> predict(std::span<const Member> clan, std::span<const Member> opponent,

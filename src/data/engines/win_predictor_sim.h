@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,17 +61,51 @@ struct Drawn {
     static Drawn of(const Sample &s);
 };
 
+// The samples of one player where the caller keeps them, in the caller's own type, read one at a
+// time, so that a prediction never copies a whole history. Where their drawn forms are already
+// made (a segment of the pool), a side reads those instead of making its own. The list and those
+// drawn forms must outlive every side built from the view.
+class SampleList {
+public:
+    using Reader = Sample (*)(const void *list, std::size_t index);
+
+    SampleList() = default;
+    SampleList(const void *list, std::size_t count, Reader read) : m_list(list), m_count(count), m_read(read) {}
+    explicit SampleList(std::span<const Sample> samples);
+
+    std::size_t size() const { return m_count; }
+    Sample operator[](std::size_t i) const { return m_read(m_list, i); }
+    // size() drawn forms of the same samples in the same order, or null.
+    const Drawn *drawn() const { return m_drawn; }
+    SampleList withDrawn(const Drawn *drawn) const
+    {
+        SampleList out = *this;
+        out.m_drawn = drawn;
+        return out;
+    }
+
+private:
+    const void *m_list = nullptr;
+    std::size_t m_count = 0;
+    Reader m_read = nullptr;
+    const Drawn *m_drawn = nullptr;
+};
+
 // The pooled samples of everybody in the war, drawn from now and then instead of the attacker's own.
 class Pool {
 public:
     Pool() = default;
     explicit Pool(std::span<const Sample> samples) { append(samples); }
     void reserve(std::size_t samples);
-    void append(std::span<const Sample> samples);
+    // Both return where the appended samples start.
+    std::size_t append(std::span<const Sample> samples);
+    std::size_t append(const SampleList &samples);
 
     bool empty() const { return m_drawn.empty(); }
     std::size_t size() const { return m_drawn.size(); }
     const Drawn &operator[](std::size_t i) const { return m_drawn[i]; }
+    // Stays valid while nothing is appended beyond the reserved size.
+    const Drawn *data() const { return m_drawn.data(); }
 
 private:
     std::vector<Drawn> m_drawn;
@@ -97,12 +132,12 @@ using History = std::map<std::string, std::vector<Sample>, std::less<>>;
 // their order.
 class Side {
 public:
-    // One attack still to make: the member (an index into the side's members), where its plain
-    // samples lie in the side's drawn list (each pending member's once), and where its weighted
-    // list, as indices into that list, lies in the side's weighted indices.
+    // One attack still to make: the member (an index into the side's members), the drawn forms of
+    // its plain samples (each pending member's once), and where its weighted list, as positions in
+    // those, lies in the side's weighted positions.
     struct Pending {
         int member = 0;
-        std::uint32_t plainOffset = 0;
+        const Drawn *plain = nullptr;
         std::uint32_t plainCount = 0;
         std::uint32_t weightedOffset = 0;
         std::uint32_t weightedCount = 0;
@@ -114,9 +149,18 @@ public:
         std::vector<double> destruction;
     };
 
+    // Whether a side is built with what simulate() draws from (the drawn forms and the weighted
+    // lists), or only with its state, for rules that read the state and never simulate.
+    enum class Draws { made, skipped };
+
     // None when a member with attacks left has fewer than three samples in the history.
     static std::optional<Side> of(std::span<const Member> side, std::span<const Member> other,
                                   std::int64_t attacksPerMember, const History &history);
+    // The same with each member's samples given in member order (an empty list where the history
+    // has none).
+    static std::optional<Side> of(std::span<const Member> side, std::span<const Member> other,
+                                  std::int64_t attacksPerMember, std::span<const SampleList> samples,
+                                  Draws draws = Draws::made);
 
     const std::vector<std::int64_t> &bestStars() const { return m_bestStars; }
     const std::vector<double> &bestDestruction() const { return m_bestDestruction; }
@@ -135,6 +179,10 @@ public:
     // Fewest stars, then lowest destruction, then lowest index; -1 without targets.
     static int target(std::span<const std::int64_t> bestStars, std::span<const double> bestDestruction);
 
+    // False for a side built with Draws::skipped: its pending entries have no drawn forms and no
+    // weighted list, and it must not be simulated.
+    bool drawable() const { return m_drawable; }
+
     // One completion of the side; the side itself is unchanged. The pool is drawn from with
     // probability 5 / (n + 5), n being the member's plain sample count; never when it is empty.
     // Allocates nothing once the scratch lists have the side's target count.
@@ -146,9 +194,12 @@ private:
     std::vector<double> m_bestDestruction;
     std::int64_t m_timeUsed = 0;
     std::vector<Pending> m_pending;
-    std::vector<Drawn> m_drawn;
-    std::vector<std::uint32_t> m_weighted; // into m_drawn
+    // The drawn forms made for samples given without them; shared by copies of the side, whose
+    // pending entries point into it.
+    std::shared_ptr<const std::vector<Drawn>> m_drawn;
+    std::vector<std::uint32_t> m_weighted;
     std::uint64_t m_stateHash = 0;
+    bool m_drawable = true;
 };
 
 // Positive when a beats b, negative when b beats a, 0 for a tie: stars, then destruction sums
@@ -183,6 +234,10 @@ std::optional<WinChance> predict(std::span<const Member> clan, std::span<const M
 // The same with the pool made beforehand (several states of one war share it).
 std::optional<WinChance> predict(std::span<const Member> clan, std::span<const Member> opponent,
                                  std::int64_t attacksPerMember, const History &history, const Pool &pool);
+// The same with each side's samples in member order, as Side::of takes them.
+std::optional<WinChance> predict(std::span<const Member> clan, std::span<const Member> opponent,
+                                 std::int64_t attacksPerMember, std::span<const SampleList> clanSamples,
+                                 std::span<const SampleList> opponentSamples, const Pool &pool);
 
 } // namespace sim
 } // namespace win_predictor

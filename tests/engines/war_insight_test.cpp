@@ -10,6 +10,8 @@
 
 #include <set>
 
+namespace war_insight_test {
+
 namespace war_insight_items_test {
 
 using win_predictor::Board;
@@ -260,3 +262,5 @@ TEST(WarInsightBlocks, ThePhraseChoiceIsFixedPerWarAndKeyAndSpreadsOverTheVarian
     EXPECT_EQ(PhraseChoice::of(w).index(QStringLiteral("h2h"), 1), 0u);
     EXPECT_EQ(PhraseChoice::of(w).index(QStringLiteral("h2h"), 0), 0u);
 }
+
+} // namespace war_insight_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace war_insights_live_test {
+
 namespace live_commentary_test {
 
 using namespace insight_test;
@@ -446,3 +448,5 @@ TEST(LiveCommentary, TripleNotesCountTheAttackingSidesAttacksSoFar)
         }
     }
 }
+
+} // namespace war_insights_live_test

@@ -8,6 +8,8 @@
 
 #include <set>
 
+namespace war_insights_prewar_test {
+
 namespace prewar_commentary_test {
 
 using namespace insight_test;
@@ -305,3 +307,5 @@ TEST(PreWarCommentary, TheRulesRunInTheirOrderAndUseTheDefaultNames)
                                             QStringLiteral("Your clan"), QStringLiteral("Opponent"));
     EXPECT_EQ(direct, items);
 }
+
+} // namespace war_insights_prewar_test

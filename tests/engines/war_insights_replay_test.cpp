@@ -10,6 +10,8 @@
 
 #include <set>
 
+namespace war_insights_replay_test {
+
 namespace commentary_replay_test {
 
 using namespace insight_test;
@@ -214,3 +216,5 @@ TEST(CommentaryReplay, AForcedRefreshGivesOnlyWhereTheWarStands)
     EXPECT_EQ(r.refreshedPreparation, r.steps.first());
     EXPECT_FALSE(r.refreshedPreparation.isEmpty());
 }
+
+} // namespace war_insights_replay_test

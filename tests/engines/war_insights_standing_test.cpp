@@ -8,6 +8,8 @@
 
 #include <set>
 
+namespace war_insights_standing_test {
+
 namespace standing_commentary_test {
 
 using namespace insight_test;
@@ -575,3 +577,5 @@ TEST(StandingCommentary, HighAndLockedByChanceWhileAttacksAreLeft)
     EXPECT_FALSE(firstOf(ended, QStringLiteral("high")));
     EXPECT_FALSE(firstOf(ended, QStringLiteral("locked")));
 }
+
+} // namespace war_insights_standing_test

@@ -90,6 +90,11 @@ QString Format::pct(double value)
     return fixedPoint(value, 0, fraction ? 2 : 0) + QLatin1Char('%');
 }
 
+QString Format::percent(double points)
+{
+    return fixedPoint(points, 0) + QLatin1Char('%');
+}
+
 QString Format::duration(double seconds)
 {
     // Far beyond any attack time; keeps the conversion to an integer defined.

@@ -18,6 +18,9 @@ public:
     // Whole percent and "%". A value in (0, 1] is a fraction and is scaled by 100; any other value
     // (0, negative, above 1) is already in percent: 0.5 and 50 both give "50%", 1.2 gives "1%".
     static QString pct(double value);
+    // Whole percent and "%" for a value known to be on the 0–100 scale (destruction): never scaled,
+    // so 0.5 gives "1%" and 50 gives "50%".
+    static QString percent(double points);
     // Seconds rounded to whole seconds, then minutes and seconds ("61:40"), each at least two digits;
     // minutes are not wrapped into hours. Non-finite input gives "00:00".
     static QString duration(double seconds);

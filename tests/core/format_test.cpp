@@ -30,6 +30,22 @@ TEST_F(FormatTest, PctScalesFractionsAndRoundsHalfAwayFromZero)
         EXPECT_EQ(Format::pct(c.value), QLatin1String(c.expected)) << c.value;
 }
 
+TEST_F(FormatTest, PercentNeverScalesAValueOnThePercentScale)
+{
+    struct Case {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {0.5, "1%"},   {0.4, "0%"},    {1, "1%"},          {0, "0%"},       {50, "50%"},
+        {72.5, "73%"}, {-0.5, "-1%"},  {-0.4, "0%"},       {99.5, "100%"},  {100, "100%"},
+        {1.005, "1%"}, {0.999, "1%"},  {std::numeric_limits<double>::quiet_NaN(), "NaN%"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Format::percent(c.value), QLatin1String(c.expected)) << c.value;
+    // The dual-scale writing reads the same small values as fractions.
+    EXPECT_EQ(Format::pct(0.5), QLatin1String("50%"));
+}
+
 TEST_F(FormatTest, DurationIsMinutesAndSecondsWithoutHours)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "core/async/shared_task.h"
 #include "core/async/worker.h"
 #include "ui/design/animation.h"
+#include "ui/widgets/image_cache.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -23,76 +24,22 @@ namespace {
 
 using Decoded = std::optional<QImage>;
 
-QString cacheKey(const QString &url, QSize pixels)
-{
-    return url + QLatin1Char('\n') + QString::number(pixels.width()) + QLatin1Char('x') +
-           QString::number(pixels.height());
-}
-
-// Decoded images for the rest of the process; failures are not kept, so a later view tries again.
-QHash<QString, QImage> &decodedCache()
-{
-    static QHash<QString, QImage> cache;
-    return cache;
-}
-
 QHash<QString, SharedTask<Decoded>> &inFlight()
 {
     static QHash<QString, SharedTask<Decoded>> loads;
     return loads;
 }
 
-// Decodes straight to the largest size that fits inside box with the file's aspect, so that a
-// large file never reaches memory at its own size.
-Decoded decode(const QByteArray &bytes, QSize box)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize own = reader.size();
-    if (own.isValid() && !own.isEmpty())
-        reader.setScaledSize(own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    // Formats that cannot report their size up front are scaled after reading.
-    if (image.width() > box.width() || image.height() > box.height())
-        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
-QCoro::Task<Decoded> fetch(QString url, QSize pixels)
-{
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        co_return std::nullopt;
-    QNetworkRequest request(address);
-    request.setTransferTimeout(NetworkImage::kTimeoutMs);
-    QNetworkReply *reply = NetworkImage::network().get(request);
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 400)
-        co_return std::nullopt;
-    const QByteArray bytes = reply->readAll();
-    const auto job = [bytes, pixels] { return decode(bytes, pixels); };
-    Decoded image = co_await worker::run(job);
-    co_return image;
-}
-
 // The cached image, or one shared load of it; the result lands in the cache before any waiter
 // resumes.
 QCoro::Task<Decoded> load(QString url, QSize pixels)
 {
-    const QString key = cacheKey(url, pixels);
-    if (const auto hit = decodedCache().constFind(key); hit != decodedCache().cend())
-        co_return *hit;
+    const QString key = ImageCache::key(url, pixels);
+    if (auto hit = ImageCache::shared().find(url, pixels))
+        co_return hit;
     SharedTask<Decoded> shared = inFlight().value(key);
     if (!shared.isValid()) {
-        shared = SharedTask<Decoded>(fetch(url, pixels));
+        shared = SharedTask<Decoded>(ImageCache::shared().loader()(url, pixels));
         // A load that ended at once (a refused address) must not stay registered.
         if (!shared.isDone())
             inFlight().insert(key, shared);
@@ -101,7 +48,7 @@ QCoro::Task<Decoded> load(QString url, QSize pixels)
     if (const auto it = inFlight().constFind(key); it != inFlight().cend() && it->isSameAs(shared))
         inFlight().erase(it);
     if (image)
-        decodedCache().insert(key, *image);
+        ImageCache::shared().insert(url, pixels, *image);
     co_return image;
 }
 
@@ -128,12 +75,12 @@ QNetworkAccessManager &NetworkImage::network()
 
 int NetworkImage::cachedCountForTesting()
 {
-    return int(decodedCache().size());
+    return ImageCache::shared().count();
 }
 
 void NetworkImage::clearCacheForTesting()
 {
-    decodedCache().clear();
+    ImageCache::shared().clear();
 }
 
 QSize NetworkImage::decodeSize() const
@@ -176,8 +123,7 @@ void NetworkImage::start()
         return;
     }
     m_loadedFor = decodeSize();
-    const auto hit = decodedCache().constFind(cacheKey(m_url, m_loadedFor));
-    if (hit != decodedCache().cend()) {
+    if (const auto hit = ImageCache::shared().find(m_url, m_loadedFor)) {
         // Known images show at once: a fade would flash the placeholder on every rebuild.
         m_image = *hit;
         m_fade->setValue(1);
@@ -206,7 +152,7 @@ void NetworkImage::apply(quint64 generation, const QImage &image)
     }
     m_image = image;
     setStatus(Status::ready);
-    m_fade->animateTo(1, kFadeMs, anim::Curve::linear);
+    m_fade->animateTo(1, m_fadeMs, anim::Curve::linear);
     update();
 }
 

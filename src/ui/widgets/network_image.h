@@ -2,8 +2,8 @@
 
 // An image loaded from an http(s) address, scaled to fit inside the widget's box (aspect kept,
 // centred). The file is decoded at the shown size times the device pixel ratio, never at its own
-// size, and the decoded image is kept for the rest of the process per address and pixel size, so a
-// view built again shows it at once. Requests go through one process-wide network manager with the
+// size, and the decoded image is kept in the shared ImageCache (bounded, least recently used out)
+// per address and pixel size, so a view built again shows it at once. Requests go through one process-wide network manager with the
 // platform's normal certificate checks; two views asking for the same address and size share one
 // request. While loading and after a failure the placeholder paints the box; an image that arrives
 // over the network fades in over kFadeMs.
@@ -42,6 +42,8 @@ public:
     QSize decodeSize() const;
     // 0 while the placeholder shows alone, 1 once the image shows fully.
     qreal opacity() const;
+    // How long an image that arrives over the network fades in; kFadeMs by default.
+    void setFadeDuration(int ms) { m_fadeMs = ms; }
 
     QSize sizeHint() const override { return m_box; }
 
@@ -69,6 +71,7 @@ private:
     Status m_status = Status::empty;
     QImage m_image;
     AnimationController *m_fade;
+    int m_fadeMs = kFadeMs;
     // Bumped by every new address, so that only the newest load applies its result.
     quint64 m_generation = 0;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+// One line of text that is scaled down as far as needed to fit its width (never up), aligned left
+// and centred vertically. Its height is the line height of the unscaled style, so rows of these
+// line up whatever the text's length.
+
+#include "ui/design/text_style.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class FitText : public QWidget {
+    Q_OBJECT
+
+public:
+    using StyleFn = std::function<const TextStyle &()>;
+    using TextFn = std::function<QString()>;
+
+    FitText(TextFn text, StyleFn style, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    // The factor the text is drawn with at the current width (1 when it fits).
+    qreal fitScale() const;
+    void setAlignment(Qt::Alignment align) { m_align = align; update(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TextFn m_source;
+    StyleFn m_style;
+    QString m_text;
+    Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignVCenter;
+};

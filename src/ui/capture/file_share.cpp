@@ -1,0 +1,89 @@
+#include "ui/capture/file_share.h"
+
+#include "core/l10n.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoroSignal>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+FileShare *s_current = nullptr;
+
+} // namespace
+
+FileShare &FileShare::current()
+{
+    static DesktopFileShare desktop;
+    return s_current ? *s_current : desktop;
+}
+
+void FileShare::setCurrent(FileShare *share)
+{
+    s_current = share;
+}
+
+void DesktopFileShare::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size()) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        throw Failure(reason);
+    }
+    if (!file.commit())
+        throw Failure(file.errorString().toStdString());
+}
+
+QCoro::Task<FileShare::Outcome> DesktopFileShare::share(QWidget *context, File file, std::optional<QRect>)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowTitle(L10n::tr("Salvar imagem", "Save image", "Guardar imagen"));
+    dialog->setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+    dialog->selectFile(file.name);
+    if (file.mimeType == QLatin1String("image/png"))
+        dialog->setNameFilter(QStringLiteral("PNG (*.png)"));
+
+    // Copying the picture to the clipboard is the dialog's other way out.
+    bool copied = false;
+    const bool isImage = file.mimeType.startsWith(QLatin1String("image/"));
+    if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && isImage) {
+        QPushButton *copy = buttons->addButton(L10n::tr("Copiar imagem", "Copy image", "Copiar imagen"),
+                                               QDialogButtonBox::ActionRole);
+        copy->setObjectName(QStringLiteral("copy_image"));
+        QObject::connect(copy, &QPushButton::clicked, dialog, [&copied, bytes = file.bytes, d = dialog.data()] {
+            const QImage image = QImage::fromData(bytes);
+            if (image.isNull())
+                return;
+            QApplication::clipboard()->setImage(image);
+            copied = true;
+            d->reject();
+        });
+    }
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (copied)
+        co_return Outcome::copied;
+    QString path;
+    if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+        path = dialog->selectedFiles().constFirst();
+    if (path.isEmpty())
+        co_return Outcome::dismissed;
+    writeFile(path, file.bytes);
+    co_return Outcome::saved;
+}

@@ -5,6 +5,7 @@
 #include "platform/preferences_store.h"
 
 #include <QMetaObject>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -69,6 +70,13 @@ QString SavedTagsState::normalize(const QString &tag)
     if (!out.startsWith(u'#'))
         out.prepend(u'#');
     return out;
+}
+
+bool SavedTagsState::looksLikeTag(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#?[0289PYLQGRJCUVO]{3,12}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(normalize(text)).hasMatch();
 }
 
 bool SavedTagsState::hasLegacyMark(qsizetype index) const

@@ -1,0 +1,586 @@
+#include "ui/hub/compare_selector_sheet.h"
+
+#include "core/l10n.h"
+#include "state/saved_tags_state.h"
+#include "ui/components/identity_marks.h"
+#include "ui/design/app_text.h"
+#include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/design/ui_events.h"
+#include "ui/nav/hub_sheet.h"
+#include "ui/widgets/crossed_swords.h"
+#include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/nudge_icon.h"
+#include "ui/widgets/pressable.h"
+#include "ui/widgets/tarvok_3d_button.h"
+#include "ui/widgets/text_button.h"
+#include "ui/widgets/text_label.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QColor kInk(0xFF111114u);
+
+QColor withAlpha(QColor c, qreal a)
+{
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// A box painted with a fill, corners and an optional border; its layout holds the content.
+class Box : public QWidget {
+public:
+    using ColorFn = std::function<QColor()>;
+    Box(ColorFn fill, qreal radius, ColorFn border = {}, qreal borderWidth = 1, QWidget *parent = nullptr)
+        : QWidget(parent), m_fill(std::move(fill)), m_border(std::move(border)), m_radius(radius),
+          m_borderWidth(borderWidth)
+    {
+    }
+    void setBorder(ColorFn border, qreal width)
+    {
+        m_border = std::move(border);
+        m_borderWidth = width;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = m_border ? m_borderWidth / 2 : 0;
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
+        p.fillPath(shape, m_fill ? m_fill() : QColor(Qt::transparent));
+        if (m_border)
+            p.strokePath(shape, QPen(m_border(), m_borderWidth));
+    }
+
+private:
+    ColorFn m_fill;
+    ColorFn m_border;
+    qreal m_radius;
+    qreal m_borderWidth;
+};
+
+// The 44 × 4 drag handle of sheets.
+class Handle : public QWidget {
+public:
+    explicit Handle(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(44, 4); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(shape, Hub::outline());
+    }
+};
+
+// A small circular progress ring that turns while shown.
+class Spinner : public QWidget {
+public:
+    Spinner(qreal size, std::function<QColor()> color, QWidget *parent = nullptr)
+        : QWidget(parent), m_size(size), m_color(std::move(color))
+    {
+        setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+        auto *timer = new QTimer(this);
+        timer->setInterval(16);
+        connect(timer, &QTimer::timeout, this, [this] {
+            m_angle = std::fmod(m_angle + 8, 360);
+            update();
+        });
+        timer->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(m_color(), 2);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawArc(QRectF(1, 1, m_size - 2, m_size - 2), int(-m_angle * 16), 270 * 16);
+    }
+
+private:
+    qreal m_size;
+    std::function<QColor()> m_color;
+    qreal m_angle = 0;
+};
+
+TextLabel *label(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
+{
+    auto *l = new TextLabel([text] { return text; }, std::move(style));
+    if (maxLines)
+        l->setMaxLines(maxLines);
+    return l;
+}
+
+} // namespace
+
+CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fields, QWidget *parent)
+    : QWidget(parent), m_state(new CompareSelectorSheetState(std::move(fields), this))
+{
+    const bool isClan = m_state->fields().isClan;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Top bar: the handle centred, the close button at the right.
+    auto *top = new QWidget(this);
+    auto *topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(16, 12, 12, 4);
+    topRow->addSpacing(32);
+    topRow->addStretch(1);
+    topRow->addWidget(new Handle(top), 0, Qt::AlignVCenter);
+    topRow->addStretch(1);
+    auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); });
+    closeIcon->setFixedSize(32, 32);
+    auto *close = new Pressable(closeIcon, [this] { closeHubSheet(this); }, 1.0, top);
+    close->setObjectName(QStringLiteral("compare_close"));
+    topRow->addWidget(close);
+    column->addWidget(top);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget;
+    body->setAttribute(Qt::WA_TranslucentBackground);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 4, 16, 20);
+    bodyColumn->setSpacing(0);
+
+    // Header.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(0);
+    auto *swordsBox = new Box([] { return withAlpha(Hub::accent(), 0.16); }, 10);
+    auto *swordsLayout = new QHBoxLayout(swordsBox);
+    swordsLayout->setContentsMargins(7, 7, 7, 7);
+    swordsLayout->addWidget(new AnimatedCrossedSwords(20, false));
+    header->addWidget(swordsBox, 0, Qt::AlignVCenter);
+    header->addSpacing(10);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(new TextLabel(
+        [isClan] {
+            return isClan ? L10n::tr("Comparar Clã", "Compare Clan", "Comparar Clan")
+                          : L10n::tr("Comparar Jogador", "Compare Player", "Comparar Jugador");
+        },
+        []() -> const TextStyle & { return Hub::title(18); }));
+    titles->addWidget(new TextLabel(
+        [] {
+            return L10n::tr("Selecione outro para comparar diretamente as estatísticas",
+                            "Select another to compare stats head-to-head",
+                            "Selecciona otro para comparar estadísticas directamente");
+        },
+        []() -> const TextStyle & { return Hub::body(11, Hub::textDim()); }));
+    header->addLayout(titles, 1);
+    bodyColumn->addLayout(header);
+    bodyColumn->addSpacing(12);
+
+    // The exit row, only while comparing.
+    if (m_state->fields().compareTag) {
+        auto *exit = new Box([] { return withAlpha(Hub::bad(), 0.12); }, 14);
+        auto *exitRow = new QHBoxLayout(exit);
+        exitRow->setContentsMargins(14, 10, 14, 10);
+        exitRow->setSpacing(0);
+        exitRow->addWidget(new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); }));
+        exitRow->addSpacing(8);
+        exitRow->addWidget(new TextLabel(
+                               [] {
+                                   return L10n::tr("Encerrar Modo Comparador", "Exit Comparator Mode",
+                                                   "Finalizar Modo Comparador");
+                               },
+                               []() -> const TextStyle & { return Hub::title(13, Hub::bad()); }),
+                           1);
+        exitRow->addWidget(new NudgeIcon(QStringLiteral("arrow_forward_rounded"), 12, [] { return Hub::bad(); }));
+        auto *exitTap = new Pressable(exit, [this] { m_state->clearCompare(); }, 0.98);
+        exitTap->setObjectName(QStringLiteral("compare_exit"));
+        bodyColumn->addWidget(exitTap);
+        bodyColumn->addSpacing(12);
+    }
+
+    // The search field.
+    auto *fieldBox = new Box([] { return Hub::surface(); }, 14);
+    auto *fieldRow = new QHBoxLayout(fieldBox);
+    fieldRow->setContentsMargins(12, 11, 12, 11);
+    fieldRow->setSpacing(8);
+    fieldRow->addWidget(new GlyphIcon(QStringLiteral("search_rounded"), 18, [] { return Hub::textDim(); }));
+    m_field = new QLineEdit(fieldBox);
+    m_field->setObjectName(QStringLiteral("compare_search"));
+    m_field->setFrame(false);
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    auto applyFieldLook = [this, isClan] {
+        m_field->setFont(Hub::body(13, Hub::text()).font);
+        QPalette pal = m_field->palette();
+        pal.setColor(QPalette::Base, Qt::transparent);
+        pal.setColor(QPalette::Text, Hub::text());
+        pal.setColor(QPalette::PlaceholderText, Hub::textDim());
+        m_field->setPalette(pal);
+        m_field->setPlaceholderText(isClan ? L10n::tr("Buscar clã por nome ou #tag...", "Search clan by name or #tag...",
+                                                      "Buscar clan por nombre o #tag...")
+                                           : L10n::tr("Buscar jogador por nome ou #tag...",
+                                                      "Search player by name or #tag...",
+                                                      "Buscar jugador por nombre o #tag..."));
+    };
+    applyFieldLook();
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, applyFieldLook);
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, applyFieldLook);
+    fieldRow->addWidget(m_field, 1);
+    auto *clearIcon = new GlyphIcon(QStringLiteral("clear_rounded"), 16, [] { return Hub::textDim(); });
+    m_clear = new Pressable(clearIcon, [this] {
+        m_field->clear();
+        m_state->onQueryChanged(QString());
+    }, 1.0, fieldBox);
+    m_clear->setObjectName(QStringLiteral("compare_clear"));
+    m_clear->setVisible(false);
+    fieldRow->addWidget(m_clear);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->onQueryChanged(text); });
+    // The field's focus border.
+    connect(qApp, &QApplication::focusChanged, fieldBox, [field = QPointer<QLineEdit>(m_field), fieldBox] {
+        const bool focused = field && field->hasFocus();
+        static_cast<Box *>(fieldBox)->setBorder(
+            focused ? Box::ColorFn([] { return Hub::accent(); }) : Box::ColorFn(), 1.4);
+    });
+    bodyColumn->addWidget(fieldBox);
+    bodyColumn->addSpacing(10);
+
+    m_results = new QWidget(body);
+    m_results->setObjectName(QStringLiteral("compare_results"));
+    m_resultsLayout = new QVBoxLayout(m_results);
+    m_resultsLayout->setContentsMargins(0, 0, 0, 0);
+    m_resultsLayout->setSpacing(0);
+    bodyColumn->addWidget(m_results);
+    bodyColumn->addStretch(1);
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+    m_top = top;
+    m_body = body;
+
+    connect(m_state, &CompareSelectorSheetState::changed, this, &CompareSelectorSheet::rebuildResults);
+    connect(m_state, &CompareSelectorSheetState::closeRequested, this, [this](const QString &result) {
+        emit finished(result);
+        closeHubSheet(this, result);
+    });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, &CompareSelectorSheet::rebuildResults);
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
+    rebuildResults();
+}
+
+CompareSelectorSheet::~CompareSelectorSheet() = default;
+
+QCoro::Task<std::optional<QString>> CompareSelectorSheet::open(QWidget *context,
+                                                                 CompareSelectorSheetState::Fields fields)
+{
+    SheetOptions options;
+    options.backgroundColor = Qt::transparent;
+    options.builder = [fields = std::move(fields)]() -> QWidget * { return new CompareSelectorSheet(fields); };
+    const QVariant result = co_await showHubSheet(context, std::move(options));
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result.toString();
+}
+
+QSize CompareSelectorSheet::sizeHint() const
+{
+    // As tall as the content, at most 88 % of the window; the body scrolls beyond that.
+    const int wanted = m_top->sizeHint().height() + m_body->sizeHint().height();
+    const int cap = window() && window() != this ? int(window()->height() * kMaxHeightShare) : wanted;
+    return {m_body->sizeHint().width(), std::min(wanted, cap)};
+}
+
+void CompareSelectorSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool floating = window() && window()->width() >= HubSheetLayer::kFloatingFromWidth;
+    Hub::sheetDecoration(floating).paint(p, QRectF(rect()));
+}
+
+QWidget *CompareSelectorSheet::hint(const QString &text)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 12, 0, 12);
+    auto *t = label(text, []() -> const TextStyle & { return Hub::body(13); });
+    t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    t->setObjectName(QStringLiteral("compare_hint"));
+    l->addWidget(t);
+    return box;
+}
+
+QWidget *CompareSelectorSheet::leadingBadge(int thLevel)
+{
+    const bool isClan = m_state->fields().isClan;
+    auto *badge = new QWidget;
+    badge->setFixedSize(40, 40);
+    auto *circle = new Box([] { return Hub::surfaceHi(); }, 20);
+    auto *l = new QHBoxLayout(badge);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(circle);
+    auto *inner = new QHBoxLayout(circle);
+    inner->setContentsMargins(0, 0, 0, 0);
+    if (isClan) {
+        inner->addWidget(new GlyphIcon(QStringLiteral("shield_rounded"), 20, [] { return Hub::accent(); }), 0,
+                         Qt::AlignCenter);
+    } else if (thLevel >= 1) {
+        const QString text = L10n::tr("CV", "TH", "AH") + QString::number(thLevel);
+        auto *t = label(text, []() -> const TextStyle & { return Hub::title(11, Hub::accent()); }, 1);
+        t->setAlignment(Qt::AlignCenter);
+        inner->addWidget(t, 0, Qt::AlignCenter);
+    } else {
+        auto *t = label(QStringLiteral("?"), []() -> const TextStyle & { return Hub::title(14, Hub::accent()); }, 1);
+        t->setAlignment(Qt::AlignCenter);
+        inner->addWidget(t, 0, Qt::AlignCenter);
+    }
+    return badge;
+}
+
+QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, const QString &clanName, int thLevel,
+                                    bool active, bool savedRow, std::function<void()> onTap)
+{
+    Box *box;
+    if (!savedRow)
+        box = new Box([] { return Hub::surface(); }, 16);
+    else if (active)
+        box = new Box([] { return withAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5);
+    else
+        box = new Box([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(0);
+    row->addWidget(leadingBadge(thLevel), 0, Qt::AlignVCenter);
+    row->addSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(label(title, []() -> const TextStyle & { return Hub::title(14); }, 1));
+    const QString line = clanName.isEmpty() ? tag : tag + QStringLiteral(" · ") + clanName;
+    texts->addWidget(label(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+    if (savedRow && active) {
+        auto *badge = new Box([] { return Hub::gold(); }, 8);
+        auto *bl = new QHBoxLayout(badge);
+        bl->setContentsMargins(8, 4, 8, 4);
+        bl->addWidget(label(L10n::tr("Comparando", "Active", "Activo"),
+                            []() -> const TextStyle & { return Hub::title(10, kInk); }, 1));
+        badge->setObjectName(QStringLiteral("compare_active_badge"));
+        row->addWidget(badge, 0, Qt::AlignVCenter);
+    } else if (!savedRow && m_state->busy()) {
+        row->addWidget(new Spinner(18, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
+    } else {
+        row->addWidget(new CrossedSwordsIcon(18, [] { return Hub::text(); }), 0, Qt::AlignVCenter);
+    }
+    auto *wrap = new QWidget;
+    auto *wl = new QVBoxLayout(wrap);
+    wl->setContentsMargins(0, 0, 0, 8);
+    wl->addWidget(new Pressable(box, std::move(onTap), 0.98));
+    return wrap;
+}
+
+QWidget *CompareSelectorSheet::savedList(const QList<TagItem> &items)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("compare_saved_list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *list = new QWidget;
+    list->setAttribute(Qt::WA_TranslucentBackground);
+    auto *l = new QVBoxLayout(list);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    const std::optional<QString> compareTag = m_state->fields().compareTag;
+    for (const TagItem &item : items) {
+        const bool active = compareTag && item.tag == *compareTag;
+        QPointer<CompareSelectorSheetState> state(m_state);
+        QWidget *row = tile(item.name.isEmpty() ? item.tag : item.name, item.tag, item.clanName, item.thLevel, active,
+                            true, [state, item] {
+                                if (state)
+                                    state->pickSaved(item);
+                            });
+        row->setObjectName(QStringLiteral("saved_") + item.tag);
+        l->addWidget(row);
+    }
+    list->adjustSize();
+    scroll->setWidget(list);
+    list->setAutoFillBackground(false);
+    scroll->setFixedHeight(std::min(kListMaxHeight, list->sizeHint().height()));
+    return scroll;
+}
+
+QWidget *CompareSelectorSheet::errorBanner()
+{
+    auto *wrap = new QWidget;
+    auto *wl = new QVBoxLayout(wrap);
+    wl->setContentsMargins(0, 8, 0, 0);
+    auto *box = new Box([] { return withAlpha(Hub::bad(), 0.14); }, 12);
+    box->setObjectName(QStringLiteral("compare_error"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(0);
+    row->addWidget(new GlyphIcon(QStringLiteral("error_outline_rounded"), 18, [] { return Hub::bad(); }), 0,
+                   Qt::AlignVCenter);
+    row->addSpacing(8);
+    auto *text = label(m_state->error().value_or(QString()),
+                       []() -> const TextStyle & { return Hub::body(11, Hub::bad(), 800); });
+    text->setObjectName(QStringLiteral("compare_error_text"));
+    row->addWidget(text, 1);
+    auto *retry = new TextButton([] { return L10n::tr("Tentar novamente", "Try again", "Reintentar"); },
+                                 []() -> const TextStyle & { return Hub::title(11, Hub::bad()); });
+    retry->setObjectName(QStringLiteral("compare_retry"));
+    retry->setEnabled(!m_state->busy() && m_state->lastSubmitted().has_value());
+    connect(retry, &TextButton::clicked, m_state, &CompareSelectorSheetState::retry);
+    row->addWidget(retry, 0, Qt::AlignVCenter);
+    wl->addWidget(box);
+    return wrap;
+}
+
+QWidget *CompareSelectorSheet::searchSection()
+{
+    auto *section = new QWidget;
+    auto *l = new QVBoxLayout(section);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    const QString q = m_state->query().trimmed();
+    const QString noun = m_state->noun();
+    if (!m_state->queryLongEnough()) {
+        l->addWidget(hint(L10n::tr("Digite ao menos 3 caracteres para buscar.", "Type at least 3 characters to search.",
+                                   "Escribe al menos 3 caracteres para buscar.")));
+        return section;
+    }
+    if (m_state->searching()) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 18, 0, 18);
+        row->addStretch(1);
+        row->addWidget(new Spinner(16, [] { return Hub::accent(); }));
+        row->addSpacing(10);
+        auto *t = label(L10n::tr("Buscando...", "Searching...", "Buscando..."),
+                        []() -> const TextStyle & { return Hub::body(13); }, 1);
+        t->setObjectName(QStringLiteral("compare_searching"));
+        row->addWidget(t);
+        row->addStretch(1);
+        l->addLayout(row);
+        return section;
+    }
+    const QList<SearchHit> hits = m_state->hits().value_or(QList<SearchHit>());
+    if (!hits.isEmpty()) {
+        l->addWidget(label(L10n::tr("Encontrado", "Found", "Encontrado"),
+                           []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
+        l->addSpacing(8);
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("compare_hits"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto *list = new QWidget;
+        list->setAttribute(Qt::WA_TranslucentBackground);
+        auto *ll = new QVBoxLayout(list);
+        ll->setContentsMargins(0, 0, 0, 0);
+        ll->setSpacing(0);
+        for (const SearchHit &hit : hits) {
+            QPointer<CompareSelectorSheetState> state(m_state);
+            QWidget *row = tile(hit.name.isEmpty() ? hit.tag : hit.name, hit.tag, hit.clanName, int(hit.townhallLevel),
+                                false, false, [state, hit] {
+                                    if (state && !state->busy())
+                                        auto task = state->addHit(hit);
+                                });
+            row->setObjectName(QStringLiteral("hit_") + hit.tag);
+            ll->addWidget(row);
+        }
+        list->adjustSize();
+        scroll->setWidget(list);
+        list->setAutoFillBackground(false);
+        scroll->setFixedHeight(std::min(kListMaxHeight, list->sizeHint().height()));
+        l->addWidget(scroll);
+        if (m_state->error())
+            l->addWidget(errorBanner());
+        return section;
+    }
+    const QString quoted = QStringLiteral("\"") + q + QStringLiteral("\"");
+    const bool tagLike = m_state->queryLooksLikeTag();
+    QString text;
+    if (!tagLike) {
+        text = L10n::tr(QStringLiteral("Não encontramos %1. Para comparar com %2 novo, digite a tag (#...).").arg(quoted, noun),
+                        QStringLiteral("We could not find %1. To compare with a new %2, type its tag (#...).").arg(quoted, noun),
+                        QStringLiteral("No encontramos %1. Para comparar con un %2 nuevo, escribe su tag (#...).").arg(quoted, noun));
+    } else if (m_state->fields().isClan) {
+        text = L10n::tr(QStringLiteral("Não encontramos %1 na base. Você pode comparar pela tag.").arg(quoted),
+                        QStringLiteral("We could not find %1 in the database. You can compare by tag.").arg(quoted),
+                        QStringLiteral("No encontramos %1 en la base. Puedes comparar por la tag.").arg(quoted));
+    } else {
+        text = L10n::tr("Não encontramos essa tag no Tarvok of Clans. Confira se está certa. Se tiver certeza, você ainda pode comparar pela tag.",
+                        "We could not find that tag in Tarvok of Clans. Check that it is right. If you are sure, you can still compare by tag.",
+                        "No encontramos esa tag en Tarvok of Clans. Comprueba que sea correcta. Si estás seguro, aún puedes comparar por la tag.");
+    }
+    l->addWidget(hint(text));
+    if (m_state->error())
+        l->addWidget(errorBanner());
+    if (tagLike) {
+        l->addSpacing(4);
+        const QString normalized = SavedTagsState::normalize(q);
+        QPointer<CompareSelectorSheetState> state(m_state);
+        Tarvok3DButton *button;
+        if (m_state->busy()) {
+            button = Tarvok3DButton::gold(Tarvok3DButton::Label(QString()), {});
+            auto *spin = new Spinner(18, [] { return kInk; }, button);
+            auto *bl = new QHBoxLayout(button);
+            bl->addWidget(spin, 0, Qt::AlignCenter);
+        } else {
+            button = Tarvok3DButton::gold(
+                Tarvok3DButton::Label([normalized] { return L10n::tr("Comparar ", "Compare ", "Comparar ") + normalized; }),
+                [state, q] {
+                    if (state)
+                        auto task = state->submitNewTag(q);
+                });
+        }
+        button->setObjectName(QStringLiteral("compare_submit"));
+        l->addWidget(button);
+    }
+    return section;
+}
+
+void CompareSelectorSheet::rebuildResults()
+{
+    m_clear->setVisible(!m_state->query().isEmpty());
+    while (QLayoutItem *item = m_resultsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Out of the tree at once; deleted later, since a tap inside it may be under way.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<TagItem> matches = m_state->localMatches();
+    if (!matches.isEmpty())
+        m_resultsLayout->addWidget(savedList(matches));
+    else if (!m_state->query().trimmed().isEmpty())
+        m_resultsLayout->addWidget(searchSection());
+    else
+        m_resultsLayout->addWidget(hint(L10n::tr(QStringLiteral("Nenhum outro %1 salvo. Busque por nome ou tag acima.").arg(m_state->noun()),
+                                                 QStringLiteral("No other saved %1. Search by name or tag above.").arg(m_state->noun()),
+                                                 QStringLiteral("No hay otro %1 guardado. Busca por nombre o tag arriba.").arg(m_state->noun()))));
+    updateGeometry();
+}

@@ -1,0 +1,221 @@
+#include "ui/hub/compare_selector_state.h"
+
+#include "core/l10n.h"
+#include "data/api_exception.h"
+#include "state/saved_tags_state.h"
+
+#include <exception>
+
+namespace {
+
+QString withoutHashes(QString text)
+{
+    return text.remove(QLatin1Char('#'));
+}
+
+QString privateWarLogText()
+{
+    return L10n::tr("O registro de guerra deste clã está privado no jogo. É necessário estar aberto para coletar os dados.",
+                    "This clan war log is private in-game. Must be public to collect data.",
+                    "El registro de guerra de este clan es privado. Debe estar público para recolectar datos.");
+}
+
+} // namespace
+
+CompareSelectorSheetState::CompareSelectorSheetState(Fields fields, QObject *parent)
+    : QObject(parent), m_fields(std::move(fields))
+{
+    if (m_fields.savedTags)
+        connect(m_fields.savedTags, &SavedTagsState::changed, this, &CompareSelectorSheetState::changed);
+}
+
+CompareSelectorSheetState::~CompareSelectorSheetState()
+{
+    cancelDebounce();
+}
+
+QString CompareSelectorSheetState::noun() const
+{
+    return m_fields.isClan ? L10n::tr("clã", "clan", "clan") : L10n::tr("jogador", "player", "jugador");
+}
+
+bool CompareSelectorSheetState::queryLongEnough() const
+{
+    return withoutHashes(m_query.trimmed()).size() >= kMinQuery;
+}
+
+bool CompareSelectorSheetState::queryLooksLikeTag() const
+{
+    return SavedTagsState::looksLikeTag(m_query.trimmed());
+}
+
+bool CompareSelectorSheetState::isActive(const QString &tag) const
+{
+    return m_fields.activeTag &&
+           SavedTagsState::normalize(*m_fields.activeTag) == SavedTagsState::normalize(tag);
+}
+
+void CompareSelectorSheetState::cancelDebounce()
+{
+    if (m_debounce) {
+        Scheduler::current().cancel(m_debounce);
+        m_debounce = 0;
+    }
+}
+
+void CompareSelectorSheetState::close(const QString &result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    cancelDebounce();
+    emit closeRequested(result);
+}
+
+void CompareSelectorSheetState::onQueryChanged(const QString &text)
+{
+    cancelDebounce();
+    m_query = text;
+    m_error.reset();
+    m_hits.reset();
+    m_searching = false;
+    emit changed();
+    if (!queryLongEnough() || !localMatches().isEmpty())
+        return;
+    m_searching = true;
+    emit changed();
+    const QString q = text.trimmed();
+    QPointer<CompareSelectorSheetState> self(this);
+    m_debounce = Scheduler::current().schedule(kDebounceMs, [self, q] {
+        if (!self)
+            return;
+        self->m_debounce = 0;
+        auto task = self->searchRemote(q);
+    });
+}
+
+QList<TagItem> CompareSelectorSheetState::localMatches() const
+{
+    QList<TagItem> out;
+    if (!m_fields.savedTags)
+        return out;
+    const QString q = m_query.trimmed().toLower();
+    for (const TagItem &item : m_fields.savedTags->visible()) {
+        if (isActive(item.tag))
+            continue;
+        if (q.isEmpty()) {
+            out.append(item);
+            continue;
+        }
+        const QString display = item.name.isEmpty() ? item.tag : item.name;
+        if (display.toLower().contains(q) || item.tag.toLower().contains(q) || item.clanName.toLower().contains(q))
+            out.append(item);
+    }
+    return out;
+}
+
+QCoro::Task<void> CompareSelectorSheetState::searchRemote(QString query)
+{
+    QPointer<CompareSelectorSheetState> self(this);
+    QList<SearchHit> results;
+    try {
+        if (m_fields.onSearch)
+            results = co_await m_fields.onSearch(query);
+    } catch (...) {
+        // A failing search counts as no results.
+        results.clear();
+    }
+    // A newer query owns the state.
+    if (!self || self->m_closed || query != self->m_query.trimmed())
+        co_return;
+    QList<SearchHit> kept;
+    for (const SearchHit &hit : results) {
+        if (!self->isActive(hit.tag))
+            kept.append(hit);
+    }
+    self->m_hits = kept;
+    self->m_searching = false;
+    emit self->changed();
+}
+
+QCoro::Task<void> CompareSelectorSheetState::addHit(SearchHit hit)
+{
+    if (m_busy)
+        co_return;
+    const QString tag = SavedTagsState::normalize(hit.tag);
+    if (m_fields.savedTags) {
+        for (const TagItem &item : m_fields.savedTags->items()) {
+            if (item.tag == tag) {
+                close(tag);
+                co_return;
+            }
+        }
+    }
+    co_await submitNewTag(tag);
+}
+
+void CompareSelectorSheetState::pickSaved(const TagItem &item)
+{
+    close(item.tag);
+}
+
+void CompareSelectorSheetState::clearCompare()
+{
+    close(kClear);
+}
+
+void CompareSelectorSheetState::retry()
+{
+    if (m_busy || !m_lastSubmitted)
+        return;
+    auto task = submitNewTag(*m_lastSubmitted);
+}
+
+QCoro::Task<void> CompareSelectorSheetState::submitNewTag(QString text)
+{
+    const QString tag = text.trimmed();
+    if (tag.isEmpty() || m_busy)
+        co_return;
+    m_lastSubmitted = tag;
+    if (isActive(tag)) {
+        m_error = L10n::tr(QStringLiteral("Escolha outro %1: não dá para comparar consigo mesmo.").arg(noun()),
+                           QStringLiteral("Pick another %1: you cannot compare it with itself.").arg(noun()),
+                           QStringLiteral("Elige otro %1: no se puede comparar consigo mismo.").arg(noun()));
+        emit changed();
+        co_return;
+    }
+    m_busy = true;
+    m_error.reset();
+    emit changed();
+
+    QPointer<CompareSelectorSheetState> self(this);
+    std::optional<QString> failure;
+    try {
+        if (m_fields.onRegister)
+            co_await m_fields.onRegister(tag);
+    } catch (const ApiException &e) {
+        failure = e.statusCode() == 403 ? privateWarLogText() : e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QString();
+    }
+    if (!self || self->m_closed)
+        co_return;
+    if (!failure) {
+        // Success closes the sheet; busy stays set until it is gone.
+        self->close(SavedTagsState::normalize(tag));
+        co_return;
+    }
+    QString message = *failure;
+    const qsizetype prefix = message.indexOf(QLatin1String("Exception: "));
+    if (prefix >= 0)
+        message.remove(prefix, 11);
+    const QString lower = message.toLower();
+    if (message.contains(QLatin1String("403")) || lower.contains(QLatin1String("forbidden")) ||
+        lower.contains(QLatin1String("proibido")))
+        message = privateWarLogText();
+    self->m_error = message;
+    self->m_busy = false;
+    emit self->changed();
+}

@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "state/saved_tags_state.h"
 #include "ui/components/identity_marks.h"
+#include "ui/components/tap_surface.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/nudge_icon.h"
-#include "ui/widgets/pressable.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
@@ -39,13 +39,15 @@ QColor withAlpha(QColor c, qreal a)
     return c;
 }
 
-// A box painted with a fill, corners and an optional border; its layout holds the content.
-class Box : public QWidget {
+// A box painted with a fill, corners and an optional border; its layout holds the content. With a
+// tap action the whole box is the ink area.
+class Box : public TapSurface {
 public:
     using ColorFn = std::function<QColor()>;
-    Box(ColorFn fill, qreal radius, ColorFn border = {}, qreal borderWidth = 1, QWidget *parent = nullptr)
-        : QWidget(parent), m_fill(std::move(fill)), m_border(std::move(border)), m_radius(radius),
-          m_borderWidth(borderWidth)
+    Box(ColorFn fill, qreal radius, ColorFn border = {}, qreal borderWidth = 1, TapFn onTap = {},
+        QWidget *parent = nullptr)
+        : TapSurface(std::move(onTap), radius, parent), m_fill(std::move(fill)), m_border(std::move(border)),
+          m_radius(radius), m_borderWidth(borderWidth)
     {
     }
     void setBorder(ColorFn border, qreal width)
@@ -74,6 +76,16 @@ private:
     qreal m_radius;
     qreal m_borderWidth;
 };
+
+// A transparent tap area around one view.
+QWidget *tapArea(QWidget *content, TapSurface::TapFn onTap, qreal radius = 8)
+{
+    auto *box = new Box({}, radius, {}, 1, std::move(onTap));
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content);
+    return box;
+}
 
 // The 44 × 4 drag handle of sheets.
 class Handle : public QWidget {
@@ -152,7 +164,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     topRow->addStretch(1);
     auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); });
     closeIcon->setFixedSize(32, 32);
-    auto *close = new Pressable(closeIcon, [this] { closeHubSheet(this); }, 1.0, top);
+    auto *close = tapArea(closeIcon, [this] { closeHubSheet(this); });
     close->setObjectName(QStringLiteral("compare_close"));
     topRow->addWidget(close);
     column->addWidget(top);
@@ -198,7 +210,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
 
     // The exit row, only while comparing.
     if (m_state->fields().compareTag) {
-        auto *exit = new Box([] { return withAlpha(Hub::bad(), 0.12); }, 14);
+        auto *exit = new Box([] { return withAlpha(Hub::bad(), 0.12); }, 14, {}, 1, [this] { m_state->clearCompare(); });
         auto *exitRow = new QHBoxLayout(exit);
         exitRow->setContentsMargins(14, 10, 14, 10);
         exitRow->setSpacing(0);
@@ -212,9 +224,8 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
                                []() -> const TextStyle & { return Hub::title(13, Hub::bad()); }),
                            1);
         exitRow->addWidget(new NudgeIcon(QStringLiteral("arrow_forward_rounded"), 12, [] { return Hub::bad(); }));
-        auto *exitTap = new Pressable(exit, [this] { m_state->clearCompare(); }, 0.98);
-        exitTap->setObjectName(QStringLiteral("compare_exit"));
-        bodyColumn->addWidget(exitTap);
+        exit->setObjectName(QStringLiteral("compare_exit"));
+        bodyColumn->addWidget(exit);
         bodyColumn->addSpacing(12);
     }
 
@@ -246,10 +257,10 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, applyFieldLook);
     fieldRow->addWidget(m_field, 1);
     auto *clearIcon = new GlyphIcon(QStringLiteral("clear_rounded"), 16, [] { return Hub::textDim(); });
-    m_clear = new Pressable(clearIcon, [this] {
+    m_clear = tapArea(clearIcon, [this] {
         m_field->clear();
         m_state->onQueryChanged(QString());
-    }, 1.0, fieldBox);
+    });
     m_clear->setObjectName(QStringLiteral("compare_clear"));
     m_clear->setVisible(false);
     fieldRow->addWidget(m_clear);
@@ -360,11 +371,12 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
 {
     Box *box;
     if (!savedRow)
-        box = new Box([] { return Hub::surface(); }, 16);
+        box = new Box([] { return Hub::surface(); }, 16, {}, 1, std::move(onTap));
     else if (active)
-        box = new Box([] { return withAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5);
+        box = new Box([] { return withAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5,
+                      std::move(onTap));
     else
-        box = new Box([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1);
+        box = new Box([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1, std::move(onTap));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(0);
@@ -393,7 +405,7 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
     auto *wrap = new QWidget;
     auto *wl = new QVBoxLayout(wrap);
     wl->setContentsMargins(0, 0, 0, 8);
-    wl->addWidget(new Pressable(box, std::move(onTap), 0.98));
+    wl->addWidget(box);
     return wrap;
 }
 

@@ -1,11 +1,11 @@
 #include "ui/hub/metric_sheets.h"
 
 #include "core/l10n.h"
+#include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/widgets/glyph_icon.h"
-#include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -24,11 +24,12 @@ QColor withAlpha(QColor c, qreal a)
     return c;
 }
 
-// A filled box with corners; its layout holds the content.
-class Fill : public QWidget {
+// A filled box with corners; its layout holds the content. With a tap action the whole box is the
+// ink area.
+class Fill : public TapSurface {
 public:
-    Fill(std::function<QColor()> color, qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent), m_color(std::move(color)), m_radius(radius)
+    Fill(std::function<QColor()> color, qreal radius, TapFn onTap = {}, QWidget *parent = nullptr)
+        : TapSurface(std::move(onTap), radius, parent), m_color(std::move(color)), m_radius(radius)
     {
     }
 
@@ -88,9 +89,11 @@ TextLabel *text(const QString &s, std::function<const TextStyle &()> style)
 
 QWidget *closeButton(QWidget *sheet)
 {
-    auto *icon = new GlyphIcon(QStringLiteral("close_rounded"), 24, [] { return Hub::textDim(); });
-    icon->setFixedSize(40, 40);
-    auto *button = new Pressable(icon, [sheet] { closeHubSheet(sheet); }, 1.0);
+    auto *button = new Fill([] { return QColor(Qt::transparent); }, 20, [sheet] { closeHubSheet(sheet); });
+    button->setFixedSize(40, 40);
+    auto *l = new QHBoxLayout(button);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new GlyphIcon(QStringLiteral("close_rounded"), 24, [] { return Hub::textDim(); }), 0, Qt::AlignCenter);
     button->setObjectName(QStringLiteral("sheet_close"));
     return button;
 }
@@ -158,16 +161,15 @@ MetricInfoSheet::MetricInfoSheet(Fields fields, QWidget *parent) : QWidget(paren
     column->addLayout(sense);
     column->addSpacing(20);
 
-    auto *gotIt = new Fill([] { return Hub::gold(); }, 16);
+    auto *gotIt = new Fill([] { return Hub::gold(); }, 16, [this] { closeHubSheet(this); });
     gotIt->setFixedHeight(46);
     auto *gl = new QHBoxLayout(gotIt);
     auto *gotItLabel = text(L10n::tr("Entendi", "Got it", "Entendido"),
                             []() -> const TextStyle & { return Hub::title(14, kInk); });
     gotItLabel->setAlignment(Qt::AlignCenter);
     gl->addWidget(gotItLabel, 0, Qt::AlignCenter);
-    auto *button = new Pressable(gotIt, [this] { closeHubSheet(this); }, 0.98);
-    button->setObjectName(QStringLiteral("metric_got_it"));
-    column->addWidget(button);
+    gotIt->setObjectName(QStringLiteral("metric_got_it"));
+    column->addWidget(gotIt);
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -322,7 +324,10 @@ void showMetricInfoSheet(QWidget *context, const QString &title, const QString &
     options.shape = SheetShape{CornerRadii::top(28), BorderSide{Hub::outline(), 1}};
     MetricInfoSheet::Fields fields{title, subtitle, description, formula, icon, color, higherIsBetter};
     const int maxHeight = context ? int(context->window()->height() * 0.88) : QWIDGETSIZE_MAX;
-    options.builder = [fields, maxHeight]() -> QWidget * {
+    const int windowWidth = context ? context->window()->width() : 360;
+    // The panel's width: the window's when docked, at most 680 less the margins when floating.
+    const int width = windowWidth >= HubSheetLayer::kFloatingFromWidth ? std::min(680, windowWidth - 48) : windowWidth;
+    options.builder = [fields, maxHeight, width]() -> QWidget * {
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -333,7 +338,9 @@ void showMetricInfoSheet(QWidget *context, const QString &title, const QString &
         scroll->setWidget(sheet);
         sheet->setAutoFillBackground(false);
         scroll->setMaximumHeight(maxHeight);
-        scroll->setMinimumHeight(std::min(maxHeight, sheet->sizeHint().height()));
+        const int wanted = sheet->layout()->hasHeightForWidth() ? sheet->layout()->heightForWidth(width)
+                                                                : sheet->sizeHint().height();
+        scroll->setMinimumHeight(std::min(maxHeight, wanted));
         return scroll;
     };
     auto task = showHubSheet(context, std::move(options));

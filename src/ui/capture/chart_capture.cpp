@@ -21,17 +21,17 @@
 
 namespace {
 
-const QString kIconPath = QStringLiteral(":/assets/brand/app_icon.png");
-constexpr qreal kIconRadius = 0.22 * ChartCapture::kIconSide;
-constexpr qreal kMarkOpacity = 0.85;
+const QString kProductIconPath = QStringLiteral(":/assets/brand/app_icon.png");
+constexpr qreal kProductIconRadius = 0.22 * ChartCapture::kIconSide;
+constexpr qreal kCaptureMarkOpacity = 0.85;
 
-std::optional<QImage> &iconStore()
+std::optional<QImage> &productIconStore()
 {
     static std::optional<QImage> icon;
     return icon;
 }
 
-QByteArray encodePng(const QImage &image)
+QByteArray encodeCapturePng(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -74,9 +74,9 @@ QString ChartCapture::usageOption(const QString &filePrefix)
 
 QImage ChartCapture::productIcon()
 {
-    std::optional<QImage> &icon = iconStore();
+    std::optional<QImage> &icon = productIconStore();
     if (!icon) {
-        QImage read(kIconPath);
+        QImage read(kProductIconPath);
         if (read.isNull())
             return {};
         icon = read;
@@ -101,7 +101,7 @@ QImage ChartCapture::frame(const QImage &card, const QImage &icon)
 
     const QPointF anchor(w + kMargin, h + 138);
     QColor ink = AppPalette::color(pal.text);
-    ink.setAlphaF(float(kMarkOpacity));
+    ink.setAlphaF(float(kCaptureMarkOpacity));
     const TextStyle &style = Hub::title(kNameSize, ink);
     const QString name = QStringLiteral("Velloran");
     const QSizeF nameSize = measureText(style, name);
@@ -112,10 +112,10 @@ QImage ChartCapture::frame(const QImage &card, const QImage &icon)
     if (!icon.isNull()) {
         const QRectF iconBox(nameBox.left() - kIconGap - kIconSide, anchor.y() - kIconSide, kIconSide, kIconSide);
         QPainterPath clip;
-        clip.addRoundedRect(iconBox, kIconRadius, kIconRadius);
+        clip.addRoundedRect(iconBox, kProductIconRadius, kProductIconRadius);
         p.save();
         p.setClipPath(clip);
-        p.setOpacity(kMarkOpacity);
+        p.setOpacity(kCaptureMarkOpacity);
         p.drawImage(iconBox, icon);
         p.restore();
     }
@@ -175,7 +175,7 @@ QCoro::Task<void> ChartCapture::run()
     if (self->isVisible())
         endCapturing();
 
-    const QByteArray png = encodePng(frame(shot, productIcon()));
+    const QByteArray png = encodeCapturePng(frame(shot, productIcon()));
     shot = QImage();
     if (png.isEmpty()) {
         endCapturing();

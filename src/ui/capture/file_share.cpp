@@ -16,19 +16,19 @@
 
 namespace {
 
-FileShare *s_current = nullptr;
+FileShare *s_currentShare = nullptr;
 
 } // namespace
 
 FileShare &FileShare::current()
 {
     static DesktopFileShare desktop;
-    return s_current ? *s_current : desktop;
+    return s_currentShare ? *s_currentShare : desktop;
 }
 
 void FileShare::setCurrent(FileShare *share)
 {
-    s_current = share;
+    s_currentShare = share;
 }
 
 void DesktopFileShare::writeFile(const QString &path, const QByteArray &bytes)

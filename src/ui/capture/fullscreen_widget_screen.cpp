@@ -18,18 +18,18 @@
 
 namespace {
 
-QColor paletteColor(QRgb AppPalette::*role)
+QColor fullscreenColor(QRgb AppPalette::*role)
 {
     return AppPalette::color(AppPalette::current().*role);
 }
 
 // The bar's painted background.
-class Bar : public QWidget {
+class FullscreenBar : public QWidget {
 public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteColor(&AppPalette::surface)); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), fullscreenColor(&AppPalette::surface)); }
 };
 
 } // namespace
@@ -41,7 +41,7 @@ FullscreenWidgetScreen::FullscreenWidgetScreen(TextFn title, Builder builder, Te
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_bar = new Bar(this);
+    m_bar = new FullscreenBar(this);
     m_bar->setFixedHeight(kBarHeight);
     auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(8, 0, 8, 0);
@@ -94,7 +94,7 @@ void FullscreenWidgetScreen::open(QWidget *context, Builder builder, TextFn titl
 
 void FullscreenWidgetScreen::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), paletteColor(&AppPalette::bg));
+    QPainter(this).fillRect(rect(), fullscreenColor(&AppPalette::bg));
 }
 
 bool FullscreenWidgetScreen::eventFilter(QObject *watched, QEvent *event)

@@ -29,10 +29,10 @@ QMargins listCardPadding()
 
 namespace {
 
-constexpr int kRowPadding = 14;
+constexpr int kCardRowPadding = 14;
 const QString kLockIcon = QStringLiteral("lock_outline_rounded");
 
-void repaintOnPalette(QWidget *w)
+void repaintCardOnPalette(QWidget *w)
 {
     QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, w, [w] { w->update(); });
 }
@@ -52,7 +52,7 @@ AppCard::AppCard(QWidget *child, QMargins padding, TapFn onTap, QWidget *parent)
     box->setSpacing(0);
     if (child)
         box->addWidget(child);
-    repaintOnPalette(this);
+    repaintCardOnPalette(this);
 }
 
 void AppCard::paintEvent(QPaintEvent *)
@@ -91,7 +91,7 @@ CardHeader::CardHeader(Fields f, QWidget *parent) : QWidget(parent)
         m_chevron = new GlyphIcon(QStringLiteral("chevron_right_rounded"), 22, [] { return Hub::textDim(); }, this);
         row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     }
-    repaintOnPalette(this);
+    repaintCardOnPalette(this);
 }
 
 SectionHeader::SectionHeader(components::TextFn title, QWidget *trailing, bool first, QWidget *parent)
@@ -104,20 +104,20 @@ SectionHeader::SectionHeader(components::TextFn title, QWidget *trailing, bool f
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);
-    repaintOnPalette(this);
+    repaintCardOnPalette(this);
 }
 
 CardLink::CardLink(components::TextFn label, TapFn onTap, QWidget *parent) : TapSurface(std::move(onTap), 0, parent)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, kRowPadding, 0, 2);
+    row->setContentsMargins(0, kCardRowPadding, 0, 2);
     row->setSpacing(0);
     m_label = new TextLabel(std::move(label), []() -> const TextStyle & { return AppText::body(Hub::text(), true); },
                             this);
     row->addWidget(m_label, 1, Qt::AlignVCenter);
     row->addWidget(new GlyphIcon(QStringLiteral("chevron_right_rounded"), 22, [] { return Hub::textDim(); }, this), 0,
                    Qt::AlignVCenter);
-    repaintOnPalette(this);
+    repaintCardOnPalette(this);
 }
 
 void CardLink::paintEvent(QPaintEvent *)
@@ -156,7 +156,7 @@ ExploreTile::ExploreTile(const QString &icon, components::TextFn title, TapFn on
         return Hub::body(16, AppPalette::color(AppPalette::current().onTile), 800, 1.25);
     }, this);
     column->addWidget(label);
-    repaintOnPalette(this);
+    repaintCardOnPalette(this);
 }
 
 void ExploreTile::paintEvent(QPaintEvent *)
@@ -177,5 +177,5 @@ EmptyNote::EmptyNote(const QString &icon, components::TextFn text, QWidget *pare
     row->addSpacing(12);
     m_text = new TextLabel(std::move(text), []() -> const TextStyle & { return AppText::body(Hub::textDim()); }, this);
     row->addWidget(m_text, 1, Qt::AlignTop);
-    repaintOnPalette(this);
+    repaintCardOnPalette(this);
 }

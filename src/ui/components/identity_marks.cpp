@@ -15,11 +15,11 @@
 namespace {
 
 // The fallback marks are drawn in one dark colour on gold, whatever the theme.
-const QColor kInk(0xFF111114u);
-constexpr qreal kIconSize = 22;
-constexpr qreal kSpinner = 20;
-constexpr qreal kSpinnerStroke = 2;
-constexpr qreal kInset = 0.08;
+const QColor kAvatarInk(0xFF111114u);
+constexpr qreal kAvatarIconSize = 22;
+constexpr qreal kAvatarSpinner = 20;
+constexpr qreal kAvatarSpinnerStroke = 2;
+constexpr qreal kAvatarInset = 0.08;
 
 } // namespace
 
@@ -29,7 +29,7 @@ HubAvatar::HubAvatar(const QString &tag, const QString &icon, const QString &ima
     setFixedSize(sizeHint());
     const QString url = hub_widgets::resolveTarvokImageUrl(imageUrl);
     if (!url.isEmpty()) {
-        const qreal inset = kInset * size;
+        const qreal inset = kAvatarInset * size;
         const int side = int(std::lround(size - 2 * inset));
         // The avatar paints what shows around and under the picture (spinner, fallback) itself.
         m_image = new NetworkImage(QSize(side, side), {}, this);
@@ -82,9 +82,9 @@ QSize HubAvatar::sizeHint() const
 void HubAvatar::paintFallback(QPainter &p, const QRectF &box) const
 {
     if (!m_icon.isEmpty())
-        icons::paint(p, box, m_icon, kInk, kIconSize);
+        icons::paint(p, box, m_icon, kAvatarInk, kAvatarIconSize);
     else
-        drawText(p, box, Hub::number(0.46 * m_size, kInk), m_initial, Qt::AlignCenter);
+        drawText(p, box, Hub::number(0.46 * m_size, kAvatarInk), m_initial, Qt::AlignCenter);
 }
 
 void HubAvatar::paintEvent(QPaintEvent *)
@@ -108,12 +108,12 @@ void HubAvatar::paintEvent(QPaintEvent *)
         return;
     }
     if (isLoading()) {
-        const QRectF ring(box.center() - QPointF(kSpinner / 2, kSpinner / 2), QSizeF(kSpinner, kSpinner));
-        QPen pen(Hub::accent(), kSpinnerStroke);
+        const QRectF ring(box.center() - QPointF(kAvatarSpinner / 2, kAvatarSpinner / 2), QSizeF(kAvatarSpinner, kAvatarSpinner));
+        QPen pen(Hub::accent(), kAvatarSpinnerStroke);
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        const qreal inner = kSpinnerStroke / 2;
+        const qreal inner = kAvatarSpinnerStroke / 2;
         p.drawArc(ring.adjusted(inner, inner, -inner, -inner), int(-m_spin * 16), 270 * 16);
     }
 }

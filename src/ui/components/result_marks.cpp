@@ -25,16 +25,16 @@ int fillDuration()
 
 namespace {
 
-const QString kStar = QStringLiteral("star_rounded");
-const QString kClock = QStringLiteral("schedule_rounded");
+const QString kMeterStar = QStringLiteral("star_rounded");
+const QString kBadgeClock = QStringLiteral("schedule_rounded");
 
-void repaintOnPalette(QWidget *w)
+void repaintMarkOnPalette(QWidget *w)
 {
     QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, w, [w] { w->update(); });
 }
 
 // Runs the fill to target: from the current value over the fill duration, at once when reduced.
-void runFill(AnimationController *fill, qreal target)
+void runMarkFill(AnimationController *fill, qreal target)
 {
     const int ms = components::fillDuration();
     if (ms <= 0) {
@@ -55,7 +55,7 @@ ResultBar::ResultBar(int good, int mid, int bad, int total, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(kThickness));
     connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    repaintOnPalette(this);
+    repaintMarkOnPalette(this);
 }
 
 void ResultBar::setCounts(int good, int mid, int bad, int total)
@@ -65,7 +65,7 @@ void ResultBar::setCounts(int good, int mid, int bad, int total)
     m_bad = bad;
     m_total = total;
     if (m_shown)
-        runFill(m_fill, fraction());
+        runMarkFill(m_fill, fraction());
     update();
 }
 
@@ -88,7 +88,7 @@ void ResultBar::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         m_fill->setValue(0);
-        runFill(m_fill, fraction());
+        runMarkFill(m_fill, fraction());
     }
 }
 
@@ -155,7 +155,7 @@ StarMeter::StarMeter(qreal fraction, qreal size, QWidget *parent)
     connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this,
             [this] { setAccessibleName(labelFor(m_fraction)); });
-    repaintOnPalette(this);
+    repaintMarkOnPalette(this);
     setFraction(fraction);
 }
 
@@ -164,7 +164,7 @@ void StarMeter::setFraction(qreal fraction)
     m_fraction = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
     setAccessibleName(labelFor(m_fraction));
     if (m_shown)
-        runFill(m_fill, m_fraction);
+        runMarkFill(m_fill, m_fraction);
     update();
 }
 
@@ -187,7 +187,7 @@ void StarMeter::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         m_fill->setValue(0);
-        runFill(m_fill, m_fraction);
+        runMarkFill(m_fill, m_fraction);
     }
 }
 
@@ -204,7 +204,7 @@ void StarMeter::paintEvent(QPaintEvent *)
     p.setClipRect(rect());
     auto stars = [&](const QColor &color) {
         for (int i = 0; i < 3; ++i)
-            icons::paint(p, QRectF(i * m_size, 0, m_size, m_size), kStar, color, m_size);
+            icons::paint(p, QRectF(i * m_size, 0, m_size, m_size), kMeterStar, color, m_size);
     };
     stars(Hub::surfaceHi());
     const qreal reveal = 3 * m_size * progress();
@@ -220,7 +220,7 @@ ResultBadge::ResultBadge(WarOutcome outcome, const QString &icon, QWidget *paren
     : QWidget(parent), m_outcome(outcome), m_icon(icon)
 {
     setFixedSize(kSize, kSize);
-    repaintOnPalette(this);
+    repaintMarkOnPalette(this);
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -274,7 +274,7 @@ QString ResultBadge::content() const
     if (!m_icon.isEmpty())
         return m_icon;
     const QString l = letter(m_outcome);
-    return l.isEmpty() ? kClock : l;
+    return l.isEmpty() ? kBadgeClock : l;
 }
 
 void ResultBadge::paintEvent(QPaintEvent *)
@@ -293,7 +293,7 @@ void ResultBadge::paintEvent(QPaintEvent *)
     else if (!l.isEmpty())
         drawText(p, box, Hub::body(15, c, 800), l, Qt::AlignCenter);
     else
-        icons::paint(p, box, kClock, c, 20);
+        icons::paint(p, box, kBadgeClock, c, 20);
 }
 
 // --- DeltaText
@@ -302,7 +302,7 @@ DeltaText::DeltaText(const QString &text, std::optional<bool> isGood, QWidget *p
     : QWidget(parent), m_text(text), m_isGood(isGood)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    repaintOnPalette(this);
+    repaintMarkOnPalette(this);
 }
 
 QColor DeltaText::color() const
@@ -354,7 +354,7 @@ ScoreText::ScoreText(const QString &own, const QString &opponent, bool colored, 
     : QWidget(parent), m_own(own), m_opponent(opponent), m_colored(colored), m_size(size)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    repaintOnPalette(this);
+    repaintMarkOnPalette(this);
 }
 
 QColor ScoreText::ownColor() const
@@ -408,7 +408,7 @@ StatusPill::StatusPill(const QString &text, PillTone tone, QWidget *parent)
     : QWidget(parent), m_text(text), m_tone(tone)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    repaintOnPalette(this);
+    repaintMarkOnPalette(this);
 }
 
 QColor StatusPill::fill(PillTone tone)

@@ -13,20 +13,20 @@
 
 namespace {
 
-constexpr int kRowPadding = 14;
+constexpr int kValueRowPadding = 14;
 
-void repaintOnPalette(QWidget *w)
+void repaintRowOnPalette(QWidget *w)
 {
     QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, w, [w] { w->update(); });
 }
 
-void paintDivider(QWidget &w)
+void paintRowDivider(QWidget &w)
 {
     QPainter p(&w);
     p.fillRect(QRectF(0, 0, w.width(), 1), Hub::outline());
 }
 
-QString textOf(const std::function<QString()> &fn)
+QString rowTextOf(const std::function<QString()> &fn)
 {
     return fn ? fn() : QString();
 }
@@ -36,7 +36,7 @@ QString textOf(const std::function<QString()> &fn)
 ValueRow::ValueRow(Fields f, QWidget *parent) : TapSurface(f.onTap, 0, parent), m_divider(f.divider)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, kRowPadding, 0, kRowPadding);
+    row->setContentsMargins(0, kValueRowPadding, 0, kValueRowPadding);
     row->setSpacing(0);
     if (f.leading) {
         row->addWidget(f.leading, 0, Qt::AlignVCenter);
@@ -75,13 +75,13 @@ ValueRow::ValueRow(Fields f, QWidget *parent) : TapSurface(f.onTap, 0, parent), 
         m_chevron = new GlyphIcon(QStringLiteral("chevron_right_rounded"), 20, [] { return Hub::textDim(); }, this);
         row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     }
-    repaintOnPalette(this);
+    repaintRowOnPalette(this);
 }
 
 void ValueRow::paintEvent(QPaintEvent *)
 {
     if (m_divider)
-        paintDivider(*this);
+        paintRowDivider(*this);
 }
 
 KeyValue::KeyValue(Fields f, QWidget *parent) : QWidget(parent)
@@ -89,7 +89,7 @@ KeyValue::KeyValue(Fields f, QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (!textOf(f.label).isEmpty()) {
+    if (!rowTextOf(f.label).isEmpty()) {
         m_label = new TextLabel(f.label, []() -> const TextStyle & { return AppText::body(Hub::textDim()); }, this);
         column->addWidget(m_label);
         column->addSpacing(4);
@@ -117,19 +117,19 @@ KeyValue::KeyValue(Fields f, QWidget *parent) : QWidget(parent)
         column->addSpacing(12);
         column->addWidget(f.bar);
     }
-    if (!textOf(f.caption).isEmpty()) {
+    if (!rowTextOf(f.caption).isEmpty()) {
         column->addSpacing(8);
         m_caption = new TextLabel(f.caption, []() -> const TextStyle & { return AppText::caption(Hub::textDim()); },
                                   this);
         column->addWidget(m_caption);
     }
-    repaintOnPalette(this);
+    repaintRowOnPalette(this);
 }
 
 ListRow::ListRow(Fields f, QWidget *parent) : TapSurface(f.onTap, 0, parent), m_divider(f.divider)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, kRowPadding, 0, kRowPadding);
+    row->setContentsMargins(0, kValueRowPadding, 0, kValueRowPadding);
     row->setSpacing(0);
     if (f.leading) {
         row->addWidget(f.leading, 0, Qt::AlignVCenter);
@@ -140,7 +140,7 @@ ListRow::ListRow(Fields f, QWidget *parent) : TapSurface(f.onTap, 0, parent), m_
     m_title = new TextLabel(f.title, []() -> const TextStyle & { return Hub::body(16, Hub::text(), 700); }, this);
     m_title->setMaxLines(1);
     column->addWidget(m_title);
-    if (!textOf(f.subtitle).isEmpty()) {
+    if (!rowTextOf(f.subtitle).isEmpty()) {
         column->addSpacing(2);
         m_subtitle = new TextLabel(f.subtitle, []() -> const TextStyle & { return AppText::caption(Hub::textDim()); },
                                    this);
@@ -152,11 +152,11 @@ ListRow::ListRow(Fields f, QWidget *parent) : TapSurface(f.onTap, 0, parent), m_
         row->addSpacing(12);
         row->addWidget(f.trailing, 0, Qt::AlignVCenter);
     }
-    repaintOnPalette(this);
+    repaintRowOnPalette(this);
 }
 
 void ListRow::paintEvent(QPaintEvent *)
 {
     if (m_divider)
-        paintDivider(*this);
+        paintRowDivider(*this);
 }

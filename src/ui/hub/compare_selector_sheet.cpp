@@ -31,9 +31,9 @@
 
 namespace {
 
-const QColor kInk(0xFF111114u);
+const QColor kCompareInk(0xFF111114u);
 
-QColor withAlpha(QColor c, qreal a)
+QColor compareAlpha(QColor c, qreal a)
 {
     c.setAlphaF(float(a));
     return c;
@@ -41,10 +41,10 @@ QColor withAlpha(QColor c, qreal a)
 
 // A box painted with a fill, corners and an optional border; its layout holds the content. With a
 // tap action the whole box is the ink area.
-class Box : public TapSurface {
+class CompareBox : public TapSurface {
 public:
     using ColorFn = std::function<QColor()>;
-    Box(ColorFn fill, qreal radius, ColorFn border = {}, qreal borderWidth = 1, TapFn onTap = {},
+    CompareBox(ColorFn fill, qreal radius, ColorFn border = {}, qreal borderWidth = 1, TapFn onTap = {},
         QWidget *parent = nullptr)
         : TapSurface(std::move(onTap), radius, parent), m_fill(std::move(fill)), m_border(std::move(border)),
           m_radius(radius), m_borderWidth(borderWidth)
@@ -78,9 +78,9 @@ private:
 };
 
 // A transparent tap area around one view.
-QWidget *tapArea(QWidget *content, TapSurface::TapFn onTap, qreal radius = 8)
+QWidget *compareTapArea(QWidget *content, TapSurface::TapFn onTap, qreal radius = 8)
 {
-    auto *box = new Box({}, radius, {}, 1, std::move(onTap));
+    auto *box = new CompareBox({}, radius, {}, 1, std::move(onTap));
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(content);
@@ -88,9 +88,9 @@ QWidget *tapArea(QWidget *content, TapSurface::TapFn onTap, qreal radius = 8)
 }
 
 // The 44 × 4 drag handle of sheets.
-class Handle : public QWidget {
+class CompareHandle : public QWidget {
 public:
-    explicit Handle(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(44, 4); }
+    explicit CompareHandle(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(44, 4); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -104,9 +104,9 @@ protected:
 };
 
 // A small circular progress ring that turns while shown.
-class Spinner : public QWidget {
+class CompareSpinner : public QWidget {
 public:
-    Spinner(qreal size, std::function<QColor()> color, QWidget *parent = nullptr)
+    CompareSpinner(qreal size, std::function<QColor()> color, QWidget *parent = nullptr)
         : QWidget(parent), m_size(size), m_color(std::move(color))
     {
         setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
@@ -136,7 +136,7 @@ private:
     qreal m_angle = 0;
 };
 
-TextLabel *label(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
+TextLabel *compareLabel(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
 {
     auto *l = new TextLabel([text] { return text; }, std::move(style));
     if (maxLines)
@@ -160,11 +160,11 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     topRow->setContentsMargins(16, 12, 12, 4);
     topRow->addSpacing(32);
     topRow->addStretch(1);
-    topRow->addWidget(new Handle(top), 0, Qt::AlignVCenter);
+    topRow->addWidget(new CompareHandle(top), 0, Qt::AlignVCenter);
     topRow->addStretch(1);
     auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); });
     closeIcon->setFixedSize(32, 32);
-    auto *close = tapArea(closeIcon, [this] { closeHubSheet(this); });
+    auto *close = compareTapArea(closeIcon, [this] { closeHubSheet(this); });
     close->setObjectName(QStringLiteral("compare_close"));
     topRow->addWidget(close);
     column->addWidget(top);
@@ -183,7 +183,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     // Header.
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    auto *swordsBox = new Box([] { return withAlpha(Hub::accent(), 0.16); }, 10);
+    auto *swordsBox = new CompareBox([] { return compareAlpha(Hub::accent(), 0.16); }, 10);
     auto *swordsLayout = new QHBoxLayout(swordsBox);
     swordsLayout->setContentsMargins(7, 7, 7, 7);
     swordsLayout->addWidget(new AnimatedCrossedSwords(20, false));
@@ -210,7 +210,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
 
     // The exit row, only while comparing.
     if (m_state->fields().compareTag) {
-        auto *exit = new Box([] { return withAlpha(Hub::bad(), 0.12); }, 14, {}, 1, [this] { m_state->clearCompare(); });
+        auto *exit = new CompareBox([] { return compareAlpha(Hub::bad(), 0.12); }, 14, {}, 1, [this] { m_state->clearCompare(); });
         auto *exitRow = new QHBoxLayout(exit);
         exitRow->setContentsMargins(14, 10, 14, 10);
         exitRow->setSpacing(0);
@@ -230,7 +230,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     }
 
     // The search field.
-    auto *fieldBox = new Box([] { return Hub::surface(); }, 14);
+    auto *fieldBox = new CompareBox([] { return Hub::surface(); }, 14);
     auto *fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(12, 11, 12, 11);
     fieldRow->setSpacing(8);
@@ -257,7 +257,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, applyFieldLook);
     fieldRow->addWidget(m_field, 1);
     auto *clearIcon = new GlyphIcon(QStringLiteral("clear_rounded"), 16, [] { return Hub::textDim(); });
-    m_clear = tapArea(clearIcon, [this] {
+    m_clear = compareTapArea(clearIcon, [this] {
         m_field->clear();
         m_state->onQueryChanged(QString());
     });
@@ -268,8 +268,8 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     // The field's focus border.
     connect(qApp, &QApplication::focusChanged, fieldBox, [field = QPointer<QLineEdit>(m_field), fieldBox] {
         const bool focused = field && field->hasFocus();
-        static_cast<Box *>(fieldBox)->setBorder(
-            focused ? Box::ColorFn([] { return Hub::accent(); }) : Box::ColorFn(), 1.4);
+        static_cast<CompareBox *>(fieldBox)->setBorder(
+            focused ? CompareBox::ColorFn([] { return Hub::accent(); }) : CompareBox::ColorFn(), 1.4);
     });
     bodyColumn->addWidget(fieldBox);
     bodyColumn->addSpacing(10);
@@ -332,7 +332,7 @@ QWidget *CompareSelectorSheet::hint(const QString &text)
     auto *box = new QWidget;
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(0, 12, 0, 12);
-    auto *t = label(text, []() -> const TextStyle & { return Hub::body(13); });
+    auto *t = compareLabel(text, []() -> const TextStyle & { return Hub::body(13); });
     t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     t->setObjectName(QStringLiteral("compare_hint"));
     l->addWidget(t);
@@ -344,7 +344,7 @@ QWidget *CompareSelectorSheet::leadingBadge(int thLevel)
     const bool isClan = m_state->fields().isClan;
     auto *badge = new QWidget;
     badge->setFixedSize(40, 40);
-    auto *circle = new Box([] { return Hub::surfaceHi(); }, 20);
+    auto *circle = new CompareBox([] { return Hub::surfaceHi(); }, 20);
     auto *l = new QHBoxLayout(badge);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(circle);
@@ -355,11 +355,11 @@ QWidget *CompareSelectorSheet::leadingBadge(int thLevel)
                          Qt::AlignCenter);
     } else if (thLevel >= 1) {
         const QString text = L10n::tr("CV", "TH", "AH") + QString::number(thLevel);
-        auto *t = label(text, []() -> const TextStyle & { return Hub::title(11, Hub::accent()); }, 1);
+        auto *t = compareLabel(text, []() -> const TextStyle & { return Hub::title(11, Hub::accent()); }, 1);
         t->setAlignment(Qt::AlignCenter);
         inner->addWidget(t, 0, Qt::AlignCenter);
     } else {
-        auto *t = label(QStringLiteral("?"), []() -> const TextStyle & { return Hub::title(14, Hub::accent()); }, 1);
+        auto *t = compareLabel(QStringLiteral("?"), []() -> const TextStyle & { return Hub::title(14, Hub::accent()); }, 1);
         t->setAlignment(Qt::AlignCenter);
         inner->addWidget(t, 0, Qt::AlignCenter);
     }
@@ -369,14 +369,14 @@ QWidget *CompareSelectorSheet::leadingBadge(int thLevel)
 QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, const QString &clanName, int thLevel,
                                     bool active, bool savedRow, std::function<void()> onTap)
 {
-    Box *box;
+    CompareBox *box;
     if (!savedRow)
-        box = new Box([] { return Hub::surface(); }, 16, {}, 1, std::move(onTap));
+        box = new CompareBox([] { return Hub::surface(); }, 16, {}, 1, std::move(onTap));
     else if (active)
-        box = new Box([] { return withAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5,
+        box = new CompareBox([] { return compareAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5,
                       std::move(onTap));
     else
-        box = new Box([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1, std::move(onTap));
+        box = new CompareBox([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1, std::move(onTap));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(0);
@@ -384,21 +384,21 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
     row->addSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(label(title, []() -> const TextStyle & { return Hub::title(14); }, 1));
+    texts->addWidget(compareLabel(title, []() -> const TextStyle & { return Hub::title(14); }, 1));
     const QString line = clanName.isEmpty() ? tag : tag + QStringLiteral(" · ") + clanName;
-    texts->addWidget(label(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
+    texts->addWidget(compareLabel(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
     row->addLayout(texts, 1);
     row->addSpacing(8);
     if (savedRow && active) {
-        auto *badge = new Box([] { return Hub::gold(); }, 8);
+        auto *badge = new CompareBox([] { return Hub::gold(); }, 8);
         auto *bl = new QHBoxLayout(badge);
         bl->setContentsMargins(8, 4, 8, 4);
-        bl->addWidget(label(L10n::tr("Comparando", "Active", "Activo"),
-                            []() -> const TextStyle & { return Hub::title(10, kInk); }, 1));
+        bl->addWidget(compareLabel(L10n::tr("Comparando", "Active", "Activo"),
+                            []() -> const TextStyle & { return Hub::title(10, kCompareInk); }, 1));
         badge->setObjectName(QStringLiteral("compare_active_badge"));
         row->addWidget(badge, 0, Qt::AlignVCenter);
     } else if (!savedRow && m_state->busy()) {
-        row->addWidget(new Spinner(18, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
+        row->addWidget(new CompareSpinner(18, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
     } else {
         row->addWidget(new CrossedSwordsIcon(18, [] { return Hub::text(); }), 0, Qt::AlignVCenter);
     }
@@ -446,7 +446,7 @@ QWidget *CompareSelectorSheet::errorBanner()
     auto *wrap = new QWidget;
     auto *wl = new QVBoxLayout(wrap);
     wl->setContentsMargins(0, 8, 0, 0);
-    auto *box = new Box([] { return withAlpha(Hub::bad(), 0.14); }, 12);
+    auto *box = new CompareBox([] { return compareAlpha(Hub::bad(), 0.14); }, 12);
     box->setObjectName(QStringLiteral("compare_error"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
@@ -454,7 +454,7 @@ QWidget *CompareSelectorSheet::errorBanner()
     row->addWidget(new GlyphIcon(QStringLiteral("error_outline_rounded"), 18, [] { return Hub::bad(); }), 0,
                    Qt::AlignVCenter);
     row->addSpacing(8);
-    auto *text = label(m_state->error().value_or(QString()),
+    auto *text = compareLabel(m_state->error().value_or(QString()),
                        []() -> const TextStyle & { return Hub::body(11, Hub::bad(), 800); });
     text->setObjectName(QStringLiteral("compare_error_text"));
     row->addWidget(text, 1);
@@ -485,9 +485,9 @@ QWidget *CompareSelectorSheet::searchSection()
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 18, 0, 18);
         row->addStretch(1);
-        row->addWidget(new Spinner(16, [] { return Hub::accent(); }));
+        row->addWidget(new CompareSpinner(16, [] { return Hub::accent(); }));
         row->addSpacing(10);
-        auto *t = label(L10n::tr("Buscando...", "Searching...", "Buscando..."),
+        auto *t = compareLabel(L10n::tr("Buscando...", "Searching...", "Buscando..."),
                         []() -> const TextStyle & { return Hub::body(13); }, 1);
         t->setObjectName(QStringLiteral("compare_searching"));
         row->addWidget(t);
@@ -497,7 +497,7 @@ QWidget *CompareSelectorSheet::searchSection()
     }
     const QList<SearchHit> hits = m_state->hits().value_or(QList<SearchHit>());
     if (!hits.isEmpty()) {
-        l->addWidget(label(L10n::tr("Encontrado", "Found", "Encontrado"),
+        l->addWidget(compareLabel(L10n::tr("Encontrado", "Found", "Encontrado"),
                            []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
         l->addSpacing(8);
         auto *scroll = new QScrollArea;
@@ -556,7 +556,7 @@ QWidget *CompareSelectorSheet::searchSection()
         Tarvok3DButton *button;
         if (m_state->busy()) {
             button = Tarvok3DButton::gold(Tarvok3DButton::Label(QString()), {});
-            auto *spin = new Spinner(18, [] { return kInk; }, button);
+            auto *spin = new CompareSpinner(18, [] { return kCompareInk; }, button);
             auto *bl = new QHBoxLayout(button);
             bl->addWidget(spin, 0, Qt::AlignCenter);
         } else {

@@ -8,12 +8,12 @@
 
 namespace {
 
-QString withoutHashes(QString text)
+QString queryWithoutHashes(QString text)
 {
     return text.remove(QLatin1Char('#'));
 }
 
-QString privateWarLogText()
+QString comparePrivateWarLogText()
 {
     return L10n::tr("O registro de guerra deste clã está privado no jogo. É necessário estar aberto para coletar os dados.",
                     "This clan war log is private in-game. Must be public to collect data.",
@@ -41,7 +41,7 @@ QString CompareSelectorSheetState::noun() const
 
 bool CompareSelectorSheetState::queryLongEnough() const
 {
-    return withoutHashes(m_query.trimmed()).size() >= kMinQuery;
+    return queryWithoutHashes(m_query.trimmed()).size() >= kMinQuery;
 }
 
 bool CompareSelectorSheetState::queryLooksLikeTag() const
@@ -194,7 +194,7 @@ QCoro::Task<void> CompareSelectorSheetState::submitNewTag(QString text)
         if (m_fields.onRegister)
             co_await m_fields.onRegister(tag);
     } catch (const ApiException &e) {
-        failure = e.statusCode() == 403 ? privateWarLogText() : e.message();
+        failure = e.statusCode() == 403 ? comparePrivateWarLogText() : e.message();
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -214,7 +214,7 @@ QCoro::Task<void> CompareSelectorSheetState::submitNewTag(QString text)
     const QString lower = message.toLower();
     if (message.contains(QLatin1String("403")) || lower.contains(QLatin1String("forbidden")) ||
         lower.contains(QLatin1String("proibido")))
-        message = privateWarLogText();
+        message = comparePrivateWarLogText();
     self->m_error = message;
     self->m_busy = false;
     emit self->changed();

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QColor kInk(0xFF111114u);
+const QColor kSheetInk(0xFF111114u);
 
-QColor withAlpha(QColor c, qreal a)
+QColor sheetAlpha(QColor c, qreal a)
 {
     c.setAlphaF(float(a));
     return c;
@@ -26,9 +26,9 @@ QColor withAlpha(QColor c, qreal a)
 
 // A filled box with corners; its layout holds the content. With a tap action the whole box is the
 // ink area.
-class Fill : public TapSurface {
+class SheetFill : public TapSurface {
 public:
-    Fill(std::function<QColor()> color, qreal radius, TapFn onTap = {}, QWidget *parent = nullptr)
+    SheetFill(std::function<QColor()> color, qreal radius, TapFn onTap = {}, QWidget *parent = nullptr)
         : TapSurface(std::move(onTap), radius, parent), m_color(std::move(color)), m_radius(radius)
     {
     }
@@ -49,9 +49,9 @@ private:
 };
 
 // A Hub::card of the given colour and radius (snapped as Hub::card snaps it).
-class Card : public QWidget {
+class SheetCard : public QWidget {
 public:
-    Card(std::function<QColor()> color, qreal radius, QWidget *parent = nullptr)
+    SheetCard(std::function<QColor()> color, qreal radius, QWidget *parent = nullptr)
         : QWidget(parent), m_color(std::move(color)), m_radius(radius)
     {
     }
@@ -69,9 +69,9 @@ private:
     qreal m_radius;
 };
 
-QWidget *handle()
+QWidget *sheetHandle()
 {
-    auto *bar = new Fill([] { return Hub::outline(); }, 4);
+    auto *bar = new SheetFill([] { return Hub::outline(); }, 4);
     bar->setFixedSize(44, 4);
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
@@ -82,14 +82,14 @@ QWidget *handle()
     return row;
 }
 
-TextLabel *text(const QString &s, std::function<const TextStyle &()> style)
+TextLabel *sheetText(const QString &s, std::function<const TextStyle &()> style)
 {
     return new TextLabel([s] { return s; }, std::move(style));
 }
 
-QWidget *closeButton(QWidget *sheet)
+QWidget *sheetCloseButton(QWidget *sheet)
 {
-    auto *button = new Fill([] { return QColor(Qt::transparent); }, 20, [sheet] { closeHubSheet(sheet); });
+    auto *button = new SheetFill([] { return QColor(Qt::transparent); }, 20, [sheet] { closeHubSheet(sheet); });
     button->setFixedSize(40, 40);
     auto *l = new QHBoxLayout(button);
     l->setContentsMargins(0, 0, 0, 0);
@@ -108,12 +108,12 @@ MetricInfoSheet::MetricInfoSheet(Fields fields, QWidget *parent) : QWidget(paren
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 14, 20, 24);
     column->setSpacing(0);
-    column->addWidget(handle());
+    column->addWidget(sheetHandle());
     column->addSpacing(18);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    auto *tile = new Fill([color] { return withAlpha(color, 0.15); }, 14);
+    auto *tile = new SheetFill([color] { return sheetAlpha(color, 0.15); }, 14);
     tile->setFixedSize(48, 48);
     auto *tl = new QHBoxLayout(tile);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -122,30 +122,30 @@ MetricInfoSheet::MetricInfoSheet(Fields fields, QWidget *parent) : QWidget(paren
     header->addSpacing(14);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(text(m_fields.title, []() -> const TextStyle & { return Hub::title(18); }));
-    titles->addWidget(text(m_fields.subtitle, [color]() -> const TextStyle & { return Hub::body(12, color); }));
+    titles->addWidget(sheetText(m_fields.title, []() -> const TextStyle & { return Hub::title(18); }));
+    titles->addWidget(sheetText(m_fields.subtitle, [color]() -> const TextStyle & { return Hub::body(12, color); }));
     header->addLayout(titles, 1);
-    header->addWidget(closeButton(this), 0, Qt::AlignVCenter);
+    header->addWidget(sheetCloseButton(this), 0, Qt::AlignVCenter);
     column->addLayout(header);
     column->addSpacing(18);
 
     const auto heading = []() -> const TextStyle & { return Hub::body(11, Hub::textDim(), 900); };
-    column->addWidget(text(L10n::tr("O que significa", "What it means", "Qué significa"), heading));
+    column->addWidget(sheetText(L10n::tr("O que significa", "What it means", "Qué significa"), heading));
     column->addSpacing(6);
-    auto *description = text(m_fields.description, []() -> const TextStyle & { return Hub::body(14, Hub::text(), 600); });
+    auto *description = sheetText(m_fields.description, []() -> const TextStyle & { return Hub::body(14, Hub::text(), 600); });
     description->setObjectName(QStringLiteral("metric_description"));
     column->addWidget(description);
     column->addSpacing(18);
-    column->addWidget(text(L10n::tr("Fórmula de cálculo", "Calculation formula", "Fórmula de cálculo"), heading));
+    column->addWidget(sheetText(L10n::tr("Fórmula de cálculo", "Calculation formula", "Fórmula de cálculo"), heading));
     column->addSpacing(6);
-    auto *formulaBox = new Card([] { return Hub::surfaceHi(); }, 14);
+    auto *formulaBox = new SheetCard([] { return Hub::surfaceHi(); }, 14);
     auto *fl = new QHBoxLayout(formulaBox);
     fl->setContentsMargins(14, 12, 14, 12);
     fl->setSpacing(0);
     fl->addWidget(new GlyphIcon(QStringLiteral("calculate_outlined"), 20, [] { return Hub::textDim(); }), 0,
                   Qt::AlignVCenter);
     fl->addSpacing(10);
-    fl->addWidget(text(m_fields.formula, []() -> const TextStyle & { return Hub::title(13, Hub::accent()); }), 1);
+    fl->addWidget(sheetText(m_fields.formula, []() -> const TextStyle & { return Hub::title(13, Hub::accent()); }), 1);
     column->addWidget(formulaBox);
     column->addSpacing(16);
 
@@ -155,17 +155,17 @@ MetricInfoSheet::MetricInfoSheet(Fields fields, QWidget *parent) : QWidget(paren
     senseGlyph->setObjectName(QStringLiteral("metric_sense_icon"));
     sense->addWidget(senseGlyph, 0, Qt::AlignVCenter);
     sense->addSpacing(8);
-    auto *senseLabel = text(senseText(), [this]() -> const TextStyle & { return Hub::body(12, senseColor()); });
+    auto *senseLabel = sheetText(senseText(), [this]() -> const TextStyle & { return Hub::body(12, senseColor()); });
     senseLabel->setObjectName(QStringLiteral("metric_sense"));
     sense->addWidget(senseLabel, 1);
     column->addLayout(sense);
     column->addSpacing(20);
 
-    auto *gotIt = new Fill([] { return Hub::gold(); }, 16, [this] { closeHubSheet(this); });
+    auto *gotIt = new SheetFill([] { return Hub::gold(); }, 16, [this] { closeHubSheet(this); });
     gotIt->setFixedHeight(46);
     auto *gl = new QHBoxLayout(gotIt);
-    auto *gotItLabel = text(L10n::tr("Entendi", "Got it", "Entendido"),
-                            []() -> const TextStyle & { return Hub::title(14, kInk); });
+    auto *gotItLabel = sheetText(L10n::tr("Entendi", "Got it", "Entendido"),
+                            []() -> const TextStyle & { return Hub::title(14, kSheetInk); });
     gotItLabel->setAlignment(Qt::AlignCenter);
     gl->addWidget(gotItLabel, 0, Qt::AlignCenter);
     gotIt->setObjectName(QStringLiteral("metric_got_it"));
@@ -203,39 +203,39 @@ namespace {
 
 QWidget *metricCard(HubMetric metric)
 {
-    auto *card = new Card([] { return Hub::surfaceHi(); }, 16);
+    auto *card = new SheetCard([] { return Hub::surfaceHi(); }, 16);
     card->setObjectName(QStringLiteral("metric_card_") + QString::number(metric.index()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
-    auto *circle = new Fill([] { return withAlpha(Hub::accent(), 0.15); }, 14);
+    auto *circle = new SheetFill([] { return sheetAlpha(Hub::accent(), 0.15); }, 14);
     circle->setFixedSize(28, 28);
     auto *cl = new QHBoxLayout(circle);
     cl->setContentsMargins(6, 6, 6, 6);
     cl->addWidget(new GlyphIcon(metric.icon(), 16, [] { return Hub::accent(); }));
     top->addWidget(circle, 0, Qt::AlignVCenter);
     top->addSpacing(8);
-    top->addWidget(text(metric.label(), []() -> const TextStyle & { return Hub::title(14, Hub::text()); }), 1);
-    auto *pill = new Fill([] { return withAlpha(Hub::accent(), 0.15); }, 8);
+    top->addWidget(sheetText(metric.label(), []() -> const TextStyle & { return Hub::title(14, Hub::text()); }), 1);
+    auto *pill = new SheetFill([] { return sheetAlpha(Hub::accent(), 0.15); }, 8);
     auto *pl = new QHBoxLayout(pill);
     pl->setContentsMargins(8, 3, 8, 3);
-    auto *pillText = text(metric.subtitle(), []() -> const TextStyle & { return Hub::title(11, Hub::accent()); });
+    auto *pillText = sheetText(metric.subtitle(), []() -> const TextStyle & { return Hub::title(11, Hub::accent()); });
     pillText->setMaxLines(1);
     pl->addWidget(pillText);
     top->addWidget(pill, 0, Qt::AlignVCenter);
     column->addLayout(top);
     column->addSpacing(8);
-    column->addWidget(text(metric.description(), []() -> const TextStyle & { return Hub::body(13, Hub::text()); }));
+    column->addWidget(sheetText(metric.description(), []() -> const TextStyle & { return Hub::body(13, Hub::text()); }));
     column->addSpacing(10);
-    auto *formula = new Fill([] { return Hub::surface(); }, 10);
+    auto *formula = new SheetFill([] { return Hub::surface(); }, 10);
     auto *fl = new QHBoxLayout(formula);
     fl->setContentsMargins(10, 8, 10, 8);
     fl->setSpacing(0);
     fl->addWidget(new GlyphIcon(QStringLiteral("functions_rounded"), 16, [] { return Hub::accent(); }), 0, Qt::AlignTop);
     fl->addSpacing(8);
-    fl->addWidget(text(metric.calculation(), []() -> const TextStyle & { return Hub::body(11, Hub::accent(), 800); }), 1);
+    fl->addWidget(sheetText(metric.calculation(), []() -> const TextStyle & { return Hub::body(11, Hub::accent(), 800); }), 1);
     column->addWidget(formula);
     return card;
 }
@@ -254,11 +254,11 @@ MetricsGuide::MetricsGuide(bool isClan, bool floating, QWidget *parent)
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(20, 14, 20, floating ? 16 : 28);
     column->setSpacing(0);
-    column->addWidget(handle());
+    column->addWidget(sheetHandle());
     column->addSpacing(14);
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    auto *tile = new Fill([] { return withAlpha(Hub::accent(), 0.15); }, 12);
+    auto *tile = new SheetFill([] { return sheetAlpha(Hub::accent(), 0.15); }, 12);
     auto *tl = new QHBoxLayout(tile);
     tl->setContentsMargins(9, 9, 9, 9);
     tl->addWidget(new GlyphIcon(QStringLiteral("menu_book_rounded"), 22, [] { return Hub::accent(); }));
@@ -266,14 +266,14 @@ MetricsGuide::MetricsGuide(bool isClan, bool floating, QWidget *parent)
     header->addSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(text(L10n::tr("Guia de Métricas", "Metrics Guide", "Guía de Métricas"),
+    titles->addWidget(sheetText(L10n::tr("Guia de Métricas", "Metrics Guide", "Guía de Métricas"),
                            []() -> const TextStyle & { return Hub::title(18); }));
-    titles->addWidget(text(L10n::tr("Explicação detalhada de cada dado exibido",
+    titles->addWidget(sheetText(L10n::tr("Explicação detalhada de cada dado exibido",
                                     "Detailed explanation of each displayed metric",
                                     "Explicación detallada de cada métrica"),
                            []() -> const TextStyle & { return Hub::body(12); }));
     header->addLayout(titles, 1);
-    header->addWidget(closeButton(this), 0, Qt::AlignVCenter);
+    header->addWidget(sheetCloseButton(this), 0, Qt::AlignVCenter);
     column->addLayout(header);
     column->addSpacing(14);
 

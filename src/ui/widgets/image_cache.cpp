@@ -13,11 +13,11 @@
 
 namespace {
 
-using Decoded = std::optional<QImage>;
+using LoadedImage = std::optional<QImage>;
 
 // Decodes straight to the largest size that fits inside box with the file's aspect, so that a
 // large file never reaches memory at its own size.
-Decoded decode(const QByteArray &bytes, QSize box)
+LoadedImage decodeToFit(const QByteArray &bytes, QSize box)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -35,7 +35,7 @@ Decoded decode(const QByteArray &bytes, QSize box)
     return image;
 }
 
-QCoro::Task<Decoded> fetch(QString url, QSize pixels)
+QCoro::Task<LoadedImage> fetch(QString url, QSize pixels)
 {
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
@@ -51,8 +51,8 @@ QCoro::Task<Decoded> fetch(QString url, QSize pixels)
     if (reply->error() != QNetworkReply::NoError || status >= 400)
         co_return std::nullopt;
     const QByteArray bytes = reply->readAll();
-    const auto job = [bytes, pixels] { return decode(bytes, pixels); };
-    Decoded image = co_await worker::run(job);
+    const auto job = [bytes, pixels] { return decodeToFit(bytes, pixels); };
+    LoadedImage image = co_await worker::run(job);
     co_return image;
 }
 

@@ -1,6 +1,7 @@
 #include "core/app_config.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
@@ -308,7 +309,7 @@ TEST(StatsRepositoryTags, NormalizeTagTrimsUpperCasesReadsOAsZeroAndAddsOneHash)
         const char *out;
     } cases[] = {{" #2pq8 ", "#2PQ8"}, {"oo 9", "#00 9"}, {"#ABC", "#ABC"}, {"", "#"}};
     for (const auto &c : cases)
-        EXPECT_EQ(StatsRepository::normalizeTag(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(tag_form::request(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 } // namespace clan_summary_road_test

@@ -1,4 +1,5 @@
 #include "data/repositories/stats_repository.h"
+#include "core/tag_form.h"
 #include "data/repositories/stats_repository_internal.h"
 
 #include "core/async/worker.h"
@@ -33,7 +34,7 @@ QStringList normalizedTags(const QStringList &tags)
     QStringList out;
     out.reserve(tags.size());
     for (const QString &t : tags)
-        out.append(StatsRepository::normalizeTag(t));
+        out.append(tag_form::request(t));
     return out;
 }
 
@@ -137,20 +138,11 @@ void StatsRepository::setFailHeavyWorkerForTesting(bool fail)
     g_failHeavyWorker = fail;
 }
 
-QString StatsRepository::normalizeTag(const QString &tag)
-{
-    QString t = tag.trimmed().toUpper();
-    t.replace(QLatin1Char('O'), QLatin1Char('0'));
-    if (!t.startsWith(QLatin1Char('#')))
-        t.prepend(QLatin1Char('#'));
-    return t;
-}
-
 QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePeriod period,
                                                          ClanSummaryOptions options)
 {
     const QStringList tags =
-        options.clanTags.isEmpty() ? QStringList{normalizeTag(clanTag)} : normalizedTags(options.clanTags);
+        options.clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(options.clanTags);
     QPointer<StatsRepository> self(this);
 
     RawRecords records;
@@ -213,7 +205,7 @@ std::optional<ClanSummary> StatsRepository::getImmediateCachedClanSummary(
     std::optional<int> teamSize, std::optional<WarTypeFilter> warType) const
 {
     const QStringList tags =
-        clanTags.isEmpty() ? QStringList{normalizeTag(clanTag)} : normalizedTags(clanTags);
+        clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(clanTags);
     RawRecords records;
     if (tags.size() == 1) {
         const auto held = StatsCacheManager::getMemoryClanWars(tags.first());
@@ -237,7 +229,7 @@ std::optional<QDateTime> StatsRepository::staleSince(const QStringList &tags) co
 {
     std::optional<QDateTime> oldest;
     for (const QString &tag : tags) {
-        auto it = m_staleMarks.constFind(normalizeTag(tag));
+        auto it = m_staleMarks.constFind(tag_form::request(tag));
         if (it != m_staleMarks.constEnd() && (!oldest || *it < *oldest))
             oldest = *it;
     }

@@ -69,9 +69,6 @@ public:
 
     ApiClient &api() { return *m_api; }
 
-    // Trimmed, upper-cased, every letter O read as the digit 0, "#" in front.
-    static QString normalizeTag(const QString &tag);
-
     // Fails with ApiException when a clan's records can neither be fetched nor served from the cache.
     QCoro::Task<ClanSummary> getClanSummary(QString clanTag, DatePeriod period,
                                             ClanSummaryOptions options = {});

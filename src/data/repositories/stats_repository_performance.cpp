@@ -2,6 +2,7 @@
 // totals, and the period's distribution, consistency and scatter. Computed inline: a series walks
 // each record once, and the records are those of 62 days at most.
 
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/models/attack_outcome.h"
 #include "data/models/war_attack_detail.h"
@@ -126,10 +127,10 @@ QCoro::Task<ClanPerformance> StatsRepository::getClanPerformance(QString clanTag
 {
     QStringList tags;
     if (options.clanTags.isEmpty()) {
-        tags.append(normalizeTag(clanTag));
+        tags.append(tag_form::request(clanTag));
     } else {
         for (const QString &t : options.clanTags)
-            tags.append(normalizeTag(t));
+            tags.append(tag_form::request(t));
     }
 
     RawRecords records;
@@ -261,7 +262,7 @@ QList<PerformanceSeriesPoint> StatsRepository::buildClanSeries(const RawRecords 
 QCoro::Task<PlayerPerformance> StatsRepository::getPlayerPerformance(QString playerTag, DatePeriod period,
                                                                      PlayerPerformanceOptions options)
 {
-    const QString tag = normalizeTag(playerTag);
+    const QString tag = tag_form::request(playerTag);
     const RawRecords records = co_await fetchPlayerRecords(tag, period, false);
     co_return buildPlayerPerformance(records, period, options);
 }

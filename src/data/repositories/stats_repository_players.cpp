@@ -2,6 +2,7 @@
 // completed with the player's lines in cached clan wars, aggregated into a player summary.
 
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
@@ -100,7 +101,7 @@ std::optional<RawRecords> playerRecordsOf(const json::Document &reply)
 QCoro::Task<PlayerSummary> StatsRepository::getPlayerSummary(QString playerTag, DatePeriod period,
                                                              PlayerSummaryOptions options)
 {
-    const QString tag = normalizeTag(playerTag);
+    const QString tag = tag_form::request(playerTag);
     const RawRecords records = co_await fetchPlayerRecords(tag, period, options.forceRefresh);
     co_return buildPlayerSummaryFromRecords(records, options.clanTag, options.clanTags, options.comparePeriod,
                                             options.modality, tag, period, options.teamSize, options.warType);
@@ -155,7 +156,7 @@ std::optional<PlayerSummary> StatsRepository::getImmediateCachedPlayerSummary(
     const std::optional<DatePeriod> &comparePeriod, std::optional<Modality> modality,
     std::optional<int> teamSize, std::optional<WarTypeFilter> warType) const
 {
-    const QString tag = normalizeTag(playerTag);
+    const QString tag = tag_form::request(playerTag);
     const auto held = StatsCacheManager::getMemoryPlayerRecords(tag);
     if (!held || (*held)->empty())
         return std::nullopt;
@@ -168,7 +169,7 @@ QCoro::Task<QList<PlayerClan>> StatsRepository::getPlayerClans(QString playerTag
                                                                std::optional<int> teamSize,
                                                                WarTypeFilter warType)
 {
-    const QString tag = normalizeTag(playerTag);
+    const QString tag = tag_form::request(playerTag);
     QPointer<StatsRepository> self(this);
     RawRecords records;
     const auto stored = co_await StatsCacheManager::getCachedPlayerRecords(tag);
@@ -196,7 +197,7 @@ QCoro::Task<QList<PlayerClan>> StatsRepository::getPlayerClans(QString playerTag
             continue;
         if (!matchesTeamSize(r, teamSize))
             continue;
-        const QString key = normalizeTag(clanTag);
+        const QString key = tag_form::request(clanTag);
         auto it = indexByTag.constFind(key);
         qsizetype index = 0;
         if (it == indexByTag.constEnd()) {
@@ -222,7 +223,7 @@ QCoro::Task<QList<PlayerClan>> StatsRepository::getPlayerClans(QString playerTag
 
 QCoro::Task<RawRecords> StatsRepository::fetchPlayerRecords(QString tag, DatePeriod period, bool forceRefresh)
 {
-    tag = normalizeTag(tag);
+    tag = tag_form::request(tag);
     const QString key = tag + (forceRefresh ? QStringLiteral("|true") : QStringLiteral("|false"));
     const std::function<QCoro::Task<RawRecords>()> start = [this, tag, period, forceRefresh] {
         return doFetchPlayerRecords(tag, period, forceRefresh);
@@ -353,12 +354,12 @@ std::optional<QSet<QString>> StatsRepository::resolveClanFilterSet(const QString
     if (!clanTags.isEmpty()) {
         QSet<QString> set;
         for (const QString &t : clanTags)
-            set.insert(normalizeTag(t));
+            set.insert(tag_form::request(t));
         return set;
     }
     if (clanTag.trimmed().isEmpty())
         return std::nullopt;
-    return QSet<QString>{normalizeTag(clanTag)};
+    return QSet<QString>{tag_form::request(clanTag)};
 }
 
 bool StatsRepository::matchesClanSet(const RawRecord &record, const std::optional<QSet<QString>> &clanSet)
@@ -366,7 +367,7 @@ bool StatsRepository::matchesClanSet(const RawRecord &record, const std::optiona
     if (!clanSet)
         return true;
     const QString clanTag = record.text("clanTag").trimmed();
-    return clanTag.isEmpty() || clanSet->contains(normalizeTag(clanTag));
+    return clanTag.isEmpty() || clanSet->contains(tag_form::request(clanTag));
 }
 
 ClanMemberScouting StatsRepository::buildScoutingForPlayerSummary(const PlayerSummary &summary,

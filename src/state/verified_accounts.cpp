@@ -5,7 +5,6 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
-#include "data/repositories/stats_repository.h"
 #include "platform/preferences_store.h"
 #include "platform/protected_store.h"
 

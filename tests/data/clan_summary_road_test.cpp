@@ -6,6 +6,7 @@
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/engines/clan_metrics.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
@@ -267,7 +268,7 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
 
         const SharedRawRecords held = *StatsCacheManager::getMemoryClanWars(QStringLiteral("#BIG"));
         ASSERT_EQ(int(held->size()), count);
-        const ClanSummary inline_ = StatsRepository::buildClanSummaryFromWars(
+        const ClanSummary inline_ = clan_metrics::buildClanSummaryFromWars(
             *held, options.comparePeriod, std::nullopt, DatePeriod::lastDays(62, kNow),
             {QStringLiteral("#BIG")}, std::nullopt, std::nullopt);
         EXPECT_EQ(summary, inline_);

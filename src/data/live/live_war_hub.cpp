@@ -8,7 +8,6 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/live/web_socket_hub_socket.h"
-#include "data/repositories/stats_repository.h"
 
 #include <QPointer>
 

@@ -188,13 +188,6 @@ std::optional<PlayerProfile> StatsRepository::cachedPlayerProfile(const QString 
     return storedProfile<PlayerProfile>(tag_form::request(tag), false);
 }
 
-QString StatsRepository::currentClanName(const std::optional<PlayerProfile> &profile, const QString &fallback)
-{
-    if (profile && !profile->name.isEmpty())
-        return profile->clanName;
-    return fallback;
-}
-
 QCoro::Task<QList<SearchHit>> StatsRepository::searchClans(QString query)
 {
     const QString path = QStringLiteral("/clans/search");

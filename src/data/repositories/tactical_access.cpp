@@ -1,4 +1,4 @@
-#include "state/tactical_access.h"
+#include "data/repositories/tactical_access.h"
 
 #include "core/tag_form.h"
 #include "data/repositories/stats_repository.h"

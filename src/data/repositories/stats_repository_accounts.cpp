@@ -12,6 +12,7 @@
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/tactical_slug.h"
 #include "data/repositories/stats_repository.h"
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
@@ -134,8 +135,8 @@ QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString 
     const QString editorTag = editor.tag;
     const QString editorProof = editor.proof;
 
-    const std::optional<QString> armySlug = TacticalCatalog::normalizeOrNull(army);
-    const std::optional<QString> baseSlug = TacticalCatalog::normalizeOrNull(baseStyle);
+    const std::optional<QString> armySlug = tactical_slug::normalizeOrNull(army);
+    const std::optional<QString> baseSlug = tactical_slug::normalizeOrNull(baseStyle);
     const QString key = tag_form::warKey(warKey);
     const QString tag = tag_form::bare(playerTag);
     // Without both there is nothing the service could save, so nothing is changed here either.

@@ -53,9 +53,6 @@ public:
     // The same over the given preferences, which must outlive the store.
     SavedTagsState(PreferencesStore &store, QString storageKey, std::optional<int> maxItems = std::nullopt);
 
-    // Trimmed, upper case, every "O" read as "0", "#" in front when missing. No length rule.
-    static QString normalize(const QString &tag);
-
     QString storageKey() const { return m_storageKey; }
     std::optional<int> maxItems() const { return m_maxItems; }
     // Every entry, shown or hidden, in insertion order.

@@ -1,5 +1,7 @@
 // velloran-gallery OUTDIR [NAME-FILTER]: renders each registered component to
 // OUTDIR/<name>-<light|dark>-<lang>-<width>.png.
+// velloran-gallery --show NAME [WIDTHxHEIGHT]: shows the entry in a window of the platform in force
+// (Xvfb for the checks by hand), with animations on real time, until the window is closed.
 #include "gallery.h"
 
 #include "core/l10n.h"
@@ -60,10 +62,43 @@ void advance(int ms)
 
 } // namespace gallery
 
+namespace {
+
+int show(QApplication &app, const QString &name, const QString &size)
+{
+    fonts::registerAll();
+    AppTheme::current().apply(app);
+    for (const gallery::Entry &entry : gallery::entries()) {
+        if (entry.name != name)
+            continue;
+        const QStringList wh = size.split(QLatin1Char('x'));
+        const int width = wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 420;
+        const int height = wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 720;
+        auto *page = new gallery::Page;
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        page->setWindowTitle(QStringLiteral("Velloran gallery: ") + name);
+        entry.build(gallery::Context{true, L10n::lang(), width}, page);
+        page->resize(width, height);
+        page->move(0, 0);
+        page->show();
+        if (entry.afterShow)
+            entry.afterShow(page);
+        return app.exec();
+    }
+    std::fprintf(stderr, "no entry named %s\n", qPrintable(name));
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool showing = argc > 2 && qstrcmp(argv[1], "--show") == 0;
+    if (!showing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (showing)
+        return show(app, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTDIR [NAME-FILTER]\n", argv[0]);
         return 2;

@@ -64,7 +64,8 @@ TEST_F(TarvokRefreshTest, TheBadgeGrowsWithThePullAndIsFullFromNinetyPixels)
         EXPECT_NEAR(s.refresh->badgeOpacity(), c.progress, 1e-9);
         EXPECT_NEAR(s.refresh->badgeScale(), c.scale, 1e-9);
         EXPECT_NEAR(s.refresh->badgeShift(), 44 * anim::ease(anim::Curve::easeOut, c.progress) - 28, 1e-9);
-        EXPECT_NE(s.refresh->badgeLoader(), nullptr);
+        ASSERT_NE(s.refresh->badgeLoader(), nullptr);
+        EXPECT_FALSE(s.refresh->badgeLoader()->isVisible()) << "the layer draws the mark, scaled with the disc";
         EXPECT_FALSE(s.fold->folded()) << "pulling down at the top is not folding";
         if (c.pull == 45) {
             const QString dir = QDir::temp().filePath(QStringLiteral("velloran-band"));

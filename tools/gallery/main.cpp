@@ -6,6 +6,7 @@
 
 #include "core/l10n.h"
 #include "core/palette_flag.h"
+#include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_theme.h"
 #include "ui/design/fonts.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QPainter>
+#include <QShortcut>
 
 #include <cstdio>
 
@@ -80,6 +82,19 @@ int show(QApplication &app, const QString &name, const QString &size)
         entry.build(gallery::Context{true, L10n::lang(), width}, page);
         page->resize(width, height);
         page->move(0, 0);
+        // F12 saves what the window shows to VELLORAN_GALLERY_SHOTS (or the temporary folder) and
+        // prints where a folding band stands, for checks driven from outside.
+        auto *shot = new QShortcut(QKeySequence(Qt::Key_F12), page);
+        QObject::connect(shot, &QShortcut::activated, page, [page, name, n = 0]() mutable {
+            const QString dir = qEnvironmentVariable("VELLORAN_GALLERY_SHOTS", QDir::tempPath());
+            const QString file = QStringLiteral("%1/%2-shot-%3.png").arg(dir, name).arg(++n);
+            page->grab().save(file);
+            if (const BandFold *fold = page->findChild<BandFold *>())
+                std::printf("%s value=%.3f folded=%d\n", qPrintable(file), fold->value(), fold->folded());
+            else
+                std::printf("%s\n", qPrintable(file));
+            std::fflush(stdout);
+        });
         page->show();
         if (entry.afterShow)
             entry.afterShow(page);

@@ -47,8 +47,12 @@ void BandCompactRow::resizeEvent(QResizeEvent *)
 void BandCompactRow::place()
 {
     const qreal h = height();
-    auto centreIn = [h](QWidget *w, qreal x, qreal boxWidth) {
-        const QSize s = w->sizeHint().boundedTo(QSize(int(boxWidth), int(h)));
+    // The size a view asks for, within its own limits (a fixed width wins over its hint).
+    auto wish = [](const QWidget *w) {
+        return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+    };
+    auto centreIn = [h, wish](QWidget *w, qreal x, qreal boxWidth) {
+        const QSize s = wish(w).boundedTo(QSize(int(boxWidth), int(h)));
         w->setGeometry(int(std::lround(x + (boxWidth - s.width()) / 2)), int(std::lround((h - s.height()) / 2)),
                        s.width(), s.height());
     };
@@ -61,7 +65,7 @@ void BandCompactRow::place()
     for (QWidget *w : {m_trailing2, m_trailing}) {
         if (!w)
             continue;
-        const qreal wide = w->sizeHint().width();
+        const qreal wide = wish(w).width();
         centreIn(w, right - wide, wide);
         right -= wide + m_st.rowTrailingGap;
     }

@@ -175,11 +175,10 @@ void TarvokRefresh::updateBadge()
         m_loader = nullptr;
     } else if (!m_loader) {
         m_loader = new VelloranLoader(m_st.loaderSize, m_st.lapMs, m_st.mark(), {}, [this] { onLap(); });
+        // The layer draws the mark scaled with the disc; the loader, never shown, keeps the lap.
         m_loader->setParent(m_layer);
-        // The layer draws the mark scaled with the disc; the loader keeps its lap.
-        m_loader->setAttribute(Qt::WA_DontShowOnScreen);
+        m_loader->hide();
         connect(m_loader, &VelloranLoader::progressChanged, m_layer, qOverload<>(&QWidget::update));
-        m_loader->show();
     }
     m_layer->update();
 }

@@ -5,12 +5,17 @@
 // with time stamps of the test's choosing, delivered like the platform does (to the widget under
 // the pointer, travelling up to its parents).
 
+#include "core/palette_flag.h"
 #include "ui/band/band_compact_row.h"
 #include "ui/band/band_fold.h"
 #include "ui/band/band_scaffold.h"
 #include "ui/band/band_scroll_area.h"
 #include "ui/band/folding_band_card.h"
+#include "ui/design/animation.h"
+#include "ui/design/motion.h"
 #include "ui/widgets/tarvok_refresh.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -26,6 +31,34 @@
 #include <memory>
 
 namespace testsupport {
+
+// Animations on manual time and motion allowed, for the tests of the band, the refresh and the spy;
+// the palette is the light one so that pictures and pixels are the same on every run.
+class BandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationDriver::setManualTimeForTesting(true);
+        motion::setReducedOverride(false);
+        m_wasLight = PaletteFlag::isLight();
+        PaletteFlag::setLight(true);
+    }
+    void TearDown() override
+    {
+        PaletteFlag::setLight(m_wasLight);
+        motion::setReducedOverride(std::nullopt);
+        AnimationDriver::setManualTimeForTesting(false);
+    }
+    // Moves the animations on by ms and lets the views follow.
+    static void advance(int ms)
+    {
+        AnimationDriver::advanceForTesting(ms);
+        QApplication::processEvents();
+    }
+
+private:
+    bool m_wasLight = true;
+};
 
 struct BandScreen {
     static constexpr int kRows = 30;

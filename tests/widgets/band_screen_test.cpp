@@ -20,29 +20,9 @@ using testsupport::wheel;
 constexpr int kWheelDown = -120; // one notch: 3 lines of 20 px
 constexpr int kWheelUp = 120;
 
-class BandScreenTest : public ::testing::Test {
+class BandScreenTest : public testsupport::BandTest {
 protected:
-    void SetUp() override
-    {
-        AnimationDriver::setManualTimeForTesting(true);
-        motion::setReducedOverride(false);
-        m_wasLight = PaletteFlag::isLight();
-        PaletteFlag::setLight(true);
-    }
-    void TearDown() override
-    {
-        PaletteFlag::setLight(m_wasLight);
-        motion::setReducedOverride(std::nullopt);
-        AnimationDriver::setManualTimeForTesting(false);
-    }
-    static void settle(int ms = 700)
-    {
-        AnimationDriver::advanceForTesting(ms);
-        QApplication::processEvents();
-    }
-
-private:
-    bool m_wasLight = true;
+    static void settle(int ms = 700) { advance(ms); }
 };
 
 TEST_F(BandScreenTest, WheelDownFoldsAnOpenBandWhileTheListStaysAtItsTop)

@@ -58,19 +58,7 @@ struct SpiedList {
     void scrollTo(int y) { area->scrollTo(y, 0); }
 };
 
-class SectionSpyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AnimationDriver::setManualTimeForTesting(true);
-        motion::setReducedOverride(false);
-    }
-    void TearDown() override
-    {
-        motion::setReducedOverride(std::nullopt);
-        AnimationDriver::setManualTimeForTesting(false);
-    }
-};
+class SectionSpyTest : public testsupport::BandTest {};
 
 TEST_F(SectionSpyTest, TheCurrentSectionIsTheLastWhoseTopIsWithin96PixelsOfTheListsTop)
 {

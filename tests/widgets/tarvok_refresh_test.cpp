@@ -18,23 +18,8 @@ namespace tarvok_refresh_test {
 using testsupport::BandScreen;
 using testsupport::MouseDrag;
 
-class TarvokRefreshTest : public ::testing::Test {
+class TarvokRefreshTest : public testsupport::BandTest {
 protected:
-    void SetUp() override
-    {
-        AnimationDriver::setManualTimeForTesting(true);
-        motion::setReducedOverride(false);
-    }
-    void TearDown() override
-    {
-        motion::setReducedOverride(std::nullopt);
-        AnimationDriver::setManualTimeForTesting(false);
-    }
-    static void advance(int ms)
-    {
-        AnimationDriver::advanceForTesting(ms);
-        QApplication::processEvents();
-    }
     // Pulls the list down by `by` pixels from its top with the mouse, in 5-px steps, and holds.
     static void pull(MouseDrag &drag, QPoint at, int by)
     {

@@ -34,8 +34,7 @@ void BandDragArea::press(QPointF global, qint64 ms)
     m_dragging = false;
     m_pressAt = global;
     m_lastY = global.y();
-    m_samples.clear();
-    m_samples.push_back({ms, global.y()});
+    m_velocity.start(ms, global.y());
 }
 
 bool BandDragArea::move(QPointF global, qint64 ms, QWidget *source)
@@ -43,9 +42,7 @@ bool BandDragArea::move(QPointF global, qint64 ms, QWidget *source)
     // In a short landscape window the band scrolls with the list and is not dragged.
     if (!m_pressed || (m_fold && m_fold->shortLandscape() && !m_dragging))
         return false;
-    m_samples.push_back({ms, global.y()});
-    while (m_samples.size() > 32)
-        m_samples.pop_front();
+    m_velocity.add(ms, global.y());
     if (!m_dragging) {
         const QPointF d = global - m_pressAt;
         if (std::abs(d.y()) < QApplication::startDragDistance() || std::abs(d.y()) < std::abs(d.x()))
@@ -71,22 +68,6 @@ bool BandDragArea::move(QPointF global, qint64 ms, QWidget *source)
     return true;
 }
 
-qreal BandDragArea::velocity() const
-{
-    if (m_samples.size() < 2)
-        return 0;
-    const Sample &last = m_samples.back();
-    const Sample *first = &m_samples.front();
-    for (const Sample &s : m_samples) {
-        if (last.ms - s.ms <= 100) {
-            first = &s;
-            break;
-        }
-    }
-    const qint64 dt = last.ms - first->ms;
-    return dt > 0 ? (last.y - first->y) * 1000.0 / dt : 0;
-}
-
 bool BandDragArea::release(QPointF global, qint64 ms)
 {
     if (!m_pressed)
@@ -94,10 +75,10 @@ bool BandDragArea::release(QPointF global, qint64 ms)
     m_pressed = false;
     if (!m_dragging)
         return false;
-    m_samples.push_back({ms, global.y()});
+    m_velocity.add(ms, global.y());
     m_dragging = false;
     if (m_fold)
-        m_fold->logic().bandMouseEnd(velocity());
+        m_fold->logic().bandMouseEnd(m_velocity.velocity());
     return true;
 }
 

@@ -5,10 +5,11 @@
 // every hit: it starts on the band's own cards too, once the pointer has moved vertically by the
 // platform's drag distance, and the card's press is then cancelled.
 
+#include "ui/band/drag_velocity.h"
+
 #include <QPointer>
 #include <QWidget>
 
-#include <deque>
 
 class BandFold;
 
@@ -34,7 +35,6 @@ private:
     // True when the move belongs to a band drag.
     bool move(QPointF global, qint64 ms, QWidget *source);
     bool release(QPointF global, qint64 ms);
-    qreal velocity() const;
 
     QPointer<BandFold> m_fold;
     QWidget *m_band;
@@ -43,9 +43,5 @@ private:
     bool m_sendingAway = false;
     QPointF m_pressAt;
     qreal m_lastY = 0;
-    struct Sample {
-        qint64 ms;
-        qreal y;
-    };
-    std::deque<Sample> m_samples;
+    band_fold::DragVelocity m_velocity;
 };

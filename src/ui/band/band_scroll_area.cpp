@@ -304,22 +304,6 @@ bool BandScrollArea::wheel(QWheelEvent *event)
     return false;
 }
 
-qreal BandScrollArea::dragVelocity() const
-{
-    if (m_samples.size() < 2)
-        return 0;
-    const Sample &last = m_samples.back();
-    const Sample *first = &m_samples.front();
-    for (const Sample &s : m_samples) {
-        if (last.ms - s.ms <= 100) {
-            first = &s;
-            break;
-        }
-    }
-    const qint64 dt = last.ms - first->ms;
-    return dt > 0 ? (last.y - first->y) * 1000.0 / dt : 0;
-}
-
 void BandScrollArea::mousePress(QMouseEvent *event)
 {
     stopScrollAnimation();
@@ -328,8 +312,7 @@ void BandScrollArea::mousePress(QMouseEvent *event)
     m_wheelPulling = false;
     m_dragging = true;
     m_lastY = event->globalPosition().y();
-    m_samples.clear();
-    m_samples.push_back({qint64(event->timestamp()), m_lastY});
+    m_velocity.start(qint64(event->timestamp()), m_lastY);
     if (m_fold)
         m_fold->logic().mouseStart();
 }
@@ -339,9 +322,7 @@ void BandScrollArea::mouseMove(QMouseEvent *event)
     const qreal y = event->globalPosition().y();
     qreal dy = y - m_lastY;
     m_lastY = y;
-    m_samples.push_back({qint64(event->timestamp()), y});
-    while (m_samples.size() > 32)
-        m_samples.pop_front();
+    m_velocity.add(qint64(event->timestamp()), y);
     if (dy == 0)
         return;
     // Moving back up first takes back the pull.
@@ -360,9 +341,9 @@ void BandScrollArea::mouseMove(QMouseEvent *event)
 void BandScrollArea::mouseRelease(QMouseEvent *event, bool cancelled)
 {
     if (event)
-        m_samples.push_back({qint64(event->timestamp()), event->globalPosition().y()});
+        m_velocity.add(qint64(event->timestamp()), event->globalPosition().y());
     m_dragging = false;
-    const qreal velocity = cancelled ? 0 : dragVelocity();
+    const qreal velocity = cancelled ? 0 : m_velocity.velocity();
     if (m_fold) {
         if (cancelled)
             m_fold->logic().mouseCancel();

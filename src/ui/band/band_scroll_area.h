@@ -18,12 +18,12 @@
 //   │ │ content                │ │
 //   └─┴────────────────────────┴─┘
 
+#include "ui/band/drag_velocity.h"
 #include "ui/widgets/scroll_note.h"
 
 #include <QPointer>
 #include <QScrollArea>
 
-#include <deque>
 
 class AnimationController;
 class BandFold;
@@ -88,7 +88,6 @@ private:
     void mousePress(QMouseEvent *event);
     void mouseMove(QMouseEvent *event);
     void mouseRelease(QMouseEvent *event, bool cancelled);
-    qreal dragVelocity() const;
     void stopScrollAnimation();
 
     QPointer<BandFold> m_fold;
@@ -106,11 +105,7 @@ private:
     bool m_wheelPullAllowed = false;
     qint64 m_lastWheelMs = -1;
     qreal m_lastY = 0;
-    struct Sample {
-        qint64 ms;
-        qreal y;
-    };
-    std::deque<Sample> m_samples;
+    band_fold::DragVelocity m_velocity;
     AnimationController *m_spring;
     qreal m_springFrom = 0;
     AnimationController *m_scroll;

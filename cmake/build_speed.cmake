@@ -7,6 +7,10 @@
 option(VELLORAN_PCH "Precompile the heavy, stable headers" ON)
 option(VELLORAN_UNITY_TESTS "Build each test program in unity batches" ON)
 set(VELLORAN_UNITY_BATCH 6 CACHE STRING "Source files per unity batch of a test program")
+# Off by default, so that the app's own build still compiles every file alone and catches a
+# missing include; the test build turns it on.
+option(VELLORAN_UNITY_LIBS "Build the product libraries and the sample service in unity batches" OFF)
+set(VELLORAN_UNITY_LIB_BATCH 8 CACHE STRING "Source files per unity batch of a product library")
 
 set(velloran_pch_std <algorithm> <functional> <memory> <optional> <string> <utility> <vector>)
 set(velloran_pch_qt_core <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString>
@@ -42,6 +46,16 @@ endfunction()
 function(velloran_unity target)
     if(VELLORAN_UNITY_TESTS)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELLORAN_UNITY_BATCH})
+    endif()
+endfunction()
+
+# velloran_unity_library(<target>): the product's libraries; a file whose names clash with its
+# batch's is kept out with the source property SKIP_UNITY_BUILD_INCLUSION.
+function(velloran_unity_library target)
+    if(VELLORAN_UNITY_LIBS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELLORAN_UNITY_LIB_BATCH})
+        # A batch includes its files, so GCC takes their internal types for a header's.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 

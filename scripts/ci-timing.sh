@@ -11,10 +11,11 @@ report() {
     local build=$1
     local log="$build/.ninja_log"
     [ -f "$log" ] || { echo "no $log: build first" >&2; exit 1; }
-    # The last build's entries only: ninja appends, and a new build starts again near zero.
+    # The last build's entries only: ninja appends in order of completion, so end times only grow
+    # within one build, and a new build starts again near zero.
     awk -F'\t' '
         NR == 1 { next }
-        { if ($1 + 0 < prev) { delete s; delete e; delete o; n = 0 } prev = $1 + 0;
+        { if ($2 + 0 < prev) { delete s; delete e; delete o; n = 0 } prev = $2 + 0;
           n++; s[n] = $1 / 1000; e[n] = $2 / 1000; o[n] = $4 }
         END {
             first = -1; last = 0

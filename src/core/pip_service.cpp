@@ -9,22 +9,22 @@
 
 namespace {
 
-struct State {
+struct PipState {
     PipChannel *channel = nullptr;
     std::optional<bool> lastAutoEnter;
     std::optional<double> lastRatio;
 };
 
-State &state()
+PipState &pipState()
 {
-    static State s;
+    static PipState s;
     return s;
 }
 
 // One call; a failure reads as no answer.
 QCoro::Task<QVariant> send(QString method, QVariant argument)
 {
-    PipChannel *channel = state().channel;
+    PipChannel *channel = pipState().channel;
     if (!channel)
         co_return QVariant();
     QVariant answer;
@@ -61,7 +61,7 @@ BoolNotifier &PipService::portrait()
 
 bool PipService::supported()
 {
-    return state().channel != nullptr;
+    return pipState().channel != nullptr;
 }
 
 QCoro::Task<void> PipService::init()
@@ -83,7 +83,7 @@ QCoro::Task<void> PipService::fitTo(double width, double height)
     if (!supported() || !(width > 0) || !(height > 0))
         co_return;
     const double ratio = std::clamp(width / height, kMinRatio, kMaxRatio);
-    State &s = state();
+    PipState &s = pipState();
     if (s.lastRatio && std::abs(ratio - *s.lastRatio) < *s.lastRatio * kRatioTolerance)
         co_return;
     s.lastRatio = ratio;
@@ -94,7 +94,7 @@ QCoro::Task<void> PipService::fitTo(double width, double height)
 
 QCoro::Task<void> PipService::setAutoEnter(bool enabled)
 {
-    State &s = state();
+    PipState &s = pipState();
     if (!supported() || s.lastAutoEnter == enabled)
         co_return;
     s.lastAutoEnter = enabled;
@@ -105,7 +105,7 @@ QCoro::Task<void> PipService::setAutoEnter(bool enabled)
 
 void PipService::setChannel(PipChannel *channel)
 {
-    State &s = state();
+    PipState &s = pipState();
     s.channel = channel;
     s.lastAutoEnter.reset();
     s.lastRatio.reset();

@@ -8,14 +8,14 @@
 
 namespace {
 
-ProtectedStore *g_store = nullptr;
+ProtectedStore *g_protectedStore = nullptr;
 
 } // namespace
 
 ProtectedStore &ProtectedStore::instance()
 {
-    if (g_store)
-        return *g_store;
+    if (g_protectedStore)
+        return *g_protectedStore;
     // Lives until the process ends; it holds no state of its own.
     static KeychainProtectedStore *keychain = new KeychainProtectedStore;
     return *keychain;
@@ -23,17 +23,17 @@ ProtectedStore &ProtectedStore::instance()
 
 void ProtectedStore::setInstance(ProtectedStore *store)
 {
-    g_store = store;
+    g_protectedStore = store;
 }
 
-ScopedProtectedStoreOverride::ScopedProtectedStoreOverride(ProtectedStore &store) : m_previous(g_store)
+ScopedProtectedStoreOverride::ScopedProtectedStoreOverride(ProtectedStore &store) : m_previous(g_protectedStore)
 {
-    g_store = &store;
+    g_protectedStore = &store;
 }
 
 ScopedProtectedStoreOverride::~ScopedProtectedStoreOverride()
 {
-    g_store = m_previous;
+    g_protectedStore = m_previous;
 }
 
 void MemoryProtectedStore::check(const QString &key, const char *operation) const

@@ -1,5 +1,6 @@
 #include "community_data.h"
 
+#include "sample_random.h"
 #include "war_data.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@ namespace {
 const char *const kScopes[] = {"competitive", "ranked:legend1", "ranked:legend2", "ranked:legend3"};
 constexpr int kTop = 10;
 constexpr int kMedals = 3;
-
-quint64 fnv1a(const QByteArray &bytes)
-{
-    quint64 hash = 0xCBF29CE484222325ull;
-    for (const char c : bytes) {
-        hash ^= quint8(c);
-        hash *= 0x100000001B3ull;
-    }
-    return hash;
-}
 
 // In [0, 1), fixed by the key.
 double unitOf(const QString &key)

@@ -37,7 +37,7 @@ QString normalizeTag(const QString &tag)
     return t;
 }
 
-std::string compactTime(const QDateTime &t)
+std::string compactTimeUtf8(const QDateTime &t)
 {
     return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'.000Z'")).toStdString();
 }
@@ -92,9 +92,9 @@ Json defaultWar(const QString &tag)
     return {{"clan", warSide(tag, own.name, own.members, teamSize, 7, other.members, 1)},
             {"opponent", warSide(other.tag, other.name, other.members, teamSize, 5, own.members, 2)},
             {"state", "inWar"},
-            {"preparationStartTime", compactTime(start.addSecs(-23 * 3600))},
-            {"startTime", compactTime(start)},
-            {"endTime", compactTime(start.addSecs(24 * 3600))},
+            {"preparationStartTime", compactTimeUtf8(start.addSecs(-23 * 3600))},
+            {"startTime", compactTimeUtf8(start)},
+            {"endTime", compactTimeUtf8(start.addSecs(24 * 3600))},
             {"attacksPerMember", 2},
             {"teamSize", teamSize},
             {"battleModifier", "none"},

@@ -14,6 +14,7 @@ namespace {
 
 using insight_rules::Call;
 using insight_rules::NewAttack;
+using insight_rules::num;
 using insight_rules::otherSide;
 using live_reading::readAttack;
 using live_reading::tagKey;
@@ -258,11 +259,6 @@ constexpr auto kFast3 = text_fill::rows(kTexts, "fast3");
 constexpr auto kTriple = text_fill::rows(kTexts, "triple");
 constexpr auto kPerfect = text_fill::rows(kTexts, "perfect");
 constexpr auto kLead = text_fill::rows(kTexts, "lead");
-
-QString num(qint64 n)
-{
-    return QString::number(n);
-}
 
 // Per side, each member in order whose attack count rose since the previous snapshot: its last attack.
 QList<NewAttack> newAttacksOf(const LiveWar &war, const LiveWar *previous)

@@ -12,13 +12,14 @@ namespace win_predictor {
 namespace {
 
 using insight_rules::Call;
+using insight_rules::num;
 using insight_rules::otherSide;
 using insight_rules::samplesOf;
 using live_reading::clampStars;
 using live_reading::tagKey;
 namespace forms = insight_forms;
 
-constexpr KeyedText kTexts[] = {
+constexpr KeyedText kPrewarTexts[] = {
     {"prefav.favourite.1",
      {"Pelas estatísticas, {fav} chega como favorito, com {chance} de chance de vitória",
       "On the numbers, {fav} comes in as the favorite, with a {chance} win chance",
@@ -154,20 +155,15 @@ constexpr KeyedText kTexts[] = {
       "Previsión no disponible: falta historial competitivo de {m} jugadores de {side}"}},
 };
 
-constexpr auto kFavourite = text_fill::rows(kTexts, "prefav.favourite");
-constexpr auto kEven = text_fill::rows(kTexts, "prefav.even");
-constexpr auto kLineup = text_fill::rows(kTexts, "prelineup");
-constexpr auto kDefence = text_fill::rows(kTexts, "predef");
-constexpr auto kWall = text_fill::rows(kTexts, "prewall");
-constexpr auto kStar = text_fill::rows(kTexts, "prestar");
-constexpr auto kWeak = text_fill::rows(kTexts, "preweak");
-constexpr auto kNoDataOne = text_fill::rows(kTexts, "prenodata.one");
-constexpr auto kNoDataMany = text_fill::rows(kTexts, "prenodata.many");
-
-QString num(qint64 n)
-{
-    return QString::number(n);
-}
+constexpr auto kFavourite = text_fill::rows(kPrewarTexts, "prefav.favourite");
+constexpr auto kEven = text_fill::rows(kPrewarTexts, "prefav.even");
+constexpr auto kLineup = text_fill::rows(kPrewarTexts, "prelineup");
+constexpr auto kDefence = text_fill::rows(kPrewarTexts, "predef");
+constexpr auto kWall = text_fill::rows(kPrewarTexts, "prewall");
+constexpr auto kStar = text_fill::rows(kPrewarTexts, "prestar");
+constexpr auto kWeak = text_fill::rows(kPrewarTexts, "preweak");
+constexpr auto kNoDataOne = text_fill::rows(kPrewarTexts, "prenodata.one");
+constexpr auto kNoDataMany = text_fill::rows(kPrewarTexts, "prenodata.many");
 
 // A member of either side with the side it plays for, clan side first.
 struct Seat {
@@ -221,19 +217,19 @@ void headToHead(Call &c)
 
     std::vector<TextTriple> variants;
     if (n == 1 && winner)
-        variants.push_back(text_fill::lookup(kTexts, "h2h.rematch"));
+        variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.rematch"));
     if (n >= 2) {
-        variants.push_back(text_fill::lookup(kTexts, "h2h.meeting"));
-        variants.push_back(text_fill::lookup(kTexts, "h2h.met"));
+        variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.meeting"));
+        variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.met"));
         if (wins > losses)
-            variants.push_back(text_fill::lookup(kTexts, "h2h.clanEdge"));
+            variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.clanEdge"));
         else if (losses > wins)
-            variants.push_back(text_fill::lookup(kTexts, "h2h.opponentEdge"));
+            variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.opponentEdge"));
         else
-            variants.push_back(text_fill::lookup(kTexts, "h2h.even"));
+            variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.even"));
     }
     if (winner)
-        variants.push_back(text_fill::lookup(kTexts, "h2h.lastWinner"));
+        variants.push_back(text_fill::lookup(kPrewarTexts, "h2h.lastWinner"));
     if (variants.empty())
         return;
     const InsightSide side = wins > losses   ? InsightSide::clan
@@ -395,7 +391,7 @@ QList<WarInsight> WarInsights::preWar(const LiveWar &war, const std::optional<Wi
 
 std::span<const KeyedText> WarInsights::preWarTexts()
 {
-    return kTexts;
+    return kPrewarTexts;
 }
 
 } // namespace win_predictor

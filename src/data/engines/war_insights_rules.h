@@ -72,6 +72,12 @@ private:
     mutable QHash<QString, std::optional<PlayerStats>> m_stats;
 };
 
+// A count as the texts show it.
+inline QString num(qint64 n)
+{
+    return QString::number(n);
+}
+
 inline InsightSide otherSide(InsightSide side)
 {
     return side == InsightSide::clan ? InsightSide::opponent : InsightSide::clan;

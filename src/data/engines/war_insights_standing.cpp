@@ -12,6 +12,7 @@ namespace win_predictor {
 namespace {
 
 using insight_rules::Call;
+using insight_rules::num;
 using insight_rules::otherSide;
 using insight_rules::samplesOf;
 using live_reading::clampDestruction;
@@ -19,7 +20,7 @@ using live_reading::clampStars;
 using live_reading::tagKey;
 namespace forms = insight_forms;
 
-constexpr KeyedText kTexts[] = {
+constexpr KeyedText kStandingTexts[] = {
     {"badge.closer", {"fecha · {rate}", "closer · {rate}", "cierra · {rate}"}},
     {"badge.out", {"sem chance", "no chance", "sin chance"}},
     {"clutchNeed.both",
@@ -210,21 +211,16 @@ constexpr KeyedText kTexts[] = {
       "El rival necesita un milagro contra {side}"}},
 };
 
-constexpr auto kTrendUp = text_fill::rows(kTexts, "trend.up");
-constexpr auto kTrendDown = text_fill::rows(kTexts, "trend.down");
-constexpr auto kTie = text_fill::rows(kTexts, "tie");
-constexpr auto kCloser = text_fill::rows(kTexts, "closer");
-constexpr auto kLocked = text_fill::rows(kTexts, "locked");
-constexpr auto kOutSeveral = text_fill::rows(kTexts, "out.several");
-constexpr auto kOutOne = text_fill::rows(kTexts, "out.one");
-constexpr auto kNeedLevel = text_fill::rows(kTexts, "need.level");
-constexpr auto kNeeds = text_fill::rows(kTexts, "need.needs");
-constexpr auto kHigh = text_fill::rows(kTexts, "high");
-
-QString num(qint64 n)
-{
-    return QString::number(n);
-}
+constexpr auto kTrendUp = text_fill::rows(kStandingTexts, "trend.up");
+constexpr auto kTrendDown = text_fill::rows(kStandingTexts, "trend.down");
+constexpr auto kTie = text_fill::rows(kStandingTexts, "tie");
+constexpr auto kCloser = text_fill::rows(kStandingTexts, "closer");
+constexpr auto kLocked = text_fill::rows(kStandingTexts, "locked");
+constexpr auto kOutSeveral = text_fill::rows(kStandingTexts, "out.several");
+constexpr auto kOutOne = text_fill::rows(kStandingTexts, "out.one");
+constexpr auto kNeedLevel = text_fill::rows(kStandingTexts, "need.level");
+constexpr auto kNeeds = text_fill::rows(kStandingTexts, "need.needs");
+constexpr auto kHigh = text_fill::rows(kStandingTexts, "high");
 
 // The destruction that a number of stars implies by itself.
 double impliedDestruction(qint64 stars)
@@ -264,7 +260,7 @@ void closer(Call &c)
                {"side", c.nameOf(side)},
                {"record", forms::record(record->triples, record->attacks)}},
               side,
-              fillInsight(text_fill::lookup(kTexts, "badge.closer"),
+              fillInsight(text_fill::lookup(kStandingTexts, "badge.closer"),
                           {{"rate", forms::percent(record->rate())}}),
               member.tag);
     }
@@ -292,7 +288,7 @@ void lockedAndOut(Call &c)
         if (self.pendingMembers.size() == 1) {
             const LiveMember &last = self.pendingMembers.first();
             c.add(QStringLiteral("out|") + tagKey(last.tag), kOutOne, values, otherSide(side),
-                  fillInsight(text_fill::lookup(kTexts, "badge.out")), last.tag);
+                  fillInsight(text_fill::lookup(kStandingTexts, "badge.out")), last.tag);
         } else {
             c.add(QStringLiteral("out|") + sideName(side), kOutSeveral, values, otherSide(side));
         }
@@ -351,15 +347,15 @@ void duel(Call &c)
         const std::optional<PlayerStats> &stats = c.statsOf(attacker->tag);
         const auto record = c.context.defenseRecords.constFind(tagKey(base->tag));
         const bool recorded = record != c.context.defenseRecords.constEnd() && record->defenses >= 4;
-        std::vector<TextTriple> variants{text_fill::lookup(kTexts, "duel.1"),
-                                         text_fill::lookup(kTexts, "duel.2")};
+        std::vector<TextTriple> variants{text_fill::lookup(kStandingTexts, "duel.1"),
+                                         text_fill::lookup(kStandingTexts, "duel.2")};
         if (stats) {
-            variants.push_back(text_fill::lookup(kTexts, "duel.3"));
-            variants.push_back(text_fill::lookup(kTexts, "duel.4"));
+            variants.push_back(text_fill::lookup(kStandingTexts, "duel.3"));
+            variants.push_back(text_fill::lookup(kStandingTexts, "duel.4"));
         }
         if (recorded) {
-            variants.push_back(text_fill::lookup(kTexts, "duel.5"));
-            variants.push_back(text_fill::lookup(kTexts, "duel.6"));
+            variants.push_back(text_fill::lookup(kStandingTexts, "duel.5"));
+            variants.push_back(text_fill::lookup(kStandingTexts, "duel.6"));
         }
         c.add(QStringLiteral("duel|") + tagKey(attacker->tag), variants,
               {{"player", attacker->name},
@@ -395,9 +391,9 @@ void clutch(Call &c, const Side &clan, const Side &opponent)
         const QString badge = requirement->badge() + QStringLiteral(" · ") +
                               forms::percent(n > 0 ? double(k) / double(n) : 0.0);
         const std::vector<TextTriple> variants{
-            text_fill::lookup(kTexts, "clutch.1"), text_fill::lookup(kTexts, "clutch.2"),
-            k == 0 ? text_fill::lookup(kTexts, "clutch.3a") : text_fill::lookup(kTexts, "clutch.3b"),
-            text_fill::lookup(kTexts, "clutch.4"), text_fill::lookup(kTexts, "clutch.5")};
+            text_fill::lookup(kStandingTexts, "clutch.1"), text_fill::lookup(kStandingTexts, "clutch.2"),
+            k == 0 ? text_fill::lookup(kStandingTexts, "clutch.3a") : text_fill::lookup(kStandingTexts, "clutch.3b"),
+            text_fill::lookup(kStandingTexts, "clutch.4"), text_fill::lookup(kStandingTexts, "clutch.5")};
         c.add(QStringLiteral("clutch|") + tagKey(member.tag), variants,
               {{"player", member.name},
                {"side", c.nameOf(side)},
@@ -471,10 +467,10 @@ InsightText Clutch::text() const
                                   {"d", num(levelStars)},
                                   {"q", levelDestruction ? num(*levelDestruction) : QString()}};
     if (levelCanWin && levelDestruction && winStars <= 3)
-        return fillInsight(text_fill::lookup(kTexts, "clutchNeed.both"), values);
+        return fillInsight(text_fill::lookup(kStandingTexts, "clutchNeed.both"), values);
     if (levelCanWin)
-        return fillInsight(text_fill::lookup(kTexts, "clutchNeed.level"), values);
-    return fillInsight(text_fill::lookup(kTexts, "clutchNeed.win"), values);
+        return fillInsight(text_fill::lookup(kStandingTexts, "clutchNeed.level"), values);
+    return fillInsight(text_fill::lookup(kStandingTexts, "clutchNeed.win"), values);
 }
 
 QString Clutch::badge() const
@@ -483,13 +479,13 @@ QString Clutch::badge() const
                                   {"d", num(levelStars)},
                                   {"q", levelDestruction ? num(*levelDestruction) : QString()}};
     if (levelCanWin && levelDestruction && winStars <= 3)
-        return fillInsight(winStars == 3 ? text_fill::lookup(kTexts, "clutchBadge.three")
-                                         : text_fill::lookup(kTexts, "clutchBadge.below"),
+        return fillInsight(winStars == 3 ? text_fill::lookup(kStandingTexts, "clutchBadge.three")
+                                         : text_fill::lookup(kStandingTexts, "clutchBadge.below"),
                            values)
             .en;
     if (levelCanWin)
-        return fillInsight(text_fill::lookup(kTexts, "clutchNeed.level"), values).en;
-    return fillInsight(text_fill::lookup(kTexts, "clutchNeed.win"), values).en;
+        return fillInsight(text_fill::lookup(kStandingTexts, "clutchNeed.level"), values).en;
+    return fillInsight(text_fill::lookup(kStandingTexts, "clutchNeed.win"), values).en;
 }
 
 std::optional<WarInsight> WarInsights::trend(const LiveWarSide &side, const AttackHistory &history,
@@ -538,7 +534,7 @@ std::vector<InsightText> WarInsights::lockedTexts(const QString &sideName)
 
 std::span<const KeyedText> WarInsights::standingTexts()
 {
-    return kTexts;
+    return kStandingTexts;
 }
 
 namespace insight_rules {

@@ -20,6 +20,7 @@
 using stats_repository_detail::mergeIdentity;
 using stats_repository_detail::settle;
 using stats_repository_detail::Settled;
+using stats_repository_detail::unexpectedReplyMessage;
 
 namespace {
 
@@ -91,12 +92,6 @@ std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
     return out;
 }
 
-QString unexpectedReplyMessage()
-{
-    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
-                    "Respuesta inesperada del servidor.");
-}
-
 } // namespace
 
 namespace stats_repository_detail {
@@ -119,6 +114,12 @@ QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint6
     }
     s.order = ++*counter;
     co_return s;
+}
+
+QString unexpectedReplyMessage()
+{
+    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
+                    "Respuesta inesperada del servidor.");
 }
 
 } // namespace stats_repository_detail

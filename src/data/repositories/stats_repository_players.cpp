@@ -7,6 +7,7 @@
 #include "data/cache/stats_cache.h"
 #include "data/models/attack_outcome.h"
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/stats_repository_internal.h"
 #include "state/tactical_catalog.h"
 
 #include <QPointer>
@@ -19,17 +20,13 @@
 using stats_repository::round1;
 using stats_repository::round2;
 
+using stats_repository_detail::unexpectedReplyMessage;
+using stats_repository_detail::kDefaultTownhallLevel;
+using stats_repository_detail::kHighTwoDestruction;
+
 namespace {
 
 constexpr int kRecentRows = 30;
-constexpr qint64 kDefaultTownhallLevel = 18;
-constexpr double kHighTwoDestruction = 90;
-
-QString unexpectedReplyMessage()
-{
-    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
-                    "Respuesta inesperada del servidor.");
-}
 
 // The inclusive local days of a period as [fromMs, untilMs).
 struct DayRange {

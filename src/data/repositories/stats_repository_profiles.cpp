@@ -1,4 +1,5 @@
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/stats_repository_internal.h"
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
@@ -13,13 +14,9 @@
 #include <memory>
 #include <utility>
 
-namespace {
+using stats_repository_detail::unexpectedReplyMessage;
 
-QString unexpectedReplyMessage()
-{
-    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
-                    "Respuesta inesperada del servidor.");
-}
+namespace {
 
 QString profilePath(const QString &kind, const QString &normalizedTag)
 {

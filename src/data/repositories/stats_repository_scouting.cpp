@@ -7,6 +7,7 @@
 #include "core/time/clock.h"
 #include "data/models/attack_outcome.h"
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/stats_repository_internal.h"
 #include "data/repositories/war_result.h"
 
 #include <algorithm>
@@ -18,10 +19,11 @@
 using stats_repository::round1;
 using stats_repository::round2;
 
+using stats_repository_detail::kDefaultTownhallLevel;
+using stats_repository_detail::kHighTwoDestruction;
+
 namespace {
 
-constexpr qint64 kDefaultTownhallLevel = 18;
-constexpr double kHighTwoDestruction = 90;
 constexpr int kNoMember = -1;
 
 // Member indexes by tag: open addressing over FNV-1a, the keys being views of the lines' tags,

@@ -18,9 +18,9 @@ constexpr int kIconButton = 48;
 constexpr int kTitleSpacing = 16;
 constexpr int kActionsEndGap = 4;
 constexpr qreal kBackIconSize = 24;
-constexpr FadeScaleLayer::Motion kMotion{300, 250, 0.94, false};
+constexpr FadeScaleLayer::Motion kPageMotion{300, 250, 0.94, false};
 
-const TextStyle &titleStyle()
+const TextStyle &pageTitleStyle()
 {
     return Hub::body(22, Hub::onBand(), 800);
 }
@@ -97,7 +97,7 @@ HubPage::HubPage(const QString &title, QWidget *body, QList<QWidget *> actions, 
     setObjectName(QStringLiteral("hub_page"));
     m_back = new BackButton(this);
     m_title = new TextLabel(
-        nullptr, []() -> const TextStyle & { return titleStyle(); }, this);
+        nullptr, []() -> const TextStyle & { return pageTitleStyle(); }, this);
     m_title->setText(title);
     m_title->setMaxLines(1);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -184,7 +184,7 @@ void HubPage::pop(QWidget *inside, QVariant result)
 }
 
 HubPageLayer::HubPageLayer(OverlayHost *host, std::function<QWidget *()> builder)
-    : FadeScaleLayer(Kind::page, host, kMotion)
+    : FadeScaleLayer(Kind::page, host, kPageMotion)
 {
     setObjectName(QStringLiteral("hub_page_layer"));
     QWidget *page = builder ? builder() : nullptr;

@@ -15,7 +15,7 @@
 
 namespace {
 constexpr int kEdge = 16;
-constexpr int kMaxWidth = 560;
+constexpr int kSnackMaxWidth = 560;
 constexpr int kPadH = 16;
 constexpr int kPadV = 14;
 constexpr int kMinHeight = 48;
@@ -61,7 +61,7 @@ int SnackBar::contentHeight(int width) const
 
 QRect SnackBar::targetGeometry(const QSize &hostSize) const
 {
-    const int width = std::max(0, std::min(hostSize.width() - 2 * kEdge, kMaxWidth));
+    const int width = std::max(0, std::min(hostSize.width() - 2 * kEdge, kSnackMaxWidth));
     const int height = contentHeight(width);
     const int x = (hostSize.width() - width) / 2;
     const int restY = hostSize.height() - kEdge - height;

@@ -36,7 +36,7 @@ QHash<QString, QString> &seenMap()
 
 int s_lookupsInFlight = 0;
 
-const TextStyle &titleStyle()
+const TextStyle &accountTitleStyle()
 {
     return Hub::title(ShellAccount::kTitleSize, Hub::onBand());
 }
@@ -325,7 +325,7 @@ void ShellAccount::sync()
 
 qreal ShellAccount::textWidth() const
 {
-    const qreal titleWidth = measureText(titleStyle(), title()).width();
+    const qreal titleWidth = measureText(accountTitleStyle(), title()).width();
     const QString second = secondLine();
     const qreal secondWidth = second.isEmpty() ? 0 : measureText(secondStyle(), second).width();
     return std::max(titleWidth, secondWidth);
@@ -339,7 +339,7 @@ int ShellAccount::contentWidth() const
 QSize ShellAccount::sizeHint() const
 {
     const QString second = secondLine();
-    qreal texts = titleStyle().lineSpacing();
+    qreal texts = accountTitleStyle().lineSpacing();
     if (!second.isEmpty())
         texts += kLineGap + secondStyle().lineSpacing();
     const int height = int(std::ceil(std::max<qreal>(kAvatar, texts))) + 2 * kPadV;
@@ -364,7 +364,7 @@ void ShellAccount::layoutContent()
     m_content = QRect(0, 0, std::min(width(), int(std::ceil(fixed + texts))), height());
     m_image->move(kPadH, (height() - kAvatar) / 2);
     const QString second = secondLine();
-    qreal block = titleStyle().lineSpacing();
+    qreal block = accountTitleStyle().lineSpacing();
     if (!second.isEmpty())
         block += kLineGap + secondStyle().lineSpacing();
     m_texts = QRectF(kPadH + kAvatar + kGap, (height() - block) / 2, texts, block);
@@ -434,7 +434,7 @@ void ShellAccount::paintEvent(QPaintEvent *)
     }
 
     const QString second = secondLine();
-    const TextStyle &top = titleStyle();
+    const TextStyle &top = accountTitleStyle();
     QRectF line(m_texts.left(), m_texts.top(), m_texts.width(), top.lineSpacing());
     drawText(p, line, top, title(), Qt::AlignLeft | Qt::AlignTop, 1);
     if (!second.isEmpty()) {

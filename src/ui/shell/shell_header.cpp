@@ -27,8 +27,8 @@
 namespace {
 
 constexpr QRgb kBadgeTextColor = 0xFF111114;
-constexpr qreal kHoverAlpha = 0.08;
-constexpr qreal kPressAlpha = 0.16;
+constexpr qreal kHeaderHoverAlpha = 0.08;
+constexpr qreal kHeaderPressAlpha = 0.16;
 
 // Paints over the button's icon, above every child.
 class OverlayPainter : public QWidget {
@@ -161,7 +161,7 @@ void HeaderIconButton::leaveEvent(QEvent *event)
 
 void HeaderIconButton::paintEvent(QPaintEvent *)
 {
-    const qreal ink = isDown() ? kPressAlpha : (m_hovered || m_keyboardFocus) ? kHoverAlpha : 0;
+    const qreal ink = isDown() ? kHeaderPressAlpha : (m_hovered || m_keyboardFocus) ? kHeaderHoverAlpha : 0;
     if (ink <= 0)
         return;
     QPainter p(this);

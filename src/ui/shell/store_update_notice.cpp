@@ -20,25 +20,25 @@
 namespace store_update_notice {
 namespace {
 
-constexpr int kPadding = 24;
-constexpr int kWindowMargin = 24;
-constexpr int kMinWidth = 320;
-constexpr int kMaxWidth = 440;
-constexpr qreal kRadius = 20;
-constexpr qreal kIconSize = 36;
+constexpr int kNoticePadding = 24;
+constexpr int kNoticeWindowMargin = 24;
+constexpr int kNoticeMinWidth = 320;
+constexpr int kNoticeMaxWidth = 440;
+constexpr qreal kNoticeRadius = 20;
+constexpr qreal kNoticeIconSize = 36;
 constexpr int kGap = 12;
-constexpr int kActionsGap = 24;
-constexpr int kButtonHeight = 40;
+constexpr int kNoticeActionsGap = 24;
+constexpr int kNoticeButtonHeight = 40;
 constexpr int kFilledPadH = 24;
 constexpr qreal kPressedDarken = 0.12;
-constexpr FadeScaleLayer::Motion kMotion{150, 150, 0.9, true};
+constexpr FadeScaleLayer::Motion kNoticeMotion{150, 150, 0.9, true};
 
-const TextStyle &titleStyle()
+const TextStyle &noticeTitleStyle()
 {
     return AppText::title(Hub::text());
 }
 
-const TextStyle &textStyle()
+const TextStyle &noticeTextStyle()
 {
     return Hub::body(14, Hub::textDim(), 500, 1.4);
 }
@@ -65,7 +65,7 @@ public:
     QSize sizeHint() const override
     {
         const QSizeF label = measureText(filledLabelStyle(), updateLabel());
-        return {int(std::ceil(label.width())) + 2 * kFilledPadH, kButtonHeight};
+        return {int(std::ceil(label.width())) + 2 * kFilledPadH, kNoticeButtonHeight};
     }
 
 protected:
@@ -93,9 +93,9 @@ public:
         setObjectName(kDialogKey);
         const QString titleText = title(required);
         const QString bodyText = text(required, storeName);
-        m_title = new TextLabel([titleText] { return titleText; }, titleStyle, this);
+        m_title = new TextLabel([titleText] { return titleText; }, noticeTitleStyle, this);
         m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_text = new TextLabel([bodyText] { return bodyText; }, textStyle, this);
+        m_text = new TextLabel([bodyText] { return bodyText; }, noticeTextStyle, this);
         m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
         if (!required) {
@@ -121,36 +121,36 @@ public:
     int naturalWidth() const
     {
         const qreal w = std::max(
-            {m_title->sizeHint().width(), std::min(m_text->sizeHint().width(), kMaxWidth), buttonsWidth()});
-        return int(std::ceil(w)) + 2 * kPadding;
+            {m_title->sizeHint().width(), std::min(m_text->sizeHint().width(), kNoticeMaxWidth), buttonsWidth()});
+        return int(std::ceil(w)) + 2 * kNoticePadding;
     }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
-        const int inner = std::max(1, width - 2 * kPadding);
-        return kPadding + int(kIconSize) + kGap + m_title->heightForWidth(inner) + kGap +
-               m_text->heightForWidth(inner) + kActionsGap + kButtonHeight + kPadding;
+        const int inner = std::max(1, width - 2 * kNoticePadding);
+        return kNoticePadding + int(kNoticeIconSize) + kGap + m_title->heightForWidth(inner) + kGap +
+               m_text->heightForWidth(inner) + kNoticeActionsGap + kNoticeButtonHeight + kNoticePadding;
     }
 
 protected:
     void resizeEvent(QResizeEvent *) override
     {
-        const int inner = std::max(1, width() - 2 * kPadding);
-        int y = kPadding + int(kIconSize) + kGap;
+        const int inner = std::max(1, width() - 2 * kNoticePadding);
+        int y = kNoticePadding + int(kNoticeIconSize) + kGap;
         const int titleHeight = m_title->heightForWidth(inner);
-        m_title->setGeometry(kPadding, y, inner, titleHeight);
+        m_title->setGeometry(kNoticePadding, y, inner, titleHeight);
         y += titleHeight + kGap;
         const int textHeight = m_text->heightForWidth(inner);
-        m_text->setGeometry(kPadding, y, inner, textHeight);
+        m_text->setGeometry(kNoticePadding, y, inner, textHeight);
 
-        const int buttonsY = height() - kPadding - kButtonHeight;
+        const int buttonsY = height() - kNoticePadding - kNoticeButtonHeight;
         const int updateWidth = m_update->sizeHint().width();
         if (m_required) {
-            m_update->setGeometry((width() - updateWidth) / 2, buttonsY, updateWidth, kButtonHeight);
+            m_update->setGeometry((width() - updateWidth) / 2, buttonsY, updateWidth, kNoticeButtonHeight);
         } else {
-            m_later->setGeometry(kPadding, buttonsY, m_later->sizeHint().width(), kButtonHeight);
-            m_update->setGeometry(width() - kPadding - updateWidth, buttonsY, updateWidth, kButtonHeight);
+            m_later->setGeometry(kNoticePadding, buttonsY, m_later->sizeHint().width(), kNoticeButtonHeight);
+            m_update->setGeometry(width() - kNoticePadding - updateWidth, buttonsY, updateWidth, kNoticeButtonHeight);
         }
     }
 
@@ -158,10 +158,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        BoxDecoration{Hub::bg(), CornerRadii::all(kRadius), std::nullopt, std::nullopt}.paint(p,
+        BoxDecoration{Hub::bg(), CornerRadii::all(kNoticeRadius), std::nullopt, std::nullopt}.paint(p,
                                                                                               QRectF(rect()));
-        const QRectF icon((width() - kIconSize) / 2, kPadding, kIconSize, kIconSize);
-        icons::paint(p, icon, QStringLiteral("system_update_rounded"), Hub::accent(), kIconSize);
+        const QRectF icon((width() - kNoticeIconSize) / 2, kNoticePadding, kNoticeIconSize, kNoticeIconSize);
+        icons::paint(p, icon, QStringLiteral("system_update_rounded"), Hub::accent(), kNoticeIconSize);
     }
 
     // Clicks on the panel never reach the barrier.
@@ -187,7 +187,7 @@ private:
 class NoticeLayer : public FadeScaleLayer {
 public:
     NoticeLayer(OverlayHost *host, bool required, const QString &storeName)
-        : FadeScaleLayer(Kind::dialog, host, kMotion), m_required(required)
+        : FadeScaleLayer(Kind::dialog, host, kNoticeMotion), m_required(required)
     {
         setObjectName(QStringLiteral("store_update_notice_layer"));
         setPanel(new NoticePanel(required, storeName, this));
@@ -198,9 +198,9 @@ protected:
     QRect panelGeometry() const override
     {
         auto *box = static_cast<const NoticePanel *>(panel());
-        const int avail = std::max(0, width() - 2 * kWindowMargin);
-        const int w = std::min(avail, std::clamp(box->naturalWidth(), kMinWidth, kMaxWidth));
-        const int h = std::min(box->heightForWidth(w), std::max(0, height() - 2 * kWindowMargin));
+        const int avail = std::max(0, width() - 2 * kNoticeWindowMargin);
+        const int w = std::min(avail, std::clamp(box->naturalWidth(), kNoticeMinWidth, kNoticeMaxWidth));
+        const int h = std::min(box->heightForWidth(w), std::max(0, height() - 2 * kNoticeWindowMargin));
         return {(width() - w) / 2, (height() - h) / 2, w, h};
     }
 

@@ -53,7 +53,7 @@ QString icon(int tab)
 
 namespace {
 
-const TextStyle &titleStyle()
+const TextStyle &placeholderTitleStyle()
 {
     return Hub::title(18);
 }
@@ -163,7 +163,7 @@ qreal TabPlaceholder::cardHeight(qreal width) const
 {
     const qreal textWidth = width - 2 * kPad;
     qreal h =
-        kPad + std::max<qreal>(kIcon, measureText(titleStyle(), title(), textWidth - kIcon - kGap).height());
+        kPad + std::max<qreal>(kIcon, measureText(placeholderTitleStyle(), title(), textWidth - kIcon - kGap).height());
     h += kGap + measureText(descriptionStyle(), description(), textWidth).height();
     for (const QString &line : accountLines())
         h += kGap + measureText(accountStyle(), line, textWidth).height();
@@ -187,14 +187,14 @@ void TabPlaceholder::paintEvent(QPaintEvent *)
     const qreal left = card.left() + kPad;
     const qreal textWidth = card.width() - 2 * kPad;
     qreal y = card.top() + kPad;
-    const QSizeF titleSize = measureText(titleStyle(), title(), textWidth - kIcon - kGap);
+    const QSizeF titleSize = measureText(placeholderTitleStyle(), title(), textWidth - kIcon - kGap);
     const qreal rowHeight = std::max<qreal>(kIcon, titleSize.height());
     icons::paint(p, QRectF(left, y + (rowHeight - kIcon) / 2, kIcon, kIcon), shell_tabs::icon(m_tab),
                  Hub::gold(), kIcon);
     drawText(p,
              QRectF(left + kIcon + kGap, y + (rowHeight - titleSize.height()) / 2, textWidth - kIcon - kGap,
                     titleSize.height()),
-             titleStyle(), title());
+             placeholderTitleStyle(), title());
     y += rowHeight + kGap;
     const QString what = description();
     const qreal whatHeight = measureText(descriptionStyle(), what, textWidth).height();

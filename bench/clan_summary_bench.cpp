@@ -8,6 +8,9 @@
 #include "data/api_client.h"
 #include "data/cache/file_cache_blob_store.h"
 #include "data/cache/stats_cache.h"
+#include "data/engines/clan_metrics.h"
+#include "data/engines/member_scouting.h"
+#include "data/engines/war_filter.h"
 #include "data/repositories/stats_repository.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +43,7 @@ void BM_BuildClanSummaryFromWars(benchmark::State &state)
     const QStringList tags{bench_support::clanTag(1)};
     int seen = 0;
     for (auto _ : state) {
-        ClanSummary summary = StatsRepository::buildClanSummaryFromWars(
+        ClanSummary summary = clan_metrics::buildClanSummaryFromWars(
             wars, std::nullopt, std::nullopt, period, tags, std::nullopt, std::nullopt);
         seen = summary.metrics.wars;
         benchmark::DoNotOptimize(summary);
@@ -68,7 +71,7 @@ void BM_ClanHeavy(benchmark::State &state)
                          std::nullopt,
                          std::nullopt};
     for (auto _ : state) {
-        ClanHeavyOut out = StatsRepository::clanHeavy(in);
+        ClanHeavyOut out = clan_metrics::clanHeavy(in);
         benchmark::DoNotOptimize(out);
     }
     state.counters["wars"] = count;
@@ -81,28 +84,28 @@ void BM_AggregationPart(benchmark::State &state)
     bench_support::app();
     const int count = int(state.range(0));
     const RawRecords wars = bench_support::clanWars(count, 1, benchNow());
-    const RawRecords inRange = StatsRepository::filterClanWars(wars, DatePeriod::lastDays(62));
+    const RawRecords inRange = war_filter::filterClanWars(wars, DatePeriod::lastDays(62));
     switch (state.range(1)) {
     case 0:
         state.SetLabel("filterClanWars");
         for (auto _ : state)
-            benchmark::DoNotOptimize(StatsRepository::filterClanWars(wars, DatePeriod::lastDays(62)));
+            benchmark::DoNotOptimize(war_filter::filterClanWars(wars, DatePeriod::lastDays(62)));
         break;
     case 1:
         state.SetLabel("aggregateClanMetrics");
         for (auto _ : state)
-            benchmark::DoNotOptimize(StatsRepository::aggregateClanMetrics(inRange));
+            benchmark::DoNotOptimize(clan_metrics::aggregateClanMetrics(inRange));
         break;
     case 2:
         state.SetLabel("buildClanMembersScouting");
         for (auto _ : state)
-            benchmark::DoNotOptimize(StatsRepository::buildClanMembersScouting(inRange, wars));
+            benchmark::DoNotOptimize(member_scouting::buildClanMembersScouting(inRange, wars));
         break;
     default:
         state.SetLabel("recentWarRow x30");
         for (auto _ : state) {
             for (size_t i = 0; i < std::min<size_t>(30, inRange.size()); ++i)
-                benchmark::DoNotOptimize(StatsRepository::recentWarRow(inRange[i], wars.front()));
+                benchmark::DoNotOptimize(clan_metrics::recentWarRow(inRange[i], wars.front()));
         }
         break;
     }

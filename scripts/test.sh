@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests.
+# Checks the include order, sets up, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs all tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+python3 "$root/scripts/check-layers.py"
 "$root/scripts/setup.sh"
 
 build="$root/build/test"

@@ -2,6 +2,7 @@
 // leniently, sorted into a widget kind or a target that keeps the link tag rules.
 
 #include "core/links/deep_link_service.h"
+#include "core/tag_form.h"
 #include "fuzz_check.h"
 
 #include <QStringList>
@@ -39,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(bytes);
     sort(QUrl(text));
 
-    const QString tag = DeepLinkService::normalizeTag(text);
-    const QString clean = DeepLinkService::cleanTagForUrl(text);
+    const QString tag = tag_form::link(text);
+    const QString clean = tag_form::linkUrl(text);
     FUZZ_CHECK(tag.isEmpty() == clean.isEmpty());
     FUZZ_CHECK(tag.isEmpty() || tag == QLatin1Char('#') + clean);
     FUZZ_CHECK(clean == clean.trimmed());

@@ -2,6 +2,7 @@
 // the same clan or player, tag and league view (or, for a tag too short to count, as no target).
 
 #include "core/links/deep_link_service.h"
+#include "core/tag_form.h"
 #include "core/links/share_service.h"
 #include "fuzz_check.h"
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (hasNonCharacter(tag))
         return 0;
-    const QString expected = DeepLinkService::normalizeTag(DeepLinkService::cleanTagForUrl(tag));
+    const QString expected = tag_form::link(tag_form::linkUrl(tag));
     const std::optional<DeepLinkTarget> target = DeepLinkService::parse(url);
     FUZZ_CHECK(target.has_value() == (expected.size() >= 4));
     if (target) {

@@ -1,6 +1,6 @@
 #include "core/app_info.h"
 
-#include "core/store_update.h"
+#include "core/version.h"
 #include "platform/package_info.h"
 
 #include <QDebug>
@@ -60,7 +60,7 @@ QString AppInfo::buildFor(const QString &platform, const QString &buildNumber, c
 {
     if (platform == QLatin1String("android"))
         return buildNumber;
-    const std::optional<ParsedVersion> parsed = StoreUpdate::parseVersion(version);
+    const std::optional<ParsedVersion> parsed = version::parse(version);
     if (!parsed)
         return buildNumber;
     const qint64 code =

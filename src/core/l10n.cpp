@@ -1,7 +1,5 @@
 #include "core/l10n.h"
 
-#include "data/models/modality.h"
-#include "data/models/war_type_filter.h"
 
 namespace {
 
@@ -230,38 +228,6 @@ QString L10n::clearDataConfirmBtn()
 QString L10n::cancelBtn()
 {
     return tr("Cancelar", "Cancel", "Cancelar");
-}
-
-QString L10n::modalityLabel(std::optional<Modality> value)
-{
-    if (!value)
-        return tr("Todos", "All", "Todos");
-    switch (modality::index(*value)) {
-    case 0:
-        return QStringLiteral("Normal");
-    case 1:
-        return QStringLiteral("Esport");
-    case 2:
-        return tr("Lenda 1", "Legend 1", "Leyenda 1");
-    case 3:
-        return tr("Lenda 2", "Legend 2", "Leyenda 2");
-    default:
-        return tr("Lenda 3", "Legend 3", "Leyenda 3");
-    }
-}
-
-QString L10n::warTypeLabel(WarTypeFilter value)
-{
-    // By the value name, the text after the last "." of the printed form.
-    const QString printed = war_type_filter::toString(value);
-    const QString name = printed.mid(printed.lastIndexOf(QLatin1Char('.')) + 1).toLower();
-    if (name == QLatin1String("random"))
-        return tr("Random (Regular)", "Random (Regular)", "Aleatoria (Regular)");
-    if (name == QLatin1String("competitive"))
-        return tr("Competitiva", "Competitive", "Competitiva");
-    if (name == QLatin1String("league"))
-        return tr("Liga de Guerras (CWL)", "Clan War League (CWL)", "Liga de Guerras (CWL)");
-    return tr("Todos", "All", "Todos");
 }
 
 QString L10n::teamSizeLabel(std::optional<int> size)

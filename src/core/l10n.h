@@ -4,9 +4,6 @@
 
 #include <optional>
 
-enum class Modality;
-enum class WarTypeFilter;
-
 // Three-language texts. The language is one code per thread ("pt", "en" or "es"): the event loop's
 // code is set by the settings; a worker job sets its own before it builds any text.
 //
@@ -67,10 +64,7 @@ public:
     static QString cancelBtn();
 
     // Labels of the filter vocabulary.
-    // No modality reads "Todos" / "All"; the choice goes by the modality's declaration position.
-    static QString modalityLabel(std::optional<Modality> value);
-    // By the filter's value name; all reads "Todos" / "All".
-    static QString warTypeLabel(WarTypeFilter value);
+    // Modality and war type labels sit beside their models (modality::label, war_type_filter::label).
     // "15v15" in every language; no size reads "Todos" / "All".
     static QString teamSizeLabel(std::optional<int> size);
     // A period preset code of the global filters ("month", "last", "7", "30"); any other code is

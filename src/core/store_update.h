@@ -1,23 +1,13 @@
 #pragma once
 
 // The app store's update service. Only the phone builds have a store to ask: here check always
-// answers false, so no update notice appears and available stays empty. parseVersion is live on
-// every build (the app info reads the build number with it).
+// answers false, so no update notice appears and available stays empty.
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <optional>
-
-// A version as (major, minor, patch); missing parts read as 0.
-struct ParsedVersion {
-    int major = 0;
-    int minor = 0;
-    int patch = 0;
-
-    bool operator==(const ParsedVersion &) const = default;
-};
 
 // The version code of the available update, when there is one; tells its listeners when it changes.
 class AvailableUpdate : public QObject {
@@ -57,9 +47,4 @@ public:
     // Remembers the postponement of the available version; nothing without one. Write failures are
     // ignored.
     static QCoro::Task<void> snoozeCurrent();
-
-    // Reads "2.0.2"-style versions: the text is trimmed and cut at the first "+" or "-"; the rest
-    // must be 1 to 3 "."-separated integers ("2.0" is (2, 0, 0), "2.0.2+15" is (2, 0, 2)). Anything
-    // else ("2.x", "1.2.3.4", "") gives none.
-    static std::optional<ParsedVersion> parseVersion(const QString &text);
 };

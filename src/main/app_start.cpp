@@ -12,6 +12,7 @@
 #include "ui/nav/snack_bar.h"
 #include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
+#include "ui/shell/home_shell_state.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -75,7 +76,9 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     VelloranRoot::Wipe wipe = options.wipe ? options.wipe : VelloranRoot::Wipe(&resetWipe);
     VelloranApp::HomeBuilder home =
         options.home ? options.home : VelloranApp::HomeBuilder([](AppSession &home, QWidget *parent) {
-            return new HomeShell(home, parent);
+            return new HomeShell(HomeShellDeps{*home.playerTags, *home.clanTags, *home.filters,
+                                               *home.repository, home.settings.get()},
+                                 parent);
         });
     auto *root = new VelloranRoot(session, loadSplash, wipe, home);
     // A reset that could not erase everything says so on the rebuilt tree.

@@ -1,5 +1,6 @@
 #include "state/active_clan_sync.h"
 
+#include "core/tag_form.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 
@@ -25,7 +26,7 @@ QString clanScopeName(const FilterState &filters, const SavedTagsState &clans,
     const qsizetype count = filters.selectedClans.size();
     if (count > 1)
         return pluralLabel(int(count));
-    const QString tag = count == 1 ? SavedTagsState::normalize(filters.selectedClans.first())
+    const QString tag = count == 1 ? tag_form::store(filters.selectedClans.first())
                                    : clans.activeTag().value_or(QString());
     if (tag.isEmpty())
         return QString();

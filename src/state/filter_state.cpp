@@ -1,5 +1,6 @@
 #include "state/filter_state.h"
 
+#include "core/tag_form.h"
 #include "platform/preferences_store.h"
 #include "state/saved_tags_state.h"
 
@@ -12,14 +13,8 @@ QStringList normalizedAll(const QStringList &tags)
     QStringList result;
     result.reserve(tags.size());
     for (const QString &tag : tags)
-        result.append(SavedTagsState::normalize(tag));
+        result.append(tag_form::store(tag));
     return result;
-}
-
-// Upper case, every "#" removed, trimmed (the order matters for "# abc").
-QString bareTag(const QString &tag)
-{
-    return tag.toUpper().remove(QLatin1Char('#')).trimmed();
 }
 
 QStringList withoutRepeats(const QStringList &tags)
@@ -153,7 +148,7 @@ QCoro::Task<void> FilterState::setClanSelectionMode(bool all, std::optional<QStr
 QCoro::Task<void> FilterState::toggleClan(QString tag)
 {
     allClans = false;
-    const QString bare = bareTag(tag);
+    const QString bare = tag_form::cacheKey(tag);
     const QString hashed = QLatin1Char('#') + bare;
     if (isClanSelected(tag)) {
         selectedClans.removeAll(hashed);
@@ -204,7 +199,7 @@ void FilterState::toggleCompare()
 
 bool FilterState::isClanSelected(const QString &tag) const
 {
-    const QString bare = bareTag(tag);
+    const QString bare = tag_form::cacheKey(tag);
     return selectedClans.contains(bare) || selectedClans.contains(tag.toUpper().trimmed()) ||
            selectedClans.contains(QLatin1Char('#') + bare);
 }
@@ -243,7 +238,7 @@ std::optional<QStringList> FilterState::resolveClans(const std::optional<QString
         const QStringList saved = normalizedAll(savedTags);
         QStringList among;
         for (const QString &tag : selectedClans) {
-            if (saved.contains(SavedTagsState::normalize(tag)))
+            if (saved.contains(tag_form::store(tag)))
                 among.append(tag);
         }
         if (!among.isEmpty())
@@ -260,7 +255,7 @@ std::optional<QString> FilterState::singleClanAmong(const QStringList &savedTags
 {
     if (allClans || selectedClans.size() != 1)
         return std::nullopt;
-    const QString tag = SavedTagsState::normalize(selectedClans.first());
+    const QString tag = tag_form::store(selectedClans.first());
     if (!normalizedAll(savedTags).contains(tag))
         return std::nullopt;
     return tag;

@@ -2,10 +2,10 @@
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "platform/preferences_store.h"
 
 #include <QMetaObject>
-#include <QRegularExpression>
 
 #include <utility>
 
@@ -62,22 +62,6 @@ SavedTagsState::SavedTagsState(QString storageKey, std::optional<int> maxItems)
 SavedTagsState::SavedTagsState(PreferencesStore &store, QString storageKey, std::optional<int> maxItems)
     : m_store(&store), m_storageKey(std::move(storageKey)), m_maxItems(maxItems)
 {}
-
-QString SavedTagsState::normalize(const QString &tag)
-{
-    QString out = tag.trimmed().toUpper();
-    out.replace(u'O', u'0');
-    if (!out.startsWith(u'#'))
-        out.prepend(u'#');
-    return out;
-}
-
-bool SavedTagsState::looksLikeTag(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^#?[0289PYLQGRJCUVO]{3,12}$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(normalize(text)).hasMatch();
-}
 
 bool SavedTagsState::hasLegacyMark(qsizetype index) const
 {
@@ -156,7 +140,7 @@ QCoro::Task<void> SavedTagsState::init()
 bool SavedTagsState::add(const QString &tag, const QString &name, int thLevel, const QString &clanName,
                          bool shown)
 {
-    const QString normalized = normalize(tag);
+    const QString normalized = tag_form::store(tag);
     if (normalized.size() < kMinTagLength || !canAdd(normalized))
         return false;
     const qsizetype index = indexOf(normalized);
@@ -201,7 +185,7 @@ void SavedTagsState::remove(const QString &tag)
 
 void SavedTagsState::toggleFavorite(const QString &tag)
 {
-    const qsizetype index = indexOf(normalize(tag));
+    const qsizetype index = indexOf(tag_form::store(tag));
     if (index < 0)
         return;
     TagItem &item = m_items[index];
@@ -213,7 +197,7 @@ void SavedTagsState::toggleFavorite(const QString &tag)
 
 bool SavedTagsState::addFavorite(const QString &tag, const QString &name)
 {
-    const QString normalized = normalize(tag);
+    const QString normalized = tag_form::store(tag);
     if (normalized.size() < kMinTagLength || !canAdd(normalized))
         return false;
     const qsizetype index = indexOf(normalized);
@@ -236,7 +220,7 @@ void SavedTagsState::restoreFavorites(json::Element list)
     // Bound first: the array of a temporary result would not outlive the loop's start.
     const simdjson::dom::array elements = list.get_array().value_unsafe();
     for (const json::Element element : elements) {
-        const qsizetype index = indexOf(normalize(json::textForm(element)));
+        const qsizetype index = indexOf(tag_form::store(json::textForm(element)));
         if (index >= 0)
             m_items[index].favorite = true;
     }
@@ -249,7 +233,7 @@ void SavedTagsState::syncRosterFromClan(const QList<TagItem> &members)
         return;
     bool changedAny = false;
     for (const TagItem &member : members) {
-        const QString normalized = normalize(member.tag);
+        const QString normalized = tag_form::store(member.tag);
         if (normalized.size() < kMinTagLength)
             continue;
         const qsizetype index = indexOf(normalized);
@@ -308,7 +292,7 @@ bool SavedTagsState::canAdd(const QString &tag) const
 {
     if (!m_maxItems)
         return true;
-    return indexOf(normalize(tag)) >= 0 || m_items.size() < *m_maxItems;
+    return indexOf(tag_form::store(tag)) >= 0 || m_items.size() < *m_maxItems;
 }
 
 void SavedTagsState::ensureCanAdd(const QString &tag) const

@@ -53,12 +53,6 @@ public:
     // The same over the given preferences, which must outlive the store.
     SavedTagsState(PreferencesStore &store, QString storageKey, std::optional<int> maxItems = std::nullopt);
 
-    // Trimmed, upper case, every "O" read as "0", "#" in front when missing. No length rule.
-    static QString normalize(const QString &tag);
-    // Whether text, once normalised, is a tag of the game's alphabet: an optional "#" and 3 to 12
-    // of 0289PYLQGRJCUVO, in any case. New tags typed by the user must pass it.
-    static bool looksLikeTag(const QString &text);
-
     QString storageKey() const { return m_storageKey; }
     std::optional<int> maxItems() const { return m_maxItems; }
     // Every entry, shown or hidden, in insertion order.

@@ -1,5 +1,6 @@
 #include "state/tactical_catalog.h"
 
+#include "data/models/tactical_slug.h"
 #include "platform/preferences_store.h"
 
 #include <exception>
@@ -13,50 +14,11 @@ QStringList slugsOrDefaults(const std::optional<QStringList> &stored, const QStr
         return defaults;
     QStringList slugs;
     for (const QString &text : *stored) {
-        const QString slug = TacticalCatalog::normalize(text);
+        const QString slug = tactical_slug::normalize(text);
         if (!slug.isEmpty() && !slugs.contains(slug))
             slugs.append(slug);
     }
     return slugs;
-}
-
-QChar plainLetter(QChar c)
-{
-    switch (c.unicode()) {
-    case u'á':
-    case u'à':
-    case u'â':
-    case u'ã':
-    case u'ä':
-        return u'a';
-    case u'é':
-    case u'è':
-    case u'ê':
-    case u'ë':
-        return u'e';
-    case u'í':
-    case u'ì':
-    case u'î':
-    case u'ï':
-        return u'i';
-    case u'ó':
-    case u'ò':
-    case u'ô':
-    case u'õ':
-    case u'ö':
-        return u'o';
-    case u'ú':
-    case u'ù':
-    case u'û':
-    case u'ü':
-        return u'u';
-    case u'ç':
-        return u'c';
-    case u'ñ':
-        return u'n';
-    default:
-        return c;
-    }
 }
 
 } // namespace
@@ -141,7 +103,7 @@ QCoro::Task<void> TacticalCatalog::removeBaseStyle(QString label)
 QCoro::Task<QString> TacticalCatalog::add(QStringList TacticalCatalog::*list, QString label)
 {
     co_await load();
-    const QString slug = normalize(label);
+    const QString slug = tactical_slug::normalize(label);
     if (slug.isEmpty())
         co_return QString();
     if (!(this->*list).contains(slug)) {
@@ -155,7 +117,7 @@ QCoro::Task<QString> TacticalCatalog::add(QStringList TacticalCatalog::*list, QS
 QCoro::Task<void> TacticalCatalog::removeFrom(QStringList TacticalCatalog::*list, QString label)
 {
     co_await load();
-    const QString slug = normalize(label);
+    const QString slug = tactical_slug::normalize(label);
     if (slug.isEmpty())
         co_return;
     if ((this->*list).removeOne(slug)) {
@@ -180,7 +142,7 @@ QCoro::Task<void> TacticalCatalog::ingestFromApi(QStringList armyTexts, QStringL
     bool changedAny = false;
     const auto ingest = [&changedAny](QStringList &list, const QStringList &texts) {
         for (const QString &text : texts) {
-            const QString slug = normalize(text);
+            const QString slug = tactical_slug::normalize(text);
             if (!slug.isEmpty() && !list.contains(slug)) {
                 list.append(slug);
                 changedAny = true;
@@ -210,43 +172,4 @@ QCoro::Task<void> TacticalCatalog::persist()
         co_await bases;
     } catch (const std::exception &) {
     }
-}
-
-QString TacticalCatalog::normalize(const QString &text)
-{
-    const QString lowered = text.trimmed().toLower();
-    QString slug;
-    slug.reserve(lowered.size());
-    bool pendingDash = false;
-    for (const QChar raw : lowered) {
-        const QChar c = plainLetter(raw);
-        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
-            if (pendingDash && !slug.isEmpty())
-                slug.append(u'-');
-            pendingDash = false;
-            slug.append(c);
-        } else {
-            pendingDash = true;
-        }
-    }
-    return slug;
-}
-
-std::optional<QString> TacticalCatalog::normalizeOrNull(const QString &text)
-{
-    QString slug = normalize(text);
-    if (slug.isEmpty())
-        return std::nullopt;
-    return slug;
-}
-
-QString TacticalCatalog::label(const QString &slug)
-{
-    const QString trimmed = slug.trimmed();
-    if (trimmed.isEmpty())
-        return QString();
-    QStringList parts = trimmed.split(u'-', Qt::SkipEmptyParts);
-    for (QString &part : parts)
-        part[0] = part[0].toUpper();
-    return parts.join(u' ');
 }

@@ -49,14 +49,7 @@ public:
     // Appends every new slug at the end; null or unusable texts are skipped.
     QCoro::Task<void> ingestFromApi(QStringList armyTexts, QStringList baseStyleTexts);
 
-    // The slug of a label: lower case, accents dropped, runs of other characters as one "-", no
-    // "-" at either end. A null text gives the empty text.
-    static QString normalize(const QString &text);
-    // The same, but nullopt instead of the empty text.
-    static std::optional<QString> normalizeOrNull(const QString &text);
-    // The display text of a slug: its "-"-separated parts, each with its first character upper-cased,
-    // joined by single spaces.
-    static QString label(const QString &slug);
+    // Slugs follow tactical_slug::normalize.
 
 signals:
     // After every change of the lists or of the loaded state.

@@ -2,9 +2,9 @@
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
-#include "data/repositories/stats_repository.h"
 #include "platform/preferences_store.h"
 #include "platform/protected_store.h"
 
@@ -345,7 +345,7 @@ QCoro::Task<void> VerifiedAccounts::upsert(QString tag, QString proof, QDateTime
     co_await entry;
     const Gate::Turn turn(*m_gate);
 
-    const QString normalized = StatsRepository::normalizeTag(tag);
+    const QString normalized = tag_form::request(tag);
     // The tag joins the index before its proof is written, so that no stored proof is ever unknown
     // to the index (a tag without a proof there is harmless).
     bool stored = false;
@@ -382,7 +382,7 @@ QCoro::Task<void> VerifiedAccounts::remove(QString tag)
     co_await entry;
     const Gate::Turn turn(*m_gate);
 
-    const QString normalized = StatsRepository::normalizeTag(tag);
+    const QString normalized = tag_form::request(tag);
     const int at = indexOfTag(m_accounts, normalized);
     if (at >= 0)
         m_accounts.removeAt(at);

@@ -1,6 +1,7 @@
 #include "core/app_config.h"
 #include "core/app_info.h"
 #include "core/store_update.h"
+#include "core/version.h"
 #include "platform/package_info.h"
 
 #include "support/await_task.h"
@@ -69,7 +70,7 @@ TEST(StoreUpdate, ParseVersionReadsOneToThreeIntegerParts)
         {"99999999999.0", std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(StoreUpdate::parseVersion(QLatin1String(c.text)), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(version::parse(QLatin1String(c.text)), c.expected) << '"' << c.text << '"';
 }
 
 TEST(AppInfoBuild, BuildForDerivesTheCodeFromAWellFormedVersion)
@@ -170,7 +171,7 @@ TEST_F(AppInfoTest, FailedLoadLogsAndKeepsTheFields)
 TEST_F(AppInfoTest, TheBuildsOwnRecordCarriesAWellFormedVersion)
 {
     const PackageInfo info = package_info::installed();
-    ASSERT_TRUE(StoreUpdate::parseVersion(info.version).has_value()) << info.version.toStdString();
+    ASSERT_TRUE(version::parse(info.version).has_value()) << info.version.toStdString();
     testsupport::await(AppInfo::load());
     EXPECT_EQ(AppInfo::version(), info.version);
     EXPECT_EQ(AppInfo::build(), AppInfo::buildFor(AppInfo::platform(), info.buildNumber, info.version));

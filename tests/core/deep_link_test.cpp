@@ -1,4 +1,5 @@
 #include "core/links/deep_link_service.h"
+#include "core/tag_form.h"
 #include "platform/incoming_links.h"
 #include "support/await_task.h"
 
@@ -155,8 +156,8 @@ TEST(DeepLinkTags, NormaliseSeveralAndEncodedHashSignsAndKeepEmptyEmpty)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(DeepLinkService::normalizeTag(QString::fromUtf8(c.text)), QString::fromUtf8(c.normalized));
-        EXPECT_EQ(DeepLinkService::cleanTagForUrl(QString::fromUtf8(c.text)), QString::fromUtf8(c.clean));
+        EXPECT_EQ(tag_form::link(QString::fromUtf8(c.text)), QString::fromUtf8(c.normalized));
+        EXPECT_EQ(tag_form::linkUrl(QString::fromUtf8(c.text)), QString::fromUtf8(c.clean));
     }
 }
 

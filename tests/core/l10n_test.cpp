@@ -190,7 +190,7 @@ TEST_F(L10nTest, ModalityLabels)
     };
     for (const auto &c : cases) {
         const QString what = c.value ? modality::name(*c.value) : QStringLiteral("none");
-        expectIn3([&] { return L10n::modalityLabel(c.value); }, c.pt, c.en, c.es, qPrintable(what));
+        expectIn3([&] { return modality::label(c.value); }, c.pt, c.en, c.es, qPrintable(what));
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(L10nTest, WarTypeLabels)
         {WarTypeFilter::league, "Liga de Guerras (CWL)", "Clan War League (CWL)", "Liga de Guerras (CWL)"},
     };
     for (const auto &c : cases) {
-        expectIn3([&] { return L10n::warTypeLabel(c.value); }, c.pt, c.en, c.es,
+        expectIn3([&] { return war_type_filter::label(c.value); }, c.pt, c.en, c.es,
                   qPrintable(war_type_filter::name(c.value)));
     }
 }

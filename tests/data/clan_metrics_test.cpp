@@ -1,5 +1,8 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "data/engines/clan_metrics.h"
+#include "data/engines/member_scouting.h"
+#include "data/engines/war_filter.h"
 #include "data/repositories/stats_repository.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +128,7 @@ TEST_F(ClanMetricsTest, WarResultFollowsStateThenEndThenStarsThenDestruction)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::computeClanWarResult(rec(c.record)), QString::fromLatin1(c.result));
+        EXPECT_EQ(clan_metrics::computeClanWarResult(rec(c.record)), QString::fromLatin1(c.result));
     }
 }
 
@@ -167,11 +170,11 @@ TEST_F(ClanMetricsTest, PeriodFilterKeepsWarsOfItsLocalDaysAndEveryLiveWar)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::filterClanWars({rec(c.record)}, month).size(), c.passes ? 1u : 0u);
+        EXPECT_EQ(war_filter::filterClanWars({rec(c.record)}, month).size(), c.passes ? 1u : 0u);
     }
     // Dated now, an undated record lies outside a period that ended before today.
     EXPECT_TRUE(
-        StatsRepository::filterClanWars({rec(Ordered::object())}, DatePeriod::previousMonth(now)).empty());
+        war_filter::filterClanWars({rec(Ordered::object())}, DatePeriod::previousMonth(now)).empty());
 }
 
 TEST_F(ClanMetricsTest, FilterAppliesEveryFilterAndKeepsTheOrder)
@@ -188,13 +191,13 @@ TEST_F(ClanMetricsTest, FilterAppliesEveryFilterAndKeepsTheOrder)
                              war("c", "esport", 10, "FRIENDLY"), war("d", "esport", 15, "REGULAR"),
                              war("e", "Esport", 15, "esport")};
     const RawRecords kept =
-        StatsRepository::filterClanWars(wars, month, Modality::esport, 15, WarTypeFilter::competitive);
+        war_filter::filterClanWars(wars, month, Modality::esport, 15, WarTypeFilter::competitive);
     std::vector<QString> keys;
     for (const RawRecord &r : kept)
         keys.push_back(r.text("warKey"));
     EXPECT_EQ(keys, (std::vector<QString>{"a", "e"}));
     EXPECT_EQ(
-        StatsRepository::filterClanWars(wars, month, std::nullopt, std::nullopt, WarTypeFilter::all).size(),
+        war_filter::filterClanWars(wars, month, std::nullopt, std::nullopt, WarTypeFilter::all).size(),
         wars.size());
 }
 
@@ -218,7 +221,7 @@ TEST_F(ClanMetricsTest, ModalityTestUsesTheResolvedModality)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::matchesModality(rec(c.record), c.filter), c.passes);
+        EXPECT_EQ(war_filter::matchesModality(rec(c.record), c.filter), c.passes);
     }
 }
 
@@ -251,7 +254,7 @@ TEST_F(ClanMetricsTest, TeamSizeTestReadsTeamSizeThenCountsEveryPlayerElement)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::matchesTeamSize(rec(c.record), c.filter), c.passes);
+        EXPECT_EQ(war_filter::matchesTeamSize(rec(c.record), c.filter), c.passes);
     }
 }
 
@@ -285,7 +288,7 @@ TEST_F(ClanMetricsTest, CategoryComesFromWarTypeThenLeagueMarkersThenShape)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::resolveWarCategory(rec(c.record)), QString::fromLatin1(c.category));
+        EXPECT_EQ(war_filter::resolveWarCategory(rec(c.record)), QString::fromLatin1(c.category));
     }
 }
 
@@ -294,14 +297,14 @@ TEST_F(ClanMetricsTest, WarTypeTestComparesTheCategory)
     const RawRecord friendly = rec({{"warType", "FRIENDLY"}});
     const RawRecord shaped = rec({{"teamSize", 5}, {"attacksPerMember", 1}});
     const RawRecord regular = rec({{"warType", "regular"}, {"teamSize", 5}, {"attacksPerMember", 1}});
-    EXPECT_TRUE(StatsRepository::matchesWarType(friendly, WarTypeFilter::competitive));
-    EXPECT_TRUE(StatsRepository::matchesWarType(shaped, WarTypeFilter::competitive));
-    EXPECT_FALSE(StatsRepository::matchesWarType(regular, WarTypeFilter::competitive));
-    EXPECT_TRUE(StatsRepository::matchesWarType(regular, WarTypeFilter::random));
-    EXPECT_FALSE(StatsRepository::matchesWarType(friendly, WarTypeFilter::league));
+    EXPECT_TRUE(war_filter::matchesWarType(friendly, WarTypeFilter::competitive));
+    EXPECT_TRUE(war_filter::matchesWarType(shaped, WarTypeFilter::competitive));
+    EXPECT_FALSE(war_filter::matchesWarType(regular, WarTypeFilter::competitive));
+    EXPECT_TRUE(war_filter::matchesWarType(regular, WarTypeFilter::random));
+    EXPECT_FALSE(war_filter::matchesWarType(friendly, WarTypeFilter::league));
     for (const RawRecord &r : {friendly, shaped, regular}) {
-        EXPECT_TRUE(StatsRepository::matchesWarType(r, WarTypeFilter::all));
-        EXPECT_TRUE(StatsRepository::matchesWarType(r, std::nullopt));
+        EXPECT_TRUE(war_filter::matchesWarType(r, WarTypeFilter::all));
+        EXPECT_TRUE(war_filter::matchesWarType(r, std::nullopt));
     }
 }
 
@@ -345,7 +348,7 @@ TEST_F(ClanMetricsTest, MetricsOfASmallWarAreTheHandComputedOnes)
     expected.avgDefenseStars = 2;
     expected.defenses = 2;
     expected.defenseHolds = 1;
-    EXPECT_EQ(StatsRepository::aggregateClanMetrics({war}), expected);
+    EXPECT_EQ(clan_metrics::aggregateClanMetrics({war}), expected);
 }
 
 TEST_F(ClanMetricsTest, MissedAttacksCountOnlyWarsWhoseAttacksAreDue)
@@ -374,7 +377,7 @@ TEST_F(ClanMetricsTest, MissedAttacksCountOnlyWarsWhoseAttacksAreDue)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::aggregateClanMetrics({rec(c.record)}).missedAttacks, c.missed);
+        EXPECT_EQ(clan_metrics::aggregateClanMetrics({rec(c.record)}).missedAttacks, c.missed);
     }
 }
 
@@ -389,10 +392,10 @@ TEST_F(ClanMetricsTest, MetricsCountEveryWarButOnlyDecidedResults)
         rec({{"state", "inWar"}, {"clanStars", 9}}),                       // under way
         rec({{"state", "ENDED"}, {"endTime", minutesFromNow(-5)}}),        // waiting
     };
-    const ClanStatMetrics m = StatsRepository::aggregateClanMetrics(wars);
+    const ClanStatMetrics m = clan_metrics::aggregateClanMetrics(wars);
     EXPECT_EQ(m.wars, 6);
     EXPECT_EQ((std::array{m.wins, m.losses, m.draws}), (std::array<qint64, 3>{2, 1, 1}));
-    EXPECT_EQ(StatsRepository::aggregateClanMetrics({}), ClanStatMetrics{});
+    EXPECT_EQ(clan_metrics::aggregateClanMetrics({}), ClanStatMetrics{});
 }
 
 TEST_F(ClanMetricsTest, MetricsJsonHoldsEveryFieldInOrder)
@@ -426,7 +429,7 @@ TEST_F(ClanMetricsTest, SummaryShowsThirtyNewestRowsButCountsEveryWar)
                             {"endTime", iso(local(2026, 3, 15).addSecs(-qint64(i) * 11 * 3600))}}));
     }
     const ClanSummary s =
-        StatsRepository::buildClanSummaryFromWars(wars, std::nullopt, std::nullopt, month, {"#CLAN"}, {}, {});
+        clan_metrics::buildClanSummaryFromWars(wars, std::nullopt, std::nullopt, month, {"#CLAN"}, {}, {});
     ASSERT_EQ(s.recentWars.size(), 30);
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(s.recentWars[i].warKey, QStringLiteral("#CLAN_%1").arg(i));
@@ -455,7 +458,7 @@ TEST_F(ClanMetricsTest, SummaryNamesOneClanByItsRecordsAndSeveralByTheirCount)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         L10n::setLang(QString::fromLatin1(c.lang));
-        const ClanSummary s = StatsRepository::buildClanSummaryFromWars(c.wars, std::nullopt, std::nullopt,
+        const ClanSummary s = clan_metrics::buildClanSummaryFromWars(c.wars, std::nullopt, std::nullopt,
                                                                         month, c.tags, {}, {});
         EXPECT_EQ(s.tag, c.tag);
         EXPECT_EQ(s.name, c.clanName);
@@ -464,7 +467,7 @@ TEST_F(ClanMetricsTest, SummaryNamesOneClanByItsRecordsAndSeveralByTheirCount)
 
 TEST_F(ClanMetricsTest, SummaryOfNoRecordsIsEmptyUnderTheRequestedTag)
 {
-    const ClanSummary s = StatsRepository::buildClanSummaryFromWars(
+    const ClanSummary s = clan_metrics::buildClanSummaryFromWars(
         {}, month.previousPeriod(), std::nullopt, month, {"#REQ"}, 15, WarTypeFilter::league);
     EXPECT_EQ(s.tag, "#REQ");
     EXPECT_EQ(s.name, "#REQ");
@@ -482,7 +485,7 @@ TEST_F(ClanMetricsTest, SummaryAggregatesTheComparePeriodOrUsesAGivenHeavyResult
     };
     const RawRecords wars = {war(local(2026, 3, 10, 20), "#NOW"), war(local(2026, 2, 10, 20), "#THEN"),
                              war(local(2026, 2, 9, 20), "#THEN")};
-    const ClanSummary s = StatsRepository::buildClanSummaryFromWars(wars, DatePeriod::previousMonth(now),
+    const ClanSummary s = clan_metrics::buildClanSummaryFromWars(wars, DatePeriod::previousMonth(now),
                                                                     std::nullopt, month, {"#C"}, {}, {});
     EXPECT_EQ(s.metrics.wars, 1);
     ASSERT_TRUE(s.compareMetrics);
@@ -498,7 +501,7 @@ TEST_F(ClanMetricsTest, SummaryAggregatesTheComparePeriodOrUsesAGivenHeavyResult
     ClanMemberScouting card;
     card.tag = "#GIVEN";
     heavy.scouting = {card};
-    const ClanSummary given = StatsRepository::buildClanSummaryFromWars(
+    const ClanSummary given = clan_metrics::buildClanSummaryFromWars(
         wars, DatePeriod::previousMonth(now), std::nullopt, month, {"#C"}, {}, {}, heavy);
     EXPECT_EQ(given.metrics.wars, 42);
     EXPECT_FALSE(given.compareMetrics);
@@ -521,16 +524,16 @@ TEST_F(ClanMetricsTest, HeavyPartGivesTheSameWithOrWithoutTheFilteredRecords)
                                              line("#B" + std::to_string(i % 3), 2, i % 7, 90)})}}));
     }
     const ClanHeavyIn in{wars, month, month.previousPeriod(), std::nullopt, 10, std::nullopt};
-    const RawRecords inRange = StatsRepository::filterClanWars(wars, month, std::nullopt, 10);
+    const RawRecords inRange = war_filter::filterClanWars(wars, month, std::nullopt, 10);
     ASSERT_FALSE(inRange.empty());
     ASSERT_LT(inRange.size(), wars.size());
-    const ClanHeavyOut direct = StatsRepository::clanHeavy(in);
-    EXPECT_EQ(StatsRepository::clanHeavy(in, &inRange), direct);
-    EXPECT_EQ(StatsRepository::clanHeavyEntry(in), direct);
-    EXPECT_EQ(direct.metrics, StatsRepository::aggregateClanMetrics(inRange));
+    const ClanHeavyOut direct = clan_metrics::clanHeavy(in);
+    EXPECT_EQ(clan_metrics::clanHeavy(in, &inRange), direct);
+    EXPECT_EQ(clan_metrics::clanHeavyEntry(in), direct);
+    EXPECT_EQ(direct.metrics, clan_metrics::aggregateClanMetrics(inRange));
     ASSERT_TRUE(direct.compareMetrics);
     EXPECT_GT(direct.compareMetrics->wars, 0);
-    EXPECT_EQ(direct.scouting, StatsRepository::buildClanMembersScouting(inRange, wars));
+    EXPECT_EQ(direct.scouting, member_scouting::buildClanMembersScouting(inRange, wars));
 }
 
 TEST_F(ClanMetricsTest, RowOrdersMembersByMapAndFallsBackForNamesAndKeys)
@@ -562,7 +565,7 @@ TEST_F(ClanMetricsTest, RowOrdersMembersByMapAndFallsBackForNamesAndKeys)
                                {"modality", "legend_2"},
                                {"endTime", iso(local(2026, 3, 2, 8))},
                                {"players", Ordered::array({far, near})}});
-    const RecentClanWar row = StatsRepository::recentWarRow(war, first);
+    const RecentClanWar row = clan_metrics::recentWarRow(war, first);
 
     ASSERT_EQ(row.members.size(), 2);
     EXPECT_EQ(row.members[0].tag, "#NEAR");
@@ -610,15 +613,15 @@ TEST_F(ClanMetricsTest, RowWithoutPlayersIsKeyedByClanAndStart)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const RecentClanWar row = StatsRepository::recentWarRow(rec(c.record), first);
+        const RecentClanWar row = clan_metrics::recentWarRow(rec(c.record), first);
         EXPECT_EQ(row.warKey, "#C_20260301T100000");
         EXPECT_EQ(row.teamSize, c.teamSize);
         EXPECT_EQ(row.hitRate, c.hitRate);
         EXPECT_EQ(row.opponentDestruction, 0);
     }
     // A present empty name is the record's own; only a missing one falls back.
-    EXPECT_EQ(StatsRepository::recentWarRow(rec(cases[1].record), first).clanName, "");
-    EXPECT_EQ(StatsRepository::recentWarRow(rec(cases[0].record), first).clanName, "Fallback");
+    EXPECT_EQ(clan_metrics::recentWarRow(rec(cases[1].record), first).clanName, "");
+    EXPECT_EQ(clan_metrics::recentWarRow(rec(cases[0].record), first).clanName, "Fallback");
 }
 
 } // namespace

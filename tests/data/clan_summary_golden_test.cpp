@@ -4,6 +4,8 @@
 #include "core/json/json_read.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
+#include "data/engines/clan_metrics.h"
+#include "data/engines/member_scouting.h"
 #include "data/repositories/stats_repository.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +88,7 @@ TEST_F(ClanSummaryGoldenTest, SummaryOfTwoHundredWarsEqualsTheReference)
         const json::Value teamSize = json::member(scenario, "teamSize");
         const json::Value warType = json::member(scenario, "warType");
         const DatePeriod period = periodOf(*json::member(scenario, "period"));
-        const ClanSummary summary = StatsRepository::buildClanSummaryFromWars(
+        const ClanSummary summary = clan_metrics::buildClanSummaryFromWars(
             wars, compare ? std::optional(periodOf(*compare)) : std::nullopt,
             modality ? modality::fromString(json::toText(modality)) : std::nullopt, period,
             {QStringLiteral("#2PQ8")}, teamSize ? std::optional(int(json::toInt(teamSize))) : std::nullopt,
@@ -142,7 +144,7 @@ TEST_F(ClanSummaryGoldenTest, ThreeWarsMatchTheHandComputedValues)
     EXPECT_EQ(three[1].text("warKey"), QStringLiteral("2PQ81773930816"));
     EXPECT_EQ(three[2].text("warKey"), QStringLiteral("2PQ81773921917"));
 
-    const ClanStatMetrics m = StatsRepository::aggregateClanMetrics(three);
+    const ClanStatMetrics m = clan_metrics::aggregateClanMetrics(three);
     EXPECT_EQ(m.wars, 3);
     EXPECT_EQ(m.attacks, 40);
     // The 15 x 2 war made 25 of its 30 attacks; the two others made all of theirs.
@@ -162,14 +164,14 @@ TEST_F(ClanSummaryGoldenTest, ThreeWarsMatchTheHandComputedValues)
     EXPECT_EQ(m.defenses, 20);
     EXPECT_EQ(m.defenseHolds, 10);
 
-    const RecentClanWar row = StatsRepository::recentWarRow(three[0], three[0]);
+    const RecentClanWar row = clan_metrics::recentWarRow(three[0], three[0]);
     EXPECT_EQ(row.result, QStringLiteral("WIN"));
     EXPECT_EQ(row.stars, 33);
     EXPECT_EQ(row.opponentStars, 23);
     EXPECT_DOUBLE_EQ(row.hitRate, 0.44);
     EXPECT_NEAR(row.opponentDestruction, 793.4 / 15, 1e-9);
 
-    const QList<ClanMemberScouting> cards = StatsRepository::buildClanMembersScouting(three, three);
+    const QList<ClanMemberScouting> cards = member_scouting::buildClanMembersScouting(three, three);
     const auto card = [&](const char *tag) {
         for (const auto &c : cards) {
             if (c.tag == QLatin1String(tag))

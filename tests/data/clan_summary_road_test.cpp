@@ -1,10 +1,12 @@
 #include "core/app_config.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/engines/clan_metrics.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
@@ -266,7 +268,7 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
 
         const SharedRawRecords held = *StatsCacheManager::getMemoryClanWars(QStringLiteral("#BIG"));
         ASSERT_EQ(int(held->size()), count);
-        const ClanSummary inline_ = StatsRepository::buildClanSummaryFromWars(
+        const ClanSummary inline_ = clan_metrics::buildClanSummaryFromWars(
             *held, options.comparePeriod, std::nullopt, DatePeriod::lastDays(62, kNow),
             {QStringLiteral("#BIG")}, std::nullopt, std::nullopt);
         EXPECT_EQ(summary, inline_);
@@ -308,7 +310,7 @@ TEST(StatsRepositoryTags, NormalizeTagTrimsUpperCasesReadsOAsZeroAndAddsOneHash)
         const char *out;
     } cases[] = {{" #2pq8 ", "#2PQ8"}, {"oo 9", "#00 9"}, {"#ABC", "#ABC"}, {"", "#"}};
     for (const auto &c : cases)
-        EXPECT_EQ(StatsRepository::normalizeTag(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(tag_form::request(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 } // namespace clan_summary_road_test

@@ -1,4 +1,5 @@
 #include "core/time/clock.h"
+#include "data/engines/member_scouting.h"
 #include "data/repositories/stats_repository.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST_F(MemberScoutingTest, CardSumsTheMemberWarLines)
     expected.avgDefenseStars = 2.5;
     expected.defenses = 2;
     expected.defenseHolds = 1;
-    const QList<ClanMemberScouting> cards = StatsRepository::buildClanMembersScouting(wars, wars);
+    const QList<ClanMemberScouting> cards = member_scouting::buildClanMembersScouting(wars, wars);
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards[0], expected);
 }
@@ -162,7 +163,7 @@ TEST_F(MemberScoutingTest, TwosSplitByTheWarLineDestruction)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const RawRecords wars = {war(Ordered::array({line("#A", c.attacks, c.stars, c.destruction)}))};
-        const ClanMemberScouting card = StatsRepository::buildClanMembersScouting(wars, wars).value(0);
+        const ClanMemberScouting card = member_scouting::buildClanMembersScouting(wars, wars).value(0);
         EXPECT_EQ(card.highTwos, c.high);
         EXPECT_EQ(card.lowTwos, c.low);
     }
@@ -173,7 +174,7 @@ TEST_F(MemberScoutingTest, CardsSortByScoreThenDestruction)
     const RawRecords wars = {war(Ordered::array({line("#LOW", 1, 2, 85), line("#HIGH", 1, 2, 88),
                                                  line("#TOP", 1, 3, 100), line("#NONE", 0, 0, 0)}),
                                  1)};
-    const QList<ClanMemberScouting> cards = StatsRepository::buildClanMembersScouting(wars, wars);
+    const QList<ClanMemberScouting> cards = member_scouting::buildClanMembersScouting(wars, wars);
     ASSERT_EQ(cardOf(cards, "#LOW").ovrScore(), cardOf(cards, "#HIGH").ovrScore()); // a tie, 51
     EXPECT_EQ(tagsOf(cards), (std::vector<QString>{"#TOP", "#HIGH", "#LOW", "#NONE"}));
 }
@@ -187,7 +188,7 @@ TEST_F(MemberScoutingTest, MembersSeenOutsideTheRangeGetEmptyCards)
         war(Ordered::array({line("#HERE", 1, 1, 30), {{"tag", "  "}, {"attacks", 2}}}))};
     const RawRecords all = {inRange[0], war(Ordered::array({named, unnamed}))};
 
-    const QList<ClanMemberScouting> cards = StatsRepository::buildClanMembersScouting(inRange, all);
+    const QList<ClanMemberScouting> cards = member_scouting::buildClanMembersScouting(inRange, all);
     EXPECT_EQ(tagsOf(cards), (std::vector<QString>{"#GONE", "#QUIET", "#HERE"}));
     const struct {
         QString tag, name;
@@ -205,12 +206,12 @@ TEST_F(MemberScoutingTest, MembersSeenOutsideTheRangeGetEmptyCards)
     EXPECT_EQ(cardOf(cards, "#HERE").wars, 1);
 
     // With no war in range the cards describe all wars.
-    const QList<ClanMemberScouting> fromAll = StatsRepository::buildClanMembersScouting({}, all);
+    const QList<ClanMemberScouting> fromAll = member_scouting::buildClanMembersScouting({}, all);
     EXPECT_EQ(cardOf(fromAll, "#GONE").wars, 1);
     EXPECT_EQ(cardOf(fromAll, "#GONE").triples, 2);
     EXPECT_EQ(cardOf(fromAll, "#QUIET").stars, 4);
     EXPECT_EQ(cardOf(fromAll, "#HERE").wars, 1);
-    EXPECT_TRUE(StatsRepository::buildClanMembersScouting({}, {}).isEmpty());
+    EXPECT_TRUE(member_scouting::buildClanMembersScouting({}, {}).isEmpty());
 }
 
 TEST_F(MemberScoutingTest, WarLinesOfRecordsMissingFromAllStillMakeCards)
@@ -218,7 +219,7 @@ TEST_F(MemberScoutingTest, WarLinesOfRecordsMissingFromAllStillMakeCards)
     Ordered named = line("#NEW", 2, 6, 100);
     named["name"] = "Newcomer";
     const RawRecords inRange = {war(Ordered::array({named, line("#ANON", 1, 0, 0)}))};
-    const QList<ClanMemberScouting> cards = StatsRepository::buildClanMembersScouting(inRange, {});
+    const QList<ClanMemberScouting> cards = member_scouting::buildClanMembersScouting(inRange, {});
     EXPECT_EQ(tagsOf(cards), (std::vector<QString>{"#NEW", "#ANON"}));
     EXPECT_EQ(cards.value(0).name, "Newcomer");
     EXPECT_EQ(cards.value(1).name, "#ANON");
@@ -250,7 +251,7 @@ TEST_F(MemberScoutingTest, AttacksStillToComeAreNotMissed)
         if (!c.end.empty())
             record["endTime"] = c.end;
         const RawRecords wars = {rec(record)};
-        EXPECT_EQ(StatsRepository::buildClanMembersScouting(wars, wars).value(0).missedAttacks, c.missed);
+        EXPECT_EQ(member_scouting::buildClanMembersScouting(wars, wars).value(0).missedAttacks, c.missed);
     }
 }
 

@@ -3,6 +3,10 @@
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/engines/performance_series.h"
+#include "data/engines/player_metrics.h"
+#include "data/engines/record_readings.h"
+#include "data/engines/war_filter.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
@@ -116,7 +120,7 @@ TEST_F(PerformanceSeriesTest, ClanSeriesHasOnePointPerWarOldestFirstWithRunningR
     // Given newest first, as the cache keeps them: won, lost, won (oldest to newest: won, lost, won).
     const RawRecords records = recs(
         {war(local(2026, 3, 9), 6, 2, 0), war(local(2026, 3, 5), 1, 2, 3), war(local(2026, 3, 2), 5, 2, 0)});
-    const auto series = StatsRepository::buildClanSeries(records);
+    const auto series = performance_series::buildClanSeries(records);
     ASSERT_EQ(series.size(), 3);
     EXPECT_EQ(series[0].date, local(2026, 3, 2));
     EXPECT_EQ(series[1].date, local(2026, 3, 5));
@@ -144,7 +148,7 @@ TEST_F(PerformanceSeriesTest, ClanSeriesReadsTheWarsFigures)
         {"state", "warEnded"}, {"endTime", iso(local(2026, 3, 10))}, {"clanStars", 6},
         {"clanAttacks", 3},    {"avgDestruction", 70.456},           {"clanDestructionPercentage", 80},
         {"avgStars", 2.006},   {"opponentAvgDestruction", 64.333},   {"players", players}};
-    const auto series = StatsRepository::buildClanSeries(recs({record}));
+    const auto series = performance_series::buildClanSeries(recs({record}));
     ASSERT_EQ(series.size(), 1);
     const PerformanceSeriesPoint &p = series[0];
     EXPECT_DOUBLE_EQ(p.destruction, 70.46); // "avgDestruction" comes first here
@@ -185,7 +189,7 @@ TEST_F(PerformanceSeriesTest, MissedAttacksAreThePossibleAttacksNotMade)
         SCOPED_TRACE(c.name);
         Ordered record = c.record;
         record["endTime"] = iso(local(2026, 3, 10));
-        const auto series = StatsRepository::buildClanSeries(recs({record}));
+        const auto series = performance_series::buildClanSeries(recs({record}));
         ASSERT_EQ(series.size(), 1);
         EXPECT_EQ(series[0].missed, c.missed);
     }
@@ -194,12 +198,12 @@ TEST_F(PerformanceSeriesTest, MissedAttacksAreThePossibleAttacksNotMade)
 TEST_F(PerformanceSeriesTest, WithoutAttacksTheClanTakesTheWarsHitRateAndThePlayerStartsAtZero)
 {
     const Ordered clanWar{{"endTime", iso(local(2026, 3, 10))}, {"hitRate", 0.4}};
-    const auto clan = StatsRepository::buildClanSeries(recs({clanWar}));
+    const auto clan = performance_series::buildClanSeries(recs({clanWar}));
     ASSERT_EQ(clan.size(), 1);
     EXPECT_DOUBLE_EQ(clan[0].hitRate, 0.4);
     EXPECT_DOUBLE_EQ(clan[0].cumulativeHitRate, 0.4);
 
-    const auto player = StatsRepository::buildPlayerSeries(
+    const auto player = performance_series::buildPlayerSeries(
         recs({playerWar(local(2026, 3, 11), 2, 3), playerWar(local(2026, 3, 10), 0, 0, {{"hitRate", 0.4}})}));
     ASSERT_EQ(player.size(), 2);
     EXPECT_DOUBLE_EQ(player[0].hitRate, 0.4);
@@ -224,7 +228,7 @@ TEST_F(PerformanceSeriesTest, MemberLinesFallIntoStarBuckets)
         Ordered players = Ordered::array();
         players.push_back(line(c.attacks, c.stars));
         const Ordered record{{"endTime", iso(local(2026, 3, 10))}, {"players", players}};
-        const ClanPerformance perf = StatsRepository::buildClanPerformance(recs({record}), month, {});
+        const ClanPerformance perf = performance_series::buildClanPerformance(recs({record}), month, {});
         const StarDistribution &d = perf.distribution;
         const qint64 total = c.three + c.two + c.one + c.zero;
         EXPECT_EQ(d.attacks, total);
@@ -250,18 +254,18 @@ TEST_F(PerformanceSeriesTest, TripleRateIsAbsentWithoutAttackDetailsAndUnrounded
         players.push_back(line(1, 3));
         return Ordered{{"endTime", iso(local(2026, 3, 10))}, {"players", players}};
     };
-    const auto none = StatsRepository::buildClanSeries(recs({clanWar(nullptr)}));
+    const auto none = performance_series::buildClanSeries(recs({clanWar(nullptr)}));
     ASSERT_EQ(none.size(), 1);
     EXPECT_FALSE(none[0].tripleRate);
     // Details without a clan order are no attacks.
-    const auto unordered = StatsRepository::buildClanSeries(recs({clanWar(Ordered::array({detail(0, 3)}))}));
+    const auto unordered = performance_series::buildClanSeries(recs({clanWar(Ordered::array({detail(0, 3)}))}));
     EXPECT_FALSE(unordered[0].tripleRate);
-    const auto detailed = StatsRepository::buildClanSeries(
+    const auto detailed = performance_series::buildClanSeries(
         recs({clanWar(Ordered::array({detail(1, 3), detail(2, 2), detail(3, 1)}))}));
     ASSERT_TRUE(detailed[0].tripleRate);
     EXPECT_DOUBLE_EQ(*detailed[0].tripleRate, 1.0 / 3.0);
 
-    const auto player = StatsRepository::buildPlayerSeries(
+    const auto player = performance_series::buildPlayerSeries(
         recs({playerWar(local(2026, 3, 11), 2, 4),
               playerWar(local(2026, 3, 10), 2, 4,
                         {{"attackDetails", Ordered::array({detail(4, 1), detail(9, 3), detail(12, 0)})}})}));
@@ -276,14 +280,14 @@ TEST_F(PerformanceSeriesTest, ComparePeriodUsesTheSameRecordsAndIsEmptyBeforeThe
     const RawRecords records = recs(
         {war(local(2026, 3, 9), 6, 2, 0), war(local(2026, 2, 20), 1, 2, 3), war(local(2026, 2, 5), 5, 2, 0)});
 
-    const ClanPerformance plain = StatsRepository::buildClanPerformance(records, month, {});
+    const ClanPerformance plain = performance_series::buildClanPerformance(records, month, {});
     EXPECT_EQ(plain.series.size(), 1);
     EXPECT_TRUE(plain.compareSeries.isEmpty());
     EXPECT_FALSE(plain.compareMetrics);
 
     ClanPerformanceOptions previous;
     previous.comparePeriod = DatePeriod::previousMonth(now);
-    const ClanPerformance compared = StatsRepository::buildClanPerformance(records, month, previous);
+    const ClanPerformance compared = performance_series::buildClanPerformance(records, month, previous);
     ASSERT_EQ(compared.compareSeries.size(), 2);
     EXPECT_EQ(compared.compareSeries[0].date, local(2026, 2, 5));
     ASSERT_TRUE(compared.compareMetrics);
@@ -292,7 +296,7 @@ TEST_F(PerformanceSeriesTest, ComparePeriodUsesTheSameRecordsAndIsEmptyBeforeThe
 
     ClanPerformanceOptions longAgo;
     longAgo.comparePeriod = DatePeriod(local(2025, 11, 1, 0), local(2025, 11, 30, 0));
-    const ClanPerformance empty = StatsRepository::buildClanPerformance(records, month, longAgo);
+    const ClanPerformance empty = performance_series::buildClanPerformance(records, month, longAgo);
     EXPECT_TRUE(empty.compareSeries.isEmpty());
     ASSERT_TRUE(empty.compareMetrics);
     EXPECT_EQ(*empty.compareMetrics, ClanStatMetrics{});
@@ -305,8 +309,8 @@ TEST_F(PerformanceSeriesTest, ClanPeriodTakesNoLiveWarThatEndsAfterIt)
     live["state"] = "inWar";
     const RawRecords records = recs({live, war(local(2026, 3, 9), 6, 2, 0)});
     // The summary's filter lets the live war in; the series does not.
-    EXPECT_EQ(StatsRepository::filterClanWars(records, month).size(), 2u);
-    const ClanPerformance perf = StatsRepository::buildClanPerformance(records, month, {});
+    EXPECT_EQ(war_filter::filterClanWars(records, month).size(), 2u);
+    const ClanPerformance perf = performance_series::buildClanPerformance(records, month, {});
     ASSERT_EQ(perf.series.size(), 1);
     EXPECT_EQ(perf.series[0].date, local(2026, 3, 9));
     EXPECT_EQ(perf.metrics.wars, 1);
@@ -325,16 +329,16 @@ TEST_F(PerformanceSeriesTest, ClanFiltersApplyToSeriesMetricsAndDistribution)
 
     ClanPerformanceOptions normal;
     normal.modality = Modality::normal;
-    EXPECT_EQ(StatsRepository::buildClanPerformance(records, month, normal).series.size(), 2);
+    EXPECT_EQ(performance_series::buildClanPerformance(records, month, normal).series.size(), 2);
     ClanPerformanceOptions fifteen;
     fifteen.teamSize = 15;
-    const ClanPerformance big = StatsRepository::buildClanPerformance(records, month, fifteen);
+    const ClanPerformance big = performance_series::buildClanPerformance(records, month, fifteen);
     ASSERT_EQ(big.series.size(), 1);
     EXPECT_EQ(big.metrics.wars, 1);
     EXPECT_EQ(big.series[0].date, local(2026, 3, 7));
     ClanPerformanceOptions random;
     random.warType = WarTypeFilter::random;
-    const ClanPerformance randomOnly = StatsRepository::buildClanPerformance(records, month, random);
+    const ClanPerformance randomOnly = performance_series::buildClanPerformance(records, month, random);
     EXPECT_EQ(randomOnly.series.size(), 1);
     EXPECT_EQ(randomOnly.distribution.attacks, 2);
 }
@@ -344,7 +348,7 @@ TEST_F(PerformanceSeriesTest, PlayerSeriesSortsByTimestampAndKeepsWarsOfOneDay)
     const RawRecords records =
         recs({playerWar(local(2026, 3, 10, 20), 2, 6), playerWar(local(2026, 3, 10, 9), 1, 1),
               playerWar(local(2026, 3, 12), 2, 2)});
-    const auto series = StatsRepository::buildPlayerSeries(records);
+    const auto series = performance_series::buildPlayerSeries(records);
     ASSERT_EQ(series.size(), 3);
     EXPECT_EQ(series[0].date, local(2026, 3, 10, 9));
     EXPECT_EQ(series[1].date, local(2026, 3, 10, 20));
@@ -364,7 +368,7 @@ TEST_F(PerformanceSeriesTest, PlayerSeriesSortsByTimestampAndKeepsWarsOfOneDay)
 TEST_F(PerformanceSeriesTest, PlayerSeriesReadsTheRecordsFigures)
 {
     const auto series =
-        StatsRepository::buildPlayerSeries(recs({playerWar(local(2026, 3, 10), 3, 5,
+        performance_series::buildPlayerSeries(recs({playerWar(local(2026, 3, 10), 3, 5,
                                                            {{"attacksPerMember", 0},
                                                             {"warType", "COMPETITIVE"},
                                                             {"avgStars", 1.666},
@@ -389,7 +393,7 @@ TEST_F(PerformanceSeriesTest, PlayerWithoutAttacksHasNoScatterAndZeroConsistency
 {
     const RawRecords records =
         recs({playerWar(local(2026, 3, 12), 0, 0), playerWar(local(2026, 3, 3), 0, 0)});
-    const PlayerPerformance perf = StatsRepository::buildPlayerPerformance(records, month, {});
+    const PlayerPerformance perf = performance_series::buildPlayerPerformance(records, month, {});
     EXPECT_TRUE(perf.scatter.isEmpty());
     EXPECT_EQ(perf.consistency, PlayerConsistency{});
     ASSERT_EQ(perf.series.size(), 2);
@@ -413,7 +417,7 @@ TEST_F(PerformanceSeriesTest, PlayerScatterAndConsistencyCoverTheWarsWithAttacks
                         {{"avgStars", 1}, {"durationSeconds", 120}, {"avgDestructionPercentage", 45.5}}),
               playerWar(local(2026, 3, 5), 2, 6,
                         {{"avgStars", 3}, {"avgDuration", 60}, {"avgDestruction", 100}})});
-    const PlayerPerformance perf = StatsRepository::buildPlayerPerformance(records, month, {});
+    const PlayerPerformance perf = performance_series::buildPlayerPerformance(records, month, {});
     ASSERT_EQ(perf.scatter.size(), 3); // newest first, the war without attacks left out
     EXPECT_EQ(perf.scatter[0], (ScatterPoint{80.25, 90, 3}));
     EXPECT_EQ(perf.scatter[1], (ScatterPoint{120, 45.5, 1}));
@@ -423,7 +427,7 @@ TEST_F(PerformanceSeriesTest, PlayerScatterAndConsistencyCoverTheWarsWithAttacks
     EXPECT_FALSE(perf.compareScatter);
     EXPECT_FALSE(perf.compareConsistency);
     EXPECT_EQ(perf.series.size(), 4);
-    EXPECT_EQ(perf.metrics, StatsRepository::aggregatePlayerMetrics(records));
+    EXPECT_EQ(perf.metrics, player_metrics::aggregatePlayerMetrics(records));
 }
 
 TEST_F(PerformanceSeriesTest, PlayerPeriodFollowsTheClanSetAndTheComparePeriod)
@@ -436,7 +440,7 @@ TEST_F(PerformanceSeriesTest, PlayerPeriodFollowsTheClanSetAndTheComparePeriod)
     PlayerPerformanceOptions clan;
     clan.clanTag = QStringLiteral(" 2pq8 ");
     clan.comparePeriod = DatePeriod::previousMonth(now);
-    const PlayerPerformance perf = StatsRepository::buildPlayerPerformance(records, month, clan);
+    const PlayerPerformance perf = performance_series::buildPlayerPerformance(records, month, clan);
     ASSERT_EQ(perf.series.size(), 2);
     EXPECT_EQ(perf.series[0].date, local(2026, 3, 9));
     EXPECT_EQ(perf.series[1].date, local(2026, 3, 11));
@@ -447,11 +451,11 @@ TEST_F(PerformanceSeriesTest, PlayerPeriodFollowsTheClanSetAndTheComparePeriod)
 
     // The clan tags replace the clan tag.
     clan.clanTags = {QStringLiteral("#9YY")};
-    EXPECT_EQ(StatsRepository::buildPlayerPerformance(records, month, clan).series.size(), 2);
+    EXPECT_EQ(performance_series::buildPlayerPerformance(records, month, clan).series.size(), 2);
 
     PlayerPerformanceOptions longAgo;
     longAgo.comparePeriod = DatePeriod(local(2025, 11, 1, 0), local(2025, 11, 30, 0));
-    const PlayerPerformance empty = StatsRepository::buildPlayerPerformance(records, month, longAgo);
+    const PlayerPerformance empty = performance_series::buildPlayerPerformance(records, month, longAgo);
     EXPECT_EQ(empty.series.size(), 3);
     EXPECT_TRUE(empty.compareSeries.isEmpty());
     ASSERT_TRUE(empty.compareMetrics);
@@ -554,7 +558,7 @@ TEST_F(PerformanceRoadTest, ServiceClanGivesOnePointPerWarOfThePeriod)
     ASSERT_TRUE(held);
     qsizetype inMonth = 0;
     for (const RawRecord &r : **held) {
-        const QDate day = StatsRepository::clanWarDate(r).date();
+        const QDate day = record_readings::clanWarDate(r).date();
         inMonth += (day >= kNow.date().addDays(1 - kNow.date().day()) && day <= kNow.date()) ? 1 : 0;
     }
     ASSERT_GT(inMonth, 3);

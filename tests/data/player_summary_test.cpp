@@ -2,6 +2,9 @@
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/cache/stats_cache.h"
+#include "data/engines/member_scouting.h"
+#include "data/engines/player_metrics.h"
+#include "data/engines/war_filter.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
@@ -80,7 +83,7 @@ protected:
                             std::optional<Modality> modality = std::nullopt,
                             std::optional<int> teamSize = std::nullopt)
     {
-        return StatsRepository::buildPlayerSummaryFromRecords(records, clanTag, clanTags, compare, modality,
+        return player_metrics::buildPlayerSummaryFromRecords(records, clanTag, clanTags, compare, modality,
                                                               kTag, month, teamSize, warType);
     }
 };
@@ -98,7 +101,7 @@ TEST_F(PlayerSummaryTest, TwoRecordsGiveTheWeightedRatesAndTheIdentityOfTheNewes
         rec(playerWar("W2", previous.to().addSecs(-3600), 2, 5, 80)),
         rec(playerWar("W1", previous.from().addDays(3), 1, 3, 100)),
     };
-    const PlayerSummary s = StatsRepository::buildPlayerSummaryFromRecords(
+    const PlayerSummary s = player_metrics::buildPlayerSummaryFromRecords(
         records, QString(), {}, std::nullopt, std::nullopt, kTag, previous, std::nullopt, std::nullopt);
     EXPECT_EQ(s.metrics.wars, 2);
     EXPECT_EQ(s.metrics.attacks, 3);
@@ -118,7 +121,7 @@ TEST_F(PlayerSummaryTest, TwoRecordsGiveTheWeightedRatesAndTheIdentityOfTheNewes
 
     // A clan filter that drops the newest record leaves the identity alone.
     const PlayerSummary filtered =
-        StatsRepository::buildPlayerSummaryFromRecords(records, QStringLiteral("#2PQ8"), {}, std::nullopt,
+        player_metrics::buildPlayerSummaryFromRecords(records, QStringLiteral("#2PQ8"), {}, std::nullopt,
                                                        std::nullopt, kTag, month, std::nullopt, std::nullopt);
     EXPECT_EQ(filtered.metrics.wars, 0);
     EXPECT_EQ(filtered.name, QStringLiteral("Polar Rei"));
@@ -153,11 +156,11 @@ TEST_F(PlayerSummaryTest, MissedAttacksFollowThePossibleAttacksOfEachWar)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StatsRepository::aggregatePlayerMetrics({rec(c.record)}).missedAttacks, c.missed);
+        EXPECT_EQ(player_metrics::aggregatePlayerMetrics({rec(c.record)}).missedAttacks, c.missed);
     }
     // Clamped once over the totals, not per war: 3 possible, 3 made.
     EXPECT_EQ(
-        StatsRepository::aggregatePlayerMetrics({rec(cases[4].record), rec(cases[0].record)}).missedAttacks,
+        player_metrics::aggregatePlayerMetrics({rec(cases[4].record), rec(cases[0].record)}).missedAttacks,
         0);
 }
 
@@ -175,7 +178,7 @@ TEST_F(PlayerSummaryTest, OnlyAttackedBasesAreDefencesAndOnlyBestAttacksBelowThr
         // Attacked, read through the fallback keys, numbers as text: a hold.
         rec({{"opponentAttacks", "1"}, {"defenseStars", "2"}, {"defenseDestruction", 71.5}}),
     };
-    const PlayerStatMetrics m = StatsRepository::aggregatePlayerMetrics(records);
+    const PlayerStatMetrics m = player_metrics::aggregatePlayerMetrics(records);
     EXPECT_EQ(m.wars, 3);
     EXPECT_EQ(m.defenses, 2);
     EXPECT_EQ(m.defenseHolds, 1);
@@ -191,7 +194,7 @@ TEST_F(PlayerSummaryTest, RatesWeighDestructionAndDurationByAttacksAndRoundHalfA
         // No attacks: its destruction and duration stay out of the averages.
         rec({{"attacks", 0}, {"avgDestructionPercentage", 5.0}, {"avgDuration", 10.0}}),
     };
-    const PlayerStatMetrics m = StatsRepository::aggregatePlayerMetrics(records);
+    const PlayerStatMetrics m = player_metrics::aggregatePlayerMetrics(records);
     EXPECT_EQ(m.attacks, 3);
     EXPECT_DOUBLE_EQ(m.avgDestruction, 80.0);
     EXPECT_DOUBLE_EQ(m.avgDurationSeconds, 117.0);
@@ -199,7 +202,7 @@ TEST_F(PlayerSummaryTest, RatesWeighDestructionAndDurationByAttacksAndRoundHalfA
     EXPECT_DOUBLE_EQ(m.hitRate, 0.78);
 
     // 0.125 rounds up to 0.13 and a duration of .25 to .3.
-    const PlayerStatMetrics half = StatsRepository::aggregatePlayerMetrics(
+    const PlayerStatMetrics half = player_metrics::aggregatePlayerMetrics(
         {rec({{"attacks", 8}, {"stars", 1}, {"avgDuration", 30.25}})});
     EXPECT_DOUBLE_EQ(half.avgStars, 0.13);
     EXPECT_DOUBLE_EQ(half.avgDurationSeconds, 30.3);
@@ -225,13 +228,13 @@ TEST_F(PlayerSummaryTest, ClanFilterRulesKeepClanlessRecordsAndPreferTheClanTagL
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto set = StatsRepository::resolveClanFilterSet(c.clanTag, c.clanTags);
-        EXPECT_EQ(StatsRepository::matchesClanSet(own, set), c.own);
-        EXPECT_EQ(StatsRepository::matchesClanSet(other, set), c.other);
-        EXPECT_TRUE(StatsRepository::matchesClanSet(clanless, set));
-        EXPECT_TRUE(StatsRepository::matchesClanSet(blank, set));
+        const auto set = war_filter::resolveClanFilterSet(c.clanTag, c.clanTags);
+        EXPECT_EQ(war_filter::matchesClanSet(own, set), c.own);
+        EXPECT_EQ(war_filter::matchesClanSet(other, set), c.other);
+        EXPECT_TRUE(war_filter::matchesClanSet(clanless, set));
+        EXPECT_TRUE(war_filter::matchesClanSet(blank, set));
     }
-    EXPECT_FALSE(StatsRepository::resolveClanFilterSet(QString(), {}));
+    EXPECT_FALSE(war_filter::resolveClanFilterSet(QString(), {}));
 }
 
 TEST_F(PlayerSummaryTest, PeriodAndFiltersSelectTheRecordsByTheirTimestampDay)
@@ -319,7 +322,7 @@ TEST_F(PlayerSummaryTest, ScoutingOfASummaryCopiesItsMetricsAndSplitsItsRecentWa
     };
     const PlayerSummary s = summarize(records);
     const ClanMemberScouting c =
-        StatsRepository::buildScoutingForPlayerSummary(s, QStringLiteral("Polar Shown"), 14);
+        member_scouting::buildScoutingForPlayerSummary(s, QStringLiteral("Polar Shown"), 14);
     EXPECT_EQ(c.tag, kTag);
     EXPECT_EQ(c.name, QStringLiteral("Polar Shown"));
     EXPECT_EQ(c.townhallLevel, 14);
@@ -340,7 +343,7 @@ TEST_F(PlayerSummaryTest, ScoutingOfASummaryCopiesItsMetricsAndSplitsItsRecentWa
 TEST_F(PlayerSummaryTest, ScoutingFallsBackToTheSummaryThenTheTagAndLevelEighteen)
 {
     const PlayerSummary noWars = summarize({});
-    const ClanMemberScouting bare = StatsRepository::buildScoutingForPlayerSummary(noWars, QString(), 0);
+    const ClanMemberScouting bare = member_scouting::buildScoutingForPlayerSummary(noWars, QString(), 0);
     EXPECT_EQ(bare.name, kTag);
     EXPECT_EQ(bare.townhallLevel, 18);
 
@@ -348,7 +351,7 @@ TEST_F(PlayerSummaryTest, ScoutingFallsBackToTheSummaryThenTheTagAndLevelEightee
     named.metrics.avgDestruction = 61.5;
     named.metrics.hitRate = 0.4;
     const ClanMemberScouting fromSummary =
-        StatsRepository::buildScoutingForPlayerSummary(named, QString(), 0);
+        member_scouting::buildScoutingForPlayerSummary(named, QString(), 0);
     EXPECT_EQ(fromSummary.name, QStringLiteral("Polar"));
     EXPECT_EQ(fromSummary.townhallLevel, 15);
     // No war with attacks: the extremes are the averages.
@@ -434,7 +437,7 @@ TEST_F(PlayerCacheTest, ImmediateSummaryComesFromMemoryAndIsNoneOnceEvicted)
     await(StatsCacheManager::mergeAndSavePlayerRecords(kTag, records, month, true));
     const auto held = repo.getImmediateCachedPlayerSummary(QStringLiteral("p0lar"), month);
     ASSERT_TRUE(held);
-    EXPECT_EQ(*held, StatsRepository::buildPlayerSummaryFromRecords(records, QString(), {}, std::nullopt,
+    EXPECT_EQ(*held, player_metrics::buildPlayerSummaryFromRecords(records, QString(), {}, std::nullopt,
                                                                     std::nullopt, kTag, month, std::nullopt,
                                                                     std::nullopt));
 

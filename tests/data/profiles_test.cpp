@@ -1,6 +1,7 @@
 #include "core/json/json_document.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
+#include "data/engines/player_metrics.h"
 #include "data/models/profiles.h"
 #include "data/repositories/stats_repository.h"
 
@@ -87,19 +88,19 @@ TEST(PlayerProfileTest, PlayerInNoClanReadsEmptyClanAndNoBadgeSoTheClanNameIsEmp
     EXPECT_EQ(p->clanName, QString());
     EXPECT_EQ(p->clanLevel, 0);
     EXPECT_FALSE(p->clanBadgeUrl);
-    EXPECT_EQ(StatsRepository::currentClanName(p, QStringLiteral("Summary clan")), QString());
+    EXPECT_EQ(player_metrics::currentClanName(p, QStringLiteral("Summary clan")), QString());
 }
 
 TEST(PlayerProfileTest, CurrentClanNameFallsBackWithoutAProfileName)
 {
-    EXPECT_EQ(StatsRepository::currentClanName(std::nullopt, QStringLiteral("Fallback")),
+    EXPECT_EQ(player_metrics::currentClanName(std::nullopt, QStringLiteral("Fallback")),
               QStringLiteral("Fallback"));
     const auto nameless = PlayerProfile::fromJson(parse(R"({"clan":{"name":"Iron Legion"}})"));
     ASSERT_TRUE(nameless);
-    EXPECT_EQ(StatsRepository::currentClanName(nameless, QStringLiteral("Fallback")),
+    EXPECT_EQ(player_metrics::currentClanName(nameless, QStringLiteral("Fallback")),
               QStringLiteral("Fallback"));
     const auto named = PlayerProfile::fromJson(parse(R"({"name":"Kiko","clan":{"name":"Iron Legion"}})"));
-    EXPECT_EQ(StatsRepository::currentClanName(named, QStringLiteral("Fallback")),
+    EXPECT_EQ(player_metrics::currentClanName(named, QStringLiteral("Fallback")),
               QStringLiteral("Iron Legion"));
 }
 

@@ -6,7 +6,7 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
-#include "state/tactical_access.h"
+#include "data/repositories/tactical_access.h"
 #include "state/verified_accounts.h"
 
 #include "support/await_task.h"

@@ -3,6 +3,7 @@
 #include "core/json/json_write.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "data/engines/record_readings.h"
 #include "data/models/attack_outcome.h"
 #include "data/models/raw_record.h"
 #include "data/models/recent_clan_war.h"
@@ -132,8 +133,8 @@ TEST(WarRecordReading, RoundingGoesHalfAwayFromZero)
         {0.375, 0.4, 0.38}, {2.04, 2.0, 2.04},    {0, 0, 0},
     };
     for (const Case &c : cases) {
-        EXPECT_DOUBLE_EQ(stats_repository::round1(c.value), c.one) << c.value;
-        EXPECT_DOUBLE_EQ(stats_repository::round2(c.value), c.two) << c.value;
+        EXPECT_DOUBLE_EQ(record_readings::round1(c.value), c.one) << c.value;
+        EXPECT_DOUBLE_EQ(record_readings::round2(c.value), c.two) << c.value;
     }
 }
 
@@ -174,11 +175,11 @@ TEST_F(WarRecordsTest, ParseDateReadsIsoFormsInLocalTimeAndOtherwiseGivesNow)
     };
     for (const Case &c : cases) {
         const QDateTime t =
-            StatsRepository::parseDate(json::member(parse(std::string(R"({"v":)") + c.json + "}"), "v"));
+            record_readings::parseDate(json::member(parse(std::string(R"({"v":)") + c.json + "}"), "v"));
         EXPECT_EQ(t, c.expected) << c.json;
         EXPECT_EQ(t.timeSpec(), Qt::LocalTime) << c.json;
     }
-    EXPECT_EQ(StatsRepository::parseDate(std::nullopt), clock.now());
+    EXPECT_EQ(record_readings::parseDate(std::nullopt), clock.now());
 }
 
 TEST_F(WarRecordsTest, ClanWarDateParsesOnlyTheFirstPresentOfEndTimestampAndStart)
@@ -200,7 +201,7 @@ TEST_F(WarRecordsTest, ClanWarDateParsesOnlyTheFirstPresentOfEndTimestampAndStar
         {R"({"teamSize":5})", clock.now()},
     };
     for (const Case &c : cases) {
-        const QDateTime t = StatsRepository::clanWarDate(record(c.json));
+        const QDateTime t = record_readings::clanWarDate(record(c.json));
         EXPECT_EQ(t, c.expected) << c.json;
         EXPECT_EQ(t.timeSpec(), Qt::LocalTime) << c.json;
     }
@@ -222,7 +223,7 @@ TEST(WarRecordReading, ModalityComesFromModalityTextElseBattleModifier)
         {R"({})", "NORMAL"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StatsRepository::resolveModality(record(c.json)), c.expected) << c.json;
+        EXPECT_EQ(record_readings::resolveModality(record(c.json)), c.expected) << c.json;
 }
 
 // --- WarAttackDetail.
@@ -504,7 +505,7 @@ TEST(PlayerWarRecord, PossibleAttacksFollowAttacksPerMemberWarTypeAndModality)
         {R"({})", 2},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StatsRepository::possibleAttacksForPlayerRecord(parse(c.json)), c.expected) << c.json;
+        EXPECT_EQ(record_readings::possibleAttacksForPlayerRecord(parse(c.json)), c.expected) << c.json;
 }
 
 TEST(PlayerWarRecord, EstimatedRowsSplitTheTotals)
@@ -536,7 +537,7 @@ TEST(PlayerWarRecord, EstimatedRowsSplitTheTotals)
     };
     LangScope lang("pt");
     for (const Case &c : cases) {
-        const auto rows = StatsRepository::buildPlayerAttackDetails(parse(c.json));
+        const auto rows = record_readings::buildPlayerAttackDetails(parse(c.json));
         ASSERT_EQ(rows.size(), qsizetype(c.rows.size())) << c.json;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].order, i + 1) << c.json;
@@ -569,9 +570,9 @@ TEST(PlayerWarRecord, EstimatedRowsRoundTheDurationAndNameTargetsInEachLanguage)
     };
     for (const Case &c : cases) {
         LangScope lang(c.lang);
-        const auto oneRows = StatsRepository::buildPlayerAttackDetails(one);
-        const auto unnamedRows = StatsRepository::buildPlayerAttackDetails(oneUnnamed);
-        const auto twoRows = StatsRepository::buildPlayerAttackDetails(two);
+        const auto oneRows = record_readings::buildPlayerAttackDetails(one);
+        const auto unnamedRows = record_readings::buildPlayerAttackDetails(oneUnnamed);
+        const auto twoRows = record_readings::buildPlayerAttackDetails(two);
         ASSERT_EQ(oneRows.size(), 1);
         ASSERT_EQ(unnamedRows.size(), 1);
         ASSERT_EQ(twoRows.size(), 2);
@@ -580,8 +581,8 @@ TEST(PlayerWarRecord, EstimatedRowsRoundTheDurationAndNameTargetsInEachLanguage)
         EXPECT_EQ(twoRows[0].targetName, QString::fromUtf8(c.first)) << c.lang;
         EXPECT_EQ(twoRows[1].targetName, QString::fromUtf8(c.second)) << c.lang;
     }
-    EXPECT_EQ(StatsRepository::buildPlayerAttackDetails(one)[0].durationSeconds, 96);
-    EXPECT_EQ(StatsRepository::buildPlayerAttackDetails(oneUnnamed)[0].durationSeconds, 20);
+    EXPECT_EQ(record_readings::buildPlayerAttackDetails(one)[0].durationSeconds, 96);
+    EXPECT_EQ(record_readings::buildPlayerAttackDetails(oneUnnamed)[0].durationSeconds, 20);
 }
 
 TEST(PlayerWarRecord, DetailedRowsFollowTheAttackOrderAndNameTheTargetPerLanguage)
@@ -591,7 +592,7 @@ TEST(PlayerWarRecord, DetailedRowsFollowTheAttackOrderAndNameTheTargetPerLanguag
         {"order":2,"clanOrder":1,"stars":1,"destruction":40,"duration":90,"defenderMapPosition":5},
         {"order":5,"clanOrder":0,"stars":2},
         {"order":5,"clanOrder":2,"stars":2,"destructionPercentage":75.5,"duration":120}]})");
-    const auto rows = StatsRepository::buildPlayerAttackDetails(unordered);
+    const auto rows = record_readings::buildPlayerAttackDetails(unordered);
     ASSERT_EQ(rows.size(), 3);
     const PlayerAttackDetail expected[] = {
         {1, "Base #5", 1, 40, 90}, {2, "Base #?", 2, 75.5, 120}, {3, "Base #1", 3, 100, 50}};
@@ -613,7 +614,7 @@ TEST(PlayerWarRecord, DetailedRowsFollowTheAttackOrderAndNameTheTargetPerLanguag
     };
     for (const Case &c : cases) {
         LangScope lang(c.lang);
-        const auto namedRows = StatsRepository::buildPlayerAttackDetails(named);
+        const auto namedRows = record_readings::buildPlayerAttackDetails(named);
         ASSERT_EQ(namedRows.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(namedRows[i].targetName, QString::fromUtf8(c.names[i])) << c.lang << " " << i;
@@ -762,7 +763,7 @@ TEST(RawRecordDates, ANumberIsReadByItsTextFormLikeTheRowDate)
     const QDateTime day = QDate(2026, 3, 5).startOfDay();
     EXPECT_EQ(record->facts().endMs, day.toMSecsSinceEpoch());
     EXPECT_FALSE(record->facts().timestampMs);
-    EXPECT_EQ(StatsRepository::clanWarDate(*record), day);
+    EXPECT_EQ(record_readings::clanWarDate(*record), day);
 }
 
 } // namespace war_records_test

@@ -6,7 +6,7 @@
 #include "core/l10n.h"
 #include "data/engines/player_patterns.h"
 #include "data/models/recent_clan_war.h"
-#include "state/tactical_attack_record.h"
+#include "data/models/tactical_attack_record.h"
 
 #include <QDateTime>
 #include <QList>

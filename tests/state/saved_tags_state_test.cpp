@@ -1,5 +1,6 @@
 #include "core/json/json_document.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "platform/file_preferences_store.h"
 #include "platform/memory_preferences_store.h"
 #include "state/saved_tags_state.h"
@@ -103,7 +104,7 @@ TEST(SavedTagsRules, NormalizeTrimsUpperCasesReadsOAsZeroAndPrefixesHash)
         {"##x", "##X"},         {"  ", "#"},   {"2PQ0", "#2PQ0"}, {"#Yo9", "#Y09"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SavedTagsState::normalize(QString::fromUtf8(c.text)), QString::fromUtf8(c.normalized))
+        EXPECT_EQ(tag_form::store(QString::fromUtf8(c.text)), QString::fromUtf8(c.normalized))
             << c.text;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/memory_preferences_store.h"
+#include "data/models/tactical_slug.h"
 #include "state/tactical_catalog.h"
 
 #include "support/await_task.h"
@@ -44,10 +45,10 @@ TEST(TacticalCatalogRules, NormalizeMakesSlugs)
         {QStringLiteral("lalo"), QStringLiteral("lalo")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TacticalCatalog::normalize(c.text), c.slug) << c.text.toStdString();
-    EXPECT_FALSE(TacticalCatalog::normalizeOrNull(QStringLiteral("!!")).has_value());
-    EXPECT_FALSE(TacticalCatalog::normalizeOrNull(QString()).has_value());
-    EXPECT_EQ(TacticalCatalog::normalizeOrNull(QStringLiteral("Hera")), QStringLiteral("hera"));
+        EXPECT_EQ(tactical_slug::normalize(c.text), c.slug) << c.text.toStdString();
+    EXPECT_FALSE(tactical_slug::normalizeOrNull(QStringLiteral("!!")).has_value());
+    EXPECT_FALSE(tactical_slug::normalizeOrNull(QString()).has_value());
+    EXPECT_EQ(tactical_slug::normalizeOrNull(QStringLiteral("Hera")), QStringLiteral("hera"));
 }
 
 TEST(TacticalCatalogRules, LabelShowsSlugsAsWords)
@@ -65,7 +66,7 @@ TEST(TacticalCatalogRules, LabelShowsSlugsAsWords)
         {QStringLiteral("mAss"), QStringLiteral("MAss")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TacticalCatalog::label(c.slug), c.label) << c.slug.toStdString();
+        EXPECT_EQ(tactical_slug::label(c.slug), c.label) << c.slug.toStdString();
 }
 
 TEST_F(TacticalCatalogTest, StartsWithTheDefaultsNotLoaded)

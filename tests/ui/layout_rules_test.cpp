@@ -1,5 +1,5 @@
 #include "ui/design/app_layout.h"
-#include "ui/hub/hub_equal_height_row.h"
+#include "ui/hub/hub_flex_weight_row.h"
 #include "ui/widgets/center_in_gap.h"
 #include "ui/widgets/equal_height_row.h"
 #include "ui/widgets/fit_column.h"
@@ -380,7 +380,7 @@ TEST(EqualHeightRowWidget, MatchFirstGivesLaterChildrenTheReferenceHeight)
     EXPECT_EQ(reference->geometry(), QRect(50, 0, 60, 90));
 }
 
-TEST(EqualHeightRowPlacementRules, WeightedRowSharesTheRoomByFlexes)
+TEST(FlexWeightRowPlacementRules, WeightedRowSharesTheRoomByFlexes)
 {
     struct Case {
         const char *name;
@@ -407,9 +407,9 @@ TEST(EqualHeightRowPlacementRules, WeightedRowSharesTheRoomByFlexes)
     EXPECT_EQ(placement.size, QSizeF(424, 50));
 }
 
-TEST(EqualHeightRowWidget, WeightedRowStretchesEveryChildToTheTallest)
+TEST(FlexWeightRowWidget, WeightedRowStretchesEveryChildToTheTallest)
 {
-    auto *row = new hub_widgets::EqualHeightRow({1, 2, 1}, 12);
+    auto *row = new hub_widgets::FlexWeightRow({1, 2, 1}, 12);
     QList<Probe *> children;
     for (const int height : {30, 50, 10}) {
         children.append(new Probe(QSize(40, height)));

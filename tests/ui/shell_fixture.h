@@ -98,7 +98,9 @@ protected:
                 return new ColourTab(tabColour(tab), parent);
             };
         }
-        shell = new HomeShell(session, window.get(), tabs);
+        shell = new HomeShell(HomeShellDeps{*session.playerTags, *session.clanTags, *session.filters,
+                                            *session.repository, session.settings.get()},
+                              window.get(), tabs);
         host = new OverlayHost(window.get());
         resize(width, height);
         window->show();

@@ -1,4 +1,5 @@
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "platform/memory_preferences_store.h"
@@ -319,7 +320,7 @@ TEST_F(CompareSelector, TheTagPatternIsTheGamesAlphabetAfterNormalising)
                  {"abc", false},      {"#2PQ8UVJCRGLYQ", false}, {"#2PQ8UVJCRGL", true}, {"##2PQ", false},
                  {"", false}};
     for (const Case &c : cases)
-        EXPECT_EQ(SavedTagsState::looksLikeTag(QString::fromUtf8(c.text)), c.tag) << c.text;
+        EXPECT_EQ(tag_form::looksLikeTag(QString::fromUtf8(c.text)), c.tag) << c.text;
 }
 
 TEST_F(CompareSelector, SpanishTextsOfTheSheet)

@@ -1,9 +1,12 @@
 // velloran-gallery OUTDIR [NAME-FILTER]: renders each registered component to
 // OUTDIR/<name>-<light|dark>-<lang>-<width>.png.
+// velloran-gallery --show NAME [WIDTHxHEIGHT]: shows the entry in a window of the platform in force
+// (Xvfb for the checks by hand), with animations on real time, until the window is closed.
 #include "gallery.h"
 
 #include "core/l10n.h"
 #include "core/palette_flag.h"
+#include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_theme.h"
 #include "ui/design/fonts.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QPainter>
+#include <QShortcut>
 
 #include <cstdio>
 
@@ -60,10 +64,56 @@ void advance(int ms)
 
 } // namespace gallery
 
+namespace {
+
+int show(QApplication &app, const QString &name, const QString &size)
+{
+    fonts::registerAll();
+    AppTheme::current().apply(app);
+    for (const gallery::Entry &entry : gallery::entries()) {
+        if (entry.name != name)
+            continue;
+        const QStringList wh = size.split(QLatin1Char('x'));
+        const int width = wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 420;
+        const int height = wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 720;
+        auto *page = new gallery::Page;
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        page->setWindowTitle(QStringLiteral("Velloran gallery: ") + name);
+        entry.build(gallery::Context{true, L10n::lang(), width}, page);
+        page->resize(width, height);
+        page->move(0, 0);
+        // F12 saves what the window shows to VELLORAN_GALLERY_SHOTS (or the temporary folder) and
+        // prints where a folding band stands, for checks driven from outside.
+        auto *shot = new QShortcut(QKeySequence(Qt::Key_F12), page);
+        QObject::connect(shot, &QShortcut::activated, page, [page, name, n = 0]() mutable {
+            const QString dir = qEnvironmentVariable("VELLORAN_GALLERY_SHOTS", QDir::tempPath());
+            const QString file = QStringLiteral("%1/%2-shot-%3.png").arg(dir, name).arg(++n);
+            page->grab().save(file);
+            if (const BandFold *fold = page->findChild<BandFold *>())
+                std::printf("%s value=%.3f folded=%d\n", qPrintable(file), fold->value(), fold->folded());
+            else
+                std::printf("%s\n", qPrintable(file));
+            std::fflush(stdout);
+        });
+        page->show();
+        if (entry.afterShow)
+            entry.afterShow(page);
+        return app.exec();
+    }
+    std::fprintf(stderr, "no entry named %s\n", qPrintable(name));
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool showing = argc > 2 && qstrcmp(argv[1], "--show") == 0;
+    if (!showing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (showing)
+        return show(app, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTDIR [NAME-FILTER]\n", argv[0]);
         return 2;

@@ -49,7 +49,9 @@ HomeShell *buildShell(QWidget *page, bool withTags)
     auto session = std::make_shared<ShellSession>(withTags);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *shell = new HomeShell(session->session, page);
+    AppSession &app = session->session;
+    auto *shell = new HomeShell(
+        HomeShellDeps{*app.playerTags, *app.clanTags, *app.filters, *app.repository, app.settings.get()}, page);
     layout->addWidget(shell);
     // The session outlives the shell: the holder, created after it, goes after it.
     auto *holder = new QObject(page);

@@ -1,4 +1,5 @@
 #include "core/links/deep_link_service.h"
+#include "core/tag_form.h"
 
 #include <QUrlQuery>
 
@@ -43,7 +44,7 @@ std::optional<QString> queryValue(const QUrlQuery &query, const QString &key)
 std::optional<DeepLinkTarget> targetFor(const QString &raw, bool isClan,
                                         std::optional<QString> name = std::nullopt)
 {
-    const QString tag = DeepLinkService::normalizeTag(raw);
+    const QString tag = tag_form::link(raw);
     if (tag.size() < kMinTagLength)
         return std::nullopt;
     return DeepLinkTarget{tag, isClan, std::move(name), false};
@@ -159,21 +160,3 @@ std::optional<QString> DeepLinkService::widgetKind(const QUrl &link)
     return std::nullopt;
 }
 
-QString DeepLinkService::cleanTagForUrl(const QString &text)
-{
-    QString tag = text.trimmed().toUpper();
-    tag.replace(QLatin1Char('O'), QLatin1Char('0'));
-    qsizetype start = 0;
-    while (start < tag.size() && tag[start] == QLatin1Char('#'))
-        ++start;
-    // The encoded "#" is matched after upper-casing, so "%23" is the only form to look for.
-    while (QStringView(tag).mid(start).startsWith(QLatin1String("%23")))
-        start += 3;
-    return tag.mid(start).trimmed();
-}
-
-QString DeepLinkService::normalizeTag(const QString &text)
-{
-    const QString clean = cleanTagForUrl(text);
-    return clean.isEmpty() ? QString() : QLatin1Char('#') + clean;
-}

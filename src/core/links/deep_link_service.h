@@ -1,8 +1,8 @@
 #pragma once
 
 // Incoming links: the custom scheme "velloran" (hosts "clan", "player" and "widget") and links to the
-// product's site, sorted into a clan or player target or a home-screen widget view. The tag rule of
-// links lives here too; share links use it.
+// product's site, sorted into a clan or player target or a home-screen widget view. Link tags follow
+// tag_form::link.
 
 #include <QCoroTask>
 #include <QHashFunctions>
@@ -58,11 +58,6 @@ public:
     static std::optional<DeepLinkTarget> parse(const QUrl &link);
     // "war", "ranked", "match", "cwl" or "wars" for velloran://widget/<kind> (any case), else none.
     static std::optional<QString> widgetKind(const QUrl &link);
-    // Trimmed, upper case, "O" read as "0", leading "#" signs and then leading "%23" removed, trimmed
-    // again; "#" in front unless the remainder is empty (then the empty text).
-    static QString normalizeTag(const QString &text);
-    // normalizeTag without the "#" in front (possibly empty).
-    static QString cleanTagForUrl(const QString &text);
 
 private:
     void handle(const QUrl &link);

@@ -3,6 +3,7 @@
 #include "core/app_config.h"
 #include "core/l10n.h"
 #include "core/links/deep_link_service.h"
+#include "core/tag_form.h"
 
 #include <QUrl>
 
@@ -17,7 +18,7 @@ QString ShareService::buildLandingUrl(bool isClan, const std::optional<QString> 
     // Encoded so that a stored tag holding "&", "=", "#" or blanks cannot break the link or add
     // keys; valid tags (digits and upper-case letters) come out unchanged.
     const QString cleanTag =
-        QString::fromLatin1(QUrl::toPercentEncoding(DeepLinkService::cleanTagForUrl(tag)));
+        QString::fromLatin1(QUrl::toPercentEncoding(tag_form::linkUrl(tag)));
     QString url = AppConfig::siteUrl() + QStringLiteral("/link/?") +
                   (isClan ? QStringLiteral("clan") : QStringLiteral("player")) + QLatin1Char('=') + cleanTag;
     if (league)

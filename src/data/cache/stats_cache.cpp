@@ -3,6 +3,7 @@
 #include "core/async/worker.h"
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/cache/file_cache_blob_store.h"
@@ -52,28 +53,6 @@ bool isFileForm()
     blobs();
     CacheState &s = state();
     return s.testStore ? s.testStoreIsFileForm : s.fileForm;
-}
-
-QString keyTag(const QString &tag)
-{
-    QString t = tag.toUpper();
-    t.remove(QLatin1Char('#'));
-    return t.trimmed();
-}
-
-QString extractionTag(const QString &tag)
-{
-    QString t = tag.toUpper();
-    t.replace(QLatin1Char('O'), QLatin1Char('0'));
-    t.remove(QLatin1Char('#'));
-    return t.trimmed();
-}
-
-QString warKeyForm(const QString &warKey)
-{
-    QString k = warKey;
-    k.remove(QLatin1Char('#'));
-    return k.trimmed();
 }
 
 QString dayText(const QDate &day)
@@ -315,7 +294,7 @@ void playerRecordsIn(const QString &tag, const RawRecords &clanRecords, RecordMa
         const json::Value teamSize = record.member("teamSize");
         const QString opponent = json::toText(record.member({"opponentName", "opponentClanName"}));
         for (const RawLine &line : f.players) {
-            if (extractionTag(json::toText(json::member(line.object, "tag"))) != tag)
+            if (tag_form::bare(json::toText(json::member(line.object, "tag"))) != tag)
                 continue;
             json::Ordered copy = json::Ordered::parse(json::compact(line.object));
             if (teamSize)
@@ -359,8 +338,8 @@ std::optional<RawRecord> patchedClanRecord(const RawRecord &record, const QStrin
         return std::nullopt;
     bool matches = false;
     for (const RawLine &line : f.players) {
-        if (warKeyForm(json::toText(json::member(line.object, "warKey"))) == warKey &&
-            extractionTag(json::toText(json::member(line.object, "tag"))) == tag) {
+        if (tag_form::warKey(json::toText(json::member(line.object, "warKey"))) == warKey &&
+            tag_form::bare(json::toText(json::member(line.object, "tag"))) == tag) {
             matches = true;
             break;
         }
@@ -372,8 +351,8 @@ std::optional<RawRecord> patchedClanRecord(const RawRecord &record, const QStrin
     json::Ordered players = json::Ordered::array();
     for (const RawLine &line : f.players) {
         json::Ordered p = json::Ordered::parse(json::compact(line.object));
-        if (warKeyForm(json::toText(json::member(line.object, "warKey"))) == warKey &&
-            extractionTag(json::toText(json::member(line.object, "tag"))) == tag) {
+        if (tag_form::warKey(json::toText(json::member(line.object, "warKey"))) == warKey &&
+            tag_form::bare(json::toText(json::member(line.object, "tag"))) == tag) {
             p["army"] = army;
             p["baseStyle"] = base;
             changed = true;
@@ -407,11 +386,11 @@ using namespace stats_cache;
 
 QString StatsCacheManager::clanKey(const QString &tag)
 {
-    return kClanPrefix + keyTag(tag);
+    return kClanPrefix + tag_form::cacheKey(tag);
 }
 QString StatsCacheManager::playerKey(const QString &tag)
 {
-    return kPlayerPrefix + keyTag(tag);
+    return kPlayerPrefix + tag_form::cacheKey(tag);
 }
 QString StatsCacheManager::rankedKey(const QString &tag)
 {
@@ -419,11 +398,11 @@ QString StatsCacheManager::rankedKey(const QString &tag)
 }
 QString StatsCacheManager::clanProfileKey(const QString &tag)
 {
-    return kClanProfilePrefix + keyTag(tag);
+    return kClanProfilePrefix + tag_form::cacheKey(tag);
 }
 QString StatsCacheManager::playerProfileKey(const QString &tag)
 {
-    return kPlayerProfilePrefix + keyTag(tag);
+    return kPlayerProfilePrefix + tag_form::cacheKey(tag);
 }
 
 bool StatsCacheManager::isRawKey(const QString &key)
@@ -551,7 +530,7 @@ std::optional<QDateTime> StatsCacheManager::savedAt(const QString &tag, bool cla
 
 QCoro::Task<RawRecords> StatsCacheManager::extractPlayerRecordsFromCachedClans(QString tag)
 {
-    const QString wanted = extractionTag(tag);
+    const QString wanted = tag_form::bare(tag);
     RecordMap result;
     CacheState &s = state();
     for (auto it = s.memClan.constBegin(); it != s.memClan.constEnd(); ++it)
@@ -597,8 +576,8 @@ QCoro::Task<void> StatsCacheManager::updateCachedAttackInfo(std::optional<QStrin
                                                             std::optional<QString> baseStyle,
                                                             QString playerTag, QString warKey)
 {
-    const QString key = warKeyForm(warKey);
-    const QString tag = extractionTag(playerTag);
+    const QString key = tag_form::warKey(warKey);
+    const QString tag = tag_form::bare(playerTag);
     const json::Ordered armyValue = army ? json::Ordered(army->toStdString()) : json::Ordered(nullptr);
     const json::Ordered baseValue =
         baseStyle ? json::Ordered(baseStyle->toStdString()) : json::Ordered(nullptr);
@@ -634,7 +613,7 @@ QCoro::Task<void> StatsCacheManager::updateCachedAttackInfo(std::optional<QStrin
 
     const QString ownKey = playerKey(tag);
     const auto patchRecord = [&](const RawRecord &r) -> std::optional<RawRecord> {
-        if (warKeyForm(r.text("warKey")) != key)
+        if (tag_form::warKey(r.text("warKey")) != key)
             return std::nullopt;
         json::Ordered copy = json::Ordered::parse(r.compact());
         copy["army"] = armyValue;

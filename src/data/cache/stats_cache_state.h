@@ -44,8 +44,6 @@ CacheState &state();
 // preferences form.
 CacheBlobStore &blobs();
 bool isFileForm();
-// Upper case, "#" removed, trimmed.
-QString keyTag(const QString &tag);
 void resetMemory();
 QCoro::Task<std::optional<SharedRawRecords>> loadEntry(QString key, bool clan);
 

@@ -1,15 +1,14 @@
 #include "data/engines/live_reading.h"
 
+#include "core/tag_form.h"
+
 #include <algorithm>
 
 namespace live_reading {
 
 QString tagKey(const QString &tag)
 {
-    QString t = tag.trimmed().toUpper();
-    if (!t.startsWith(QLatin1Char('#')))
-        t.prepend(QLatin1Char('#'));
-    return t;
+    return tag_form::light(tag);
 }
 
 std::int64_t clampStars(std::int64_t stars)

@@ -10,8 +10,8 @@
 
 namespace live_reading {
 
-// The tag form of the engines that compare the tags inside one war: trimmed, upper-cased, "#"
-// prefixed when missing (the letter O stays a letter, unlike the repository's normalizeTag).
+// The tag form of the engines that compare the tags inside one war: tag_form::light (the letter O
+// stays a letter, unlike tag_form::request).
 QString tagKey(const QString &tag);
 
 // A live attack as the engines read it: stars limited to 0..3 and destruction to 0..100 (NaN 0).

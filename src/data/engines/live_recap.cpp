@@ -1,5 +1,6 @@
 #include "data/engines/live_recap.h"
 
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/engines/live_reading.h"
 #include "data/engines/tolerance.h"
@@ -46,7 +47,7 @@ QHash<QString, Defence> defencesOf(const std::vector<Flat> &opponentAttacks)
 {
     QHash<QString, Defence> out;
     for (const Flat &f : opponentAttacks) {
-        const QString key = LiveRecap::norm(f.attack.defenderTag);
+        const QString key = tag_form::cacheKey(f.attack.defenderTag);
         if (key.isEmpty())
             continue;
         Defence &d = out[key];
@@ -61,13 +62,6 @@ QHash<QString, Defence> defencesOf(const std::vector<Flat> &opponentAttacks)
 }
 
 } // namespace
-
-QString LiveRecap::norm(const QString &tag)
-{
-    QString t = tag;
-    t.remove(QLatin1Char('#'));
-    return t.trimmed().toUpper();
-}
 
 QString LiveRecap::warKey(const QString &clanTag, const QDateTime &end)
 {
@@ -119,9 +113,9 @@ LiveRecap LiveRecap::build(const LiveWar &war, const QString &fallbackClanName, 
 
     QHash<QString, qsizetype> opponentIndex;
     for (qsizetype i = 0; i < war.opponent.members.size(); ++i)
-        opponentIndex.insert(norm(war.opponent.members[i].tag), i);
+        opponentIndex.insert(tag_form::cacheKey(war.opponent.members[i].tag), i);
     auto defender = [&](const LiveAttack &a) -> const LiveMember * {
-        const auto it = opponentIndex.constFind(norm(a.defenderTag));
+        const auto it = opponentIndex.constFind(tag_form::cacheKey(a.defenderTag));
         return it == opponentIndex.constEnd() ? nullptr : &war.opponent.members[*it];
     };
 
@@ -135,7 +129,7 @@ LiveRecap LiveRecap::build(const LiveWar &war, const QString &fallbackClanName, 
     QHash<QString, qint64> bestOn;
     for (std::size_t i = 0; i < clanAttacks.size(); ++i) {
         const LiveAttack &a = clanAttacks[i].attack;
-        const QString target = norm(a.defenderTag);
+        const QString target = tag_form::cacheKey(a.defenderTag);
         const LiveMember *d = defender(a);
         const auto seen = bestOn.constFind(target);
 
@@ -182,7 +176,7 @@ LiveRecap LiveRecap::build(const LiveWar &war, const QString &fallbackClanName, 
             p.destruction = destruction / double(p.attacks);
             p.durationSeconds = war_readings::roundedWhole(duration / double(p.attacks));
         }
-        const QString own = norm(member.tag);
+        const QString own = tag_form::cacheKey(member.tag);
         if (const auto it = defences.constFind(own); !own.isEmpty() && it != defences.constEnd()) {
             p.defenseStars = it->best.stars;
             p.defenseDestruction = it->best.destructionPercentage;
@@ -221,10 +215,10 @@ LiveRecap LiveRecap::build(const LiveWar &war, const QString &fallbackClanName, 
     pw.opponentName = opponentName;
     pw.teamSize = c.teamSize;
     pw.state = kEnded;
-    const QString wanted = norm(playerTag);
+    const QString wanted = tag_form::cacheKey(playerTag);
     for (qsizetype m = 0; m < war.clan.members.size() && !wanted.isEmpty(); ++m) {
         const LiveMember &member = war.clan.members[m];
-        if (norm(member.tag) != wanted)
+        if (tag_form::cacheKey(member.tag) != wanted)
             continue;
         const ClanWarMemberPerformance &p = performances[m];
         pw.attacks = p.attacks;

@@ -25,8 +25,6 @@ struct LiveRecap {
     static QString resultOf(const LiveWar &war);
     // "LEAGUE", "ESPORT", "LEGEND_1" to "LEGEND_3", "COMPETITIVE" or "NORMAL".
     static QString modality(const LiveWar &war);
-    // "#" removed, trimmed, upper-cased.
-    static QString norm(const QString &tag);
     // The tag, "_" and the time in UTC as 2025-03-14T18:30:00.000Z.
     static QString warKey(const QString &clanTag, const QDateTime &end);
 

@@ -4,7 +4,7 @@
 
 #include "core/format.h"
 #include "data/engines/player_patterns.h"
-#include "state/tactical_catalog.h"
+#include "data/models/tactical_slug.h"
 
 #include <QString>
 
@@ -50,7 +50,7 @@ inline QString compared(const QString &first, const QString &second, const QStri
 // The display text of an army or layout slug.
 inline QString label(const QString &slug)
 {
-    return TacticalCatalog::label(slug);
+    return tactical_slug::label(slug);
 }
 
 template <typename Range>

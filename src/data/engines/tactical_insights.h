@@ -7,7 +7,7 @@
 // values; no input is changed and nothing is cached. The untagged slug is
 // TacticalAttackRecord::kUnclassified.
 
-#include "state/tactical_attack_record.h"
+#include "data/models/tactical_attack_record.h"
 
 #include <QList>
 #include <QString>

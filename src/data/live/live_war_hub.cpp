@@ -5,9 +5,9 @@
 #include "core/json/json_document.h"
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/live/web_socket_hub_socket.h"
-#include "data/repositories/stats_repository.h"
 
 #include <QPointer>
 
@@ -82,7 +82,7 @@ void LiveWarHub::setDefaultTimingsForTesting(std::optional<LiveWarHubTimings> ti
 
 std::function<void()> LiveWarHub::listen(const QString &clanTag, Callback callback)
 {
-    const QString tag = StatsRepository::normalizeTag(clanTag);
+    const QString tag = tag_form::request(clanTag);
     auto it = m_listeners.find(tag);
     if (it == m_listeners.end()) {
         it = m_listeners.insert(tag, {});
@@ -235,7 +235,7 @@ bool LiveWarHub::onMessage(quint64 generation, const QByteArray &message)
 
 void LiveWarHub::dispatch(const QString &rawTag, const LiveWar &war)
 {
-    const QString tag = StatsRepository::normalizeTag(rawTag);
+    const QString tag = tag_form::request(rawTag);
     QPointer<LiveWarHub> self(this);
     if (m_onWar) {
         const OnWar onWar = m_onWar; // the hub may go while it runs

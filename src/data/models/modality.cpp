@@ -1,5 +1,7 @@
 #include "data/models/modality.h"
 
+#include "core/l10n.h"
+
 #include <array>
 
 namespace modality {
@@ -75,6 +77,24 @@ QString toString(Modality value)
 int index(Modality value)
 {
     return static_cast<int>(value);
+}
+
+QString label(std::optional<Modality> value)
+{
+    if (!value)
+        return L10n::tr("Todos", "All", "Todos");
+    switch (index(*value)) {
+    case 0:
+        return QStringLiteral("Normal");
+    case 1:
+        return QStringLiteral("Esport");
+    case 2:
+        return L10n::tr("Lenda 1", "Legend 1", "Leyenda 1");
+    case 3:
+        return L10n::tr("Lenda 2", "Legend 2", "Leyenda 2");
+    default:
+        return L10n::tr("Lenda 3", "Legend 3", "Leyenda 3");
+    }
 }
 
 } // namespace modality

@@ -35,4 +35,7 @@ QString toString(Modality value);
 // The position in the declaration order (0 normal, 1 esport, 2 to 4 the legends).
 int index(Modality value);
 
+// The filter label; no modality reads "Todos" / "All". The choice goes by the declaration position.
+QString label(std::optional<Modality> value);
+
 } // namespace modality

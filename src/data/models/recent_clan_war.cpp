@@ -4,7 +4,6 @@
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/models/war_readings.h"
-#include "state/tactical_catalog.h"
 
 using war_readings::slugOf;
 

@@ -2,9 +2,8 @@
 
 #include "core/l10n.h"
 #include "core/time/iso8601.h"
+#include "data/engines/record_readings.h"
 #include "data/models/war_readings.h"
-#include "data/repositories/stats_repository.h"
-#include "state/tactical_catalog.h"
 
 #include <cmath>
 #include <limits>
@@ -29,10 +28,10 @@ RecentPlayerWar RecentPlayerWar::fromRecord(json::Element record)
 {
     RecentPlayerWar w;
     w.warKey = json::readText(record, "warKey");
-    w.date = StatsRepository::parseDate(json::member(record, "timestamp"));
+    w.date = record_readings::parseDate(json::member(record, "timestamp"));
     w.modality = QString::fromStdString(raw_record::resolveModality(record));
     w.attacks = json::readInt(record, "attacks");
-    w.possibleAttacks = StatsRepository::possibleAttacksForPlayerRecord(record);
+    w.possibleAttacks = record_readings::possibleAttacksForPlayerRecord(record);
     w.stars = json::readInt(record, "stars");
     w.avgDestruction = json::toReal(json::member(record, {"avgDestructionPercentage", "avgDestruction"}));
     w.durationSeconds = roundedWhole(json::toReal(json::member(record, {"avgDuration", "durationSeconds"})));
@@ -48,7 +47,7 @@ RecentPlayerWar RecentPlayerWar::fromRecord(json::Element record)
     w.teamSize = teamSize < 1 ? 5 : teamSize;
     w.army = slugOf(json::member(record, "army"));
     w.baseStyle = slugOf(json::member(record, "baseStyle"));
-    w.attacksDetail = StatsRepository::buildPlayerAttackDetails(record);
+    w.attacksDetail = record_readings::buildPlayerAttackDetails(record);
     w.attackDetails = WarAttackDetail::listFrom(json::member(record, "attackDetails"));
     w.state = json::readText(record, "state");
     return w;

@@ -2,6 +2,7 @@
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
@@ -294,7 +295,7 @@ QMap<QString, QList<CommunityBadge>> badgeMap(const json::Value &value)
     if (!value || value->get_object().get(obj) != simdjson::SUCCESS)
         return out;
     for (auto field : obj) {
-        const QString tag = CommunityHighlights::normalizeTag(json::toQString(field.key));
+        const QString tag = tag_form::light(json::toQString(field.key));
         const QList<CommunityBadge> badges = entries<CommunityBadge>(json::Value(field.value));
         // A later key of the same tag replaces an earlier one, as a map assignment does.
         if (badges.isEmpty())
@@ -318,21 +319,13 @@ CommunityHighlights CommunityHighlights::fromJson(json::Element reply)
     return h;
 }
 
-QString CommunityHighlights::normalizeTag(const QString &tag)
-{
-    QString out = tag.trimmed().toUpper();
-    if (!out.startsWith(u'#'))
-        out.prepend(u'#');
-    return out;
-}
-
 QList<CommunityBadge> CommunityHighlights::forTags(const QStringList &tags, bool clanTags) const
 {
     const auto &map = clanTags ? clans : players;
     QSet<QString> seen;
     QList<CommunityBadge> out;
     for (const QString &raw : tags) {
-        const QString tag = normalizeTag(raw);
+        const QString tag = tag_form::light(raw);
         if (seen.contains(tag))
             continue;
         seen.insert(tag);

@@ -189,8 +189,6 @@ struct CommunityHighlights {
 
     // A reply that is not an object gives empty highlights.
     static CommunityHighlights fromJson(json::Element reply);
-    // The tag form of the maps' keys.
-    static QString normalizeTag(const QString &tag);
 
     // Both maps empty.
     bool isEmpty() const { return players.isEmpty() && clans.isEmpty(); }

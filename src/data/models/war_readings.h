@@ -4,7 +4,7 @@
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
-#include "state/tactical_catalog.h"
+#include "data/models/tactical_slug.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ inline std::optional<QString> slugOf(const json::Value &v)
 {
     if (!v)
         return std::nullopt;
-    return TacticalCatalog::normalizeOrNull(json::toText(v));
+    return tactical_slug::normalizeOrNull(json::toText(v));
 }
 
 // "Alpha (15v15)": the opponent becomes "vs Opponent" when it is empty or carries the clan's own name.

@@ -1,5 +1,7 @@
 #include "data/models/war_type_filter.h"
 
+#include "core/l10n.h"
+
 #include <array>
 
 namespace war_type_filter {
@@ -63,6 +65,20 @@ QString name(WarTypeFilter value)
 QString toString(WarTypeFilter value)
 {
     return QStringLiteral("WarTypeFilter.") + name(value);
+}
+
+QString label(WarTypeFilter value)
+{
+    // By the value name, the text after the last "." of the printed form.
+    const QString printed = toString(value);
+    const QString name = printed.mid(printed.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    if (name == QLatin1String("random"))
+        return L10n::tr("Random (Regular)", "Random (Regular)", "Aleatoria (Regular)");
+    if (name == QLatin1String("competitive"))
+        return L10n::tr("Competitiva", "Competitive", "Competitiva");
+    if (name == QLatin1String("league"))
+        return L10n::tr("Liga de Guerras (CWL)", "Clan War League (CWL)", "Liga de Guerras (CWL)");
+    return L10n::tr("Todos", "All", "Todos");
 }
 
 } // namespace war_type_filter

@@ -28,4 +28,7 @@ QString name(WarTypeFilter value);
 // The printed form: "WarTypeFilter." and the name ("WarTypeFilter.league").
 QString toString(WarTypeFilter value);
 
+// The filter label, by the value name; all reads "Todos" / "All".
+QString label(WarTypeFilter value);
+
 } // namespace war_type_filter

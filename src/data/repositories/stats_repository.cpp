@@ -3,9 +3,13 @@
 
 #include "core/async/worker.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/engines/clan_metrics.h"
+#include "data/engines/record_readings.h"
+#include "state/tactical_catalog.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -34,7 +38,7 @@ QStringList normalizedTags(const QStringList &tags)
     QStringList out;
     out.reserve(tags.size());
     for (const QString &t : tags)
-        out.append(StatsRepository::normalizeTag(t));
+        out.append(tag_form::request(t));
     return out;
 }
 
@@ -92,6 +96,24 @@ std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
     return out;
 }
 
+// Feeds the tactical catalog with the slugs of the summary's rows and gives the summary back.
+ClanSummary withSlugsIngested(ClanSummary summary)
+{
+    QStringList armies;
+    QStringList bases;
+    for (const RecentClanWar &war : summary.recentWars) {
+        for (const ClanWarMemberPerformance &m : war.members) {
+            if (m.army)
+                armies.append(*m.army);
+            if (m.baseStyle)
+                bases.append(*m.baseStyle);
+        }
+    }
+    // Not awaited: a dropped task detaches, and the coroutine runs on and frees itself.
+    (void)TacticalCatalog::instance().ingestFromApi(armies, bases);
+    return summary;
+}
+
 } // namespace
 
 namespace stats_repository_detail {
@@ -138,20 +160,11 @@ void StatsRepository::setFailHeavyWorkerForTesting(bool fail)
     g_failHeavyWorker = fail;
 }
 
-QString StatsRepository::normalizeTag(const QString &tag)
-{
-    QString t = tag.trimmed().toUpper();
-    t.replace(QLatin1Char('O'), QLatin1Char('0'));
-    if (!t.startsWith(QLatin1Char('#')))
-        t.prepend(QLatin1Char('#'));
-    return t;
-}
-
 QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePeriod period,
                                                          ClanSummaryOptions options)
 {
     const QStringList tags =
-        options.clanTags.isEmpty() ? QStringList{normalizeTag(clanTag)} : normalizedTags(options.clanTags);
+        options.clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(options.clanTags);
     QPointer<StatsRepository> self(this);
 
     RawRecords records;
@@ -178,7 +191,7 @@ QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePe
         lists.reserve(settled.size());
         for (Settled &s : settled)
             lists.push_back(std::move(s.records));
-        records = sortWarsDesc(mergeClans(lists));
+        records = record_readings::sortWarsDesc(mergeClans(lists));
     }
 
     std::optional<ClanHeavyOut> heavy;
@@ -189,7 +202,7 @@ QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePe
         auto job = [in, fail] {
             if (fail)
                 throw std::runtime_error("falha de teste");
-            return clanHeavyEntry(in);
+            return clan_metrics::clanHeavyEntry(in);
         };
         QString failure;
         ++g_workerAggregations;
@@ -204,8 +217,10 @@ QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePe
             qDebug().noquote() << QStringLiteral("Agregação em isolate falhou, usando thread principal: ") +
                                       failure;
     }
-    co_return buildClanSummaryFromWars(records, options.comparePeriod, options.modality, period, tags,
-                                       options.teamSize, options.warType, std::move(heavy));
+    co_return withSlugsIngested(clan_metrics::buildClanSummaryFromWars(records, options.comparePeriod,
+                                                                       options.modality, period, tags,
+                                                                       options.teamSize, options.warType,
+                                                                       std::move(heavy)));
 }
 
 std::optional<ClanSummary> StatsRepository::getImmediateCachedClanSummary(
@@ -214,7 +229,7 @@ std::optional<ClanSummary> StatsRepository::getImmediateCachedClanSummary(
     std::optional<int> teamSize, std::optional<WarTypeFilter> warType) const
 {
     const QStringList tags =
-        clanTags.isEmpty() ? QStringList{normalizeTag(clanTag)} : normalizedTags(clanTags);
+        clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(clanTags);
     RawRecords records;
     if (tags.size() == 1) {
         const auto held = StatsCacheManager::getMemoryClanWars(tags.first());
@@ -229,48 +244,21 @@ std::optional<ClanSummary> StatsRepository::getImmediateCachedClanSummary(
         }
         if (lists.empty())
             return std::nullopt;
-        records = sortWarsDesc(mergeClans(lists));
+        records = record_readings::sortWarsDesc(mergeClans(lists));
     }
-    return buildClanSummaryFromWars(records, comparePeriod, modality, period, tags, teamSize, warType);
+    return withSlugsIngested(
+        clan_metrics::buildClanSummaryFromWars(records, comparePeriod, modality, period, tags, teamSize, warType));
 }
 
 std::optional<QDateTime> StatsRepository::staleSince(const QStringList &tags) const
 {
     std::optional<QDateTime> oldest;
     for (const QString &tag : tags) {
-        auto it = m_staleMarks.constFind(normalizeTag(tag));
+        auto it = m_staleMarks.constFind(tag_form::request(tag));
         if (it != m_staleMarks.constEnd() && (!oldest || *it < *oldest))
             oldest = *it;
     }
     return oldest;
-}
-
-RawRecords StatsRepository::sortWarsDesc(RawRecords records)
-{
-    if (records.size() < 2)
-        return records;
-    const qint64 now = Clock::current().msecsSinceEpoch();
-    const auto timeOf = [now](const RawRecord &r) {
-        const auto &f = r.facts();
-        if (f.hasEnd)
-            return f.endMs.value_or(now);
-        if (f.hasTimestamp)
-            return f.timestampMs.value_or(now);
-        if (f.hasStart)
-            return f.startMs.value_or(now);
-        return now;
-    };
-    std::vector<std::pair<qint64, size_t>> order;
-    order.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        order.emplace_back(timeOf(records[i]), i);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    RawRecords sorted;
-    sorted.reserve(records.size());
-    for (const auto &o : order)
-        sorted.push_back(std::move(records[o.second]));
-    return sorted;
 }
 
 QCoro::Task<RawRecords> StatsRepository::sharedFetch(FetchMap StatsRepository::*map, QString key,

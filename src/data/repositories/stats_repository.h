@@ -53,12 +53,6 @@ struct LiveWarsResult {
     QMap<QString, LiveWar> wars;
 };
 
-// Rounding half away from zero to one and two decimals.
-namespace stats_repository {
-double round1(double value);
-double round2(double value);
-} // namespace stats_repository
-
 class StatsRepository : public QObject {
     Q_OBJECT
 
@@ -68,9 +62,6 @@ public:
     ~StatsRepository() override;
 
     ApiClient &api() { return *m_api; }
-
-    // Trimmed, upper-cased, every letter O read as the digit 0, "#" in front.
-    static QString normalizeTag(const QString &tag);
 
     // Fails with ApiException when a clan's records can neither be fetched nor served from the cache.
     QCoro::Task<ClanSummary> getClanSummary(QString clanTag, DatePeriod period,
@@ -85,32 +76,11 @@ public:
     // The oldest saved time of stored data served after a failed refresh, among the tags.
     std::optional<QDateTime> staleSince(const QStringList &tags) const;
 
-    // Newest first by "endTime", else "timestamp", else "startTime" (unreadable counts as now).
-    static RawRecords sortWarsDesc(RawRecords records);
-
-    // --- Record readings shared by the aggregation, the series and the player records.
-    // None or an unparsable text give the current local time.
-    static QDateTime parseDate(const json::Value &value);
-    // "endTime" or "timestamp" or "startTime": the first present one, parsed; now when it does not.
-    static QDateTime clanWarDate(const RawRecord &record);
-    static QString resolveModality(const RawRecord &record);
-
-    // --- Player war records.
-    static QList<PlayerAttackDetail> buildPlayerAttackDetails(json::Element record);
-    static qint64 possibleAttacksForPlayerRecord(json::Element record);
-
     // --- Player records and summaries.
     // Fails with the fetch's ApiException only when the player has neither a reply, nor stored
     // records, nor lines in cached clan wars.
     QCoro::Task<PlayerSummary> getPlayerSummary(QString playerTag, DatePeriod period,
                                                 PlayerSummaryOptions options = {});
-    // `records` newest first; the identity comes from the first of them, whatever the filters.
-    static PlayerSummary buildPlayerSummaryFromRecords(const RawRecords &records, const QString &clanTag,
-                                                       const QStringList &clanTags,
-                                                       const std::optional<DatePeriod> &comparePeriod,
-                                                       std::optional<Modality> modality, const QString &tag,
-                                                       const DatePeriod &period, std::optional<int> teamSize,
-                                                       std::optional<WarTypeFilter> warType);
     // A summary of the records held in memory, at once; none when nothing is held.
     std::optional<PlayerSummary> getImmediateCachedPlayerSummary(
         const QString &playerTag, const DatePeriod &period, const QStringList &clanTags = {},
@@ -124,51 +94,12 @@ public:
     // The player's whole stored list after the sync, newest first. Calls with the same tag and force
     // flag share one fetch under way; the period only decides the entry's "lastSyncTo".
     QCoro::Task<RawRecords> fetchPlayerRecords(QString tag, DatePeriod period, bool forceRefresh = false);
-    static PlayerStatMetrics aggregatePlayerMetrics(const RawRecords &records);
-    // The normalised clanTags when given, else the normalised clanTag; none when both are blank.
-    static std::optional<QSet<QString>> resolveClanFilterSet(const QString &clanTag,
-                                                             const QStringList &clanTags);
-    // True without a set and for a record without a clan.
-    static bool matchesClanSet(const RawRecord &record, const std::optional<QSet<QString>> &clanSet);
-    // The scouting card of a player summary; the name and level given win over the summary's.
-    static ClanMemberScouting buildScoutingForPlayerSummary(const PlayerSummary &summary,
-                                                            const QString &displayName, qint64 townhallLevel);
 
 private:
     QCoro::Task<RawRecords> doFetchPlayerRecords(QString tag, DatePeriod period, bool force);
     QHash<QString, SharedTask<RawRecords>> m_playerFetches; // keyed by tag "|" force flag
 
 public:
-    // --- Clan war filtering and clan metrics.
-    static ClanSummary buildClanSummaryFromWars(const RawRecords &records,
-                                                const std::optional<DatePeriod> &comparePeriod,
-                                                std::optional<Modality> modality, const DatePeriod &period,
-                                                const QStringList &clanTags, std::optional<int> teamSize,
-                                                std::optional<WarTypeFilter> warType,
-                                                std::optional<ClanHeavyOut> heavy = std::nullopt);
-    // inRange, when given, is the records already filtered by the input's period and filters.
-    static ClanHeavyOut clanHeavy(const ClanHeavyIn &in, const RawRecords *inRange = nullptr);
-    // The background worker's entry.
-    static ClanHeavyOut clanHeavyEntry(const ClanHeavyIn &in);
-    static RawRecords filterClanWars(const RawRecords &records, const DatePeriod &period,
-                                     std::optional<Modality> modality = std::nullopt,
-                                     std::optional<int> teamSize = std::nullopt,
-                                     std::optional<WarTypeFilter> warType = std::nullopt);
-    static bool isLiveClanWar(const RawRecord &record);
-    static QString resolveWarCategory(const RawRecord &record);
-    static bool matchesModality(const RawRecord &record, std::optional<Modality> modality);
-    static bool matchesTeamSize(const RawRecord &record, std::optional<int> teamSize);
-    static bool matchesWarType(const RawRecord &record, std::optional<WarTypeFilter> warType);
-    // The result of a war by its own player lines.
-    static QString computeClanWarResult(const RawRecord &record);
-    static ClanStatMetrics aggregateClanMetrics(const RawRecords &records);
-    // The row of a record; `first` is the first record of the whole list (fallback clan name).
-    static RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first);
-
-    // --- Member scouting: one card per member seen in `all`, best first.
-    static QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
-                                                              const RawRecords &all);
-
     // --- Profiles and search.
     // A stored profile younger than this is served without a request.
     static constexpr qint64 kProfileFreshSecs = 120;
@@ -181,9 +112,6 @@ public:
     QCoro::Task<std::optional<ClanProfile>> getClanProfile(QString tag, bool forceRefresh = false);
     // The stored player profile, whatever its age, without a request.
     std::optional<PlayerProfile> cachedPlayerProfile(const QString &tag) const;
-    // The profile's clan name (empty for a player in no clan) when the profile has a name; else the
-    // fallback.
-    static QString currentClanName(const std::optional<PlayerProfile> &profile, const QString &fallback);
     // Hits in the reply's order; a reply that is no array gives none. Fail with the client's
     // ApiException, and with an ApiException without status when a player hit's "townhallLevel" is of
     // the wrong kind.
@@ -196,16 +124,8 @@ public:
     // clans, one failing clan fails the call).
     QCoro::Task<ClanPerformance> getClanPerformance(QString clanTag, DatePeriod period,
                                                     ClanPerformanceOptions options = {});
-    // The performance of a clan's fetched records (newest first).
-    static ClanPerformance buildClanPerformance(const RawRecords &records, const DatePeriod &period,
-                                                const ClanPerformanceOptions &options);
-    static QList<PerformanceSeriesPoint> buildClanSeries(const RawRecords &records);
     QCoro::Task<PlayerPerformance> getPlayerPerformance(QString playerTag, DatePeriod period,
                                                         PlayerPerformanceOptions options = {});
-    // The performance of a player's fetched records (newest first).
-    static PlayerPerformance buildPlayerPerformance(const RawRecords &records, const DatePeriod &period,
-                                                    const PlayerPerformanceOptions &options);
-    static QList<PerformanceSeriesPoint> buildPlayerSeries(const RawRecords &records);
 
     // --- Schedule, news and community: short memory lifetimes, nothing on disk.
     // Never kept; fails with the client's ApiException, and with an ApiException without status when

@@ -7,10 +7,12 @@
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/tactical_slug.h"
 #include "data/repositories/stats_repository.h"
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
@@ -51,7 +53,7 @@ QStringList normalizedSortedTags(const QStringList &tags)
     for (const QString &t : tags) {
         if (t.trimmed().isEmpty())
             continue;
-        const QString tag = StatsRepository::normalizeTag(t);
+        const QString tag = tag_form::request(t);
         if (!out.contains(tag))
             out.append(tag);
     }
@@ -75,7 +77,7 @@ QMap<QString, QList<AttackSample>> attackHistoryFrom(json::Element root)
         QList<AttackSample> samples;
         for (const json::Element attack : json::objects(field.value))
             samples.append(AttackSample::fromJson(attack));
-        out.insert(StatsRepository::normalizeTag(json::toQString(field.key)), samples);
+        out.insert(tag_form::request(json::toQString(field.key)), samples);
     }
     return out;
 }
@@ -84,7 +86,7 @@ QMap<QString, QList<AttackSample>> attackHistoryFrom(json::Element root)
 
 QCoro::Task<bool> StatsRepository::registerClanWars(QString clanTag)
 {
-    const QString path = QStringLiteral("/clans/") + segment(normalizeTag(clanTag)) + QStringLiteral("/wars");
+    const QString path = QStringLiteral("/clans/") + segment(tag_form::request(clanTag)) + QStringLiteral("/wars");
     const json::Document reply = co_await m_api->post(path);
     co_return isLeagueOnlyRegistration(reply.root());
 }
@@ -97,7 +99,7 @@ bool StatsRepository::isLeagueOnlyRegistration(json::Element reply)
 
 QCoro::Task<void> StatsRepository::verifyAccount(QString playerTag, QString token)
 {
-    const QString tag = normalizeTag(playerTag);
+    const QString tag = tag_form::request(playerTag);
     const QString path = QStringLiteral("/players/") + segment(tag) + QStringLiteral("/verify");
     json::Ordered body;
     body["token"] = token.trimmed().toStdString();
@@ -133,14 +135,10 @@ QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString 
     const QString editorTag = editor.tag;
     const QString editorProof = editor.proof;
 
-    const std::optional<QString> armySlug = TacticalCatalog::normalizeOrNull(army);
-    const std::optional<QString> baseSlug = TacticalCatalog::normalizeOrNull(baseStyle);
-    const QString key = QString(warKey).remove(QLatin1Char('#')).trimmed();
-    const QString tag = QString(playerTag)
-                            .remove(QLatin1Char('#'))
-                            .trimmed()
-                            .toUpper()
-                            .replace(QLatin1Char('O'), QLatin1Char('0'));
+    const std::optional<QString> armySlug = tactical_slug::normalizeOrNull(army);
+    const std::optional<QString> baseSlug = tactical_slug::normalizeOrNull(baseStyle);
+    const QString key = tag_form::warKey(warKey);
+    const QString tag = tag_form::bare(playerTag);
     // Without both there is nothing the service could save, so nothing is changed here either.
     if (key.isEmpty() || tag.isEmpty())
         throw ApiException(L10n::tr("Ataque inválido.", "Invalid attack.", "Ataque no válido."));
@@ -163,8 +161,8 @@ QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString 
 
 QCoro::Task<bool> StatsRepository::isLeaderOrCoLeader(QString clanTag, QString playerTag)
 {
-    const QString clan = normalizeTag(clanTag);
-    const QString player = normalizeTag(playerTag);
+    const QString clan = tag_form::request(clanTag);
+    const QString player = tag_form::request(playerTag);
     const QString key = clan + QLatin1Char('|') + player;
     if (const auto it = m_leadership.constFind(key);
         it != m_leadership.constEnd() && youngerThan(it->at, kLeadershipLifetimeMs))
@@ -193,7 +191,7 @@ QCoro::Task<QSet<QString>> StatsRepository::cachedWarParticipants(QString clanTa
 {
     QSet<QString> tags;
     const std::optional<SharedRawRecords> records =
-        co_await StatsCacheManager::getCachedClanWars(normalizeTag(clanTag));
+        co_await StatsCacheManager::getCachedClanWars(tag_form::request(clanTag));
     if (!records || !*records)
         co_return tags;
     for (const RawRecord &record : **records) {
@@ -202,7 +200,7 @@ QCoro::Task<QSet<QString>> StatsRepository::cachedWarParticipants(QString clanTa
         for (const RawLine &line : record.facts().players) {
             const QString tag = json::toQString(line.tag);
             if (!tag.trimmed().isEmpty())
-                tags.insert(normalizeTag(tag));
+                tags.insert(tag_form::request(tag));
         }
     }
     co_return tags;

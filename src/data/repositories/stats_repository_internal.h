@@ -26,9 +26,4 @@ QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint6
 // The error text of a reply that is not what its request expects.
 QString unexpectedReplyMessage();
 
-// A member whose town hall is unknown is scouted at this level.
-inline constexpr qint64 kDefaultTownhallLevel = 18;
-// A two-star attack at or above this destruction is a high two.
-inline constexpr double kHighTwoDestruction = 90;
-
 } // namespace stats_repository_detail

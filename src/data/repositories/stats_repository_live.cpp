@@ -1,3 +1,4 @@
+#include "core/tag_form.h"
 #include "data/repositories/stats_repository.h"
 
 #include "core/json/json_read.h"
@@ -63,7 +64,7 @@ std::optional<QHash<QString, std::optional<LiveWar>>> liveBatchOf(const json::Do
     QHash<QString, std::optional<LiveWar>> out;
     const simdjson::dom::object entries = wars.get_object().value_unsafe();
     for (const auto field : entries) {
-        const QString tag = StatsRepository::normalizeTag(json::toQString(field.key));
+        const QString tag = tag_form::request(json::toQString(field.key));
         if (field.value.is_null()) {
             out.insert(tag, std::nullopt);
         } else if (field.value.is_object()) {
@@ -169,7 +170,7 @@ StatsRepository::LiveFetch StatsRepository::enterLiveFetch(const QString &tag,
 
 QCoro::Task<std::optional<LiveWar>> StatsRepository::getLiveWar(QString clanTag, bool force)
 {
-    const QString tag = normalizeTag(clanTag);
+    const QString tag = tag_form::request(clanTag);
     if (force)
         m_liveFailures.remove(tag);
     const QDateTime now = Clock::current().now();
@@ -294,7 +295,7 @@ StatsRepository::getLiveWarsWithFailures(QStringList clanTags,
     QPointer<StatsRepository> self(this);
     QStringList tags;
     for (const QString &t : clanTags) {
-        const QString tag = normalizeTag(t);
+        const QString tag = tag_form::request(t);
         if (!tags.contains(tag))
             tags.append(tag);
     }
@@ -327,7 +328,7 @@ StatsRepository::getLiveWarsWithFailures(QStringList clanTags,
 
 void StatsRepository::onPushedLiveWar(const QString &tag, const LiveWar &war)
 {
-    storeLiveWar(normalizeTag(tag), war);
+    storeLiveWar(tag_form::request(tag), war);
     if (war.isLeague() && m_leagueWarSink) {
         try {
             m_leagueWarSink(war);

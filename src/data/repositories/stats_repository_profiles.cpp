@@ -1,3 +1,4 @@
+#include "core/tag_form.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/stats_repository_internal.h"
 
@@ -165,7 +166,7 @@ QCoro::Task<std::optional<Profile>> liveProfile(QPointer<StatsRepository> repo, 
 
 QCoro::Task<std::optional<PlayerProfile>> StatsRepository::getPlayerProfile(QString tag, bool forceRefresh)
 {
-    const QString normalized = normalizeTag(tag);
+    const QString normalized = tag_form::request(tag);
     return liveProfile<PlayerProfile>(QPointer<StatsRepository>(this),
                                       profilePath(QStringLiteral("players"), normalized), normalized, false,
                                       forceRefresh);
@@ -173,7 +174,7 @@ QCoro::Task<std::optional<PlayerProfile>> StatsRepository::getPlayerProfile(QStr
 
 QCoro::Task<std::optional<ClanProfile>> StatsRepository::getClanProfile(QString tag, bool forceRefresh)
 {
-    const QString normalized = normalizeTag(tag);
+    const QString normalized = tag_form::request(tag);
     return liveProfile<ClanProfile>(QPointer<StatsRepository>(this),
                                     profilePath(QStringLiteral("clans"), normalized), normalized, true,
                                     forceRefresh);
@@ -181,14 +182,7 @@ QCoro::Task<std::optional<ClanProfile>> StatsRepository::getClanProfile(QString 
 
 std::optional<PlayerProfile> StatsRepository::cachedPlayerProfile(const QString &tag) const
 {
-    return storedProfile<PlayerProfile>(normalizeTag(tag), false);
-}
-
-QString StatsRepository::currentClanName(const std::optional<PlayerProfile> &profile, const QString &fallback)
-{
-    if (profile && !profile->name.isEmpty())
-        return profile->clanName;
-    return fallback;
+    return storedProfile<PlayerProfile>(tag_form::request(tag), false);
 }
 
 QCoro::Task<QList<SearchHit>> StatsRepository::searchClans(QString query)

@@ -55,6 +55,7 @@ QColor Hub::outline() { return c(pal().outline); }
 QColor Hub::text() { return c(pal().text); }
 QColor Hub::textDim() { return c(pal().textDim); }
 QColor Hub::gold() { return c(pal().gold); }
+QColor Hub::onGold() { return c(pal().onGold); }
 QColor Hub::accent() { return c(pal().accent); }
 QColor Hub::accentLight() { return c(pal().accentLight); }
 QColor Hub::onAccent() { return pal().isLight ? QColor(Qt::white) : c(0xFF111114); }

@@ -20,6 +20,7 @@ public:
     static QColor text();
     static QColor textDim();
     static QColor gold();
+    static QColor onGold(); // ink on gold: selected chips and segments, nav icons, badges, letters
     static QColor accent();
     static QColor accentLight();
     static QColor onAccent(); // white in the light theme, 0xFF111114 in the dark one

@@ -1,4 +1,5 @@
 #include "ui/hub/compare_selector_sheet.h"
+#include "core/tag_form.h"
 
 #include "core/l10n.h"
 #include "state/saved_tags_state.h"
@@ -551,7 +552,7 @@ QWidget *CompareSelectorSheet::searchSection()
         l->addWidget(errorBanner());
     if (tagLike) {
         l->addSpacing(4);
-        const QString normalized = SavedTagsState::normalize(q);
+        const QString normalized = tag_form::store(q);
         QPointer<CompareSelectorSheetState> state(m_state);
         Tarvok3DButton *button;
         if (m_state->busy()) {

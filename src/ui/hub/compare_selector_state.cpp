@@ -1,4 +1,5 @@
 #include "ui/hub/compare_selector_state.h"
+#include "core/tag_form.h"
 
 #include "core/l10n.h"
 #include "data/api_exception.h"
@@ -46,13 +47,13 @@ bool CompareSelectorSheetState::queryLongEnough() const
 
 bool CompareSelectorSheetState::queryLooksLikeTag() const
 {
-    return SavedTagsState::looksLikeTag(m_query.trimmed());
+    return tag_form::looksLikeTag(m_query.trimmed());
 }
 
 bool CompareSelectorSheetState::isActive(const QString &tag) const
 {
     return m_fields.activeTag &&
-           SavedTagsState::normalize(*m_fields.activeTag) == SavedTagsState::normalize(tag);
+           tag_form::store(*m_fields.activeTag) == tag_form::store(tag);
 }
 
 void CompareSelectorSheetState::cancelDebounce()
@@ -142,7 +143,7 @@ QCoro::Task<void> CompareSelectorSheetState::addHit(SearchHit hit)
 {
     if (m_busy)
         co_return;
-    const QString tag = SavedTagsState::normalize(hit.tag);
+    const QString tag = tag_form::store(hit.tag);
     if (m_fields.savedTags) {
         for (const TagItem &item : m_fields.savedTags->items()) {
             if (item.tag == tag) {
@@ -204,7 +205,7 @@ QCoro::Task<void> CompareSelectorSheetState::submitNewTag(QString text)
         co_return;
     if (!failure) {
         // Success closes the sheet; busy stays set until it is gone.
-        self->close(SavedTagsState::normalize(tag));
+        self->close(tag_form::store(tag));
         co_return;
     }
     QString message = *failure;

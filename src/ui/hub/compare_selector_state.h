@@ -6,6 +6,7 @@
 // the user's intents; `closeRequested` carries the result: a tag, or kClear to leave compare mode.
 
 #include "core/time/clock.h"
+#include "core/tag_form.h"
 #include "data/models/profiles.h"
 #include "state/tag_item.h"
 
@@ -56,7 +57,7 @@ public:
     QString noun() const;
     // The trimmed query with every "#" removed is long enough for a remote search.
     bool queryLongEnough() const;
-    // The trimmed query looks like a new tag (SavedTagsState::looksLikeTag).
+    // The trimmed query looks like a new tag (tag_form::looksLikeTag).
     bool queryLooksLikeTag() const;
 
     // --- Intents.

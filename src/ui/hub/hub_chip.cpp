@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr QRgb kSelectedInk = 0xFF111114;
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
@@ -23,7 +22,7 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 const TextStyle &labelStyle(bool selected)
 {
-    return Hub::title(HubChip::kLabelSize, selected ? QColor::fromRgba(kSelectedInk) : Hub::textDim());
+    return Hub::title(HubChip::kLabelSize, selected ? Hub::onGold() : Hub::textDim());
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr QRgb kSegmentInk = 0xFF111114;
 constexpr qreal kRowExtra = 10;
 constexpr qreal kWidthFactor = 0.9;
 constexpr qreal kColumnGap = 8;
@@ -55,7 +54,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const TextStyle &style =
-            Hub::title(kLabelSize, m_selected ? QColor::fromRgba(kSegmentInk) : Hub::textDim());
+            Hub::title(kLabelSize, m_selected ? Hub::onGold() : Hub::textDim());
         const QSizeF natural = measureText(style, m_text);
         const QRectF room = QRectF(rect()).adjusted(kLabelPadding, 0, -kLabelPadding, 0);
         if (natural.isEmpty() || room.width() <= 0 || room.height() <= 0)

@@ -2,7 +2,6 @@
 
 #include "core/pip_service.h"
 #include "core/usage/usage.h"
-#include "main/app_session.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
@@ -51,9 +50,9 @@ int heightOf(QWidget *widget, int width)
 
 } // namespace
 
-HomeShell::HomeShell(AppSession &session, QWidget *parent, TabBuilder tabs)
-    : QWidget(parent), m_state(new HomeShellState(*session.playerTags, *session.clanTags, *session.filters,
-                                                  *session.repository, session.settings.get(), this)),
+HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs)
+    : QWidget(parent), m_state(new HomeShellState(deps.playerTags, deps.clanTags, deps.filters, deps.repository,
+                                                  deps.settings, this)),
       m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&placeholderTab))
 {
     m_state->setView(this);

@@ -22,9 +22,9 @@
 #include <array>
 #include <functional>
 
-struct AppSession;
 class AnimatedIndexedStack;
 class HomeShellState;
+struct HomeShellDeps;
 class NavBar;
 class NavRail;
 class NoticesColumn;
@@ -43,9 +43,9 @@ public:
 
     using TabBuilder = std::function<QWidget *(int tab, HomeShellState &state, QWidget *parent)>;
 
-    // The session must outlive the shell. tabs builds each tab's content (the placeholders by
+    // What deps names must outlive the shell. tabs builds each tab's content (the placeholders by
     // default); the Community tab is built at its first visit.
-    explicit HomeShell(AppSession &session, QWidget *parent = nullptr, TabBuilder tabs = {});
+    explicit HomeShell(const HomeShellDeps &deps, QWidget *parent = nullptr, TabBuilder tabs = {});
     ~HomeShell() override;
 
     HomeShellState &state() const { return *m_state; }

@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "core/pip_service.h"
 #include "core/store_update.h"
+#include "core/tag_form.h"
 #include "core/time/aligned_ticker.h"
 #include "core/usage/usage.h"
 #include "platform/keep_awake.h"
@@ -284,7 +285,7 @@ void HomeShellState::compareFromStreams(const SearchHit &first, const SearchHit 
 {
     m_clanTags.add(first.tag, first.name, 0, QString(), false);
     setSelectedTab(kClanTab);
-    setCompareRequest(CompareRequest{second.name, SavedTagsState::normalize(second.tag)});
+    setCompareRequest(CompareRequest{second.name, tag_form::store(second.tag)});
 }
 
 // --- Live mode ---
@@ -336,7 +337,7 @@ void HomeShellState::returnToLive()
 
 void HomeShellState::selectPlayerFromClan(const QString &tag)
 {
-    m_playerTags.select(SavedTagsState::normalize(tag));
+    m_playerTags.select(tag_form::store(tag));
     const bool wasLive = m_liveMode;
     const std::optional<int> kept = m_tabBeforeLive;
     if (wasLive)

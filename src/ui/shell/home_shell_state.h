@@ -35,6 +35,16 @@ class SavedTagsState;
 class StatsRepository;
 
 // A clan the clan tab is to compare the active clan with.
+// What the shell state works with; everything must outlive the state. settings may be null (nothing
+// to wait for).
+struct HomeShellDeps {
+    SavedTagsState &playerTags;
+    SavedTagsState &clanTags;
+    FilterState &filters;
+    StatsRepository &repository;
+    AppSettingsState *settings = nullptr;
+};
+
 struct CompareRequest {
     QString name;
     QString tag;

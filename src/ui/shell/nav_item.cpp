@@ -169,7 +169,7 @@ void NavItem::paintEvent(QPaintEvent *)
         p.setBrush(gold);
         p.drawRoundedRect(pillBox, kPillRadius, kPillRadius);
     }
-    const QColor iconColor = m_selected ? QColor::fromRgba(kSelectedIconColor) : Hub::textDim();
+    const QColor iconColor = m_selected ? Hub::onGold() : Hub::textDim();
     const QRectF iconBox(pillBox.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0),
                          QSizeF(kIconSize, kIconSize));
     if (m_iconPainter)

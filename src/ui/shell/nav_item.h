@@ -35,8 +35,6 @@ public:
     static constexpr int kLabelSize = 12;
     static constexpr int kSelectedWeight = 800;
     static constexpr int kIdleWeight = 600;
-    // The icon colour on the gold pill.
-    static constexpr QRgb kSelectedIconColor = 0xFF111114;
 
     using TextFn = std::function<QString()>;
     // Paints the icon into the rect in the given colour; used instead of the named icon.

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr QRgb kLetterColor = 0xFF111114;
 // Ink of the row on the band: the band's text colour, faint.
 constexpr qreal kHoverAlpha = 0.08;
 constexpr qreal kPressAlpha = 0.16;
@@ -414,7 +413,7 @@ void ShellAccount::paintLetterBox(QPainter &p, const QRectF &box, bool isClan, c
         p.drawRoundedRect(box, kAvatarRadius, kAvatarRadius);
     else
         p.drawEllipse(box);
-    drawText(p, box, AppText::lilita(QColor::fromRgba(kLetterColor), kLetterSize), letter, Qt::AlignCenter,
+    drawText(p, box, AppText::lilita(Hub::onGold(), kLetterSize), letter, Qt::AlignCenter,
              1);
     p.restore();
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr QRgb kBadgeTextColor = 0xFF111114;
 constexpr qreal kHeaderHoverAlpha = 0.08;
 constexpr qreal kHeaderPressAlpha = 0.16;
 
@@ -60,7 +59,7 @@ GlyphIcon *bandGlyph(const QString &name, qreal size)
 // 8 px beyond the icon's right edge.
 QRectF badgeRect(const QRectF &icon, const QString &count)
 {
-    const TextStyle &style = AppText::caption(QColor::fromRgba(kBadgeTextColor), true);
+    const TextStyle &style = AppText::caption(Hub::onGold(), true);
     const QSizeF text = measureText(style, count);
     const qreal width = std::max(ShellHeader::kBadgeMinWidth, text.width() + 2 * ShellHeader::kBadgePadH);
     const qreal height = text.height() + 2 * ShellHeader::kBadgePadV;
@@ -380,7 +379,7 @@ void ShellHeader::buildAccountHeader()
         p.setPen(Qt::NoPen);
         p.setBrush(Hub::gold());
         p.drawRoundedRect(badge, kBadgeRadius, kBadgeRadius);
-        drawText(p, badge, AppText::caption(QColor::fromRgba(kBadgeTextColor), true), count, Qt::AlignCenter,
+        drawText(p, badge, AppText::caption(Hub::onGold(), true), count, Qt::AlignCenter,
                  1);
     });
     m_accountLayout->addWidget(m_filters);

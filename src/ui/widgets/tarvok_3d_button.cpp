@@ -79,7 +79,7 @@ Tarvok3DButton::Tarvok3DButton(Label label, TapFn onTap, const QColor &faceColor
 
 Tarvok3DButton *Tarvok3DButton::gold(Label label, TapFn onTap, QWidget *parent)
 {
-    return new Tarvok3DButton(std::move(label), std::move(onTap), Hub::gold(), QColor::fromRgba(kInk), 48,
+    return new Tarvok3DButton(std::move(label), std::move(onTap), Hub::gold(), Hub::onGold(), 48,
                               parent);
 }
 

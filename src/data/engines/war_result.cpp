@@ -1,4 +1,4 @@
-#include "data/repositories/war_result.h"
+#include "data/engines/war_result.h"
 
 namespace {
 

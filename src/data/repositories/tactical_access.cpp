@@ -1,5 +1,6 @@
-#include "state/tactical_access.h"
+#include "data/repositories/tactical_access.h"
 
+#include "core/tag_form.h"
 #include "data/repositories/stats_repository.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@ QSet<QString> normalizedSet(const QStringList &tags)
 {
     QSet<QString> out;
     for (const QString &t : tags)
-        out.insert(StatsRepository::normalizeTag(t));
+        out.insert(tag_form::request(t));
     return out;
 }
 
@@ -41,7 +42,7 @@ QCoro::Task<std::optional<VerifiedAccount>> firstLeader(StatsRepository &reposit
 
 QString TacticalAccess::clanTagFromWarKey(const QString &warKey)
 {
-    const QString key = QString(warKey).remove(QLatin1Char('#')).trimmed();
+    const QString key = tag_form::warKey(warKey);
     const QRegularExpressionMatch match = warKeyPattern().match(key);
     if (!match.hasMatch())
         return {};
@@ -59,7 +60,7 @@ QCoro::Task<bool> TacticalAccess::canViewClan(StatsRepository &repository, QStri
     QSet<QString> allowed = normalizedSet(participants);
     allowed.unite(co_await repository.cachedWarParticipants(clanTag));
     for (const VerifiedAccount &account : accounts) {
-        if (allowed.contains(StatsRepository::normalizeTag(account.tag)))
+        if (allowed.contains(tag_form::request(account.tag)))
             co_return true;
     }
     if (!guard)
@@ -74,9 +75,9 @@ QCoro::Task<bool> TacticalAccess::canViewPlayer(StatsRepository &repository, QSt
     const QList<VerifiedAccount> accounts = VerifiedAccounts::instance().active();
     if (accounts.isEmpty())
         co_return false;
-    const QString tag = StatsRepository::normalizeTag(playerTag);
+    const QString tag = tag_form::request(playerTag);
     for (const VerifiedAccount &account : accounts) {
-        if (StatsRepository::normalizeTag(account.tag) == tag)
+        if (tag_form::request(account.tag) == tag)
             co_return true;
     }
 
@@ -109,11 +110,11 @@ QCoro::Task<std::optional<VerifiedAccount>> TacticalAccess::editorFor(StatsRepos
     const QString clan = clanTagFromWarKey(warKey);
     QSet<QString> allowed = normalizedSet(participants);
     if (playerTag && !playerTag->trimmed().isEmpty())
-        allowed.insert(StatsRepository::normalizeTag(*playerTag));
+        allowed.insert(tag_form::request(*playerTag));
     if (!clan.isEmpty())
         allowed.unite(co_await repository.cachedWarParticipants(clan, warKey));
     for (const VerifiedAccount &account : accounts) {
-        if (allowed.contains(StatsRepository::normalizeTag(account.tag)))
+        if (allowed.contains(tag_form::request(account.tag)))
             co_return account;
     }
     if (clan.isEmpty() || !guard)

@@ -1,14 +1,16 @@
-// Member scouting: one card per member seen in a clan's war records, rated and sorted best first.
+// Member scouting: one card per member seen in a clan's war records, rated and sorted best first, and
+// the card of one player summary.
 //
 // Members are keyed by their trimmed tag as read when the record was made, each tag hashed once per
 // line of `all`; the war lines of the source are summed as they come, and names are read from the
 // JSON only when the cards are built. So the per-line work touches no JSON and builds no texts.
 
+#include "data/engines/member_scouting.h"
+
 #include "core/time/clock.h"
+#include "data/engines/record_readings.h"
+#include "data/engines/war_result.h"
 #include "data/models/attack_outcome.h"
-#include "data/repositories/stats_repository.h"
-#include "data/repositories/stats_repository_internal.h"
-#include "data/repositories/war_result.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,14 +18,15 @@
 #include <unordered_map>
 #include <vector>
 
-using stats_repository::round1;
-using stats_repository::round2;
+using record_readings::round1;
+using record_readings::round2;
 
-using stats_repository_detail::kDefaultTownhallLevel;
-using stats_repository_detail::kHighTwoDestruction;
+namespace member_scouting {
 
 namespace {
 
+constexpr qint64 kDefaultTownhallLevel = 18;
+constexpr double kHighTwoDestruction = 90;
 constexpr int kNoMember = -1;
 
 // Member indexes by tag: open addressing over FNV-1a, the keys being views of the lines' tags,
@@ -171,7 +174,7 @@ struct Member {
 
 } // namespace
 
-QList<ClanMemberScouting> StatsRepository::buildClanMembersScouting(const RawRecords &inRange,
+QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
                                                                     const RawRecords &all)
 {
     TagIndex index;
@@ -267,3 +270,55 @@ QList<ClanMemberScouting> StatsRepository::buildClanMembersScouting(const RawRec
         out.append(std::move(r.card));
     return out;
 }
+
+ClanMemberScouting buildScoutingForPlayerSummary(const PlayerSummary &summary,
+                                                                  const QString &displayName,
+                                                                  qint64 townhallLevel)
+{
+    const PlayerStatMetrics &m = summary.metrics;
+    ClanMemberScouting c;
+    double bestDestruction = -std::numeric_limits<double>::infinity();
+    double worstDestruction = std::numeric_limits<double>::infinity();
+    double bestHitRate = -std::numeric_limits<double>::infinity();
+    double worstHitRate = std::numeric_limits<double>::infinity();
+    bool attacked = false;
+    for (const RecentPlayerWar &war : summary.recentWars) {
+        if (war.attacks <= 0)
+            continue;
+        attacked = true;
+        const double hit = double(war.stars) / (3.0 * double(war.attacks));
+        bestDestruction = std::max(bestDestruction, war.avgDestruction);
+        worstDestruction = std::min(worstDestruction, war.avgDestruction);
+        bestHitRate = std::max(bestHitRate, hit);
+        worstHitRate = std::min(worstHitRate, hit);
+        const AttackOutcomeSplit s = splitAttackOutcomes(war.attacks, war.stars);
+        c.triples += s.triples;
+        (war.avgDestruction >= kHighTwoDestruction ? c.highTwos : c.lowTwos) += s.twos;
+        c.fails += s.oneStars + s.fails;
+    }
+
+    c.tag = summary.tag;
+    c.name = !displayName.isEmpty() ? displayName : !summary.name.isEmpty() ? summary.name : summary.tag;
+    c.townhallLevel = townhallLevel >= 1           ? townhallLevel
+                      : summary.townhallLevel >= 1 ? summary.townhallLevel
+                                                   : kDefaultTownhallLevel;
+    c.wars = m.wars;
+    c.attacks = m.attacks;
+    c.missedAttacks = m.missedAttacks;
+    c.stars = m.stars;
+    c.avgStars = m.avgStars;
+    c.hitRate = m.hitRate;
+    c.avgDestruction = m.avgDestruction;
+    c.avgDurationSeconds = m.avgDurationSeconds;
+    c.avgDefenseDestruction = m.avgDefenseDestruction;
+    c.avgDefenseStars = m.avgDefenseStars;
+    c.defenses = m.defenses;
+    c.defenseHolds = m.defenseHolds;
+    c.bestDestruction = attacked ? bestDestruction : m.avgDestruction;
+    c.worstDestruction = attacked ? worstDestruction : m.avgDestruction;
+    c.bestHitRate = attacked ? bestHitRate : m.hitRate;
+    c.worstHitRate = attacked ? worstHitRate : m.hitRate;
+    return c;
+}
+
+} // namespace member_scouting

@@ -1,122 +1,36 @@
-// Clan war filtering, clan metrics and the recent war rows of the clan summary.
+// Clan metrics and the recent war rows of the clan summary.
 //
 // The per-record work reads only the facts taken out when a record was made: no JSON lookups, no
 // texts and no date conversions per record, so that a thousand wars aggregate in well under a
 // millisecond. "Now" is read from the clock once per call.
 
+#include "data/engines/clan_metrics.h"
+
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "data/engines/member_scouting.h"
+#include "data/engines/record_readings.h"
+#include "data/engines/war_filter.h"
+#include "data/engines/war_result.h"
 #include "data/models/attack_outcome.h"
 #include "data/models/war_readings.h"
-#include "data/repositories/stats_repository.h"
-#include "data/repositories/war_result.h"
-#include "state/tactical_catalog.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-using stats_repository::round1;
-using stats_repository::round2;
+using record_readings::round1;
+using record_readings::round2;
 
 using war_readings::roundedWhole;
 using war_readings::slugOf;
+
+namespace clan_metrics {
 
 namespace {
 
 constexpr int kRecentRows = 30;
 constexpr qint64 kDefaultTeamSize = 5;
-
-// The instant of "endTime", else "timestamp", else "startTime": the first present one; a present
-// member that does not parse, or none at all, dates the record now.
-qint64 recordMs(const RawRecord::Facts &f, qint64 nowMs)
-{
-    if (f.hasEnd)
-        return f.endMs.value_or(nowMs);
-    if (f.hasTimestamp)
-        return f.timestampMs.value_or(nowMs);
-    if (f.hasStart)
-        return f.startMs.value_or(nowMs);
-    return nowMs;
-}
-
-bool isLive(const RawRecord::Facts &f, qint64 nowMs)
-{
-    return (f.state == RawWarState::InWar || f.state == RawWarState::Preparation) &&
-           (!f.endMs || *f.endMs > nowMs);
-}
-
-bool teamSizeMatches(const RawRecord::Facts &f, std::optional<int> teamSize)
-{
-    if (!teamSize || *teamSize <= 0)
-        return true;
-    if (f.teamSize >= 1)
-        return f.teamSize == *teamSize;
-    if (f.hasPlayersArray && f.playersArraySize > 0)
-        return f.playersArraySize == *teamSize;
-    return true;
-}
-
-std::optional<RawWarCategory> categoryOfFilter(std::optional<WarTypeFilter> warType)
-{
-    if (!warType)
-        return std::nullopt;
-    switch (*warType) {
-    case WarTypeFilter::league:
-        return RawWarCategory::League;
-    case WarTypeFilter::competitive:
-        return RawWarCategory::Competitive;
-    case WarTypeFilter::random:
-        return RawWarCategory::Random;
-    case WarTypeFilter::all:
-        break;
-    }
-    return std::nullopt;
-}
-
-// The filters of one pass, resolved once.
-struct WarFilter {
-    // Local midnight of the period's first day, and of the day after its last day.
-    qint64 fromMs = 0;
-    qint64 untilMs = 0;
-    qint64 nowMs = 0;
-    std::optional<std::string> modality;
-    std::optional<int> teamSize;
-    std::optional<RawWarCategory> category;
-
-    WarFilter(const DatePeriod &period, std::optional<Modality> m, std::optional<int> size,
-              std::optional<WarTypeFilter> warType)
-        : fromMs(period.from().toLocalTime().date().startOfDay().toMSecsSinceEpoch()),
-          untilMs(period.to().toLocalTime().date().addDays(1).startOfDay().toMSecsSinceEpoch()),
-          nowMs(Clock::current().msecsSinceEpoch()), teamSize(size), category(categoryOfFilter(warType))
-    {
-        if (m)
-            modality = modality::wireText(*m).toUpper().toStdString();
-    }
-
-    bool passes(const RawRecord::Facts &f) const
-    {
-        const qint64 at = recordMs(f, nowMs);
-        if (!((at >= fromMs && at < untilMs) || isLive(f, nowMs)))
-            return false;
-        if (modality && f.modality != *modality)
-            return false;
-        if (!teamSizeMatches(f, teamSize))
-            return false;
-        return !category || f.category == *category;
-    }
-
-    RawRecords apply(const RawRecords &records) const
-    {
-        RawRecords out;
-        out.reserve(records.size());
-        for (const RawRecord &r : records) {
-            if (passes(r.facts()))
-                out.push_back(r);
-        }
-        return out;
-    }
-};
 
 struct HeavyArgs {
     const RawRecords &wars;
@@ -131,16 +45,16 @@ ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
 {
     RawRecords filtered;
     if (!inRange) {
-        filtered = WarFilter(in.period, in.modality, in.teamSize, in.warType).apply(in.wars);
+        filtered = war_filter::filterClanWars(in.wars, in.period, in.modality, in.teamSize, in.warType);
         inRange = &filtered;
     }
     ClanHeavyOut out;
-    out.metrics = StatsRepository::aggregateClanMetrics(*inRange);
+    out.metrics = aggregateClanMetrics(*inRange);
     if (in.comparePeriod) {
-        out.compareMetrics = StatsRepository::aggregateClanMetrics(
-            WarFilter(*in.comparePeriod, in.modality, in.teamSize, in.warType).apply(in.wars));
+        out.compareMetrics = aggregateClanMetrics(
+            war_filter::filterClanWars(in.wars, *in.comparePeriod, in.modality, in.teamSize, in.warType));
     }
-    out.scouting = StatsRepository::buildClanMembersScouting(*inRange, in.wars);
+    out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars);
     return out;
 }
 
@@ -190,12 +104,12 @@ ClanWarMemberPerformance memberOf(const RawLine &line)
 
 } // namespace
 
-ClanSummary StatsRepository::buildClanSummaryFromWars(
+ClanSummary buildClanSummaryFromWars(
     const RawRecords &records, const std::optional<DatePeriod> &comparePeriod,
     std::optional<Modality> modality, const DatePeriod &period, const QStringList &clanTags,
     std::optional<int> teamSize, std::optional<WarTypeFilter> warType, std::optional<ClanHeavyOut> heavy)
 {
-    const RawRecords inRange = filterClanWars(records, period, modality, teamSize, warType);
+    const RawRecords inRange = war_filter::filterClanWars(records, period, modality, teamSize, warType);
     if (!heavy)
         heavy = heavyOf(HeavyArgs{records, period, comparePeriod, modality, teamSize, warType}, &inRange);
 
@@ -203,19 +117,8 @@ ClanSummary StatsRepository::buildClanSummaryFromWars(
     ClanSummary summary;
     const qsizetype rows = std::min<qsizetype>(qsizetype(inRange.size()), kRecentRows);
     summary.recentWars.reserve(rows);
-    QStringList armies;
-    QStringList bases;
-    for (qsizetype i = 0; i < rows; ++i) {
+    for (qsizetype i = 0; i < rows; ++i)
         summary.recentWars.append(recentWarRow(inRange[size_t(i)], first));
-        for (const ClanWarMemberPerformance &m : summary.recentWars.back().members) {
-            if (m.army)
-                armies.append(*m.army);
-            if (m.baseStyle)
-                bases.append(*m.baseStyle);
-        }
-    }
-    // Not awaited: a dropped task detaches, and the coroutine runs on and frees itself.
-    (void)TacticalCatalog::instance().ingestFromApi(armies, bases);
 
     const QString firstTag = clanTags.isEmpty() ? QString() : clanTags.front();
     if (clanTags.size() <= 1) {
@@ -234,56 +137,23 @@ ClanSummary StatsRepository::buildClanSummaryFromWars(
     return summary;
 }
 
-ClanHeavyOut StatsRepository::clanHeavy(const ClanHeavyIn &in, const RawRecords *inRange)
+ClanHeavyOut clanHeavy(const ClanHeavyIn &in, const RawRecords *inRange)
 {
     return heavyOf(HeavyArgs{in.wars, in.period, in.comparePeriod, in.modality, in.teamSize, in.warType},
                    inRange);
 }
 
-ClanHeavyOut StatsRepository::clanHeavyEntry(const ClanHeavyIn &in)
+ClanHeavyOut clanHeavyEntry(const ClanHeavyIn &in)
 {
     return clanHeavy(in);
 }
 
-RawRecords StatsRepository::filterClanWars(const RawRecords &records, const DatePeriod &period,
-                                           std::optional<Modality> modality, std::optional<int> teamSize,
-                                           std::optional<WarTypeFilter> warType)
-{
-    return WarFilter(period, modality, teamSize, warType).apply(records);
-}
-
-bool StatsRepository::isLiveClanWar(const RawRecord &record)
-{
-    return isLive(record.facts(), Clock::current().msecsSinceEpoch());
-}
-
-QString StatsRepository::resolveWarCategory(const RawRecord &record)
-{
-    return raw_record::categoryText(record.facts().category);
-}
-
-bool StatsRepository::matchesModality(const RawRecord &record, std::optional<Modality> modality)
-{
-    return !modality || record.facts().modality == modality::wireText(*modality).toUpper().toStdString();
-}
-
-bool StatsRepository::matchesTeamSize(const RawRecord &record, std::optional<int> teamSize)
-{
-    return teamSizeMatches(record.facts(), teamSize);
-}
-
-bool StatsRepository::matchesWarType(const RawRecord &record, std::optional<WarTypeFilter> warType)
-{
-    const auto category = categoryOfFilter(warType);
-    return !category || record.facts().category == *category;
-}
-
-QString StatsRepository::computeClanWarResult(const RawRecord &record)
+QString computeClanWarResult(const RawRecord &record)
 {
     return warResultText(warResultOf(record.facts(), Clock::current().msecsSinceEpoch()));
 }
 
-ClanStatMetrics StatsRepository::aggregateClanMetrics(const RawRecords &records)
+ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
 {
     ClanStatMetrics m;
     if (records.empty())
@@ -353,7 +223,7 @@ ClanStatMetrics StatsRepository::aggregateClanMetrics(const RawRecords &records)
     return m;
 }
 
-RecentClanWar StatsRepository::recentWarRow(const RawRecord &record, const RawRecord &first)
+RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first)
 {
     const RawRecord::Facts &f = record.facts();
     const json::Element obj = record.object();
@@ -383,7 +253,7 @@ RecentClanWar StatsRepository::recentWarRow(const RawRecord &record, const RawRe
         row.teamSize = kDefaultTeamSize;
     row.opponentName = opponentField(record, lines, {"opponentName", "opponentClanName"});
     row.opponentTag = opponentField(record, lines, {"opponentTag", "opponentClanTag"});
-    row.date = clanWarDate(record);
+    row.date = record_readings::clanWarDate(record);
     row.modality = QString::fromStdString(f.modality);
     row.result = computeClanWarResult(record);
     row.avgDestruction = f.clanDestruction;
@@ -399,3 +269,5 @@ RecentClanWar StatsRepository::recentWarRow(const RawRecord &record, const RawRe
     row.state = record.text("state");
     return row;
 }
+
+} // namespace clan_metrics

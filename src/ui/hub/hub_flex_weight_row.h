@@ -1,6 +1,6 @@
 #pragma once
 
-// hub_widgets::EqualHeightRow: shares the row's width among its children by weights and stretches them
+// hub_widgets::FlexWeightRow: shares the row's width among its children by weights and stretches them
 // all to the tallest.
 //
 //   |<---- flex 1 ---->|gap|<-------- flex 2 -------->|gap|<---- flex 1 ---->|
@@ -30,10 +30,10 @@ QList<qreal> rowWidths(qreal width, const QList<int> &flexes, qsizetype count, q
 RowPlacement placeRow(qreal width, const QList<qreal> &widths, qreal gap, const QList<qreal> &heights);
 
 // flexes[i] is the weight of child i. A hidden child takes no room and its weight drops out with it.
-class EqualHeightRow : public ItemListLayout {
+class FlexWeightRow : public ItemListLayout {
 public:
-    EqualHeightRow(const QList<int> &flexes, qreal gap, QWidget *parent = nullptr);
-    ~EqualHeightRow() override;
+    FlexWeightRow(const QList<int> &flexes, qreal gap, QWidget *parent = nullptr);
+    ~FlexWeightRow() override;
 
     const QList<int> &flexes() const { return m_flexes; }
     qreal gap() const { return m_gap; }

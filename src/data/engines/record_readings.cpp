@@ -1,11 +1,9 @@
-// Record readings shared by the clan aggregation, the series and the player records, and the attack
-// rows and possible attacks of a player war record.
-
-#include "data/repositories/stats_repository.h"
+#include "data/engines/record_readings.h"
 
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
+#include "data/models/war_attack_detail.h"
 #include "data/models/war_readings.h"
 
 #include <algorithm>
@@ -79,7 +77,7 @@ QList<PlayerAttackDetail> estimatedRows(json::Element record)
 
 } // namespace
 
-namespace stats_repository {
+namespace record_readings {
 
 double round1(double value)
 {
@@ -91,9 +89,7 @@ double round2(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-} // namespace stats_repository
-
-QDateTime StatsRepository::parseDate(const json::Value &value)
+QDateTime parseDate(const json::Value &value)
 {
     if (value) {
         if (const auto t = iso8601::parse(json::textForm(*value)))
@@ -102,7 +98,7 @@ QDateTime StatsRepository::parseDate(const json::Value &value)
     return Clock::current().now();
 }
 
-QDateTime StatsRepository::clanWarDate(const RawRecord &record)
+QDateTime clanWarDate(const RawRecord &record)
 {
     const RawRecord::Facts &f = record.facts();
     // The facts hold the instant of a text that parses; anything else goes the general way, which
@@ -119,12 +115,12 @@ QDateTime StatsRepository::clanWarDate(const RawRecord &record)
     return Clock::current().now();
 }
 
-QString StatsRepository::resolveModality(const RawRecord &record)
+QString resolveModality(const RawRecord &record)
 {
     return QString::fromStdString(record.facts().modality);
 }
 
-QList<PlayerAttackDetail> StatsRepository::buildPlayerAttackDetails(json::Element record)
+QList<PlayerAttackDetail> buildPlayerAttackDetails(json::Element record)
 {
     QList<WarAttackDetail> attacks = WarAttackDetail::listFrom(json::member(record, "attackDetails"));
     if (attacks.isEmpty())
@@ -141,7 +137,7 @@ QList<PlayerAttackDetail> StatsRepository::buildPlayerAttackDetails(json::Elemen
     return rows;
 }
 
-qint64 StatsRepository::possibleAttacksForPlayerRecord(json::Element record)
+qint64 possibleAttacksForPlayerRecord(json::Element record)
 {
     const qint64 perMember = json::readInt(record, "attacksPerMember");
     if (perMember > 0)
@@ -153,3 +149,33 @@ qint64 StatsRepository::possibleAttacksForPlayerRecord(json::Element record)
         return std::max<qint64>(attacks, 2);
     return std::max<qint64>(attacks, 1);
 }
+
+RawRecords sortWarsDesc(RawRecords records)
+{
+    if (records.size() < 2)
+        return records;
+    const qint64 now = Clock::current().msecsSinceEpoch();
+    const auto timeOf = [now](const RawRecord &r) {
+        const auto &f = r.facts();
+        if (f.hasEnd)
+            return f.endMs.value_or(now);
+        if (f.hasTimestamp)
+            return f.timestampMs.value_or(now);
+        if (f.hasStart)
+            return f.startMs.value_or(now);
+        return now;
+    };
+    std::vector<std::pair<qint64, size_t>> order;
+    order.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        order.emplace_back(timeOf(records[i]), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    RawRecords sorted;
+    sorted.reserve(records.size());
+    for (const auto &o : order)
+        sorted.push_back(std::move(records[o.second]));
+    return sorted;
+}
+
+} // namespace record_readings

@@ -8,7 +8,7 @@
 
 enum class WarResult { InWar, Preparation, Waiting, Win, Loss, Draw };
 
-// StatsRepository::computeClanWarResult without building texts; nowMs is the current instant.
+// clan_metrics::computeClanWarResult without building texts; nowMs is the current instant.
 WarResult warResultOf(const RawRecord::Facts &facts, qint64 nowMs);
 // "IN_WAR", "PREPARATION", "WAITING", "WIN", "LOSS", "DRAW".
 QString warResultText(WarResult result);

@@ -1,4 +1,4 @@
-#include "ui/hub/hub_equal_height_row.h"
+#include "ui/hub/hub_flex_weight_row.h"
 
 #include "ui/design/app_layout.h"
 
@@ -36,15 +36,15 @@ RowPlacement placeRow(qreal width, const QList<qreal> &widths, qreal gap, const 
     return placement;
 }
 
-EqualHeightRow::EqualHeightRow(const QList<int> &flexes, qreal gap, QWidget *parent)
+FlexWeightRow::FlexWeightRow(const QList<int> &flexes, qreal gap, QWidget *parent)
     : ItemListLayout(parent), m_flexes(flexes), m_gap(gap)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-EqualHeightRow::~EqualHeightRow() = default;
+FlexWeightRow::~FlexWeightRow() = default;
 
-void EqualHeightRow::setFlexes(const QList<int> &flexes)
+void FlexWeightRow::setFlexes(const QList<int> &flexes)
 {
     if (flexes == m_flexes)
         return;
@@ -52,7 +52,7 @@ void EqualHeightRow::setFlexes(const QList<int> &flexes)
     invalidate();
 }
 
-void EqualHeightRow::setGap(qreal gap)
+void FlexWeightRow::setGap(qreal gap)
 {
     if (gap == m_gap)
         return;
@@ -64,17 +64,17 @@ void EqualHeightRow::setGap(qreal gap)
 
 
 
-Qt::Orientations EqualHeightRow::expandingDirections() const
+Qt::Orientations FlexWeightRow::expandingDirections() const
 {
     return Qt::Horizontal;
 }
 
-bool EqualHeightRow::hasHeightForWidth() const
+bool FlexWeightRow::hasHeightForWidth() const
 {
     return true;
 }
 
-int EqualHeightRow::heightForWidth(int width) const
+int FlexWeightRow::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
     const int inner = width - margins.left() - margins.right();
@@ -85,7 +85,7 @@ int EqualHeightRow::heightForWidth(int width) const
     return m_cachedHeight + margins.top() + margins.bottom();
 }
 
-QSize EqualHeightRow::sizeHint() const
+QSize FlexWeightRow::sizeHint() const
 {
     const QList<QLayoutItem *> items = shownItems();
     int width = items.isEmpty() ? 0 : qRound(m_gap * (items.size() - 1));
@@ -96,13 +96,13 @@ QSize EqualHeightRow::sizeHint() const
     return QSize(width, heightForWidth(width));
 }
 
-QSize EqualHeightRow::minimumSize() const
+QSize FlexWeightRow::minimumSize() const
 {
     const QMargins margins = contentsMargins();
     return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-void EqualHeightRow::setGeometry(const QRect &rect)
+void FlexWeightRow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const QRect area = contentsRect();
@@ -112,13 +112,13 @@ void EqualHeightRow::setGeometry(const QRect &rect)
         items[i]->setGeometry(AppLayout::pixelRect(placement.rects[i].translated(area.topLeft())));
 }
 
-void EqualHeightRow::invalidate()
+void FlexWeightRow::invalidate()
 {
     m_cachedWidth = -1;
     QLayout::invalidate();
 }
 
-QList<QLayoutItem *> EqualHeightRow::shownItems() const
+QList<QLayoutItem *> FlexWeightRow::shownItems() const
 {
     QList<QLayoutItem *> items;
     items.reserve(m_items.size());
@@ -129,7 +129,7 @@ QList<QLayoutItem *> EqualHeightRow::shownItems() const
     return items;
 }
 
-RowPlacement EqualHeightRow::place(int width) const
+RowPlacement FlexWeightRow::place(int width) const
 {
     const QList<QLayoutItem *> items = shownItems();
     // A weight stays with its child: a hidden child drops out together with its weight.

@@ -1,8 +1,8 @@
-#include "state/tactical_attack_record.h"
+#include "data/models/tactical_attack_record.h"
 
 #include "data/models/clan_summary.h"
 #include "data/models/player_summary.h"
-#include "state/tactical_catalog.h"
+#include "data/models/tactical_slug.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,9 +60,9 @@ QList<TacticalAttackRecord> TacticalAttackRecord::fromClan(const ClanSummary &su
         for (const ClanWarMemberPerformance &m : war.members) {
             if (m.attacks <= 0 && m.attackDetails.isEmpty())
                 continue;
-            const QString army = slugOrUnclassified(TacticalCatalog::normalize(m.army.value_or(QString())));
+            const QString army = slugOrUnclassified(tactical_slug::normalize(m.army.value_or(QString())));
             const QString baseStyle =
-                slugOrUnclassified(TacticalCatalog::normalize(m.baseStyle.value_or(QString())));
+                slugOrUnclassified(tactical_slug::normalize(m.baseStyle.value_or(QString())));
             auto complete = [&](TacticalAttackRecord r) {
                 r.warKey = war.warKey;
                 r.playerTag = m.tag;
@@ -92,9 +92,9 @@ QList<TacticalAttackRecord> TacticalAttackRecord::fromPlayer(const PlayerSummary
 {
     QList<TacticalAttackRecord> out;
     for (const RecentPlayerWar &war : summary.recentWars) {
-        const std::optional<QString> army = TacticalCatalog::normalizeOrNull(war.army.value_or(QString()));
+        const std::optional<QString> army = tactical_slug::normalizeOrNull(war.army.value_or(QString()));
         const std::optional<QString> baseStyle =
-            TacticalCatalog::normalizeOrNull(war.baseStyle.value_or(QString()));
+            tactical_slug::normalizeOrNull(war.baseStyle.value_or(QString()));
         const bool labelled = army || baseStyle;
         if (!labelled && (onlyClassified || (war.attacks <= 0 && war.attackDetails.isEmpty())))
             continue;

@@ -1,6 +1,6 @@
 #include "data/models/clan_summary.h"
 #include "data/models/player_summary.h"
-#include "state/tactical_attack_record.h"
+#include "data/models/tactical_attack_record.h"
 
 #include <gtest/gtest.h>
 

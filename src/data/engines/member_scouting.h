@@ -1,0 +1,20 @@
+#pragma once
+
+// Scouting cards: one per member seen in a clan's war records, and the card of a player summary.
+
+#include "data/models/clan_member_scouting.h"
+#include "data/models/player_summary.h"
+#include "data/models/raw_record.h"
+
+#include <QList>
+#include <QString>
+
+namespace member_scouting {
+
+// One card per member seen in `all`, best first; the figures come from `inRange`.
+QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all);
+// The scouting card of a player summary; the name and level given win over the summary's.
+ClanMemberScouting buildScoutingForPlayerSummary(const PlayerSummary &summary, const QString &displayName,
+                                                 qint64 townhallLevel);
+
+} // namespace member_scouting

@@ -1,0 +1,89 @@
+#include "data/models/tactical_slug.h"
+
+#include <QStringList>
+
+namespace tactical_slug {
+
+namespace {
+
+QChar plainLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'á':
+    case u'à':
+    case u'â':
+    case u'ã':
+    case u'ä':
+        return u'a';
+    case u'é':
+    case u'è':
+    case u'ê':
+    case u'ë':
+        return u'e';
+    case u'í':
+    case u'ì':
+    case u'î':
+    case u'ï':
+        return u'i';
+    case u'ó':
+    case u'ò':
+    case u'ô':
+    case u'õ':
+    case u'ö':
+        return u'o';
+    case u'ú':
+    case u'ù':
+    case u'û':
+    case u'ü':
+        return u'u';
+    case u'ç':
+        return u'c';
+    case u'ñ':
+        return u'n';
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+QString normalize(const QString &text)
+{
+    const QString lowered = text.trimmed().toLower();
+    QString slug;
+    slug.reserve(lowered.size());
+    bool pendingDash = false;
+    for (const QChar raw : lowered) {
+        const QChar c = plainLetter(raw);
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+            if (pendingDash && !slug.isEmpty())
+                slug.append(u'-');
+            pendingDash = false;
+            slug.append(c);
+        } else {
+            pendingDash = true;
+        }
+    }
+    return slug;
+}
+
+std::optional<QString> normalizeOrNull(const QString &text)
+{
+    QString slug = normalize(text);
+    if (slug.isEmpty())
+        return std::nullopt;
+    return slug;
+}
+
+QString label(const QString &slug)
+{
+    const QString trimmed = slug.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    QStringList parts = trimmed.split(u'-', Qt::SkipEmptyParts);
+    for (QString &part : parts)
+        part[0] = part[0].toUpper();
+    return parts.join(u' ');
+}
+
+} // namespace tactical_slug

@@ -9,7 +9,7 @@ The libraries, lowest first, each allowed to include only itself and the ones be
     base      core/ foundations (json, time, async, format, l10n, config, tags, version), then
               platform/, then the app info (core/app_info)
     data      data/models/, then data/engines/, then the client, cache and push channel (data/),
-              then state/, then data/repositories/
+              then state/, then data/repositories/, then the hub loader (data/hub/hub_loader)
     services  core/links/, core/usage/, store update, match reminders, reset, assistant, floating
               window (core/ for now, each named below)
     ui        ui/
@@ -40,6 +40,7 @@ ROOMS = [
     ("data/", 1, 2),
     ("state/", 1, 3),
     ("data/repositories/", 1, 4),
+    ("data/hub/hub_loader", 1, 5),  # loads a hub through the repository
     ("core/links/", 2, 0),
     ("core/usage/", 2, 0),
     ("core/store_update", 2, 0),

@@ -80,6 +80,7 @@ if [ "${1:-}" = "--warm" ]; then
     for clone in fill timed; do
         git -C "$root" clone -q "$root" "$work/$clone"
         [ -d "$root/.deps" ] && cp -a "$root/.deps" "$work/$clone/"
+        [ "$clone" = timed ] && ccache -z >/dev/null
         start=$(date +%s)
         set +e
         (cd "$work/$clone" && taskset -c "$cores" scripts/test.sh >"$work/$clone.txt" 2>&1)

@@ -306,6 +306,29 @@ void BM_CacheEncodeEntry(benchmark::State &state)
 }
 BENCHMARK(BM_CacheEncodeEntry)->Arg(30)->Arg(100)->Arg(101)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// How long the event loop stays blocked while an entry is written: records that start within the
+// first 65536 bytes are encoded on the loop, the rest on a worker.
+void BM_CacheWriteLoopBlock(benchmark::State &state)
+{
+    bench_support::ScratchApp scratch;
+    const RawRecords records = bench_support::clanWars(int(state.range(0)), 4, benchNow());
+    const QString key = StatsCacheManager::clanKey(bench_support::clanTag(4));
+    const QString savedAt = iso8601::write(benchNow());
+    double maxBusy = 0, busySum = 0;
+    for (auto _ : state) {
+        auto run = [&]() -> QCoro::Task<void> {
+            co_await StatsCacheManager::writeEntryForTesting(key, todayText(), savedAt, true, records);
+        };
+        const bench_support::LoopProbe probe = bench_support::probeWhile(run);
+        maxBusy = std::max(maxBusy, probe.maxBusyMs);
+        busySum += probe.maxBusyMs;
+    }
+    state.counters["max_block_ms"] = maxBusy;
+    state.counters["mean_block_ms"] = busySum / double(std::max<qint64>(state.iterations(), 1));
+    state.counters["target_ms"] = 16;
+}
+BENCHMARK(BM_CacheWriteLoopBlock)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The load road of a process start: the entry is on disk only, read and decoded on first use.
 void BM_CacheLoadEntry(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include "core/root_restart.h"
 #include "core/usage/usage.h"
 #include "data/cache/stats_cache.h"
+#include "platform/app_paths.h"
 #include "platform/preferences_store.h"
 #include "platform/protected_store.h"
 #include "state/app_settings_state.h"
@@ -13,6 +14,8 @@
 #include "state/verified_accounts.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 
 #include <exception>
 #include <stdexcept>
@@ -72,6 +75,31 @@ QCoro::Task<void> deleteProofs()
         throw std::runtime_error("provas ainda guardadas no armazenamento protegido");
 }
 
+// Copies of preference files that start-up could not read, set aside beside the file.
+QCoro::Task<void> removeUnreadablePreferenceCopies()
+{
+    const QString dir = app_paths::appSupportDir();
+    if (dir.isEmpty())
+        co_return;
+    const QDir folder(dir);
+    const QStringList copies =
+        folder.entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::Files | QDir::Hidden);
+    QStringList kept;
+    for (const QString &name : copies) {
+        if (!QFile::remove(folder.filePath(name)))
+            kept.append(name);
+    }
+    if (!kept.isEmpty())
+        throw std::runtime_error("cópias não apagadas: " + kept.join(QStringLiteral(", ")).toStdString());
+}
+
+// load() keeps quiet about a list it could not read; reading it again says whether it could.
+QCoro::Task<void> loadAccounts()
+{
+    co_await VerifiedAccounts::instance().load();
+    (void)PreferencesStore::instance().getStringList(VerifiedAccounts::kKey);
+}
+
 QCoro::Task<void> clearLeagueStore()
 {
     const AppReset::AsyncStep clear = hooks().leagueStoreClear;
@@ -99,9 +127,10 @@ QCoro::Task<bool> AppReset::wipe()
     const AsyncStep leagueStore = [] { return clearLeagueStore(); };
     const AsyncStep proofs = [] { return deleteProofs(); };
     const AsyncStep preferences = [] { return PreferencesStore::instance().clear(); };
+    const AsyncStep unreadableCopies = [] { return removeUnreadablePreferenceCopies(); };
     const AsyncStep usage = [] { return Usage::instance().wipe(); };
     const AsyncStep catalog = [] { return TacticalCatalog::instance().reload(); };
-    const AsyncStep accounts = [] { return VerifiedAccounts::instance().load(); };
+    const AsyncStep accounts = [] { return loadAccounts(); };
     const AsyncStep assistant = [] { return AssistantEngine::instance().newConversation(); };
 
     bool ok = true;
@@ -111,6 +140,7 @@ QCoro::Task<bool> AppReset::wipe()
     // The proofs go first: once the preferences are empty nothing names their tags any more.
     ok &= co_await runStep(QStringLiteral("provas de contas verificadas"), proofs);
     ok &= co_await runStep(QStringLiteral("preferências"), preferences);
+    ok &= co_await runStep(QStringLiteral("cópias ilegíveis das preferências"), unreadableCopies);
     ok &= co_await runStep(QStringLiteral("uso"), usage);
     ok &= co_await runStep(QStringLiteral("catálogo tático"), catalog);
     ok &= co_await runStep(QStringLiteral("contas verificadas"), accounts);

@@ -17,6 +17,14 @@ inline qint64 add(qint64 a, qint64 b)
     return sum;
 }
 
+inline qint64 sub(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return difference;
+}
+
 inline qint64 mul(qint64 a, qint64 b)
 {
     qint64 product = 0;

@@ -112,6 +112,30 @@ TEST(DeepLinkParse, CarriesTheNameOfTheQueryOrOfTheFragment)
     }
 }
 
+TEST(DeepLinkParse, APlusInAQueryValueReadsAsABlankAndAnEncodedPlusStaysOne)
+{
+    const struct {
+        const char *link;
+        std::optional<QString> name;
+        bool league;
+    } cases[] = {
+        {"https://velloran.app/link/?player=ABCD&name=Ana+Lu", QStringLiteral("Ana Lu"), false},
+        {"https://velloran.app/link/?clan=ABCD&name=A%2BB+C", QStringLiteral("A+B C"), false},
+        {"https://velloran.app/#?tag=ABCD&name=Clan+%C3%A3&screen=league", QStringLiteral("Clan ã"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        const auto got = DeepLinkService::parse(QUrl(QString::fromUtf8(c.link)));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->name, c.name);
+        EXPECT_EQ(got->league, c.league);
+    }
+    // A tag sent through a form: "+" never joins the tag.
+    const auto spaced = DeepLinkService::parse(QUrl(QStringLiteral("https://velloran.app/link/?clan=+2PP0Y+")));
+    ASSERT_TRUE(spaced.has_value());
+    EXPECT_EQ(spaced->tag, QStringLiteral("#2PP0Y"));
+}
+
 TEST(DeepLinkWidgetKind, ReadsOnlyTheFiveKindsOfTheWidgetHost)
 {
     const struct {

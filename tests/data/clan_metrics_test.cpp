@@ -12,6 +12,8 @@
 #include <QTime>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -622,6 +624,117 @@ TEST_F(ClanMetricsTest, RowWithoutPlayersIsKeyedByClanAndStart)
     // A present empty name is the record's own; only a missing one falls back.
     EXPECT_EQ(clan_metrics::recentWarRow(rec(cases[1].record), first).clanName, "");
     EXPECT_EQ(clan_metrics::recentWarRow(rec(cases[0].record), first).clanName, "Fallback");
+}
+
+
+TEST_F(ClanMetricsTest, WarUnderWayPassesOnlyAPeriodThatHoldsToday)
+{
+    // Begun before this month and ending after today: under way now.
+    const RawRecord live = rec({{"state", "inWar"},
+                                {"startTime", iso(local(2026, 2, 27, 10))},
+                                {"endTime", iso(now.addSecs(6 * 3600))},
+                                {"players", Ordered::array({line("#LIVE", 1, 2, 60)})}});
+    const RawRecord ended = rec({{"state", "warEnded"},
+                                 {"endTime", iso(local(2026, 2, 20, 10))},
+                                 {"players", Ordered::array({line("#OLD", 2, 6, 100)})}});
+    const struct {
+        const char *name;
+        DatePeriod period;
+        bool passes;
+    } cases[] = {
+        {"this month", month, true},
+        {"the last 62 days", DatePeriod::lastDays(62, now), true},
+        {"last month", DatePeriod::previousMonth(now), false},
+        {"the period before this month", month.previousPeriod(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(war_filter::filterClanWars({live}, c.period).size(), c.passes ? 1u : 0u);
+    }
+
+    // The compared period counts only its own wars.
+    const ClanSummary s = clan_metrics::buildClanSummaryFromWars(
+        {live, ended}, DatePeriod::previousMonth(now), std::nullopt, month, {"#C"}, {}, {});
+    EXPECT_EQ(s.metrics.wars, 1);
+    ASSERT_TRUE(s.compareMetrics);
+    EXPECT_EQ(s.compareMetrics->wars, 1);
+    EXPECT_EQ(s.compareMetrics->stars, 6);
+}
+
+TEST_F(ClanMetricsTest, RowKeyIsTheRecordsOwnThenItsLinesThenClanAndStart)
+{
+    Ordered keyed = line("#A", 1, 2);
+    keyed["warKey"] = "line-key";
+    const Ordered bare = line("#B", 1, 1);
+    const RawRecord first = rec(Ordered::object());
+    const struct {
+        const char *name;
+        Ordered record;
+        QString key;
+    } cases[] = {
+        {"own key first",
+         {{"warKey", "own-key"}, {"clanTag", "#C"}, {"players", Ordered::array({keyed})}},
+         "own-key"},
+        {"blank own key, the line's",
+         {{"warKey", ""}, {"clanTag", "#C"}, {"players", Ordered::array({keyed})}},
+         "line-key"},
+        {"lines without keys",
+         {{"clanTag", "#C"}, {"startTime", "20260301T100000"}, {"players", Ordered::array({bare})}},
+         "#C_20260301T100000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clan_metrics::recentWarRow(rec(c.record), first).warKey, c.key);
+    }
+}
+
+TEST_F(ClanMetricsTest, HugeCountsSaturateAndNonFiniteSumsReadAsZero)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    Ordered huge = line("#HUGE", 0, 0);
+    huge["attacks"] = max;
+    huge["stars"] = max;
+    huge["opponentAttacks"] = max;
+    huge["bestOpponentAttackStars"] = max;
+    const auto war = [&](const Ordered &players) {
+        return rec({{"state", "warEnded"},
+                    {"teamSize", max},
+                    {"attacksPerMember", max},
+                    {"endTime", iso(local(2026, 3, 10, 20))},
+                    {"players", players}});
+    };
+    const RawRecords wars{war(Ordered::array({huge, huge})), war(Ordered::array({huge}))};
+    const ClanStatMetrics m = clan_metrics::aggregateClanMetrics(wars);
+    EXPECT_EQ(m.wars, 2);
+    EXPECT_EQ(m.attacks, max);
+    EXPECT_EQ(m.stars, max);
+    EXPECT_EQ(m.missedAttacks, 0);
+    EXPECT_EQ(m.avgStars, 1);
+    const QList<ClanMemberScouting> cards = member_scouting::buildClanMembersScouting(wars, wars);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].attacks, max);
+    EXPECT_EQ(cards[0].stars, max);
+    EXPECT_EQ(cards[0].missedAttacks, 0);
+    EXPECT_EQ(cards[0].wars, 3);
+    const RecentClanWar row = clan_metrics::recentWarRow(wars[0], wars[0]);
+    EXPECT_EQ(row.opponentStars, max);
+
+    // Destructions that add up to infinity and minus infinity.
+    const RawRecords extreme{war(Ordered::array({line("#X", 2, 3, 1e308)})),
+                             war(Ordered::array({line("#X", 2, 3, -1e308)}))};
+    const ClanStatMetrics e = clan_metrics::aggregateClanMetrics(extreme);
+    EXPECT_EQ(e.avgDestruction, 0);
+    EXPECT_EQ(e.avgStars, 1.5);
+    const QList<ClanMemberScouting> x = member_scouting::buildClanMembersScouting(extreme, extreme);
+    ASSERT_EQ(x.size(), 1);
+    EXPECT_EQ(x[0].avgDestruction, 0);
+    EXPECT_TRUE(std::isfinite(x[0].rawRating()));
+    EXPECT_GE(x[0].ovrScore(), 1);
+    EXPECT_LE(x[0].ovrScore(), 99);
+    for (const ClanMemberScouting &card : x) {
+        for (const double v : {card.bestDestruction, card.worstDestruction, card.avgDurationSeconds})
+            EXPECT_TRUE(std::isfinite(v)) << v;
+    }
 }
 
 } // namespace

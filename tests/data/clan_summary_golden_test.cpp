@@ -13,6 +13,8 @@
 #include <QFile>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace clan_summary_golden_test {
 
@@ -71,6 +73,34 @@ protected:
     ManualClock clock{*iso8601::parse(u"2026-04-01T13:00:00Z")};
     ScopedClockOverride clockOverride{clock};
 };
+
+// Every field of every row of the golden scenarios by date (an instant), but the key, which the
+// golden file checks.
+std::map<std::string, json::Ordered> rowsOf(const RawRecords &wars, const json::Document &golden)
+{
+    std::map<std::string, json::Ordered> out;
+    for (json::Element scenario : json::elements(json::member(golden.root(), "scenarios"))) {
+        const json::Value compare = json::member(scenario, "comparePeriod");
+        const json::Value modality = json::member(scenario, "modality");
+        const json::Value teamSize = json::member(scenario, "teamSize");
+        const json::Value warType = json::member(scenario, "warType");
+        const ClanSummary summary = clan_metrics::buildClanSummaryFromWars(
+            wars, compare ? std::optional(periodOf(*compare)) : std::nullopt,
+            modality ? modality::fromString(json::toText(modality)) : std::nullopt,
+            periodOf(*json::member(scenario, "period")), {QStringLiteral("#2PQ8")},
+            teamSize ? std::optional(int(json::toInt(teamSize))) : std::nullopt,
+            warType ? std::optional(war_type_filter::fromString(json::toText(warType))) : std::nullopt);
+        for (const RecentClanWar &row : summary.recentWars) {
+            json::Ordered o = row.toJson();
+            o.erase("warKey");
+            o["date"] = row.date.toMSecsSinceEpoch();
+            o["opponentDestruction"] = row.opponentDestruction;
+            out[json::readText(scenario, "name").toStdString() + " " + std::to_string(row.date.toMSecsSinceEpoch())] =
+                std::move(o);
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -190,6 +220,30 @@ TEST_F(ClanSummaryGoldenTest, ThreeWarsMatchTheHandComputedValues)
     EXPECT_EQ(iris.ovrScore(), 50);
     EXPECT_EQ(iris.lowTwos, 4);
     EXPECT_DOUBLE_EQ(iris.avgDefenseDestruction, 63.65);
+}
+
+
+// The rows of the golden scenarios as the straightforward reading of each record's JSON made
+// them, recorded once; the live war that a period without today no longer holds is left out now.
+TEST_F(ClanSummaryGoldenTest, RowsKeepEveryFieldOfTheRecordedSnapshot)
+{
+    const std::map<std::string, json::Ordered> rows = rowsOf(wars, golden);
+    const json::Document snapshot = readFixture("clan_rows_200_snapshot.json");
+    ASSERT_TRUE(snapshot.root().is_object());
+    const json::Ordered recorded = json::Ordered::parse(snapshot.compact());
+    size_t compared = 0;
+    for (const auto &[scenario, list] : recorded.items()) {
+        for (json::Ordered old : list) {
+            const auto it = rows.find(scenario + " " + std::to_string(old["date"].get<qint64>()));
+            if (it == rows.end())
+                continue;
+            ++compared;
+            old.erase("warKey");
+            EXPECT_EQ(it->second, old) << it->first;
+        }
+    }
+    EXPECT_EQ(compared, rows.size() - 1); // every row but the one after the left-out war
+    EXPECT_EQ(rows.size(), 60u);
 }
 
 } // namespace clan_summary_golden_test

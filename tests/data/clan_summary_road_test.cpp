@@ -291,6 +291,37 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
     }
 }
 
+TEST_F(ClanSummaryRoadTest, TheRepliesCurrentCountsOnlyInPreparationBattleOrEnded)
+{
+    const std::string end = iso8601::write(kNow.addSecs(3600)).toStdString();
+    const struct {
+        const char *name;
+        std::string current;
+        qint64 wars;
+    } cases[] = {
+        {"an empty object", "{}", 0},
+        {"not in war", "{\"state\":\"notInWar\"}", 0},
+        {"a blank state", "{\"state\":\" \",\"endTime\":\"" + end + "\"}", 0},
+        {"preparation", "{\"warKey\":\"P\",\"state\":\"preparation\",\"endTime\":\"" + end + "\"}", 1},
+        {"battle day", "{\"warKey\":\"B\",\"state\":\"inWar\",\"endTime\":\"" + end + "\"}", 1},
+        {"ended", "{\"warKey\":\"E\",\"state\":\"warEnded\",\"endTime\":\"" + end + "\"}", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        await(StatsCacheManager::clearAll());
+        testsupport::addScenario({{"path", "/api/clans/%23CUR/wars"},
+                                  {"count", 1},
+                                  {"status", 200},
+                                  {"body", "raw"},
+                                  {"rawBody", "{\"ended\":{\"wars\":[]},\"current\":" + c.current + "}"}});
+        StatsRepository repo;
+        const ClanSummary summary = await(repo.getClanSummary(QStringLiteral("#CUR"), month));
+        EXPECT_EQ(summary.metrics.wars, c.wars);
+        EXPECT_EQ(summary.metrics.draws, 0);
+        EXPECT_EQ(summary.recentWars.size(), c.wars);
+    }
+}
+
 TEST_F(ClanSummaryRoadTest, ImmediateSummaryComesFromMemoryOnly)
 {
     StatsRepository repo;

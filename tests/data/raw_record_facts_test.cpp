@@ -1,4 +1,5 @@
 #include "data/models/raw_record.h"
+#include "data/repositories/stats_repository_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,46 @@ TEST(RawRecordFacts, TheOpponentStarsSumStopsAtTheEndsOfTheRange)
         ASSERT_TRUE(r.isValid());
         EXPECT_EQ(r.facts().opponentStarsSum, c.sum);
     }
+}
+
+TEST(RawRecordFacts, TheMergeKeyIsTheIdentityTheRepositoryMergesClansBy)
+{
+    const char *cases[] = {
+        R"({"clanTag":"#C","startTime":"20260301T100000","warKey":"K"})",
+        R"({"clanTag":"#C","startTime":null,"warKey":"K"})",
+        R"({"warKey":"K"})",
+        R"({"clanTag":12,"startTime":3.0})",
+        R"({"clanTag":"#Ç","startTime":"2026-03-01"})",
+        R"({})",
+    };
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        const RawRecord r = factsRecord(text);
+        EXPECT_EQ(QString::fromStdString(r.facts().mergeKey), stats_repository_detail::mergeIdentity(r));
+    }
+}
+
+TEST(RawRecordFacts, RowReadingsAreTheMembersOfEachLineAndOfTheRecord)
+{
+    const RawRecord r = factsRecord(
+        R"({"warKey":"W","opponentName":null,"opponentClanName":"Foes","clanName":"Us","state":"ended",)"
+        R"("players":[{"tag":"#A","name":"Ann","army":"Hybrid","bestOpponentAttackDuration":"140",)"
+        R"("opponentTag":"#F","attackDetails":[{"clanOrder":1}]},7,{"tag":"#B","warKey":"W2"}]})");
+    const RawRecord::Facts &f = r.facts();
+    EXPECT_EQ(json::toText(f.selfExtras.warKey), QStringLiteral("W"));
+    EXPECT_EQ(json::toText(f.selfExtras.opponentName), QStringLiteral("Foes"));
+    EXPECT_EQ(json::toText(f.selfExtras.clanName), QStringLiteral("Us"));
+    EXPECT_EQ(json::toText(f.selfExtras.state), QStringLiteral("ended"));
+    ASSERT_EQ(f.playerExtras.size(), f.players.size());
+    ASSERT_EQ(f.players.size(), 2u);
+    EXPECT_EQ(json::toText(f.playerExtras[0].name), QStringLiteral("Ann"));
+    EXPECT_EQ(json::toText(f.playerExtras[0].army), QStringLiteral("Hybrid"));
+    EXPECT_EQ(f.playerExtras[0].defenseDuration, 140);
+    EXPECT_EQ(json::toText(f.playerExtras[0].opponentTag), QStringLiteral("#F"));
+    EXPECT_TRUE(json::isArray(f.playerExtras[0].attackDetails));
+    EXPECT_FALSE(f.playerExtras[0].warKey);
+    EXPECT_EQ(json::toText(f.playerExtras[1].warKey), QStringLiteral("W2"));
+    EXPECT_FALSE(f.playerExtras[1].name);
 }
 
 } // namespace raw_record_facts_test

@@ -278,6 +278,60 @@ TEST_F(StatsCacheTest, PlayerLinesAreFoundInHeldAndStoredClanEntries)
     EXPECT_EQ(found[1].text("opponentName"), QStringLiteral("Second Rivals"));
 }
 
+TEST_F(StatsCacheTest, AnEntryLoadedWithoutSyncDayForgetsTheOneHeldBefore)
+{
+    const QString tag = QStringLiteral("#2PQ8");
+    const QString key = StatsCacheManager::clanKey(tag);
+    const RawRecords one{record(clanWar(QStringLiteral("2PQ81"), kNow.addDays(-3)))};
+    storeEntry(key, kNow.addSecs(-3600), true, one, QStringLiteral("2026-12-10"));
+    ASSERT_EQ(await(StatsCacheManager::resolveSyncMode(tag, false, true)), QStringLiteral("2026-11-26"));
+
+    // Six other lists push it out of memory; meanwhile its text lost the sync day.
+    for (int i = 1; i <= 6; ++i) {
+        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), kNow, true,
+                   {record(clanWar(QStringLiteral("W%1").arg(i), kNow.addDays(-1)))});
+        ASSERT_TRUE(await(StatsCacheManager::getCachedClanWars(QStringLiteral("#C%1").arg(i))));
+    }
+    ASSERT_FALSE(StatsCacheManager::getMemoryClanWars(tag));
+    store(key, QString::fromStdString("{\"savedAt\":\"" + iso8601::write(kNow.addSecs(-3600)).toStdString() +
+                                      "\",\"fullHistory\":true,\"records\":[" + one[0].compact() + "]}"));
+    EXPECT_EQ(await(StatsCacheManager::resolveSyncMode(tag, false, true)), QStringLiteral("FULL"));
+}
+
+TEST_F(StatsCacheTest, PlayerLinesOfStoredEntriesAreKeyedAsThoseHeldInMemory)
+{
+    // The same war in two clan entries, its line without "timestamp": keyed by the war's end.
+    json::Ordered untimed = line(QStringLiteral("#P1"), QStringLiteral("SHARED"));
+    const json::Ordered war = clanWar(QStringLiteral("SHARED"), kNow.addDays(-2), json::Ordered::array({untimed}));
+    await(StatsCacheManager::mergeAndSaveClanWars(QStringLiteral("#A"), {record(war)},
+                                                  DatePeriod::lastDays(62, kNow), true));
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#B")), kNow, true, {record(war)});
+    ASSERT_TRUE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#A")));
+    ASSERT_FALSE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#B")));
+    EXPECT_EQ(await(StatsCacheManager::extractPlayerRecordsFromCachedClans(QStringLiteral("#P1"))).size(), 1u);
+
+    // Two wars of one key in stored entries stay apart by their ends.
+    restart();
+    const json::Ordered later = clanWar(QStringLiteral("SHARED"), kNow.addDays(-1), json::Ordered::array({untimed}));
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C")), kNow, true, {record(war), record(later)});
+    EXPECT_EQ(await(StatsCacheManager::extractPlayerRecordsFromCachedClans(QStringLiteral("#P1"))).size(), 2u);
+}
+
+TEST_F(StatsCacheTest, AStoredEntryWithAHeadOfTheWrongKindStillGivesItsPlayerLines)
+{
+    const std::string war = json::dump(clanWar(QStringLiteral("K1"), kNow.addDays(-2),
+                                               json::Ordered::array({line(QStringLiteral("#P1"), QStringLiteral("K1"))})));
+    store(StatsCacheManager::clanKey(QStringLiteral("#S")),
+          QString::fromStdString("{\"lastSyncTo\":5,\"savedAt\":\"2026-12-15T11:00:00.000\",\"records\":[" + war +
+                                 "]}"));
+    store(StatsCacheManager::clanKey(QStringLiteral("#T")),
+          QString::fromStdString("{\"lastSyncTo\":\"2026-12-14\",\"savedAt\":[],\"records\":[" + war + "]}"));
+    const RawRecords found =
+        await(StatsCacheManager::extractPlayerRecordsFromCachedClans(QStringLiteral("#P1")));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text("warKey"), QStringLiteral("K1"));
+}
+
 TEST_F(StatsCacheTest, AttackPatchSetsArmyAndBaseInClanAndPlayerEntries)
 {
     json::Ordered war =
@@ -310,23 +364,35 @@ TEST_F(StatsCacheTest, AttackPatchSetsArmyAndBaseInClanAndPlayerEntries)
 
 TEST_F(StatsCacheTest, InlineAndWorkerCodingGiveTheSameTextsAndRecords)
 {
-    RawRecords records;
-    for (int i = 0; i < 101; ++i)
-        records.push_back(
-            record(clanWar(QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')), kNow.addSecs(-i))));
+    // Records with a non-ASCII name, so that bytes and characters differ.
     const QString saved = iso8601::write(kNow);
-    for (int n : {100, 101}) {
+    const auto encoded = [&](const RawRecords &slice) {
+        return StatsCacheManager::encodeEntry(QStringLiteral("2026-12-15"), saved, true, slice);
+    };
+    RawRecords records;
+    while (encoded(records).size() <= size_t(StatsCacheManager::kInlineEncodeBytes)) {
+        json::Ordered war =
+            clanWar(QStringLiteral("W%1").arg(records.size(), 3, 10, QLatin1Char('0')), kNow.addSecs(-60));
+        war["clanName"] = "Águias do Norte ★";
+        records.push_back(record(war));
+    }
+    // With `fits` records the whole text is within the limit; the last record of `fits + 1` still
+    // starts within it; with `fits + 3` the last starts beyond it and goes to a worker.
+    const size_t fits = records.size() - 1;
+    records.push_back(records.back());
+    records.push_back(records.back());
+    ASSERT_GT(fits, 100u); // bytes count, not records
+    for (const size_t n : {fits, fits + 1, fits + 3}) {
         SCOPED_TRACE(n);
-        const RawRecords slice(records.begin(), records.begin() + n);
+        const RawRecords slice(records.begin(), records.begin() + qsizetype(n));
         const int before = StatsCacheManager::workerEncodes();
         const QString key = StatsCacheManager::clanKey(QStringLiteral("#N%1").arg(n));
         await(StatsCacheManager::writeEntryForTesting(key, QStringLiteral("2026-12-15"), saved, true, slice));
-        EXPECT_EQ(StatsCacheManager::workerEncodes() - before, n > 100 ? 1 : 0);
-        EXPECT_EQ(*stored(key), QString::fromStdString(StatsCacheManager::encodeEntry(
-                                    QStringLiteral("2026-12-15"), saved, true, slice)));
+        EXPECT_EQ(StatsCacheManager::workerEncodes() - before, n == fits + 3 ? 1 : 0);
+        EXPECT_EQ(stored(key)->toUtf8(), QByteArray::fromStdString(encoded(slice)));
     }
 
-    // Entries of exactly 65536 and 65537 characters, padded by an unread member.
+    // Entries of exactly 65536 and 65537 bytes, padded by an unread member.
     const std::string war = json::dump(clanWar(QStringLiteral("W"), kNow));
     for (qsizetype length : {qsizetype(65536), qsizetype(65537)}) {
         SCOPED_TRACE(length);

@@ -6,6 +6,7 @@
 #include "core/palette_flag.h"
 #include "core/root_restart.h"
 #include "core/usage/usage.h"
+#include "data/cache/file_cache_blob_store.h"
 #include "data/cache/stats_cache.h"
 #include "main/app_session.h"
 #include "main/app_start.h"
@@ -13,6 +14,7 @@
 #include "main/velloran_root.h"
 #include "platform/app_paths.h"
 #include "platform/file_preferences_store.h"
+#include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
 #include "state/app_settings_state.h"
 #include "state/filter_state.h"
@@ -30,6 +32,7 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -387,6 +390,66 @@ TEST_F(AppResetTest, WithoutARootViewTheResetOnlyWipesAndReportsAFailureOnce)
     AppReset::setLeagueStoreClear(nullptr);
     EXPECT_TRUE(testsupport::await(AppReset::wipe()));
     EXPECT_FALSE(AppReset::takeFailure());
+}
+
+// Every operation as the folder store does it, except that clearing fails.
+class UnclearableCacheStore final : public CacheBlobStore {
+public:
+    explicit UnclearableCacheStore(const QString &dir) : m_files(dir) {}
+    QCoro::Task<std::optional<QString>> read(QString key) override { return m_files.read(key); }
+    QCoro::Task<std::optional<QString>> readHead(QString key) override { return m_files.readHead(key); }
+    QCoro::Task<void> write(QString key, QString text) override { return m_files.write(key, text); }
+    QCoro::Task<void> remove(QString key) override { return m_files.remove(key); }
+    QCoro::Task<QStringList> keys() override { return m_files.keys(); }
+    QCoro::Task<void> clear() override
+    {
+        co_await m_files.keys();
+        throw CacheStoreError("pasta do cache bloqueada");
+    }
+
+private:
+    FileCacheBlobStore m_files;
+};
+
+TEST_F(AppResetTest, TheResetErasesTheUnreadablePreferenceCopiesSetAsideAtStartUp)
+{
+    populate();
+    const QStringList copies{QStringLiteral("preferences.json.unreadable-1767225600000"),
+                             QStringLiteral("preferences.json.unreadable-1767225600001")};
+    for (const QString &name : copies) {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{not json");
+    }
+    EXPECT_TRUE(testsupport::await(AppReset::wipe())) << failures().join("\n").toStdString();
+    for (const QString &name : copies)
+        EXPECT_FALSE(QFile::exists(m_dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(prefsPath()));
+}
+
+TEST_F(AppResetTest, AFailedCacheWipeAndAFailedAccountsLoadAreReportedLikeEveryOtherStep)
+{
+    populate();
+    UnclearableCacheStore unclearable(cacheDir());
+    StatsCacheManager::setStoreForTesting(&unclearable, true);
+    const bool cacheWiped = testsupport::await(AppReset::wipe());
+    StatsCacheManager::setStoreForTesting(nullptr, false);
+    EXPECT_FALSE(cacheWiped);
+    EXPECT_TRUE(AppReset::takeFailure());
+    EXPECT_EQ(failures(), QStringList{QStringLiteral(
+                              "Falha ao apagar dados (cache de estatísticas): pasta do cache bloqueada")});
+
+    // Preferences that cannot be read: the accounts cannot be loaded again.
+    logged().clear();
+    MemoryPreferencesStore unreadable;
+    unreadable.setFailReads(true);
+    {
+        ScopedPreferencesOverride useUnreadable(unreadable);
+        EXPECT_FALSE(testsupport::await(AppReset::wipe()));
+    }
+    EXPECT_TRUE(AppReset::takeFailure());
+    EXPECT_FALSE(failures().filter(QStringLiteral("Falha ao apagar dados (contas verificadas): ")).isEmpty())
+        << failures().join("\n").toStdString();
 }
 
 } // namespace app_reset_test

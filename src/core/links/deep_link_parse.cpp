@@ -34,11 +34,14 @@ QStringList pathSegments(const QUrl &url)
     return segments;
 }
 
+// A "+" reads as a blank, as web forms write one; "%2B" stays a plus.
 std::optional<QString> queryValue(const QUrlQuery &query, const QString &key)
 {
     if (!query.hasQueryItem(key))
         return std::nullopt;
-    return query.queryItemValue(key, QUrl::FullyDecoded);
+    QString encoded = query.queryItemValue(key, QUrl::FullyEncoded);
+    encoded.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QUrl::fromPercentEncoding(encoded.toUtf8());
 }
 
 std::optional<DeepLinkTarget> targetFor(const QString &raw, bool isClan,

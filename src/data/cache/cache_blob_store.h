@@ -3,6 +3,7 @@
 // One opaque text per text key. Every operation completes later on the event loop; failures of the
 // file system or of the preferences reach the caller as the task's exception.
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,20 @@ public:
     virtual QCoro::Task<std::optional<QString>> readHead(QString key) = 0;
     // Replaces any earlier text of the key.
     virtual QCoro::Task<void> write(QString key, QString text) = 0;
+    // The whole text as UTF-8 bytes, or absent when the key holds none. A store that keeps bytes
+    // gives them without a detour through UTF-16; this default reads the text.
+    virtual QCoro::Task<std::optional<QByteArray>> readUtf8(QString key)
+    {
+        const std::optional<QString> text = co_await read(std::move(key));
+        if (!text)
+            co_return std::nullopt;
+        co_return text->toUtf8();
+    }
+    // Replaces any earlier text of the key by these UTF-8 bytes; this default writes them as text.
+    virtual QCoro::Task<void> writeUtf8(QString key, QByteArray bytes)
+    {
+        co_await write(std::move(key), QString::fromUtf8(bytes));
+    }
     // A missing key is no error.
     virtual QCoro::Task<void> remove(QString key) = 0;
     // The keys of this store, in no defined order.

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -96,6 +98,20 @@ bool syncToDisk(QFile &file)
 #endif
 }
 
+// The whole file; absent when there is none.
+std::optional<QByteArray> fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot open"), path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("cannot read"), path, file.errorString());
+    return bytes;
+}
+
 } // namespace
 
 FileCacheBlobStore::FileCacheBlobStore(QString directory) : m_directory(std::move(directory)) {}
@@ -153,17 +169,12 @@ QString FileCacheBlobStore::fileOf(const QString &key) const
 QCoro::Task<std::optional<QString>> FileCacheBlobStore::read(QString key)
 {
     const auto job = [path = fileOf(key)]() -> std::optional<QString> {
-        QFile file(path);
-        if (!file.exists())
+        const std::optional<QByteArray> bytes = fileBytes(path);
+        if (!bytes)
             return std::nullopt;
-        if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("cannot open"), path, file.errorString());
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("cannot read"), path, file.errorString());
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        QString text = decoder.decode(bytes);
+        QString text = decoder.decode(*bytes);
         if (decoder.hasError())
             fail(QStringLiteral("invalid UTF-8 in"), path);
         return text;
@@ -188,11 +199,31 @@ QCoro::Task<std::optional<QString>> FileCacheBlobStore::readHead(QString key)
     return worker::run(job);
 }
 
+QCoro::Task<std::optional<QByteArray>> FileCacheBlobStore::readUtf8(QString key)
+{
+    const auto job = [path = fileOf(key)]() -> std::optional<QByteArray> {
+        std::optional<QByteArray> bytes = fileBytes(path);
+        if (!bytes)
+            return std::nullopt;
+        if (bytes->startsWith("\xEF\xBB\xBF"))
+            bytes->remove(0, 3);
+        if (!simdjson::validate_utf8(bytes->constData(), size_t(bytes->size())))
+            fail(QStringLiteral("invalid UTF-8 in"), path);
+        return bytes;
+    };
+    return worker::run(job);
+}
+
 QCoro::Task<void> FileCacheBlobStore::write(QString key, QString text)
+{
+    return writeUtf8(std::move(key), text.toUtf8());
+}
+
+QCoro::Task<void> FileCacheBlobStore::writeUtf8(QString key, QByteArray bytes)
 {
     const QString path = fileOf(key);
     const QString temp = path + QLatin1Char('.') + QString::number(uniqueMicros()) + QStringLiteral(".tmp");
-    const auto job = [dir = m_directory, path, temp, bytes = text.toUtf8(),
+    const auto job = [dir = m_directory, path, temp, bytes = std::move(bytes),
                       failBeforeReplace = m_failBeforeReplace] {
         if (!QDir().mkpath(dir))
             fail(QStringLiteral("cannot create folder"), dir);

@@ -20,6 +20,9 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<std::optional<QString>> readHead(QString key) override;
     QCoro::Task<void> write(QString key, QString text) override;
+    // Fails on bytes that are not UTF-8, as read() does; a leading byte order mark is dropped.
+    QCoro::Task<std::optional<QByteArray>> readUtf8(QString key) override;
+    QCoro::Task<void> writeUtf8(QString key, QByteArray bytes) override;
     QCoro::Task<void> remove(QString key) override;
     QCoro::Task<QStringList> keys() override;
     QCoro::Task<void> clear() override;

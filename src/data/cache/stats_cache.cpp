@@ -90,13 +90,13 @@ RawRecords pruneRecords(const RawRecords &records, bool clan)
     return kept;
 }
 
-QCoro::Task<DecodedEntry> decodeEntry(QString text)
+QCoro::Task<DecodedEntry> decodeEntry(QByteArray utf8)
 {
-    if (text.size() <= StatsCacheManager::kInlineDecodeChars)
-        co_return decodeEntryText(text);
+    const auto decode = [utf8] { return decodeEntryText(std::string_view(utf8.constData(), size_t(utf8.size()))); };
+    if (utf8.size() <= StatsCacheManager::kInlineDecodeBytes)
+        co_return decode();
     ++g_workerDecodes;
-    auto job = [text] { return decodeEntryText(text); };
-    co_return co_await worker::run(job);
+    co_return co_await worker::run(decode);
 }
 
 int workerEncodes()
@@ -111,15 +111,22 @@ int workerDecodes()
 QCoro::Task<void> writeEntry(QString key, EntryHead head, RawRecords records)
 {
     try {
-        QString text;
-        if (int(records.size()) <= StatsCacheManager::kInlineEncodeRecords) {
-            text = QString::fromStdString(buildEntryText(head, records));
-        } else {
+        // The records that start within the first bytes are encoded here, the rest on a worker.
+        std::string text = entryTextStart(head);
+        const size_t left =
+            appendEntryRecords(text, records, 0, size_t(StatsCacheManager::kInlineEncodeBytes));
+        if (left < records.size()) {
             ++g_workerEncodes;
-            auto job = [head, records] { return QString::fromStdString(buildEntryText(head, records)); };
+            auto job = [text = std::move(text), records, left]() mutable {
+                appendEntryRecords(text, records, left, std::string::npos);
+                finishEntryText(text);
+                return std::move(text);
+            };
             text = co_await worker::run(job);
+        } else {
+            finishEntryText(text);
         }
-        co_await blobs().write(key, text);
+        co_await blobs().writeUtf8(key, QByteArray::fromStdString(text));
     } catch (...) {
         // A failed write leaves the previous text; memory already holds the new state.
     }
@@ -146,9 +153,9 @@ QCoro::Task<std::optional<SharedRawRecords>> loadEntry(QString key, bool clan)
         touch(key);
         co_return held;
     }
-    std::optional<QString> text;
+    std::optional<QByteArray> text;
     try {
-        text = co_await blobs().read(key);
+        text = co_await blobs().readUtf8(key);
     } catch (...) {
         text.reset();
     }
@@ -164,8 +171,11 @@ QCoro::Task<std::optional<SharedRawRecords>> loadEntry(QString key, bool clan)
     }
     auto &syncTo = clan ? s.memClanSyncTo : s.memPlayerSyncTo;
     auto &saved = clan ? s.memClanSavedAt : s.memPlayerSavedAt;
+    // An entry without a sync day must not keep the day of an older text.
     if (entry.syncTo)
         syncTo.insert(key, *entry.syncTo);
+    else
+        syncTo.remove(key);
     if (entry.savedAt)
         saved.insert(key, *entry.savedAt);
     if (entry.fullHistory)
@@ -219,6 +229,18 @@ public:
         }
         m_index.insert(key, m_slots.size());
         m_slots.emplace_back(record);
+        m_keys.push_back(key);
+    }
+    // The records with their keys, in insertion order.
+    std::vector<std::pair<QString, RawRecord>> entries() const
+    {
+        std::vector<std::pair<QString, RawRecord>> out;
+        out.reserve(size_t(m_index.size()));
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            if (m_slots[i])
+                out.emplace_back(m_keys[i], *m_slots[i]);
+        }
+        return out;
     }
     RawRecords values() const
     {
@@ -233,6 +255,7 @@ public:
 
 private:
     std::vector<std::optional<RawRecord>> m_slots;
+    std::vector<QString> m_keys; // of each slot
     QHash<QString, size_t> m_index;
 };
 
@@ -284,6 +307,14 @@ QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, boo
     co_return pruned;
 }
 
+// A player record's key: "warKey" "_" its "timestamp", else the clan record's "endTime".
+QString extractedRecordKey(const RawRecord &made, const RawRecord &clanRecord)
+{
+    const json::Value timestamp = made.member("timestamp");
+    const QString when = timestamp ? json::toText(timestamp) : json::toText(clanRecord.member("endTime"));
+    return json::toText(made.member("warKey")) + QLatin1Char('_') + when;
+}
+
 // Copies of one player's lines in a list of clan records, by record key.
 void playerRecordsIn(const QString &tag, const RawRecords &clanRecords, RecordMap &into)
 {
@@ -307,24 +338,22 @@ void playerRecordsIn(const QString &tag, const RawRecords &clanRecords, RecordMa
             auto made = RawRecord::parse(json::dump(copy));
             if (!made)
                 continue;
-            QString timestamp = json::toText(made->member("timestamp"));
-            if (!made->member("timestamp"))
-                timestamp = json::toText(record.member("endTime"));
-            into.put(json::toText(made->member("warKey")) + QLatin1Char('_') + timestamp, *made);
+            into.put(extractedRecordKey(*made, record), *made);
         }
     }
 }
 
-RawRecords playerRecordsInRawClans(const QString &tag, const QStringList &texts)
+// The player's records found in stored entry texts, with their keys, in the order found. The
+// records of an entry count whatever kind its head members have.
+std::vector<std::pair<QString, RawRecord>> playerRecordsInRawClans(const QString &tag,
+                                                                   const std::vector<QByteArray> &texts)
 {
     RecordMap map;
-    for (const QString &text : texts) {
-        DecodedEntry entry = decodeEntryText(text);
-        if (!entry.ok)
-            continue;
-        playerRecordsIn(tag, pruneRecords(entry.records, true), map);
+    for (const QByteArray &text : texts) {
+        const RawRecords records = entryRecords(std::string_view(text.constData(), size_t(text.size())));
+        playerRecordsIn(tag, pruneRecords(records, true), map);
     }
-    return map.values();
+    return map.entries();
 }
 
 // A record with "army" and "baseStyle" set on the lines that match; nullopt when none matched.
@@ -536,38 +565,36 @@ QCoro::Task<RawRecords> StatsCacheManager::extractPlayerRecordsFromCachedClans(Q
     for (auto it = s.memClan.constBegin(); it != s.memClan.constEnd(); ++it)
         playerRecordsIn(wanted, **it, result);
 
-    QStringList texts;
+    std::vector<QByteArray> texts;
     try {
         const QStringList keys = co_await blobs().keys();
-        std::vector<QCoro::Task<std::optional<QString>>> reads;
+        std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
         for (const QString &key : keys) {
             if (key.startsWith(kClanPrefix) && !state().memClan.contains(key))
-                reads.push_back(blobs().read(key));
+                reads.push_back(blobs().readUtf8(key));
         }
-        QStringList collected;
+        std::vector<QByteArray> collected;
         for (auto &read : reads) {
             if (auto text = co_await std::move(read))
-                collected.append(*text);
+                collected.push_back(std::move(*text));
         }
-        texts = collected;
+        texts = std::move(collected);
     } catch (...) {
         texts.clear();
     }
-    if (!texts.isEmpty()) {
+    if (!texts.empty()) {
         qsizetype total = 0;
-        for (const QString &t : texts)
+        for (const QByteArray &t : texts)
             total += t.size();
-        RawRecords found;
-        if (total <= kInlineDecodeChars) {
+        std::vector<std::pair<QString, RawRecord>> found;
+        if (total <= kInlineDecodeBytes) {
             found = playerRecordsInRawClans(wanted, texts);
         } else {
             auto job = [wanted, texts] { return playerRecordsInRawClans(wanted, texts); };
             found = co_await worker::run(job);
         }
-        for (const RawRecord &r : found) {
-            QString timestamp = json::toText(r.member("timestamp"));
-            result.put(json::toText(r.member("warKey")) + QLatin1Char('_') + timestamp, r);
-        }
+        for (const auto &[key, r] : found)
+            result.put(key, r);
     }
     co_return result.values();
 }
@@ -588,7 +615,7 @@ QCoro::Task<void> StatsCacheManager::updateCachedAttackInfo(std::optional<QStrin
         if (!entryKey.startsWith(kClanPrefix))
             continue;
         try {
-            const auto text = co_await blobs().read(entryKey);
+            const auto text = co_await blobs().readUtf8(entryKey);
             if (!text)
                 continue;
             DecodedEntry entry = co_await decodeEntry(*text);
@@ -620,9 +647,9 @@ QCoro::Task<void> StatsCacheManager::updateCachedAttackInfo(std::optional<QStrin
         copy["baseStyle"] = baseValue;
         return RawRecord::parse(json::dump(copy));
     };
-    std::optional<QString> text;
+    std::optional<QByteArray> text;
     try {
-        text = co_await blobs().read(ownKey);
+        text = co_await blobs().readUtf8(ownKey);
     } catch (...) {
         text.reset();
     }

@@ -8,7 +8,7 @@
 //
 // Everything runs on the event loop; JSON work above fixed sizes runs on background workers over
 // copies. No operation fails towards its caller except updateCachedAttackInfo when the store cannot
-// be listed: a cache that cannot be read behaves as empty, failed writes are ignored.
+// be listed and clearAll: a cache that cannot be read behaves as empty, failed writes are ignored.
 
 #include "core/json/json_document.h"
 #include "data/models/date_period.h"
@@ -29,8 +29,9 @@ public:
     static constexpr qint64 kOverlapSecs = 1209600;    // 14 days
     static constexpr qint64 kSkipWindowSecs = 45;
     static constexpr int kMemoryEntries = 6;
-    static constexpr int kInlineEncodeRecords = 100;
-    static constexpr qsizetype kInlineDecodeChars = 65536;
+    // Entry texts are encoded and decoded on the event loop up to these many bytes.
+    static constexpr qsizetype kInlineEncodeBytes = 65536;
+    static constexpr qsizetype kInlineDecodeBytes = 65536;
     static constexpr int kClanEntryCap = 30;
     static constexpr int kOtherEntryCap = 80;
 
@@ -82,7 +83,8 @@ public:
     static std::optional<QDateTime> clanProfileSavedAt(const QString &tag);
     static QCoro::Task<void> saveRankedOverview(QString tag, json::Document overview);
     static QCoro::Task<std::optional<json::Document>> loadRankedOverview(QString tag);
-    // Empties memory, the cache keys of the preferences and the store.
+    // Empties memory, the cache keys of the preferences and the store; fails when either of the
+    // last two could not be emptied.
     static QCoro::Task<void> clearAll();
 
     // --- Keys and helpers.

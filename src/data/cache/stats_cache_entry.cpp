@@ -24,9 +24,32 @@ std::optional<QString> metaValue(const QString &head, const QRegularExpression &
 
 DecodedEntry decodeEntryText(const QString &text)
 {
-    DecodedEntry out;
     const QByteArray utf8 = text.toUtf8();
-    auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return decodeEntryText(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+RawRecords entryRecords(std::string_view utf8)
+{
+    RawRecords out;
+    const auto doc = json::Document::parse(utf8);
+    if (!doc || !doc->root().is_object())
+        return out;
+    const json::Value records = json::member(doc->root(), "records");
+    if (!json::isArray(records))
+        return out;
+    const simdjson::dom::array items = records->get_array().value_unsafe();
+    out.reserve(items.size());
+    for (json::Element e : items) {
+        if (auto r = RawRecord::fromElement(*doc, e))
+            out.push_back(std::move(*r));
+    }
+    return out;
+}
+
+DecodedEntry decodeEntryText(std::string_view utf8)
+{
+    DecodedEntry out;
+    auto doc = json::Document::parse(utf8);
     if (!doc || !doc->root().is_object())
         return out;
     const json::Element root = doc->root();
@@ -81,17 +104,10 @@ EntryHead otherMembers(const json::Document &doc)
     return head;
 }
 
-std::string buildEntryText(const EntryHead &head, const RawRecords &records)
+std::string entryTextStart(const EntryHead &head, size_t expectedBytes)
 {
-    size_t size = 16;
-    std::vector<std::string> texts;
-    texts.reserve(records.size());
-    for (const RawRecord &r : records) {
-        texts.push_back(r.compact());
-        size += texts.back().size() + 1;
-    }
     std::string out;
-    out.reserve(size + 256);
+    out.reserve(expectedBytes + 256);
     out += '{';
     for (const auto &[key, raw] : head) {
         out += json::Ordered(key).dump();
@@ -100,12 +116,30 @@ std::string buildEntryText(const EntryHead &head, const RawRecords &records)
         out += ',';
     }
     out += "\"records\":[";
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i)
-            out += ',';
-        out += texts[i];
+    return out;
+}
+
+size_t appendEntryRecords(std::string &text, const RawRecords &records, size_t from, size_t limit)
+{
+    size_t i = from;
+    for (; i < records.size() && text.size() <= limit; ++i) {
+        if (text.back() != '[')
+            text += ',';
+        text += records[i].compact();
     }
-    out += "]}";
+    return i;
+}
+
+void finishEntryText(std::string &text)
+{
+    text += "]}";
+}
+
+std::string buildEntryText(const EntryHead &head, const RawRecords &records)
+{
+    std::string out = entryTextStart(head);
+    appendEntryRecords(out, records, 0, std::string::npos);
+    finishEntryText(out);
     return out;
 }
 

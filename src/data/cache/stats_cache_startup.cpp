@@ -9,6 +9,7 @@
 #include "platform/preferences_store.h"
 
 #include <algorithm>
+#include <exception>
 
 using namespace stats_cache;
 
@@ -259,14 +260,24 @@ QCoro::Task<std::optional<json::Document>> StatsCacheManager::loadRankedOverview
 QCoro::Task<void> StatsCacheManager::clearAll()
 {
     resetMemory();
+    // Both halves are tried; the first failure then reaches the caller, so that the reset reports
+    // it like its other steps.
+    std::exception_ptr failure;
     try {
         PreferencesStore &prefs = PreferencesStore::instance();
         for (const QString &key : prefs.keys()) {
             if (isCacheKey(key))
                 co_await prefs.remove(key);
         }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
         co_await blobs().clear();
     } catch (...) {
-        // The reset ends here, silently.
+        if (!failure)
+            failure = std::current_exception();
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }

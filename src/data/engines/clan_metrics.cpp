@@ -7,6 +7,7 @@
 #include "data/engines/clan_metrics.h"
 
 #include "core/l10n.h"
+#include "core/saturating.h"
 #include "core/time/clock.h"
 #include "data/engines/member_scouting.h"
 #include "data/engines/record_readings.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 
+using record_readings::finiteOrZero;
 using record_readings::round1;
 using record_readings::round2;
 
@@ -58,34 +60,39 @@ ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
     return out;
 }
 
-QString trimmedText(json::Element obj, std::initializer_list<std::string_view> keys)
+// A line and the members only the rows read, in map order.
+struct RowLine {
+    const RawLine *line;
+    const RawLineExtras *extras;
+};
+
+QString trimmedText(const json::Value &v)
 {
-    return json::toText(json::member(obj, keys)).trimmed();
+    return json::toText(v).trimmed();
 }
 
 // The opponent's name or tag: the record's own, else the first line (in map order) that has one.
-QString opponentField(const RawRecord &record, const std::vector<const RawLine *> &lines,
-                      std::initializer_list<std::string_view> keys)
+QString opponentField(const RawLineExtras &record, const std::vector<RowLine> &lines,
+                      json::Value RawLineExtras::*field)
 {
-    QString value = trimmedText(record.object(), keys);
+    QString value = trimmedText(record.*field);
     if (!value.isEmpty())
         return value;
-    for (const RawLine *line : lines) {
-        value = trimmedText(line->object, keys);
+    for (const RowLine &l : lines) {
+        value = trimmedText(l.extras->*field);
         if (!value.isEmpty())
             return value;
     }
     return {};
 }
 
-ClanWarMemberPerformance memberOf(const RawLine &line)
+ClanWarMemberPerformance memberOf(const RowLine &l)
 {
-    static constexpr std::array<std::string_view, 6> kKeys{"tag",  "name",      "bestOpponentAttackDuration",
-                                                           "army", "baseStyle", "attackDetails"};
-    const auto v = json::pick(line.object, kKeys);
+    const RawLine &line = *l.line;
+    const RawLineExtras &x = *l.extras;
     ClanWarMemberPerformance m;
-    m.tag = json::toText(v[0]);
-    m.name = json::toText(v[1]);
+    m.tag = json::toText(x.tag);
+    m.name = json::toText(x.name);
     m.townhallLevel = line.townhallLevel;
     m.mapPosition = line.mapPosition;
     m.attacks = line.hasAttacks ? line.attacks : 1;
@@ -94,11 +101,11 @@ ClanWarMemberPerformance memberOf(const RawLine &line)
     m.durationSeconds = roundedWhole(line.duration);
     m.defenseStars = line.bestStars;
     m.defenseDestruction = line.bestDestruction;
-    m.defenseDurationSeconds = json::toInt(v[2]);
+    m.defenseDurationSeconds = x.defenseDuration;
     m.opponentAttacks = line.opponentAttacks;
-    m.army = slugOf(v[3]);
-    m.baseStyle = slugOf(v[4]);
-    m.attackDetails = WarAttackDetail::listFrom(v[5]);
+    m.army = slugOf(x.army);
+    m.baseStyle = slugOf(x.baseStyle);
+    m.attackDetails = WarAttackDetail::listFrom(x.attackDetails);
     return m;
 }
 
@@ -168,13 +175,13 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
         qint64 made = 0;
         for (const RawLine &line : f.players) {
             const qint64 a = line.attacks;
-            const AttackOutcomeSplit s = splitAttackOutcomes(a, line.stars);
+            const AttackOutcomeSplit &s = line.split;
             split.triples += s.triples;
             split.twos += s.twos;
             split.oneStars += s.oneStars;
             split.fails += s.fails;
-            made += a;
-            m.stars += line.stars;
+            made = saturating::add(made, a);
+            m.stars = saturating::add(m.stars, line.stars);
             if (a >= 1) {
                 destructionSum += line.destruction * double(a);
                 durationSum += line.duration * double(a);
@@ -187,14 +194,14 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
                     ++m.defenseHolds;
             }
         }
-        m.attacks += made;
+        m.attacks = saturating::add(m.attacks, made);
         if (result == WarResult::InWar || result == WarResult::Preparation) {
             // Attacks still to come are not missed.
-            possible += made;
+            possible = saturating::add(possible, made);
         } else {
             const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
             const qint64 size = f.teamSize >= 1 ? f.teamSize : qint64(f.players.size());
-            possible += perMember * size;
+            possible = saturating::add(possible, saturating::mul(perMember, size));
         }
         if (result == WarResult::Win)
             ++m.wins;
@@ -204,21 +211,21 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
             ++m.draws;
     }
     m.wars = qint64(records.size());
-    m.missedAttacks = std::max<qint64>(0, possible - m.attacks);
+    m.missedAttacks = std::max<qint64>(0, saturating::sub(possible, m.attacks));
     if (m.attacks >= 1) {
         const double n = double(m.attacks);
-        m.avgStars = round2(double(m.stars) / n);
-        m.hitRate = round2(double(m.stars) / (3.0 * n));
-        m.avgDestruction = round2(destructionSum / n);
-        m.avgDurationSeconds = round1(durationSum / n);
+        m.avgStars = finiteOrZero(round2(double(m.stars) / n));
+        m.hitRate = finiteOrZero(round2(double(m.stars) / (3.0 * n)));
+        m.avgDestruction = finiteOrZero(round2(destructionSum / n));
+        m.avgDurationSeconds = finiteOrZero(round1(durationSum / n));
     }
     if (const int classified = split.classified(); classified >= 1) {
         m.safetyFloor = round2(double(split.triples + split.twos) / classified);
         m.failRate = round2(double(split.oneStars + split.fails) / classified);
     }
     if (m.defenses >= 1) {
-        m.avgDefenseDestruction = round2(defenseDestructionSum / double(m.defenses));
-        m.avgDefenseStars = round2(defenseStarSum / double(m.defenses));
+        m.avgDefenseDestruction = finiteOrZero(round2(defenseDestructionSum / double(m.defenses)));
+        m.avgDefenseStars = finiteOrZero(round2(defenseStarSum / double(m.defenses)));
     }
     return m;
 }
@@ -226,47 +233,52 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
 RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first)
 {
     const RawRecord::Facts &f = record.facts();
-    const json::Element obj = record.object();
+    const RawLineExtras &own = f.selfExtras;
 
-    std::vector<const RawLine *> lines;
+    std::vector<RowLine> lines;
     lines.reserve(f.players.size());
-    for (const RawLine &line : f.players)
-        lines.push_back(&line);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const RawLine *a, const RawLine *b) { return a->mapPosition < b->mapPosition; });
+    for (size_t i = 0; i < f.players.size(); ++i)
+        lines.push_back(RowLine{&f.players[i], &f.playerExtras[i]});
+    std::stable_sort(lines.begin(), lines.end(), [](const RowLine &a, const RowLine &b) {
+        return a.line->mapPosition < b.line->mapPosition;
+    });
 
     RecentClanWar row;
     row.stars = f.clanStars;
     row.opponentStars = f.opponentStarsSum;
     row.hitRate =
         round2(f.clanAttacks >= 1 ? double(f.clanStars) / (3.0 * double(f.clanAttacks)) : f.hitRate);
-    if (!lines.empty()) {
-        row.warKey = json::readText(lines.front()->object, "warKey");
-    } else {
-        row.warKey = json::readText(obj, "clanTag") + QLatin1Char('_') + json::readText(obj, "startTime");
+    // The record's own key, else the first line's that has one, as the cache keys records.
+    row.warKey = json::toText(own.warKey);
+    for (const RowLine &l : lines) {
+        if (!row.warKey.isEmpty())
+            break;
+        row.warKey = json::toText(l.extras->warKey);
     }
+    if (row.warKey.isEmpty())
+        row.warKey = json::toText(own.clanTag) + QLatin1Char('_') + json::toText(own.startTime);
     if (f.teamSize >= 1)
         row.teamSize = f.teamSize;
     else if (!lines.empty())
         row.teamSize = qint64(lines.size());
     else
         row.teamSize = kDefaultTeamSize;
-    row.opponentName = opponentField(record, lines, {"opponentName", "opponentClanName"});
-    row.opponentTag = opponentField(record, lines, {"opponentTag", "opponentClanTag"});
+    row.opponentName = opponentField(own, lines, &RawLineExtras::opponentName);
+    row.opponentTag = opponentField(own, lines, &RawLineExtras::opponentTag);
     row.date = record_readings::clanWarDate(record);
     row.modality = QString::fromStdString(f.modality);
     row.result = computeClanWarResult(record);
     row.avgDestruction = f.clanDestruction;
     double opponentDestruction = 0;
-    for (const RawLine *line : lines)
-        opponentDestruction += line->bestDestruction;
+    for (const RowLine &l : lines)
+        opponentDestruction += l.line->bestDestruction;
     row.opponentDestruction = opponentDestruction / double(row.teamSize);
-    const json::Value fallbackName = first.isValid() ? first.member("clanName") : json::Value();
-    row.clanName = json::toText(record.member("clanName"), json::toText(fallbackName));
+    const json::Value fallbackName = first.isValid() ? first.facts().selfExtras.clanName : json::Value();
+    row.clanName = json::toText(own.clanName, json::toText(fallbackName));
     row.members.reserve(qsizetype(lines.size()));
-    for (const RawLine *line : lines)
-        row.members.append(memberOf(*line));
-    row.state = record.text("state");
+    for (const RowLine &l : lines)
+        row.members.append(memberOf(l));
+    row.state = json::toText(own.state);
     return row;
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/engines/member_scouting.h"
 
+#include "core/saturating.h"
 #include "core/time/clock.h"
 #include "data/engines/record_readings.h"
 #include "data/engines/war_result.h"
@@ -14,10 +15,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+using record_readings::finiteOrZero;
 using record_readings::round1;
 using record_readings::round2;
 
@@ -29,11 +32,11 @@ constexpr qint64 kDefaultTownhallLevel = 18;
 constexpr double kHighTwoDestruction = 90;
 constexpr int kNoMember = -1;
 
-// Member indexes by tag: open addressing over FNV-1a, the keys being views of the lines' tags,
-// which live as long as the records.
+// Member indexes by tag: open addressing over the lines' FNV-1a hashes. Slots hold the hash beside
+// the index and the keys are copies side by side, so that a lookup reads no line but its own.
 class TagIndex {
 public:
-    TagIndex() : m_slots(64, kNoMember) {}
+    TagIndex() : m_slots(64) {}
 
     // The tag's index, or the next index (`count()`) after adding it.
     // `tagHash` is the line's RawLine::tagHash.
@@ -41,37 +44,49 @@ public:
     {
         if (2 * (m_keys.size() + 1) > m_slots.size())
             grow();
-        size_t slot = find(tag, tagHash);
-        added = m_slots[slot] == kNoMember;
+        Slot &slot = m_slots[find(tag, tagHash)];
+        added = slot.index == kNoMember;
         if (added) {
-            m_slots[slot] = int(m_keys.size());
-            m_keys.push_back(tag);
-            m_hashes.push_back(tagHash);
+            slot = Slot{tagHash, int(m_keys.size())};
+            m_keys.emplace_back(tag);
         }
-        return m_slots[slot];
+        return slot.index;
     }
     int count() const { return int(m_keys.size()); }
     std::string_view key(int i) const { return m_keys[size_t(i)]; }
 
 private:
+    struct Slot {
+        quint64 hash = 0;
+        int index = kNoMember;
+    };
+
     size_t find(std::string_view tag, quint64 tagHash) const
     {
         const size_t mask = m_slots.size() - 1;
         size_t slot = size_t(tagHash) & mask;
-        while (m_slots[slot] != kNoMember && m_keys[size_t(m_slots[slot])] != tag)
+        while (m_slots[slot].index != kNoMember &&
+               (m_slots[slot].hash != tagHash || m_keys[size_t(m_slots[slot].index)] != tag))
             slot = (slot + 1) & mask;
         return slot;
     }
     void grow()
     {
-        m_slots.assign(m_slots.size() * 2, kNoMember);
-        for (size_t i = 0; i < m_keys.size(); ++i)
-            m_slots[find(m_keys[i], m_hashes[i])] = int(i);
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &s : old) {
+            if (s.index == kNoMember)
+                continue;
+            size_t slot = size_t(s.hash) & mask;
+            while (m_slots[slot].index != kNoMember)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = s;
+        }
     }
 
-    std::vector<int> m_slots;
-    std::vector<std::string_view> m_keys;
-    std::vector<quint64> m_hashes;
+    std::vector<Slot> m_slots;
+    std::vector<std::string> m_keys;
 };
 
 // One member's identity and the running sums of its war lines.
@@ -99,7 +114,7 @@ struct Member {
         ++wars;
         if (l.townhallLevel >= 1)
             townhallLevel = l.townhallLevel;
-        possible += possibleAttacks;
+        possible = saturating::add(possible, possibleAttacks);
         if (a > 0) {
             attacked = true;
             const double hit = double(l.stars) / (3.0 * double(a));
@@ -107,15 +122,16 @@ struct Member {
             worstDestruction = std::min(worstDestruction, l.destruction);
             bestHitRate = std::max(bestHitRate, hit);
             worstHitRate = std::min(worstHitRate, hit);
-            const AttackOutcomeSplit s = splitAttackOutcomes(a, l.stars);
-            (l.destruction >= kHighTwoDestruction ? highTwos : lowTwos) += s.twos;
-            fails += s.oneStars + s.fails;
-            triples += s.triples;
+            const AttackOutcomeSplit &s = l.split;
+            qint64 &twos = l.destruction >= kHighTwoDestruction ? highTwos : lowTwos;
+            twos = saturating::add(twos, s.twos);
+            fails = saturating::add(fails, s.oneStars + s.fails);
+            triples = saturating::add(triples, s.triples);
             durationSum += l.duration * double(a);
             destructionSum += l.destruction * double(a);
         }
-        stars += l.stars;
-        attacks += a;
+        stars = saturating::add(stars, l.stars);
+        attacks = saturating::add(attacks, a);
         if (l.opponentAttacks >= 1) {
             ++defenses;
             defenseStarSum += l.bestStarsReal;
@@ -152,22 +168,22 @@ struct Member {
         c.defenseHolds = defenseHolds;
         if (attacks >= 1) {
             const double n = double(attacks);
-            c.avgStars = round2(double(stars) / n);
-            c.hitRate = round2(double(stars) / (3.0 * n));
-            c.avgDestruction = round2(destructionSum / n);
-            c.avgDurationSeconds = round1(durationSum / n);
+            c.avgStars = finiteOrZero(round2(double(stars) / n));
+            c.hitRate = finiteOrZero(round2(double(stars) / (3.0 * n)));
+            c.avgDestruction = finiteOrZero(round2(destructionSum / n));
+            c.avgDurationSeconds = finiteOrZero(round1(durationSum / n));
         }
         if (attacked) {
-            c.bestDestruction = round2(bestDestruction);
-            c.worstDestruction = round2(worstDestruction);
-            c.bestHitRate = round2(bestHitRate);
-            c.worstHitRate = round2(worstHitRate);
+            c.bestDestruction = finiteOrZero(round2(bestDestruction));
+            c.worstDestruction = finiteOrZero(round2(worstDestruction));
+            c.bestHitRate = finiteOrZero(round2(bestHitRate));
+            c.worstHitRate = finiteOrZero(round2(worstHitRate));
         }
         if (defenses >= 1) {
-            c.avgDefenseDestruction = round2(defenseDestructionSum / double(defenses));
-            c.avgDefenseStars = round2(defenseStarSum / double(defenses));
+            c.avgDefenseDestruction = finiteOrZero(round2(defenseDestructionSum / double(defenses)));
+            c.avgDefenseStars = finiteOrZero(round2(defenseStarSum / double(defenses)));
         }
-        c.missedAttacks = std::max<qint64>(0, possible - attacks);
+        c.missedAttacks = std::max<qint64>(0, saturating::sub(possible, attacks));
         return c;
     }
 };
@@ -184,6 +200,10 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
     std::vector<int> lineMember;
     std::unordered_map<const RawRecord::Facts *, size_t> firstLine;
     firstLine.reserve(all.size());
+    size_t allLines = 0;
+    for (const RawRecord &record : all)
+        allLines += record.facts().players.size();
+    lineMember.reserve(allLines);
 
     const auto memberOf = [&](const RawLine &line) {
         if (line.tag.empty())
@@ -213,6 +233,11 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
     std::vector<std::pair<int, const RawLine *>> warLines;
     const qint64 nowMs = Clock::current().msecsSinceEpoch();
     const RawRecords &source = inRange.empty() ? all : inRange;
+    size_t sourceLines = 0;
+    for (const RawRecord &record : source)
+        sourceLines += record.facts().players.size();
+    warLines.reserve(sourceLines);
+    order.reserve(size_t(index.count()));
     for (const RawRecord &record : source) {
         const RawRecord::Facts &f = record.facts();
         const bool live = attacksStillToCome(f, nowMs);

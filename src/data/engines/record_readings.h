@@ -11,11 +11,18 @@
 #include <QList>
 #include <QString>
 
+#include <cmath>
+
 namespace record_readings {
 
 // Rounding half away from zero to one and two decimals.
 double round1(double value);
 double round2(double value);
+// Sums and averages of outside data: infinity and NaN read as 0.
+inline double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
 
 // None or an unparsable text give the current local time.
 QDateTime parseDate(const json::Value &value);

@@ -81,8 +81,9 @@ struct WarFilter {
 
     bool passes(const RawRecord::Facts &f) const
     {
-        const qint64 at = recordMs(f, nowMs);
-        if (!((at >= fromMs && at < untilMs) || isLive(f, nowMs)))
+        // A war under way belongs to the periods that hold today, whatever its dates say.
+        const qint64 at = isLive(f, nowMs) ? nowMs : recordMs(f, nowMs);
+        if (at < fromMs || at >= untilMs)
             return false;
         if (modality && f.modality != *modality)
             return false;
@@ -110,6 +111,12 @@ RawRecords filterClanWars(const RawRecords &records, const DatePeriod &period,
                                            std::optional<WarTypeFilter> warType)
 {
     return WarFilter(period, modality, teamSize, warType).apply(records);
+}
+
+bool hasWarState(const RawRecord &record)
+{
+    const RawWarState state = record.facts().state;
+    return state == RawWarState::Preparation || state == RawWarState::InWar || state == RawWarState::Ended;
 }
 
 bool isLiveClanWar(const RawRecord &record)

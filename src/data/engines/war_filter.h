@@ -15,13 +15,16 @@
 
 namespace war_filter {
 
-// The clan records dated within the period's local days (wars under way always pass) that match the
-// filters, in their order.
+// The clan records dated within the period's local days that match the filters, in their order. A
+// war under way passes for the periods that hold today.
 RawRecords filterClanWars(const RawRecords &records, const DatePeriod &period,
                           std::optional<Modality> modality = std::nullopt,
                           std::optional<int> teamSize = std::nullopt,
                           std::optional<WarTypeFilter> warType = std::nullopt);
 bool isLiveClanWar(const RawRecord &record);
+// Whether the record's state is preparation, battle day or ended: what a reply's "current" must
+// show to count as a war (it may be {} or {"state":"notInWar"}).
+bool hasWarState(const RawRecord &record);
 QString resolveWarCategory(const RawRecord &record);
 bool matchesModality(const RawRecord &record, std::optional<Modality> modality);
 bool matchesTeamSize(const RawRecord &record, std::optional<int> teamSize);

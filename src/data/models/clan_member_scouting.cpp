@@ -43,7 +43,8 @@ int ClanMemberScouting::ovrScore() const
     const double participation = made < 1 ? 1.0 : n / made;
     const double score =
         (rawRating() * n + kBaselineRating * kBaselineWeight) / (n + kBaselineWeight) * participation;
-    return int(std::clamp(std::round(score), 1.0, 99.0));
+    // A non-finite score (from figures set by hand) reads as 0, so the score stays within 1..99.
+    return int(std::clamp(std::round(std::isfinite(score) ? score : 0.0), 1.0, 99.0));
 }
 
 json::Ordered ClanMemberScouting::toJson() const

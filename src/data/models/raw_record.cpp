@@ -41,6 +41,17 @@ enum Key : int {
     kWarLeague,
     kLeagueGroup,
     kPlayers,
+    kWarKey,
+    kArmy,
+    kBaseStyle,
+    kAttackDetails,
+    kBestOpponentAttackDuration,
+    kOpponentName,
+    kOpponentClanName,
+    kOpponentTag,
+    kOpponentClanTag,
+    kClanName,
+    kClanTag,
     kKeyCount,
     kUnknown = -1,
 };
@@ -51,7 +62,11 @@ Key keyOf(std::string_view k)
     case 3:
         return k == "tag" ? kTag : kUnknown;
     case 4:
-        return k == "name" ? kName : kUnknown;
+        if (k == "name")
+            return kName;
+        return k == "army" ? kArmy : kUnknown;
+    case 6:
+        return k == "warKey" ? kWarKey : kUnknown;
     case 5:
         if (k == "stars")
             return kStars;
@@ -67,10 +82,14 @@ Key keyOf(std::string_view k)
             return kHitRate;
         if (k == "warType")
             return kWarType;
+        if (k == "clanTag")
+            return kClanTag;
         return k == "players" ? kPlayers : kUnknown;
     case 8:
         if (k == "teamSize")
             return kTeamSize;
+        if (k == "clanName")
+            return kClanName;
         return k == "modality" ? kModality : kUnknown;
     case 9:
         if (k == "startTime")
@@ -79,6 +98,8 @@ Key keyOf(std::string_view k)
             return kTimestamp;
         if (k == "clanStars")
             return kClanStars;
+        if (k == "baseStyle")
+            return kBaseStyle;
         return k == "warLeague" ? kWarLeague : kUnknown;
     case 11:
         if (k == "mapPosition")
@@ -87,8 +108,14 @@ Key keyOf(std::string_view k)
             return kAvgDuration;
         if (k == "clanAttacks")
             return kClanAttacks;
+        if (k == "opponentTag")
+            return kOpponentTag;
         return k == "leagueGroup" ? kLeagueGroup : kUnknown;
+    case 12:
+        return k == "opponentName" ? kOpponentName : kUnknown;
     case 13:
+        if (k == "attackDetails")
+            return kAttackDetails;
         return k == "townhallLevel" ? kTownhallLevel : kUnknown;
     case 14:
         if (k == "avgDestruction")
@@ -97,8 +124,12 @@ Key keyOf(std::string_view k)
     case 15:
         if (k == "durationSeconds")
             return kDurationSeconds;
+        if (k == "opponentClanTag")
+            return kOpponentClanTag;
         return k == "opponentAttacks" ? kOpponentAttacks : kUnknown;
     case 16:
+        if (k == "opponentClanName")
+            return kOpponentClanName;
         return k == "attacksPerMember" ? kAttacksPerMember : kUnknown;
     case 22:
         return k == "opponentAvgDestruction" ? kOpponentAvgDestruction : kUnknown;
@@ -106,6 +137,8 @@ Key keyOf(std::string_view k)
         return k == "bestOpponentAttackStars" ? kBestOpponentAttackStars : kUnknown;
     case 24:
         return k == "avgDestructionPercentage" ? kAvgDestructionPercentage : kUnknown;
+    case 26:
+        return k == "bestOpponentAttackDuration" ? kBestOpponentAttackDuration : kUnknown;
     case 25:
         return k == "clanDestructionPercentage" ? kClanDestructionPercentage : kUnknown;
     case 39:
@@ -279,7 +312,27 @@ RawLine lineOf(json::Element obj, const Members &m)
     l.bestStars = json::toInt(m[kBestOpponentAttackStars]);
     l.bestStarsReal = json::toReal(m[kBestOpponentAttackStars]);
     l.bestDestruction = json::toReal(m[kBestOpponentAttackDestructionPercentage]);
+    l.split = splitAttackOutcomes(l.attacks, l.stars);
     return l;
+}
+
+RawLineExtras extrasOf(const Members &m)
+{
+    RawLineExtras x;
+    x.tag = m[kTag];
+    x.name = m[kName];
+    x.warKey = m[kWarKey];
+    x.army = m[kArmy];
+    x.baseStyle = m[kBaseStyle];
+    x.attackDetails = m[kAttackDetails];
+    x.opponentName = m.either(kOpponentName, kOpponentClanName);
+    x.opponentTag = m.either(kOpponentTag, kOpponentClanTag);
+    x.clanName = m[kClanName];
+    x.clanTag = m[kClanTag];
+    x.startTime = m[kStartTime];
+    x.state = m[kState];
+    x.defenseDuration = json::toInt(m[kBestOpponentAttackDuration]);
+    return x;
 }
 
 } // namespace
@@ -323,15 +376,21 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
         const simdjson::dom::array players = m[kPlayers]->get_array().value_unsafe();
         f.playersArraySize = qsizetype(players.size());
         f.players.reserve(size_t(f.playersArraySize));
+        f.playerExtras.reserve(size_t(f.playersArraySize));
         for (json::Element p : players) {
             if (!p.is_object())
                 continue;
-            f.players.push_back(lineOf(p, Members(p)));
+            const Members pm(p);
+            f.players.push_back(lineOf(p, pm));
+            f.playerExtras.push_back(extrasOf(pm));
             f.opponentStarsSum = saturating::add(f.opponentStarsSum, f.players.back().bestStars);
             f.opponentDestructionSum += f.players.back().bestDestruction;
         }
     }
     f.self = lineOf(element, m);
+    f.selfExtras = extrasOf(m);
+    const json::Value &second = m[kStartTime] ? m[kStartTime] : m[kWarKey];
+    f.mergeKey = (json::toText(m[kClanTag]) + QLatin1Char('_') + json::toText(second)).toStdString();
 
     RawRecord r;
     r.m_d = std::move(d);

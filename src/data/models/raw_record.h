@@ -9,6 +9,7 @@
 
 #include "core/json/json_document.h"
 #include "core/json/json_read.h"
+#include "data/models/attack_outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,6 +50,17 @@ struct RawLine {
     qint64 bestStars = 0;       // whole reading of "bestOpponentAttackStars"
     double bestStarsReal = 0;   // real reading of the same
     double bestDestruction = 0; // "bestOpponentAttackDestructionPercentage"
+    AttackOutcomeSplit split;   // of attacks and stars
+};
+
+// Members of a line (or of the record itself) that only the war rows read, kept apart from RawLine
+// so that the aggregation's passes over the lines stay small.
+struct RawLineExtras {
+    json::Value tag, name, warKey, army, baseStyle, attackDetails;
+    json::Value opponentName;   // "opponentName", else "opponentClanName"
+    json::Value opponentTag;    // "opponentTag", else "opponentClanTag"
+    json::Value clanName, clanTag, startTime, state;
+    qint64 defenseDuration = 0; // whole reading of "bestOpponentAttackDuration"
 };
 
 class RawRecord {
@@ -74,10 +86,16 @@ public:
         bool hasPlayersArray = false;   // "players" is an array
         qsizetype playersArraySize = 0; // all its elements
         std::vector<RawLine> players;   // its object elements, in order
+        std::vector<RawLineExtras> playerExtras; // one per element of players
         qint64 opponentStarsSum = 0;    // sum of the lines' bestStars, saturated at the 64-bit ends
         double opponentDestructionSum = 0;
 
+        // "clanTag" "_" "startTime" (else "warKey"), text forms: the record's identity when the
+        // lists of several clans are merged.
+        std::string mergeKey;
+
         RawLine self; // the record read as a player line
+        RawLineExtras selfExtras;
     };
 
     // An invalid record; only good for assignment.

@@ -9,6 +9,7 @@
 #include "data/cache/stats_cache.h"
 #include "data/engines/clan_metrics.h"
 #include "data/engines/record_readings.h"
+#include "data/engines/war_filter.h"
 #include "state/tactical_catalog.h"
 
 #include <QDebug>
@@ -20,8 +21,9 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
-using stats_repository_detail::mergeIdentity;
 using stats_repository_detail::settle;
 using stats_repository_detail::Settled;
 using stats_repository_detail::unexpectedReplyMessage;
@@ -42,17 +44,15 @@ QStringList normalizedTags(const QStringList &tags)
     return out;
 }
 
+// The identity keys were made with the records (mostly on workers); the loop only compares them.
 RawRecords mergeClans(const std::vector<RawRecords> &lists)
 {
-    QSet<QString> seen;
+    std::unordered_set<std::string_view> seen;
     RawRecords out;
     for (const RawRecords &list : lists) {
         for (const RawRecord &r : list) {
-            const QString id = mergeIdentity(r);
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            out.push_back(r);
+            if (seen.insert(r.facts().mergeKey).second)
+                out.push_back(r);
         }
     }
     return out;
@@ -90,7 +90,7 @@ std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
         }
     }
     if (hasCurrent) {
-        if (auto r = RawRecord::fromElement(reply, current))
+        if (auto r = RawRecord::fromElement(reply, current); r && war_filter::hasWarState(*r))
             out.push_back(std::move(*r));
     }
     return out;

@@ -11,7 +11,8 @@ The libraries, lowest first, each allowed to include only itself and the ones be
     data      data/models/, then data/engines/, then the client, cache and push channel (data/),
               then state/, then data/repositories/, then the hub loader (data/hub/hub_loader)
     services  core/links/, core/usage/, store update, match reminders, reset, assistant, floating
-              window (core/ for now, each named below)
+              window (core/ for now, each named below), then the home shell's state
+              (state/home_shell_state), which drives them
     ui        ui/
     main      main/
 
@@ -49,6 +50,7 @@ ROOMS = [
     ("core/root_restart", 2, 0),
     ("core/assistant_engine", 2, 0),
     ("core/pip_service", 2, 0),
+    ("state/home_shell_state", 2, 1),  # drives the services (store update, floating window, usage)
     ("ui/", 3, 0),
     ("main/", 4, 0),
 ]

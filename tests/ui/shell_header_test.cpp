@@ -11,7 +11,7 @@
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
-#include "ui/shell/home_shell_state.h"
+#include "state/home_shell_state.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_header.h"
 #include "ui/widgets/crossed_swords.h"
@@ -39,7 +39,7 @@ protected:
     SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
     FilterState filters{prefs};
     StatsRepository repo;
-    HomeShellState state{players, clans, filters, repo};
+    HomeShellState state{HomeShellDeps{players, clans, filters, repo}};
     QWidget window;
     ShellHeader *header = nullptr;
 
@@ -254,8 +254,8 @@ TEST_F(ShellHeaderTest, LiveHeaderCentresTheClanTabsControlsBetweenItsGroups)
     window.resize(1281, 720);
     QCoreApplication::processEvents();
     EXPECT_EQ(header->shownLiveControls(), controls);
-    EXPECT_EQ(state.leftProbe().width, HeaderIconButton::kSize);
-    EXPECT_EQ(state.rightProbe().width, 2 * HeaderIconButton::kSize);
+    EXPECT_EQ(header->leftProbe().width, HeaderIconButton::kSize);
+    EXPECT_EQ(header->rightProbe().width, 2 * HeaderIconButton::kSize);
     const QRect placed(controls->mapTo(header, QPoint(0, 0)), controls->size());
     EXPECT_EQ(placed.size(), QSize(200, 30));
     EXPECT_NEAR(

@@ -13,9 +13,14 @@
 //   └─────────────────────────────┘    └──────────────────────────┘
 //   live mode or floating window: the stack alone (and the header in live mode).
 //
+// The shell turns the state's intents into views: the streams page, the reset-filters dialog, the
+// store update notice, the private war log notice, and the closing of every overlay when the
+// floating window comes up. Tab contents that implement HeaderInsetAware learn the header's inset.
+//
 // Every press in the shell first reaches HomeShellState::onUserTouch. Esc, Alt+Left and the mouse's
 // back button are back requests: live mode closes, or the return offer goes back to live mode.
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -74,6 +79,11 @@ private:
     void relayout();
     void ensureCommunity();
     bool backRequest();
+    // The state's intents.
+    void openStreamsPage();
+    static QCoro::Task<void> askResetFilters(QPointer<HomeShell> self);
+    static QCoro::Task<void> showStoreNotice(QPointer<HomeShell> self);
+    void dismissOverlays();
 
     HomeShellState *m_state;
     TabBuilder m_tabBuilder;

@@ -8,7 +8,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
-#include "ui/shell/home_shell_state.h"
+#include "state/home_shell_state.h"
 #include "ui/shell/shell_account.h"
 #include "ui/widgets/center_in_gap.h"
 #include "ui/widgets/crossed_swords.h"
@@ -409,10 +409,10 @@ void ShellHeader::buildLiveHeader()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addLayout(new MeasureWidth(&m_state.leftProbe(), back));
+    row->addLayout(new MeasureWidth(&m_leftProbe, back));
     row->addStretch(1);
-    row->addLayout(new MeasureWidth(&m_state.rightProbe(), right));
-    m_liveLayout = new CenterInGapLayout(&m_state.leftProbe(), &m_state.rightProbe(), row, nullptr);
+    row->addLayout(new MeasureWidth(&m_rightProbe, right));
+    m_liveLayout = new CenterInGapLayout(&m_leftProbe, &m_rightProbe, row, nullptr);
     m_liveLayout->setContentsMargins(0, 0, 0, 0);
     m_liveRow->setLayout(m_liveLayout);
 }
@@ -539,7 +539,8 @@ void ShellHeader::syncFilters()
 
 void ShellHeader::syncLiveControls()
 {
-    QWidget *controls = m_state.liveHeaderControls();
+    // The clan tab hands over a widget; anything else shows nothing.
+    QWidget *controls = qobject_cast<QWidget *>(m_state.liveHeaderControls());
     if (controls == m_controls)
         return;
     releaseLiveControls();

@@ -15,6 +15,8 @@
 // the live header, and when another view (or none) replaces it, or the header goes, hands it back
 // hidden to the parent it had.
 
+#include "ui/widgets/center_in_gap.h"
+
 #include <QAbstractButton>
 #include <QMargins>
 #include <QPixmap>
@@ -25,7 +27,6 @@
 
 class AnimationController;
 class AnimatedCrossedSwords;
-class CenterInGapLayout;
 class HomeShellState;
 class QHBoxLayout;
 class ShellAccount;
@@ -114,6 +115,9 @@ class ShellHeader : public QWidget {
     Q_OBJECT
 
 public:
+    // The live header's button groups before they were measured.
+    static constexpr qreal kLeftProbeStart = 46;
+    static constexpr qreal kRightProbeStart = 124;
     static constexpr int kRowHeight = 64;
     static constexpr int kShortRowHeight = 52;
     static constexpr int kPadLeft = 16;
@@ -149,6 +153,9 @@ public:
     int filterBadgeCount() const { return m_filterCount; }
     // The view shown in the middle of the live header, or null.
     QWidget *shownLiveControls() const { return m_controls; }
+    // The widths of the live header's left and right button groups, as last laid out.
+    const WidthProbe &leftProbe() const { return m_leftProbe; }
+    const WidthProbe &rightProbe() const { return m_rightProbe; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -190,6 +197,8 @@ private:
     HeaderIconButton *m_liveWars = nullptr;
     HeaderIconButton *m_filters = nullptr;
     CenterInGapLayout *m_liveLayout = nullptr;
+    WidthProbe m_leftProbe{kLeftProbeStart};
+    WidthProbe m_rightProbe{kRightProbeStart};
 
     bool m_liveWarsBuiltFor[2] = {false, false}; // liveAvailable, liveNow it was built for
     bool m_liveWarsBuilt = false;

@@ -115,7 +115,7 @@ TEST_F(ShellFixture, TheHeaderShowsOverClanPlayerAndNowAndInLiveModeOnly)
         EXPECT_EQ(shell->header()->isVisible(), c.header) << c.tab;
         auto *tab = qobject_cast<TabPlaceholder *>(shell->tabContent(c.tab));
         if (tab) {
-            EXPECT_EQ(tab->headerInset(), c.header ? HomeShell::kHeaderHeight : 0) << c.tab;
+            EXPECT_EQ(tab->headerInset(), c.header ? ShellHeaderStyle::standard().rowHeight : 0) << c.tab;
         }
     }
     state().openLive();
@@ -150,7 +150,7 @@ TEST_F(ShellFixture, AnyTabContentImplementingTheInsetInterfaceLearnsTheHeadersI
     settle();
     for (int tab : {0, 1, 2}) {
         ASSERT_FALSE(tabs[tab]->insets.isEmpty()) << tab;
-        EXPECT_EQ(tabs[tab]->insets.last(), HomeShell::kHeaderHeight) << tab;
+        EXPECT_EQ(tabs[tab]->insets.last(), ShellHeaderStyle::standard().rowHeight) << tab;
     }
     EXPECT_EQ(tabs[HomeShellState::kMoreTab]->insets.last(), 0);
     EXPECT_EQ(tabs[HomeShellState::kCommunityTab], nullptr);
@@ -164,7 +164,7 @@ TEST_F(ShellFixture, AnyTabContentImplementingTheInsetInterfaceLearnsTheHeadersI
     ASSERT_NE(tabs[HomeShellState::kCommunityTab], nullptr);
     state().openLive();
     resize(1000, 480);
-    EXPECT_EQ(tabs[HomeShellState::kClanTab]->insets.last(), HomeShell::kShortHeaderHeight);
+    EXPECT_EQ(tabs[HomeShellState::kClanTab]->insets.last(), ShellHeaderStyle::standard().shortRowHeight);
     EXPECT_EQ(tabs[HomeShellState::kCommunityTab]->insets.last(), 0);
 }
 

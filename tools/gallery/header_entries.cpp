@@ -103,7 +103,7 @@ const bool header = add(
             s.state.setLiveHeaderControls(new LiveControlsSample);
         });
         layout->addStretch(1);
-        return 12 + 4 * ShellHeader::kRowHeight + 3 * 12 + 12;
+        return 12 + 4 * ShellHeaderStyle::standard().rowHeight + 3 * 12 + 12;
     },
     waitForAvatars);
 

@@ -148,7 +148,8 @@ bool HomeShell::showsHeader() const
 
 int HomeShell::headerHeight() const
 {
-    return AppLayout::shortLandscapeOf(this) ? kShortHeaderHeight : kHeaderHeight;
+    const ShellHeaderStyle &st = m_header->headerStyle();
+    return AppLayout::shortLandscapeOf(this) ? st.shortRowHeight : st.rowHeight;
 }
 
 QString HomeShell::usageLayoutFor(int width)

@@ -39,9 +39,6 @@ class HomeShell : public QWidget {
     Q_OBJECT
 
 public:
-    // The header's row height in short landscape and otherwise.
-    static constexpr int kShortHeaderHeight = 52;
-    static constexpr int kHeaderHeight = 64;
     // Usage's width classes start here.
     static constexpr int kThreeFrom = 1100;
     static constexpr int kWideFrom = 840;

@@ -1,9 +1,9 @@
 #include "main/app_start.h"
 
 #include "core/app_info.h"
-#include "core/app_reset.h"
-#include "core/match_reminders.h"
-#include "core/usage/usage.h"
+#include "services/app_reset.h"
+#include "services/match_reminders.h"
+#include "services/usage/usage.h"
 #include "main/safe_init.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
@@ -12,7 +12,7 @@
 #include "ui/nav/snack_bar.h"
 #include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/header_icon_button.h"
 #include "ui/shell/shell_chip_switcher.h"

@@ -11,7 +11,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/hub.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_header.h"
 #include "ui/widgets/network_image.h"

@@ -1,9 +1,9 @@
 #include "ui/shell/home_shell.h"
 
 #include "core/l10n.h"
-#include "core/pip_service.h"
-#include "core/usage/usage.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
+#include "services/pip_service.h"
+#include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"

@@ -2,7 +2,7 @@
 
 #include "ui/design/app_palette.h"
 #include "ui/design/ui_events.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/nav_item.h"
 #include "ui/shell/tab_placeholder.h"
 

@@ -8,7 +8,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/header_icon_button.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_chip_switcher.h"

@@ -5,7 +5,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "state/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include "core/app_config.h"
 #include "core/pip_service.h"

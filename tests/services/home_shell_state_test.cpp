@@ -1,7 +1,7 @@
 #include "services/home_shell_state.h"
 
 #include "core/app_config.h"
-#include "core/pip_service.h"
+#include "services/pip_service.h"
 #include "core/time/aligned_ticker.h"
 #include "core/time/clock.h"
 #include "data/repositories/stats_repository.h"

@@ -12,7 +12,7 @@
 #include "ui/nav/snack_bar.h"
 #include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include <QDebug>
 #include <QPointer>

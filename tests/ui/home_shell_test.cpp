@@ -9,6 +9,10 @@
 #include "ui/design/hub.h"
 #include "ui/shell/animated_indexed_stack.h"
 #include "ui/shell/nav_bar.h"
+#include "ui/shell/nav_rail.h"
+#include "ui/shell/header_inset_aware.h"
+#include "ui/shell/private_war_log_notice.h"
+#include "ui/nav/snack_bar.h"
 #include "ui/shell/nav_item.h"
 #include "ui/shell/streams_screen.h"
 #include "ui/shell/tab_placeholder.h"
@@ -111,7 +115,7 @@ TEST_F(ShellFixture, TheHeaderShowsOverClanPlayerAndNowAndInLiveModeOnly)
         EXPECT_EQ(shell->header()->isVisible(), c.header) << c.tab;
         auto *tab = qobject_cast<TabPlaceholder *>(shell->tabContent(c.tab));
         if (tab) {
-            EXPECT_EQ(tab->topInset(), c.header ? HomeShell::kHeaderHeight : 0) << c.tab;
+            EXPECT_EQ(tab->headerInset(), c.header ? ShellHeaderStyle::standard().rowHeight : 0) << c.tab;
         }
     }
     state().openLive();
@@ -120,6 +124,48 @@ TEST_F(ShellFixture, TheHeaderShowsOverClanPlayerAndNowAndInLiveModeOnly)
     EXPECT_FALSE(shell->bar()->isVisible());
     EXPECT_FALSE(shell->rail()->isVisible());
     EXPECT_EQ(shell->stack()->height(), 720);
+}
+
+// A tab content of its own kind (not the placeholder) that learns the header's inset.
+class InsetTab : public QWidget, public HeaderInsetAware {
+public:
+    using QWidget::QWidget;
+    void setHeaderInset(int inset) override { insets.append(inset); }
+    QList<int> insets;
+};
+
+TEST_F(ShellFixture, AnyTabContentImplementingTheInsetInterfaceLearnsTheHeadersInset)
+{
+    std::array<InsetTab *, HomeShellState::kTabCount> tabs{};
+    window = std::make_unique<QWidget>();
+    shell = new HomeShell(HomeShellDeps{*session.playerTags, *session.clanTags, *session.filters,
+                                        *session.repository, session.settings.get()},
+                          window.get(), [&](int tab, HomeShellState &, QWidget *parent) -> QWidget * {
+                              tabs[tab] = new InsetTab(parent);
+                              return tabs[tab];
+                          });
+    host = new OverlayHost(window.get());
+    resize(1280, 720);
+    window->show();
+    settle();
+    for (int tab : {0, 1, 2}) {
+        ASSERT_FALSE(tabs[tab]->insets.isEmpty()) << tab;
+        EXPECT_EQ(tabs[tab]->insets.last(), ShellHeaderStyle::standard().rowHeight) << tab;
+    }
+    EXPECT_EQ(tabs[HomeShellState::kMoreTab]->insets.last(), 0);
+    EXPECT_EQ(tabs[HomeShellState::kCommunityTab], nullptr);
+
+    // No header over the Community tab (built at its first visit); over the Clan tab in live mode,
+    // lower in short landscape.
+    state().selectTab(HomeShellState::kCommunityTab);
+    settle();
+    for (int tab : {0, 1, 2})
+        EXPECT_EQ(tabs[tab]->insets.last(), 0) << tab;
+    ASSERT_NE(tabs[HomeShellState::kCommunityTab], nullptr);
+    state().openLive();
+    resize(1000, 480);
+    EXPECT_EQ(tabs[HomeShellState::kClanTab]->insets.last(), ShellHeaderStyle::standard().shortRowHeight);
+    EXPECT_EQ(tabs[HomeShellState::kCommunityTab]->insets.last(), 0);
 }
 
 TEST_F(ShellFixture, TheUsageLayoutFollowsTheWidthThresholds)
@@ -179,57 +225,7 @@ TEST_F(ShellFixture, ATabSwitchSlidesFromTheSideOfTheHigherIndexAndFades)
         EXPECT_FALSE(shell->tabContent(tab)->isVisible()) << tab;
 }
 
-// --- Live mode ---
-
-TEST_F(ShellFixture, OpeningLiveFromThePlayerTabShowsTheClanTabAndClosingReturns)
-{
-    open(1280, 720);
-    state().selectTab(HomeShellState::kPlayerTab);
-    state().openLive();
-    EXPECT_TRUE(state().liveMode());
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kClanTab);
-    EXPECT_EQ(state().tabBeforeLive(), HomeShellState::kPlayerTab);
-
-    // Opening again changes nothing, not even the remembered tab.
-    state().openLive();
-    EXPECT_EQ(state().tabBeforeLive(), HomeShellState::kPlayerTab);
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kClanTab);
-
-    // One war from the Now tab while live keeps the first remembered tab.
-    state().openLiveWar(QStringLiteral("#CLAN2"));
-    EXPECT_EQ(state().liveWarRequest(), QStringLiteral("#CLAN2"));
-    EXPECT_EQ(state().tabBeforeLive(), HomeShellState::kPlayerTab);
-
-    state().closeLive();
-    EXPECT_FALSE(state().liveMode());
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kPlayerTab);
-    EXPECT_EQ(state().tabBeforeLive(), std::nullopt);
-}
-
-TEST_F(ShellFixture, OpeningOneWarOutsideLiveRemembersTheTabItCameFrom)
-{
-    open(1280, 720);
-    state().openLiveWar(QStringLiteral("#CLAN2"));
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kClanTab);
-    EXPECT_EQ(state().tabBeforeLive(), HomeShellState::kNowTab);
-    // The clan tab opens live mode itself for the requested war.
-    state().setLiveWarRequest(std::nullopt);
-    state().setLiveMode(true);
-    state().closeLive();
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kNowTab);
-}
-
-TEST_F(ShellFixture, TheLastLiveWarEndingClosesLiveModeAndReturns)
-{
-    open(1280, 720);
-    state().setLiveAvailable(true);
-    state().selectTab(HomeShellState::kMoreTab);
-    state().openLive();
-    ASSERT_TRUE(state().liveMode());
-    state().setLiveAvailable(false);
-    EXPECT_FALSE(state().liveMode());
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kMoreTab);
-}
+// --- Live mode (the state's own rules are tested without widgets in tests/state) ---
 
 TEST_F(ShellFixture, LeavingLiveForAPlayerOffersTheWayBackAndALaterBackLeavesLive)
 {
@@ -302,60 +298,7 @@ TEST_F(ShellFixture, BackRequestsComeFromEscapeAltLeftAndTheMouseBackButton)
     EXPECT_TRUE(state().liveMode());
 }
 
-TEST_F(ShellFixture, ClosingLiveAfterTheShellWentOnlyClearsTheValues)
-{
-    open(1280, 720);
-    state().selectTab(HomeShellState::kPlayerTab);
-    state().openLive();
-    state().setView(nullptr);
-    state().closeLive();
-    EXPECT_FALSE(state().liveMode());
-    EXPECT_EQ(state().selectedTab(), HomeShellState::kClanTab);
-    EXPECT_EQ(state().tabBeforeLive(), std::nullopt);
-}
-
 // --- Wake lock ---
-
-TEST_F(ShellFixture, LiveModeKeepsTheScreenAwakeUntilTenMinutesPassWithoutAPress)
-{
-    open(1280, 720);
-    pressInTabs(); // outside live mode a press takes nothing
-    EXPECT_TRUE(awake.calls.isEmpty());
-
-    state().openLive();
-    EXPECT_EQ(awake.calls, QList<bool>{true});
-    EXPECT_TRUE(state().wakeHeld());
-    EXPECT_TRUE(AlignedTicker::attention().paused());
-
-    scheduler.advance(HomeShellState::kWakeReleaseMs - 1000);
-    EXPECT_TRUE(awake.held);
-    // A press restarts the 600 s.
-    pressInTabs();
-    scheduler.advance(2000);
-    EXPECT_TRUE(awake.held);
-    EXPECT_EQ(awake.calls, QList<bool>{true});
-    scheduler.advance(HomeShellState::kWakeReleaseMs - 3000);
-    EXPECT_TRUE(awake.held);
-    scheduler.advance(1000);
-    EXPECT_FALSE(awake.held);
-    EXPECT_FALSE(state().wakeHeld());
-    EXPECT_EQ(awake.calls, (QList<bool>{true, false}));
-    EXPECT_TRUE(state().liveMode());
-
-    // The next press takes it again and starts a new 600 s.
-    pressInTabs();
-    EXPECT_EQ(awake.calls, (QList<bool>{true, false, true}));
-    scheduler.advance(HomeShellState::kWakeReleaseMs - 1);
-    EXPECT_TRUE(awake.held);
-
-    // Leaving live mode releases at once and leaves no timer behind.
-    state().closeLive();
-    EXPECT_EQ(awake.calls, (QList<bool>{true, false, true, false}));
-    EXPECT_FALSE(state().hasWakeTimer());
-    EXPECT_FALSE(AlignedTicker::attention().paused());
-    scheduler.advance(HomeShellState::kWakeReleaseMs * 2);
-    EXPECT_EQ(awake.calls.size(), 4);
-}
 
 TEST_F(ShellFixture, APressInTheHeaderCountsOnceAndAMissingSwitchChangesNothing)
 {
@@ -536,6 +479,15 @@ TEST_F(ShellFixture, TheStreamsPageOpensOverTheShellAndItsCompareGoesToTheClanTa
     ASSERT_TRUE(state().compareRequest().has_value());
     EXPECT_EQ(*state().compareRequest(),
               (CompareRequest{QStringLiteral("Elite"), QStringLiteral("#9CJ2UGQ0")}));
+}
+
+TEST_F(ShellFixture, APrivateWarLogShowsTheLeagueNoticeInTheShellsWindow)
+{
+    open(1280, 720);
+    state().reportPrivateWarLog();
+    SnackBar *snack = host->currentSnack();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), private_war_log_notice::privateWarLogLeagueMessage());
 }
 
 TEST_F(ShellFixture, TheFloatingWindowClosesPagesAndShowsTheClanTabAlone)

@@ -83,7 +83,7 @@ TEST_F(NavItemTest, TheGoldPillFillsOver180MsAndTheLabelTurnsStrong)
     EXPECT_EQ(colourAt(), Hub::gold());
 
     item->setSelected(false);
-    AnimationDriver::advanceForTesting(NavItem::kPillMs);
+    AnimationDriver::advanceForTesting(NavItemStyle::standard().pillMs);
     EXPECT_EQ(colourAt(), Hub::bg());
 }
 

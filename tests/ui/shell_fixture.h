@@ -21,7 +21,7 @@
 #include "ui/nav/overlay_host.h"
 #include "ui/shell/animated_indexed_stack.h"
 #include "ui/shell/home_shell.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/notices.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_header.h"

@@ -11,8 +11,10 @@
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/shell_account.h"
+#include "ui/shell/header_icon_button.h"
+#include "ui/shell/shell_chip_switcher.h"
 #include "ui/shell/shell_header.h"
 #include "ui/widgets/crossed_swords.h"
 
@@ -39,7 +41,7 @@ protected:
     SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
     FilterState filters{prefs};
     StatsRepository repo;
-    HomeShellState state{players, clans, filters, repo};
+    HomeShellState state{HomeShellDeps{players, clans, filters, repo}};
     QWidget window;
     ShellHeader *header = nullptr;
 
@@ -103,18 +105,18 @@ protected:
 
 TEST_F(ShellHeaderTest, BandIsBlackAndItsRowFollowsTheWindowShape)
 {
-    EXPECT_EQ(header->height(), ShellHeader::kRowHeight);
+    EXPECT_EQ(header->height(), ShellHeaderStyle::standard().rowHeight);
     EXPECT_EQ(header->grab().toImage().pixelColor(4, 4).rgb(), QColor(Qt::black).rgb());
     window.resize(1000, 480);
     QCoreApplication::processEvents();
-    EXPECT_EQ(header->height(), ShellHeader::kShortRowHeight);
+    EXPECT_EQ(header->height(), ShellHeaderStyle::standard().shortRowHeight);
     header->setInsets(24, 30);
     QCoreApplication::processEvents();
-    EXPECT_EQ(header->height(), 24 + ShellHeader::kShortRowHeight);
+    EXPECT_EQ(header->height(), 24 + ShellHeaderStyle::standard().shortRowHeight);
     // The filters button ends the row at the right inset plus 8.
     auto *filters = find("header_filters");
     EXPECT_EQ(filters->mapTo(header, QPoint(filters->width(), 0)).x(),
-              header->width() - 30 - ShellHeader::kPadRight);
+              header->width() - 30 - ShellHeaderStyle::standard().padRight);
 }
 
 TEST_F(ShellHeaderTest, LiveWarsButtonFollowsPreparationAndBattle)
@@ -216,16 +218,16 @@ TEST_F(ShellHeaderTest, ChipFollowsTheTabsStoreAndSwitchesWithAFadeAndSlide)
     EXPECT_FALSE(header->chip()->isClan());
     EXPECT_EQ(header->chip()->title(), QStringLiteral("Choose a player"));
     EXPECT_TRUE(switcher->isSwitching());
-    EXPECT_NEAR(switcher->incomingOffset(), ShellChipSwitcher::kSlide * header->chip()->height(), 0.5);
+    EXPECT_NEAR(switcher->incomingOffset(), ShellHeaderStyle::standard().chipSlide * header->chip()->height(), 0.5);
     EXPECT_EQ(switcher->outgoingOpacity(), 1);
     AnimationDriver::advanceForTesting(100);
     EXPECT_GT(switcher->incomingOpacity(), 0);
     EXPECT_LT(switcher->incomingOpacity(), 1);
     EXPECT_GT(switcher->outgoingOpacity(), 0);
-    AnimationDriver::advanceForTesting(ShellChipSwitcher::kOutMs - 100);
+    AnimationDriver::advanceForTesting(ShellHeaderStyle::standard().chipOutMs - 100);
     EXPECT_EQ(switcher->outgoingOpacity(), 0);
     EXPECT_LT(switcher->incomingOpacity(), 1);
-    AnimationDriver::advanceForTesting(ShellChipSwitcher::kInMs);
+    AnimationDriver::advanceForTesting(ShellHeaderStyle::standard().chipInMs);
     EXPECT_FALSE(switcher->isSwitching());
     EXPECT_EQ(switcher->incomingOffset(), 0);
 
@@ -254,13 +256,13 @@ TEST_F(ShellHeaderTest, LiveHeaderCentresTheClanTabsControlsBetweenItsGroups)
     window.resize(1281, 720);
     QCoreApplication::processEvents();
     EXPECT_EQ(header->shownLiveControls(), controls);
-    EXPECT_EQ(state.leftProbe().width, HeaderIconButton::kSize);
-    EXPECT_EQ(state.rightProbe().width, 2 * HeaderIconButton::kSize);
+    EXPECT_EQ(header->leftProbe().width, HeaderButtonStyle::standard().size);
+    EXPECT_EQ(header->rightProbe().width, 2 * HeaderButtonStyle::standard().size);
     const QRect placed(controls->mapTo(header, QPoint(0, 0)), controls->size());
     EXPECT_EQ(placed.size(), QSize(200, 30));
     EXPECT_NEAR(
         placed.center().x(),
-        ShellHeader::kPadLeft + (header->width() - ShellHeader::kPadLeft - ShellHeader::kPadRight) / 2.0, 1);
+        ShellHeaderStyle::standard().padLeft + (header->width() - ShellHeaderStyle::standard().padLeft - ShellHeaderStyle::standard().padRight) / 2.0, 1);
 
     state.setLiveHeaderControls(nullptr);
     QCoreApplication::processEvents();

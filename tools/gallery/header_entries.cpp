@@ -11,7 +11,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/hub.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_header.h"
 #include "ui/widgets/network_image.h"
@@ -30,7 +30,7 @@ struct HeaderSetup : QObject {
     SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey};
     SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
     FilterState filters{prefs};
-    HomeShellState state{players, clans, filters, repository()};
+    HomeShellState state{HomeShellDeps{players, clans, filters, repository()}};
 
     static StatsRepository &repository()
     {
@@ -103,7 +103,7 @@ const bool header = add(
             s.state.setLiveHeaderControls(new LiveControlsSample);
         });
         layout->addStretch(1);
-        return 12 + 4 * ShellHeader::kRowHeight + 3 * 12 + 12;
+        return 12 + 4 * ShellHeaderStyle::standard().rowHeight + 3 * 12 + 12;
     },
     waitForAvatars);
 

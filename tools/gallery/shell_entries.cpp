@@ -10,7 +10,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/shell/home_shell.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

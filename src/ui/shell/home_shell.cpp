@@ -1,17 +1,26 @@
 #include "ui/shell/home_shell.h"
 
+#include "core/l10n.h"
+#include "services/home_shell_state.h"
 #include "services/pip_service.h"
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/nav/hub_dialog.h"
+#include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/nav/snack_bar.h"
 #include "ui/shell/animated_indexed_stack.h"
-#include "ui/shell/home_shell_state.h"
+#include "ui/shell/header_inset_aware.h"
 #include "ui/shell/nav_bar.h"
+#include "ui/shell/nav_rail.h"
 #include "ui/shell/notices.h"
+#include "ui/shell/private_war_log_notice.h"
 #include "ui/shell/shell_header.h"
+#include "ui/shell/store_update_notice.h"
+#include "ui/shell/streams_screen.h"
 #include "ui/shell/tab_placeholder.h"
 
 #include <QApplication>
@@ -48,15 +57,41 @@ int heightOf(QWidget *widget, int width)
     return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
 }
 
+DialogSpec resetFiltersDialog()
+{
+    DialogSpec spec;
+    spec.title = L10n::tr("Zerar filtros?", "Reset filters?", "¿Restablecer filtros?");
+    spec.text = L10n::tr("Você trocou de clã e há filtros ativos. Deseja zerá-los?",
+                         "You switched clans and there are active filters. Reset them?",
+                         "Cambiaste de clan y hay filtros activos. ¿Quieres restablecerlos?");
+    spec.buttons = {
+        DialogButton{L10n::tr("Manter", "Keep", "Mantener"),
+                     {},
+                     QStringLiteral("reset_filters_keep"),
+                     QVariant(false)},
+        DialogButton{L10n::tr("Zerar", "Reset", "Restablecer"),
+                     {},
+                     QStringLiteral("reset_filters_reset"),
+                     QVariant(true)},
+    };
+    return spec;
+}
+
 } // namespace
 
 HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs)
-    : QWidget(parent), m_state(new HomeShellState(deps.playerTags, deps.clanTags, deps.filters, deps.repository,
-                                                  deps.settings, this)),
+    : QWidget(parent), m_state(new HomeShellState(deps, this)),
       m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&placeholderTab))
 {
-    m_state->setView(this);
+    m_state->setMounted(true);
     m_state->init();
+    connect(m_state, &HomeShellState::streamsPageRequested, this, &HomeShell::openStreamsPage);
+    connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
+    connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
+    connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {
+        private_war_log_notice::showPrivateWarLogLeagueNotice(OverlayHost::of(this));
+    });
+    connect(m_state, &HomeShellState::overlaysDismissRequested, this, &HomeShell::dismissOverlays);
 
     m_stack = new AnimatedIndexedStack(this);
     m_stack->setObjectName(QStringLiteral("shell-tabs"));
@@ -90,7 +125,7 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
 HomeShell::~HomeShell()
 {
     qApp->removeEventFilter(this);
-    m_state->setView(nullptr);
+    m_state->setMounted(false);
     m_state->dispose();
 }
 
@@ -113,7 +148,8 @@ bool HomeShell::showsHeader() const
 
 int HomeShell::headerHeight() const
 {
-    return AppLayout::shortLandscapeOf(this) ? kShortHeaderHeight : kHeaderHeight;
+    const ShellHeaderStyle &st = m_header->headerStyle();
+    return AppLayout::shortLandscapeOf(this) ? st.shortRowHeight : st.rowHeight;
 }
 
 QString HomeShell::usageLayoutFor(int width)
@@ -183,9 +219,60 @@ void HomeShell::relayout()
     }
     // Tabs 0 to 2 start below the header when it shows.
     for (int tab = 0; tab < HomeShellState::kTabCount; ++tab) {
-        if (auto *placeholder = qobject_cast<TabPlaceholder *>(m_contents[tab].data()))
-            placeholder->setTopInset(header && tab <= HomeShellState::kNowTab ? headerH : 0);
+        if (auto *aware = dynamic_cast<HeaderInsetAware *>(m_contents[tab].data()))
+            aware->setHeaderInset(header && tab <= HomeShellState::kNowTab ? headerH : 0);
     }
+}
+
+void HomeShell::openStreamsPage()
+{
+    const QPointer<HomeShellState> state(m_state);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    StatsRepository *repository = &m_state->repository();
+    std::function<void(SearchHit, SearchHit)> compare = [state](SearchHit first, SearchHit second) {
+        if (state)
+            state->compareFromStreams(first, second);
+    };
+    std::function<void(QString)> openTeam = [state, page](QString name) {
+        if (*page)
+            HubPage::pop(*page);
+        if (state)
+            state->openAccounts(true, false, name);
+    };
+    std::function<QWidget *()> builder = [repository, compare, openTeam, page]() -> QWidget * {
+        auto *screen = new StreamsScreen(*repository, compare, openTeam);
+        *page = screen;
+        return screen;
+    };
+    HubPage::push(this, builder);
+}
+
+QCoro::Task<void> HomeShell::askResetFilters(QPointer<HomeShell> self)
+{
+    const QVariant answer = co_await showHubDialog(self, resetFiltersDialog());
+    if (self)
+        co_await self->m_state->answerResetFilters(answer.toBool());
+}
+
+QCoro::Task<void> HomeShell::showStoreNotice(QPointer<HomeShell> self)
+{
+    co_await store_update_notice::showStoreUpdateNotice(self);
+    if (self)
+        self->m_state->storeNoticeClosed();
+}
+
+void HomeShell::dismissOverlays()
+{
+    OverlayHost *host = OverlayHost::of(this);
+    if (!host)
+        return;
+    const QList<OverlayLayer *> layers = host->layers();
+    for (OverlayLayer *layer : layers) {
+        if (!layer->isClosing())
+            layer->dismiss();
+    }
+    if (SnackBar *snack = host->currentSnack())
+        snack->leave();
 }
 
 bool HomeShell::backRequest()

@@ -13,9 +13,14 @@
 //   └─────────────────────────────┘    └──────────────────────────┘
 //   live mode or floating window: the stack alone (and the header in live mode).
 //
+// The shell turns the state's intents into views: the streams page, the reset-filters dialog, the
+// store update notice, the private war log notice, and the closing of every overlay when the
+// floating window comes up. Tab contents that implement HeaderInsetAware learn the header's inset.
+//
 // Every press in the shell first reaches HomeShellState::onUserTouch. Esc, Alt+Left and the mouse's
 // back button are back requests: live mode closes, or the return offer goes back to live mode.
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,9 +39,6 @@ class HomeShell : public QWidget {
     Q_OBJECT
 
 public:
-    // The header's row height in short landscape and otherwise.
-    static constexpr int kShortHeaderHeight = 52;
-    static constexpr int kHeaderHeight = 64;
     // Usage's width classes start here.
     static constexpr int kThreeFrom = 1100;
     static constexpr int kWideFrom = 840;
@@ -74,6 +76,11 @@ private:
     void relayout();
     void ensureCommunity();
     bool backRequest();
+    // The state's intents.
+    void openStreamsPage();
+    static QCoro::Task<void> askResetFilters(QPointer<HomeShell> self);
+    static QCoro::Task<void> showStoreNotice(QPointer<HomeShell> self);
+    void dismissOverlays();
 
     HomeShellState *m_state;
     TabBuilder m_tabBuilder;

@@ -1,16 +1,14 @@
 #pragma once
 
-// The home shell's two ways to switch tabs: the bottom bar (a row of the five items, each an equal
-// share of the width, over the notices the shell lays above it) and the side rail of short
-// landscape windows (the five items spread evenly from top to bottom). Both paint the palette's
-// nav colour with a 1-px border towards the content. The shell owns the tab contents; these only
-// hold the items.
+// The home shell's bottom bar: a row of the five tab items, each an equal share of the width, over
+// the notices the shell lays above it; it paints the palette's nav colour with a 1-px border
+// towards the content. Short landscape windows use the side rail (NavRail) instead. The shell owns
+// the tab contents; the bar only holds the items.
 //
-//   bottom bar:  ┌ 1 px outline ───────────────────────────────────────┐
-//                │ notices (laid by the shell, noticesHeight)          │
-//                │ kPadLeft,kPadTop [item][item][item][item][item] kPadRight, kPadBottom
-//                └─────────────────────────────────────────────────────┘
-//   side rail:   kWidth wide, kPadV above and below, 1 px Hub::outline on the right.
+//   ┌ 1 px outline ───────────────────────────────────────┐
+//   │ notices (laid by the shell, noticesHeight)          │
+//   │ kPadLeft,kPadTop [item][item][item][item][item] kPadRight, kPadBottom
+//   └─────────────────────────────────────────────────────┘
 
 #include <QList>
 #include <QWidget>
@@ -50,26 +48,4 @@ private:
 
     QList<NavItem *> m_items;
     int m_noticesHeight = 0;
-};
-
-class NavRail : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int kWidth = 84;
-    static constexpr int kPadV = 4;
-
-    explicit NavRail(const std::function<void(int)> &onSelect, QWidget *parent = nullptr);
-
-    const QList<NavItem *> &items() const { return m_items; }
-    void setSelected(int tab);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void place();
-
-    QList<NavItem *> m_items;
 };

@@ -51,17 +51,18 @@ QAccessibleInterface *navItemAccessible(const QString &className, QObject *objec
     return nullptr;
 }
 
-const TextStyle &labelStyle(bool selected)
+const TextStyle &labelStyle(const NavItemStyle &st, bool selected)
 {
-    return selected ? Hub::body(NavItem::kLabelSize, Hub::text(), NavItem::kSelectedWeight)
-                    : Hub::body(NavItem::kLabelSize, Hub::textDim(), NavItem::kIdleWeight);
+    return selected ? Hub::body(st.labelSize, st.labelSelected(), st.labelSelectedWeight)
+                    : Hub::body(st.labelSize, st.labelIdle(), st.labelIdleWeight);
 }
 
 } // namespace
 
-NavItem::NavItem(QString icon, TextFn label, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_icon(std::move(icon)), m_labelSource(std::move(label)), m_onTap(std::move(onTap)),
-      m_pill(new AnimationController(kPillMs, this))
+NavItem::NavItem(QString icon, TextFn label, std::function<void()> onTap, QWidget *parent,
+                 const NavItemStyle &st)
+    : QWidget(parent), m_st(st), m_icon(std::move(icon)), m_labelSource(std::move(label)), m_onTap(std::move(onTap)),
+      m_pill(new AnimationController(m_st.pillMs, this))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&navItemAccessible);
@@ -92,7 +93,7 @@ void NavItem::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
-    m_pill->animateTo(selected ? 1 : 0, kPillMs);
+    m_pill->animateTo(selected ? 1 : 0, m_st.pillMs);
     if (QAccessible::isActive()) {
         QAccessible::State changed;
         changed.selected = true;
@@ -115,22 +116,22 @@ void NavItem::tap()
 
 qreal NavItem::labelLineHeight() const
 {
-    return std::ceil(labelStyle(true).lineSpacing());
+    return std::ceil(labelStyle(m_st, true).lineSpacing());
 }
 
 QRectF NavItem::pillRect() const
 {
-    return {(width() - kPillWidth) / 2.0, qreal(kPadV), qreal(kPillWidth), qreal(kPillHeight)};
+    return {(width() - m_st.pillWidth) / 2.0, qreal(m_st.padV), qreal(m_st.pillWidth), qreal(m_st.pillHeight)};
 }
 
 QRectF NavItem::labelRect() const
 {
-    return {0, qreal(kPadV + kPillHeight + kLabelGap), qreal(width()), labelLineHeight()};
+    return {0, qreal(m_st.padV + m_st.pillHeight + m_st.labelGap), qreal(width()), labelLineHeight()};
 }
 
 qreal NavItem::labelScale() const
 {
-    const qreal natural = measureText(labelStyle(m_selected), m_label).width();
+    const qreal natural = measureText(labelStyle(m_st, m_selected), m_label).width();
     if (natural <= 0 || natural <= width())
         return 1;
     return width() / natural;
@@ -138,14 +139,14 @@ qreal NavItem::labelScale() const
 
 QSize NavItem::sizeHint() const
 {
-    const int labelWidth = int(std::ceil(measureText(labelStyle(true), m_label).width()));
-    return {std::max(kPillWidth, labelWidth),
-            int(kPadV + kPillHeight + kLabelGap + labelLineHeight() + kPadV)};
+    const int labelWidth = int(std::ceil(measureText(labelStyle(m_st, true), m_label).width()));
+    return {std::max(m_st.pillWidth, labelWidth),
+            int(m_st.padV + m_st.pillHeight + m_st.labelGap + labelLineHeight() + m_st.padV)};
 }
 
 QSize NavItem::minimumSizeHint() const
 {
-    return {kPillWidth, sizeHint().height()};
+    return {m_st.pillWidth, sizeHint().height()};
 }
 
 void NavItem::paintEvent(QPaintEvent *)
@@ -156,28 +157,28 @@ void NavItem::paintEvent(QPaintEvent *)
     const QRectF pillBox = pillRect();
 
     if (m_pressed) {
-        QColor ink = Hub::text();
-        ink.setAlphaF(0.08);
+        QColor ink = m_st.ink();
+        ink.setAlphaF(m_st.inkAlpha);
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
-        p.drawEllipse(QRectF(rect()).center(), kInkRadius, kInkRadius);
+        p.drawEllipse(QRectF(rect()).center(), m_st.inkRadius, m_st.inkRadius);
     }
     if (pill > 0) {
-        QColor gold = Hub::gold();
+        QColor gold = m_st.pill();
         gold.setAlphaF(gold.alphaF() * pill);
         p.setPen(Qt::NoPen);
         p.setBrush(gold);
-        p.drawRoundedRect(pillBox, kPillRadius, kPillRadius);
+        p.drawRoundedRect(pillBox, m_st.pillRadius, m_st.pillRadius);
     }
-    const QColor iconColor = m_selected ? Hub::onGold() : Hub::textDim();
-    const QRectF iconBox(pillBox.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0),
-                         QSizeF(kIconSize, kIconSize));
+    const QColor iconColor = m_selected ? m_st.iconSelected() : m_st.iconIdle();
+    const QRectF iconBox(pillBox.center() - QPointF(m_st.iconSize / 2.0, m_st.iconSize / 2.0),
+                         QSizeF(m_st.iconSize, m_st.iconSize));
     if (m_iconPainter)
         m_iconPainter(p, iconBox, iconColor);
     else
-        icons::paint(p, iconBox, m_icon, iconColor, kIconSize);
+        icons::paint(p, iconBox, m_icon, iconColor, m_st.iconSize);
 
-    const TextStyle &style = labelStyle(m_selected);
+    const TextStyle &style = labelStyle(m_st, m_selected);
     const QRectF line = labelRect();
     const qreal scale = labelScale();
     p.save();

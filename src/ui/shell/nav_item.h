@@ -1,17 +1,19 @@
 #pragma once
 
 // One tab item of the home shell's bottom bar and side rail (also the section rail's item): a pill
-// with the icon over a one-line label. Selecting fills the pill with gold over kPillMs; the whole
-// item reacts to presses with a round ink of radius kInkRadius, shows its label as a tooltip and is
+// with the icon over a one-line label. Selecting fills the pill with st.pill over st.pillMs; the
+// whole item reacts to presses with a round ink of st.inkRadius, shows its label as a tooltip and is
 // announced to accessibility as one selected or unselected button named by its label.
 //
-//          kPadV
-//   ┌──── pill kPillWidth × kPillHeight, radius kPillRadius ────┐
-//   │            icon kIconSize (or the icon painter)            │
-//   └────────────────────────────────────────────────────────────┘
-//          kLabelGap
-//     label: Hub::body 12, one line, shrunk to fit the width
-//          kPadV
+//          st.padV
+//   ┌──── pill st.pillWidth × st.pillHeight, radius st.pillRadius ────┐
+//   │            icon st.iconSize (or the icon painter)               │
+//   └─────────────────────────────────────────────────────────────────┘
+//          st.labelGap
+//     label: Hub::body st.labelSize, one line, shrunk to fit the width
+//          st.padV
+
+#include "ui/shell/shell_style.h"
 
 #include <QWidget>
 
@@ -24,25 +26,15 @@ class NavItem : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPillWidth = 56;
-    static constexpr int kPillHeight = 32;
-    static constexpr qreal kPillRadius = 16;
-    static constexpr int kPillMs = 180;
-    static constexpr int kIconSize = 22;
-    static constexpr int kLabelGap = 4;
-    static constexpr int kPadV = 2;
-    static constexpr qreal kInkRadius = 36;
-    static constexpr int kLabelSize = 12;
-    static constexpr int kSelectedWeight = 800;
-    static constexpr int kIdleWeight = 600;
-
     using TextFn = std::function<QString()>;
     // Paints the icon into the rect in the given colour; used instead of the named icon.
     using IconPainter = std::function<void(QPainter &, const QRectF &, const QColor &)>;
 
     // label is re-read when the language changes.
-    NavItem(QString icon, TextFn label, std::function<void()> onTap, QWidget *parent = nullptr);
+    NavItem(QString icon, TextFn label, std::function<void()> onTap, QWidget *parent = nullptr,
+            const NavItemStyle &st = NavItemStyle::standard());
 
+    const NavItemStyle &itemStyle() const { return m_st; }
     QString icon() const { return m_icon; }
     QString label() const { return m_label; }
     void setIconPainter(IconPainter painter);
@@ -76,6 +68,7 @@ private:
     void setPressed(bool pressed);
     qreal labelLineHeight() const;
 
+    const NavItemStyle &m_st;
     QString m_icon;
     TextFn m_labelSource;
     QString m_label;

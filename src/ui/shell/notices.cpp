@@ -2,7 +2,7 @@
 
 #include "ui/nav/overlay_host.h"
 #include "ui/shell/desktop_download_banner.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 #include "ui/widgets/usage_notice_banner.h"
 
 #include <QEvent>

@@ -23,10 +23,6 @@
 
 namespace {
 
-// Ink of the row on the band: the band's text colour, faint.
-constexpr qreal kHoverAlpha = 0.08;
-constexpr qreal kPressAlpha = 0.16;
-
 QHash<QString, QString> &seenMap()
 {
     static QHash<QString, QString> map;
@@ -35,14 +31,14 @@ QHash<QString, QString> &seenMap()
 
 int s_lookupsInFlight = 0;
 
-const TextStyle &accountTitleStyle()
+const TextStyle &accountTitleStyle(const AccountChipStyle &st)
 {
-    return Hub::title(ShellAccount::kTitleSize, Hub::onBand());
+    return Hub::title(st.titleSize, st.title());
 }
 
-const TextStyle &secondStyle()
+const TextStyle &secondStyle(const AccountChipStyle &st)
 {
-    return Hub::body(ShellAccount::kSecondSize, Hub::onBandDim(), 600);
+    return Hub::body(st.secondSize, st.second(), st.secondWeight);
 }
 
 // The first grapheme cluster of text, or "" for an empty text.
@@ -114,8 +110,8 @@ QCoro::Task<void> lookupImage(QPointer<ShellAccount> chip, quint64 generation, S
 } // namespace
 
 ShellAccount::ShellAccount(bool isClan, SavedTagsState &tags, StatsRepository &repository,
-                           std::function<void()> onTap, QWidget *parent)
-    : QAbstractButton(parent), m_isClan(isClan), m_tags(&tags), m_repository(&repository)
+                           std::function<void()> onTap, QWidget *parent, const AccountChipStyle &st)
+    : QAbstractButton(parent), m_st(st), m_isClan(isClan), m_tags(&tags), m_repository(&repository)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleFactory);
@@ -127,8 +123,8 @@ ShellAccount::ShellAccount(bool isClan, SavedTagsState &tags, StatsRepository &r
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_image = new NetworkImage(
-        QSize(kAvatar, kAvatar),
-        [this](QPainter &p, const QRectF &box) { paintLetterBox(p, box, m_isClan, letter()); }, this);
+        QSize(m_st.avatar, m_st.avatar),
+        [this](QPainter &p, const QRectF &box) { paintLetterBox(p, box, m_isClan, letter(), m_st); }, this);
     if (onTap)
         connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, &ShellAccount::sync);
@@ -324,30 +320,30 @@ void ShellAccount::sync()
 
 qreal ShellAccount::textWidth() const
 {
-    const qreal titleWidth = measureText(accountTitleStyle(), title()).width();
+    const qreal titleWidth = measureText(accountTitleStyle(m_st), title()).width();
     const QString second = secondLine();
-    const qreal secondWidth = second.isEmpty() ? 0 : measureText(secondStyle(), second).width();
+    const qreal secondWidth = second.isEmpty() ? 0 : measureText(secondStyle(m_st), second).width();
     return std::max(titleWidth, secondWidth);
 }
 
 int ShellAccount::contentWidth() const
 {
-    return int(std::ceil(kPadH + kAvatar + kGap + textWidth() + kChevronGap + kChevron + kPadH));
+    return int(std::ceil(m_st.padH + m_st.avatar + m_st.gap + textWidth() + m_st.chevronGap + m_st.chevron + m_st.padH));
 }
 
 QSize ShellAccount::sizeHint() const
 {
     const QString second = secondLine();
-    qreal texts = accountTitleStyle().lineSpacing();
+    qreal texts = accountTitleStyle(m_st).lineSpacing();
     if (!second.isEmpty())
-        texts += kLineGap + secondStyle().lineSpacing();
-    const int height = int(std::ceil(std::max<qreal>(kAvatar, texts))) + 2 * kPadV;
+        texts += m_st.lineGap + secondStyle(m_st).lineSpacing();
+    const int height = int(std::ceil(std::max<qreal>(m_st.avatar, texts))) + 2 * m_st.padV;
     return {contentWidth(), height};
 }
 
 QSize ShellAccount::minimumSizeHint() const
 {
-    return {kPadH + kAvatar + kGap + kChevronGap + kChevron + kPadH, sizeHint().height()};
+    return {m_st.padH + m_st.avatar + m_st.gap + m_st.chevronGap + m_st.chevron + m_st.padH, sizeHint().height()};
 }
 
 void ShellAccount::resizeEvent(QResizeEvent *event)
@@ -358,15 +354,15 @@ void ShellAccount::resizeEvent(QResizeEvent *event)
 
 void ShellAccount::layoutContent()
 {
-    const int fixed = kPadH + kAvatar + kGap + kChevronGap + kChevron + kPadH;
+    const int fixed = m_st.padH + m_st.avatar + m_st.gap + m_st.chevronGap + m_st.chevron + m_st.padH;
     const qreal texts = std::clamp<qreal>(textWidth(), 0, std::max(0, width() - fixed));
     m_content = QRect(0, 0, std::min(width(), int(std::ceil(fixed + texts))), height());
-    m_image->move(kPadH, (height() - kAvatar) / 2);
+    m_image->move(m_st.padH, (height() - m_st.avatar) / 2);
     const QString second = secondLine();
-    qreal block = accountTitleStyle().lineSpacing();
+    qreal block = accountTitleStyle(m_st).lineSpacing();
     if (!second.isEmpty())
-        block += kLineGap + secondStyle().lineSpacing();
-    m_texts = QRectF(kPadH + kAvatar + kGap, (height() - block) / 2, texts, block);
+        block += m_st.lineGap + secondStyle(m_st).lineSpacing();
+    m_texts = QRectF(m_st.padH + m_st.avatar + m_st.gap, (height() - block) / 2, texts, block);
 }
 
 bool ShellAccount::hitButton(const QPoint &pos) const
@@ -403,17 +399,18 @@ void ShellAccount::leaveEvent(QEvent *event)
     update();
 }
 
-void ShellAccount::paintLetterBox(QPainter &p, const QRectF &box, bool isClan, const QString &letter)
+void ShellAccount::paintLetterBox(QPainter &p, const QRectF &box, bool isClan, const QString &letter,
+                                  const AccountChipStyle &st)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Hub::gold());
+    p.setBrush(st.letterBox());
     if (isClan)
-        p.drawRoundedRect(box, kAvatarRadius, kAvatarRadius);
+        p.drawRoundedRect(box, st.avatarRadius, st.avatarRadius);
     else
         p.drawEllipse(box);
-    drawText(p, box, AppText::lilita(Hub::onGold(), kLetterSize), letter, Qt::AlignCenter,
+    drawText(p, box, AppText::lilita(st.letter(), st.letterSize), letter, Qt::AlignCenter,
              1);
     p.restore();
 }
@@ -423,24 +420,24 @@ void ShellAccount::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
-    const qreal ink = isDown() ? kPressAlpha : (m_hovered || m_keyboardFocus) ? kHoverAlpha : 0;
+    const qreal ink = isDown() ? m_st.pressAlpha : (m_hovered || m_keyboardFocus) ? m_st.hoverAlpha : 0;
     if (ink > 0) {
-        QColor c = Hub::onBand();
+        QColor c = m_st.ink();
         c.setAlphaF(ink);
         p.setPen(Qt::NoPen);
         p.setBrush(c);
-        p.drawRoundedRect(QRectF(m_content), kInkRadius, kInkRadius);
+        p.drawRoundedRect(QRectF(m_content), m_st.inkRadius, m_st.inkRadius);
     }
 
     const QString second = secondLine();
-    const TextStyle &top = accountTitleStyle();
+    const TextStyle &top = accountTitleStyle(m_st);
     QRectF line(m_texts.left(), m_texts.top(), m_texts.width(), top.lineSpacing());
     drawText(p, line, top, title(), Qt::AlignLeft | Qt::AlignTop, 1);
     if (!second.isEmpty()) {
-        const TextStyle &below = secondStyle();
-        line = QRectF(m_texts.left(), line.bottom() + kLineGap, m_texts.width(), below.lineSpacing());
+        const TextStyle &below = secondStyle(m_st);
+        line = QRectF(m_texts.left(), line.bottom() + m_st.lineGap, m_texts.width(), below.lineSpacing());
         drawText(p, line, below, second, Qt::AlignLeft | Qt::AlignTop, 1);
     }
-    const QRectF chevron(m_texts.right() + kChevronGap, (height() - kChevron) / 2.0, kChevron, kChevron);
-    icons::paint(p, chevron, QStringLiteral("expand_more_rounded"), Hub::onBandDim(), kChevron);
+    const QRectF chevron(m_texts.right() + m_st.chevronGap, (height() - m_st.chevron) / 2.0, m_st.chevron, m_st.chevron);
+    icons::paint(p, chevron, QStringLiteral("expand_more_rounded"), m_st.chevronColor(), m_st.chevron);
 }

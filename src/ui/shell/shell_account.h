@@ -8,13 +8,14 @@
 // empty lookup never shows an error: the last address learnt for the entry stays, else the letter
 // box.
 //
-//   ┌ ink, corners kInkRadius ──────────────────────────────────────┐
-//   │ kPadH [avatar kAvatar] kGap  title (onBand, w800)   kChevronGap v │
-//   │                              second line (onBandDim)            │
+//   ┌ ink, corners st.inkRadius ──────────────────────────────────────┐
+//   │ st.padH [avatar st.avatar] st.gap  title (st.title)  st.chevronGap v │
+//   │                                   second line (st.second)          │
 //   └────────────────────────────────────────────────── hugs its texts ┘
 // The texts are cut with an ellipsis when the chip is narrower than they are.
 
 #include "state/tag_item.h"
+#include "ui/shell/shell_style.h"
 
 #include <QAbstractButton>
 #include <QMetaObject>
@@ -32,23 +33,13 @@ class ShellAccount : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr int kAvatar = 42;
-    static constexpr int kAvatarRadius = 12;
-    static constexpr qreal kLetterSize = 19;
-    static constexpr qreal kTitleSize = 16;
-    static constexpr qreal kSecondSize = 12;
-    static constexpr int kPadH = 4;
-    static constexpr int kPadV = 4;
-    static constexpr int kGap = 10;
-    static constexpr int kLineGap = 1;
-    static constexpr int kChevronGap = 2;
-    static constexpr int kChevron = 22;
-    static constexpr int kInkRadius = 14;
     static inline const QString kSeparator = QStringLiteral(" · ");
 
     // tags and repository must outlive the chip.
     ShellAccount(bool isClan, SavedTagsState &tags, StatsRepository &repository, std::function<void()> onTap,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, const AccountChipStyle &st = AccountChipStyle::standard());
+
+    const AccountChipStyle &chipStyle() const { return m_st; }
     ~ShellAccount() override;
 
     bool isClan() const { return m_isClan; }
@@ -85,8 +76,9 @@ public:
     // "CV" / "TH" / "AY".
     static QString townHallLabel();
     static QString tooltipFor(bool isClan);
-    // The letter box: brand gold, a circle for a player, a rounded square for a clan.
-    static void paintLetterBox(QPainter &p, const QRectF &box, bool isClan, const QString &letter);
+    // The letter box: st.letterBox, a circle for a player, a rounded square for a clan.
+    static void paintLetterBox(QPainter &p, const QRectF &box, bool isClan, const QString &letter,
+                               const AccountChipStyle &st = AccountChipStyle::standard());
 
     // The process-wide map of addresses learnt: "c" + tag for clans, "p" + tag for players.
     static QString seenKey(bool isClan, const QString &tag);
@@ -116,6 +108,7 @@ private:
     qreal textWidth() const;
     int contentWidth() const;
 
+    const AccountChipStyle &m_st;
     bool m_isClan;
     SavedTagsState *m_tags;
     QPointer<StatsRepository> m_repository;

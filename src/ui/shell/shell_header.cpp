@@ -8,8 +8,10 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
+#include "ui/shell/header_icon_button.h"
 #include "ui/shell/shell_account.h"
+#include "ui/shell/shell_chip_switcher.h"
 #include "ui/widgets/center_in_gap.h"
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/glyph_icon.h"
@@ -26,272 +28,27 @@
 
 namespace {
 
-constexpr qreal kHeaderHoverAlpha = 0.08;
-constexpr qreal kHeaderPressAlpha = 0.16;
-
-// Paints over the button's icon, above every child.
-class OverlayPainter : public QWidget {
-public:
-    using PaintFn = std::function<void(QPainter &)>;
-    OverlayPainter(PaintFn paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        m_paint(p);
-    }
-
-private:
-    PaintFn m_paint;
-};
-
-GlyphIcon *bandGlyph(const QString &name, qreal size)
+GlyphIcon *bandGlyph(const ShellHeaderStyle &st, const QString &name, qreal size)
 {
-    return new GlyphIcon(name, size, [] { return Hub::onBand(); });
+    const style::Role icon = st.icon;
+    return new GlyphIcon(name, size, [icon] { return icon(); });
 }
 
 // The filters badge's rectangle for a count: its top 6 px above the icon's top, its right edge
 // 8 px beyond the icon's right edge.
-QRectF badgeRect(const QRectF &icon, const QString &count)
+QRectF badgeRect(const ShellHeaderStyle &st, const QRectF &icon, const QString &count)
 {
-    const TextStyle &style = AppText::caption(Hub::onGold(), true);
+    const TextStyle &style = AppText::caption(st.badgeText(), true);
     const QSizeF text = measureText(style, count);
-    const qreal width = std::max(ShellHeader::kBadgeMinWidth, text.width() + 2 * ShellHeader::kBadgePadH);
-    const qreal height = text.height() + 2 * ShellHeader::kBadgePadV;
+    const qreal width = std::max(st.badgeMinWidth, text.width() + 2 * st.badgePadH);
+    const qreal height = text.height() + 2 * st.badgePadV;
     return QRectF(icon.right() + 8 - width, icon.top() - 6, width, height);
 }
 
 } // namespace
 
-// --- HeaderIconButton
-
-HeaderIconButton::HeaderIconButton(QWidget *icon, std::function<QString()> tooltip,
-                                   std::function<void()> onTap, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon), m_tooltip(std::move(tooltip))
-{
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setFixedSize(kSize, kSize);
-    m_icon->setParent(this);
-    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay = new OverlayPainter(
-        [this](QPainter &p) {
-            if (m_overlayFn)
-                m_overlayFn(p, iconRect());
-        },
-        this);
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    if (onTap)
-        connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, &HeaderIconButton::retranslate);
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] {
-        update();
-        m_icon->update();
-        m_overlay->update();
-    });
-    retranslate();
-}
-
-QRectF HeaderIconButton::iconRect() const
-{
-    const QSizeF box = m_icon->sizeHint();
-    return QRectF(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box);
-}
-
-void HeaderIconButton::setOverlay(OverlayFn overlay)
-{
-    m_overlayFn = std::move(overlay);
-    m_overlay->update();
-}
-
-void HeaderIconButton::updateOverlay()
-{
-    m_overlay->update();
-}
-
-void HeaderIconButton::retranslate()
-{
-    const QString tip = m_tooltip ? m_tooltip() : QString();
-    setToolTip(tip);
-    setAccessibleName(tip);
-}
-
-void HeaderIconButton::resizeEvent(QResizeEvent *event)
-{
-    QAbstractButton::resizeEvent(event);
-    m_icon->setGeometry(AppLayout::pixelRect(iconRect()));
-    m_overlay->setGeometry(rect());
-}
-
-void HeaderIconButton::enterEvent(QEnterEvent *event)
-{
-    QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void HeaderIconButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    // Only focus reached by the keyboard is shown; a click's focus is not.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-}
-
-void HeaderIconButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
-
-void HeaderIconButton::leaveEvent(QEvent *event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
-}
-
-void HeaderIconButton::paintEvent(QPaintEvent *)
-{
-    const qreal ink = isDown() ? kHeaderPressAlpha : (m_hovered || m_keyboardFocus) ? kHeaderHoverAlpha : 0;
-    if (ink <= 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor c = Hub::onBand();
-    c.setAlphaF(ink);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    const QPointF centre = QRectF(rect()).center();
-    p.drawEllipse(centre, kInk / 2.0, kInk / 2.0);
-}
-
-// --- ShellChipSwitcher
-
-ShellChipSwitcher::ShellChipSwitcher(QWidget *parent)
-    : QWidget(parent), m_in(new AnimationController(kInMs, this)),
-      m_out(new AnimationController(kOutMs, this))
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_in->setValue(1);
-    m_out->setValue(1);
-    connect(m_in, &AnimationController::valueChanged, this, &ShellChipSwitcher::place);
-    connect(m_out, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(m_in, &AnimationController::finished, this, &ShellChipSwitcher::finish);
-    connect(m_out, &AnimationController::finished, this, [this] {
-        m_outgoing = QPixmap();
-        update();
-    });
-}
-
-ShellChipSwitcher::~ShellChipSwitcher() = default;
-
-void ShellChipSwitcher::setChip(ShellAccount *chip, bool animate)
-{
-    ShellAccount *old = m_chip;
-    m_chip = chip;
-    m_chip->setParent(this);
-    m_outgoing = QPixmap();
-    if (old && animate && isVisible()) {
-        m_outgoingRect = old->geometry();
-        m_outgoing = old->grab();
-    }
-    delete old;
-    if (!m_outgoing.isNull()) {
-        // The new chip fades through an effect of its own; the old one is only a picture now.
-        auto *effect = new QGraphicsOpacityEffect(m_chip);
-        m_chip->setGraphicsEffect(effect);
-        m_in->setValue(0);
-        m_out->setValue(0);
-        m_in->animateTo(1, kInMs, anim::Curve::easeOutCubic);
-        m_out->animateTo(1, kOutMs, anim::Curve::easeInCubic);
-    } else {
-        m_in->setValue(1);
-        m_out->setValue(1);
-    }
-    m_chip->show();
-    updateGeometry();
-    place();
-    update();
-}
-
-bool ShellChipSwitcher::isSwitching() const
-{
-    return m_in->isAnimating() || m_out->isAnimating();
-}
-
-qreal ShellChipSwitcher::incomingOffset() const
-{
-    return m_chip ? kSlide * m_chip->height() * (1 - m_in->value()) : 0;
-}
-
-qreal ShellChipSwitcher::incomingOpacity() const
-{
-    return m_in->value();
-}
-
-qreal ShellChipSwitcher::outgoingOpacity() const
-{
-    return m_outgoing.isNull() ? 0 : 1 - m_out->value();
-}
-
-void ShellChipSwitcher::finish()
-{
-    if (m_chip)
-        m_chip->setGraphicsEffect(nullptr);
-    place();
-}
-
-void ShellChipSwitcher::place()
-{
-    if (!m_chip)
-        return;
-    const int h = std::min(height(), m_chip->sizeHint().height());
-    const int y = (height() - h) / 2 + int(std::lround(incomingOffset()));
-    m_chip->setGeometry(0, y, width(), h);
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_chip->graphicsEffect()))
-        effect->setOpacity(incomingOpacity());
-}
-
-QSize ShellChipSwitcher::sizeHint() const
-{
-    return m_chip ? m_chip->sizeHint() : QSize(0, 0);
-}
-
-QSize ShellChipSwitcher::minimumSizeHint() const
-{
-    return m_chip ? m_chip->minimumSizeHint() : QSize(0, 0);
-}
-
-void ShellChipSwitcher::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    place();
-}
-
-void ShellChipSwitcher::paintEvent(QPaintEvent *)
-{
-    const qreal opacity = outgoingOpacity();
-    if (opacity <= 0)
-        return;
-    QPainter p(this);
-    p.setOpacity(opacity);
-    // Both chips are stacked at the left and centred vertically.
-    const QSize size = m_outgoing.deviceIndependentSize().toSize();
-    p.drawPixmap(QPoint(0, (height() - size.height()) / 2), m_outgoing);
-}
-
-// --- ShellHeader
-
-ShellHeader::ShellHeader(HomeShellState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_accountRow(new QWidget(this)), m_liveRow(new QWidget(this))
+ShellHeader::ShellHeader(HomeShellState &state, QWidget *parent, const ShellHeaderStyle &st)
+    : QWidget(parent), m_st(st), m_state(state), m_accountRow(new QWidget(this)), m_liveRow(new QWidget(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buildAccountHeader();
@@ -353,33 +110,33 @@ void ShellHeader::buildAccountHeader()
     m_accountLayout->setContentsMargins(0, 0, 0, 0);
     m_accountLayout->setSpacing(0);
 
-    m_backToLive = new HeaderIconButton(bandGlyph(QStringLiteral("arrow_back_rounded"), kBackIconSize),
-                                        &ShellHeader::backToLiveTooltip, [this] { m_state.returnToLive(); });
+    m_backToLive = new HeaderIconButton(bandGlyph(m_st, QStringLiteral("arrow_back_rounded"), m_st.backIconSize),
+                                        &ShellHeader::backToLiveTooltip, [this] { m_state.returnToLive(); }, nullptr, m_st.button);
     m_backToLive->setObjectName(QStringLiteral("header_back_live"));
     m_accountLayout->addWidget(m_backToLive);
 
-    m_switcher = new ShellChipSwitcher;
+    m_switcher = new ShellChipSwitcher(nullptr, m_st);
     m_accountLayout->addWidget(m_switcher, 1);
 
     auto *heart =
-        new HeartBeat(QStringLiteral("favorite_rounded"), kSupportIconSize, [] { return Hub::bad(); });
-    m_support = new HeaderIconButton(heart, &ShellHeader::supportTooltip, [this] { m_state.openSupport(); });
+        new HeartBeat(QStringLiteral("favorite_rounded"), m_st.supportIconSize, m_st.support);
+    m_support = new HeaderIconButton(heart, &ShellHeader::supportTooltip, [this] { m_state.openSupport(); }, nullptr, m_st.button);
     m_support->setObjectName(QStringLiteral("header_support"));
     m_accountLayout->addWidget(m_support);
 
     // The live wars button is built by syncLiveWarsButton, between the support and filters buttons.
-    m_filters = new HeaderIconButton(bandGlyph(QStringLiteral("tune_rounded"), kFiltersIconSize),
-                                     &L10n::filtersTitle, [this] { m_state.openFilters(); });
+    m_filters = new HeaderIconButton(bandGlyph(m_st, QStringLiteral("tune_rounded"), m_st.filtersIconSize),
+                                     &L10n::filtersTitle, [this] { m_state.openFilters(); }, nullptr, m_st.button);
     m_filters->setObjectName(QStringLiteral("header_filters"));
     m_filters->setOverlay([this](QPainter &p, const QRectF &icon) {
         if (m_filterCount <= 0)
             return;
         const QString count = QString::number(m_filterCount);
-        const QRectF badge = badgeRect(icon, count);
+        const QRectF badge = badgeRect(m_st, icon, count);
         p.setPen(Qt::NoPen);
-        p.setBrush(Hub::gold());
-        p.drawRoundedRect(badge, kBadgeRadius, kBadgeRadius);
-        drawText(p, badge, AppText::caption(Hub::onGold(), true), count, Qt::AlignCenter,
+        p.setBrush(m_st.badge());
+        p.drawRoundedRect(badge, m_st.badgeRadius, m_st.badgeRadius);
+        drawText(p, badge, AppText::caption(m_st.badgeText(), true), count, Qt::AlignCenter,
                  1);
     });
     m_accountLayout->addWidget(m_filters);
@@ -387,8 +144,8 @@ void ShellHeader::buildAccountHeader()
 
 void ShellHeader::buildLiveHeader()
 {
-    auto *back = new HeaderIconButton(bandGlyph(QStringLiteral("arrow_back_rounded"), kBackIconSize),
-                                      &ShellHeader::backTooltip, [this] { m_state.closeLive(); });
+    auto *back = new HeaderIconButton(bandGlyph(m_st, QStringLiteral("arrow_back_rounded"), m_st.backIconSize),
+                                      &ShellHeader::backTooltip, [this] { m_state.closeLive(); }, nullptr, m_st.button);
     back->setObjectName(QStringLiteral("header_live_back"));
 
     auto *right = new QWidget;
@@ -396,12 +153,12 @@ void ShellHeader::buildLiveHeader()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     auto *streams =
-        new HeaderIconButton(bandGlyph(QStringLiteral("live_tv_rounded"), kLiveHeaderIconSize),
-                             &ShellHeader::streamsTooltip, [this] { m_state.openEsportsSchedule(); });
+        new HeaderIconButton(bandGlyph(m_st, QStringLiteral("live_tv_rounded"), m_st.liveHeaderIconSize),
+                             &ShellHeader::streamsTooltip, [this] { m_state.openEsportsSchedule(); }, nullptr, m_st.button);
     streams->setObjectName(QStringLiteral("header_streams"));
     auto *addClan =
-        new HeaderIconButton(bandGlyph(QStringLiteral("group_add_outlined"), kLiveHeaderIconSize),
-                             &ShellHeader::addClanTooltip, [this] { m_state.openAccounts(true); });
+        new HeaderIconButton(bandGlyph(m_st, QStringLiteral("group_add_outlined"), m_st.liveHeaderIconSize),
+                             &ShellHeader::addClanTooltip, [this] { m_state.openAccounts(true); }, nullptr, m_st.button);
     addClan->setObjectName(QStringLiteral("header_add_clan"));
     rightLayout->addWidget(streams);
     rightLayout->addWidget(addClan);
@@ -409,17 +166,17 @@ void ShellHeader::buildLiveHeader()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addLayout(new MeasureWidth(&m_state.leftProbe(), back));
+    row->addLayout(new MeasureWidth(&m_leftProbe, back));
     row->addStretch(1);
-    row->addLayout(new MeasureWidth(&m_state.rightProbe(), right));
-    m_liveLayout = new CenterInGapLayout(&m_state.leftProbe(), &m_state.rightProbe(), row, nullptr);
+    row->addLayout(new MeasureWidth(&m_rightProbe, right));
+    m_liveLayout = new CenterInGapLayout(&m_leftProbe, &m_rightProbe, row, nullptr);
     m_liveLayout->setContentsMargins(0, 0, 0, 0);
     m_liveRow->setLayout(m_liveLayout);
 }
 
 int ShellHeader::rowHeight() const
 {
-    return AppLayout::shortLandscapeOf(this) ? kShortRowHeight : kRowHeight;
+    return AppLayout::shortLandscapeOf(this) ? m_st.shortRowHeight : m_st.rowHeight;
 }
 
 bool ShellHeader::showsLiveHeader() const
@@ -452,7 +209,7 @@ void ShellHeader::setInsets(int top, int right)
 
 QSize ShellHeader::sizeHint() const
 {
-    const int width = kPadLeft + m_accountRow->sizeHint().width() + m_insets.right() + kPadRight;
+    const int width = m_st.padLeft + m_accountRow->sizeHint().width() + m_insets.right() + m_st.padRight;
     return {width, m_insets.top() + rowHeight()};
 }
 
@@ -515,17 +272,17 @@ void ShellHeader::syncLiveWarsButton()
     m_liveWars = nullptr;
     if (!available)
         return;
-    auto *swords = new AnimatedCrossedSwords(
-        kLiveIconSize, now, [] { return Hub::onBand(); }, [] { return Hub::gold(); });
+    auto *swords = new AnimatedCrossedSwords(m_st.liveIconSize, now, m_st.icon, m_st.liveAccent);
     m_liveWars = new HeaderIconButton(
-        swords, [now] { return liveWarsTooltip(now); }, [this] { m_state.openLive(); });
+        swords, [now] { return liveWarsTooltip(now); }, [this] { m_state.openLive(); }, nullptr, m_st.button);
     m_liveWars->setObjectName(QStringLiteral("header_live_wars"));
     if (now) {
         // The red dot: its top 2 px above the icon's top, its right edge 3 px beyond the icon's.
-        m_liveWars->setOverlay([](QPainter &p, const QRectF &icon) {
+        const ShellHeaderStyle &st = m_st;
+        m_liveWars->setOverlay([&st](QPainter &p, const QRectF &icon) {
             p.setPen(Qt::NoPen);
-            p.setBrush(Hub::bad());
-            p.drawEllipse(QRectF(icon.right() + 3 - kDotSize, icon.top() - 2, kDotSize, kDotSize));
+            p.setBrush(st.dot());
+            p.drawEllipse(QRectF(icon.right() + 3 - st.dotSize, icon.top() - 2, st.dotSize, st.dotSize));
         });
     }
     m_accountLayout->insertWidget(m_accountLayout->indexOf(m_filters), m_liveWars);
@@ -539,7 +296,8 @@ void ShellHeader::syncFilters()
 
 void ShellHeader::syncLiveControls()
 {
-    QWidget *controls = m_state.liveHeaderControls();
+    // The clan tab hands over a widget; anything else shows nothing.
+    QWidget *controls = qobject_cast<QWidget *>(m_state.liveHeaderControls());
     if (controls == m_controls)
         return;
     releaseLiveControls();
@@ -604,7 +362,7 @@ void ShellHeader::resizeEvent(QResizeEvent *event)
 
 void ShellHeader::layoutRow()
 {
-    const QRect row(kPadLeft, m_insets.top(), std::max(0, width() - kPadLeft - m_insets.right() - kPadRight),
+    const QRect row(m_st.padLeft, m_insets.top(), std::max(0, width() - m_st.padLeft - m_insets.right() - m_st.padRight),
                     rowHeight());
     m_accountRow->setGeometry(row);
     m_liveRow->setGeometry(row);
@@ -613,5 +371,5 @@ void ShellHeader::layoutRow()
 void ShellHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), AppPalette::color(AppPalette::current().band));
+    p.fillRect(rect(), m_st.band());
 }

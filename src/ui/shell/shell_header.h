@@ -5,7 +5,7 @@
 // filters, and builds nothing of the tabs.
 //
 //   ┌ band (AppPalette::band), top padding = top inset ───────────────────────────────────────────┐
-//   │ kPadLeft ┌ row, kRowHeight (kShortRowHeight in short landscape) ──────────┐ right inset + kPadRight
+//   │ st.padLeft ┌ row, st.rowHeight (st.shortRowHeight in short landscape) ──────────┐ right inset + st.padRight
 //   │ account: │ [back to live] [account chip ............] [♥] [⚔•] [tune ²]  │
 //   │ live:    │ [back] ....... live header controls, centred in the gap ...... [streams] [add clan]
 //   │          └────────────────────────────────────────────────────────────────┘
@@ -15,128 +15,38 @@
 // the live header, and when another view (or none) replaces it, or the header goes, hands it back
 // hidden to the parent it had.
 
-#include <QAbstractButton>
+#include "ui/shell/shell_style.h"
+#include "ui/widgets/center_in_gap.h"
+
 #include <QMargins>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
-class AnimationController;
 class AnimatedCrossedSwords;
-class CenterInGapLayout;
+class HeaderIconButton;
 class HomeShellState;
 class QHBoxLayout;
 class ShellAccount;
-
-// An icon button of the band: a kSize square holding an icon view, with a round ink on hover and
-// press; an optional painter draws over the icon (badges, dots).
-class HeaderIconButton : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    static constexpr int kSize = 48;
-    static constexpr int kInk = 40;
-    using OverlayFn = std::function<void(QPainter &, const QRectF &icon)>;
-
-    // Takes ownership of icon, centred in the button; its size hint is the icon's box.
-    HeaderIconButton(QWidget *icon, std::function<QString()> tooltip, std::function<void()> onTap,
-                     QWidget *parent = nullptr);
-
-    QWidget *icon() const { return m_icon; }
-    // The icon's box in the button.
-    QRectF iconRect() const;
-    void setOverlay(OverlayFn overlay);
-    // Repaints the overlay (its painter reads state of its own).
-    void updateOverlay();
-    void retranslate();
-    QSize sizeHint() const override { return {kSize, kSize}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    QWidget *m_icon;
-    QWidget *m_overlay;
-    OverlayFn m_overlayFn;
-    std::function<QString()> m_tooltip;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
-};
-
-// Holds the account chip and switches it with a fade and slide when the chip's kind changes.
-class ShellChipSwitcher : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int kInMs = 280;
-    static constexpr int kOutMs = 200;
-    static constexpr qreal kSlide = 0.18;
-
-    explicit ShellChipSwitcher(QWidget *parent = nullptr);
-    ~ShellChipSwitcher() override;
-
-    ShellAccount *chip() const { return m_chip; }
-    // Takes ownership. With animate, the chip in place fades out while the new one fades in and
-    // slides up; otherwise the new one replaces it at once.
-    void setChip(ShellAccount *chip, bool animate);
-    bool isSwitching() const;
-    // The new chip's vertical offset and opacity now (0 and 1 at rest).
-    qreal incomingOffset() const;
-    qreal incomingOpacity() const;
-    qreal outgoingOpacity() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void place();
-    void finish();
-
-    ShellAccount *m_chip = nullptr;
-    QPixmap m_outgoing;
-    QRect m_outgoingRect;
-    AnimationController *m_in;
-    AnimationController *m_out;
-};
+class ShellChipSwitcher;
 
 class ShellHeader : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kRowHeight = 64;
-    static constexpr int kShortRowHeight = 52;
-    static constexpr int kPadLeft = 16;
-    static constexpr int kPadRight = 8;
-    static constexpr int kBackIconSize = 24;
-    static constexpr int kSupportIconSize = 22;
-    static constexpr int kLiveIconSize = 24;
-    static constexpr int kFiltersIconSize = 24;
-    static constexpr int kLiveHeaderIconSize = 22;
-    static constexpr qreal kDotSize = 9;
-    static constexpr qreal kBadgeRadius = 9;
-    static constexpr qreal kBadgeMinWidth = 18;
-    static constexpr qreal kBadgePadH = 5;
-    static constexpr qreal kBadgePadV = 1;
-
+    // The live header's button groups before they were measured.
+    static constexpr qreal kLeftProbeStart = 46;
+    static constexpr qreal kRightProbeStart = 124;
     // The state must outlive the header.
-    ShellHeader(HomeShellState &state, QWidget *parent = nullptr);
+    ShellHeader(HomeShellState &state, QWidget *parent = nullptr,
+                const ShellHeaderStyle &st = ShellHeaderStyle::standard());
+
+    const ShellHeaderStyle &headerStyle() const { return m_st; }
     ~ShellHeader() override;
 
     // The system's insets: the top one pads the band, the right one the row.
     void setInsets(int top, int right);
 
-    // The row height in force: kShortRowHeight in short landscape, else kRowHeight.
+    // The row height in force: st.shortRowHeight in short landscape, else st.rowHeight.
     int rowHeight() const;
     bool showsLiveHeader() const;
     ShellAccount *chip() const;
@@ -149,6 +59,9 @@ public:
     int filterBadgeCount() const { return m_filterCount; }
     // The view shown in the middle of the live header, or null.
     QWidget *shownLiveControls() const { return m_controls; }
+    // The widths of the live header's left and right button groups, as last laid out.
+    const WidthProbe &leftProbe() const { return m_leftProbe; }
+    const WidthProbe &rightProbe() const { return m_rightProbe; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -178,6 +91,7 @@ private:
     void tapChip();
     void layoutRow();
 
+    const ShellHeaderStyle &m_st;
     HomeShellState &m_state;
     QMargins m_insets;
 
@@ -190,6 +104,8 @@ private:
     HeaderIconButton *m_liveWars = nullptr;
     HeaderIconButton *m_filters = nullptr;
     CenterInGapLayout *m_liveLayout = nullptr;
+    WidthProbe m_leftProbe{kLeftProbeStart};
+    WidthProbe m_rightProbe{kRightProbeStart};
 
     bool m_liveWarsBuiltFor[2] = {false, false}; // liveAvailable, liveNow it was built for
     bool m_liveWarsBuilt = false;

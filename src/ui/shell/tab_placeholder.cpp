@@ -5,7 +5,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include <QPainter>
 
@@ -106,11 +106,11 @@ TabPlaceholder::TabPlaceholder(int tab, SavedTagsState &playerTags, SavedTagsSta
     connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, repaint);
 }
 
-void TabPlaceholder::setTopInset(int inset)
+void TabPlaceholder::setHeaderInset(int inset)
 {
-    if (inset == m_topInset)
+    if (inset == m_headerInset)
         return;
-    m_topInset = inset;
+    m_headerInset = inset;
     update();
 }
 
@@ -173,7 +173,7 @@ qreal TabPlaceholder::cardHeight(qreal width) const
 QRectF TabPlaceholder::cardRect() const
 {
     const qreal w = std::max<qreal>(0, std::min<qreal>(kMaxWidth, width() - 2 * kMargin));
-    return {(width() - w) / 2, qreal(m_topInset + kMargin), w, cardHeight(w)};
+    return {(width() - w) / 2, qreal(m_headerInset + kMargin), w, cardHeight(w)};
 }
 
 void TabPlaceholder::paintEvent(QPaintEvent *)

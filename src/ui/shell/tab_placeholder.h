@@ -4,18 +4,20 @@
 // title, a line on what the tab will hold and, where the tab belongs to one, the active clan or
 // player. It follows the stores, the language and the palette.
 //
-//   topInset
+//   headerInset
 //   kMargin ┌ Hub::card, at most kMaxWidth, centred ───────────┐
 //           │ kPad  [icon kIcon, gold]  label (Hub::title 18)   │
 //           │       what the tab holds (Hub::body 14)           │
 //           │       active clan / player (Hub::body 13, w700)   │
 //           └───────────────────────────────────────────────────┘
 
+#include "ui/shell/header_inset_aware.h"
+
 #include <QWidget>
 
 class SavedTagsState;
 
-class TabPlaceholder : public QWidget {
+class TabPlaceholder : public QWidget, public HeaderInsetAware {
     Q_OBJECT
 
 public:
@@ -30,8 +32,8 @@ public:
 
     int tab() const { return m_tab; }
     // The space the header covers at the top.
-    void setTopInset(int inset);
-    int topInset() const { return m_topInset; }
+    void setHeaderInset(int inset) override;
+    int headerInset() const { return m_headerInset; }
 
     // The texts shown now: title, what the tab holds, and the active-account lines.
     QString title() const;
@@ -50,7 +52,7 @@ private:
     int m_tab;
     SavedTagsState &m_playerTags;
     SavedTagsState &m_clanTags;
-    int m_topInset = 0;
+    int m_headerInset = 0;
 };
 
 namespace shell_tabs {

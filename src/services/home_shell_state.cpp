@@ -1,7 +1,6 @@
-#include "ui/shell/home_shell_state.h"
+#include "services/home_shell_state.h"
 
 #include "core/app_lifecycle.h"
-#include "core/l10n.h"
 #include "services/pip_service.h"
 #include "services/store_update.h"
 #include "core/tag_form.h"
@@ -15,21 +14,16 @@
 #include "state/saved_tags_state.h"
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
-#include "ui/nav/hub_dialog.h"
-#include "ui/nav/hub_page.h"
-#include "ui/nav/overlay_host.h"
-#include "ui/nav/snack_bar.h"
-
-#include "ui/shell/store_update_notice.h"
-#include "ui/shell/streams_screen.h"
 
 #include <QTimer>
 
-HomeShellState::HomeShellState(SavedTagsState &playerTags, SavedTagsState &clanTags, FilterState &filters,
-                               StatsRepository &repository, AppSettingsState *settings, QObject *parent)
-    : QObject(parent), m_playerTags(playerTags), m_clanTags(clanTags), m_filters(filters),
-      m_repository(repository), m_settings(settings)
-{}
+HomeShellState::HomeShellState(const HomeShellDeps &deps, QObject *parent) : QObject(parent), m_deps(deps)
+{
+    if (!m_deps.catalog)
+        m_deps.catalog = &TacticalCatalog::instance();
+    if (!m_deps.accounts)
+        m_deps.accounts = &VerifiedAccounts::instance();
+}
 
 HomeShellState::~HomeShellState()
 {
@@ -42,12 +36,12 @@ void HomeShellState::init()
         return;
     m_initialised = true;
     // 1. The active clan as last seen, and the clan store's changes.
-    m_lastActiveClan = m_clanTags.activeTag();
-    m_connections << connect(&m_clanTags, &SavedTagsState::changed, this,
+    m_lastActiveClan = m_deps.clanTags.activeTag();
+    m_connections << connect(&m_deps.clanTags, &SavedTagsState::changed, this,
                              &HomeShellState::onActiveClanChanged);
     // 2. The filters follow the active clan and the other way round.
-    m_activeClanSync = std::make_unique<ActiveClanSync>(m_filters, m_clanTags);
-    m_connections << connect(&m_filters, &FilterState::changed, this, &HomeShellState::onFiltersChanged);
+    m_activeClanSync = std::make_unique<ActiveClanSync>(m_deps.filters, m_deps.clanTags);
+    m_connections << connect(&m_deps.filters, &FilterState::changed, this, &HomeShellState::onFiltersChanged);
     // 3. The live listeners, in this order.
     connect(this, &HomeShellState::liveAvailableChanged, this, &HomeShellState::closeLiveIfUnavailable);
     connect(this, &HomeShellState::liveModeChanged, this, &HomeShellState::syncWakelock);
@@ -84,12 +78,12 @@ void HomeShellState::dispose()
     // Attention animations hold still only while a live mode is open.
     if (m_liveMode)
         AlignedTicker::attention().setPaused(false);
-    m_view = nullptr;
+    m_mounted = false;
 }
 
-void HomeShellState::setView(QWidget *view)
+void HomeShellState::setMounted(bool mounted)
 {
-    m_view = view;
+    m_mounted = mounted;
 }
 
 bool HomeShellState::returnOfferHolds() const
@@ -193,7 +187,7 @@ void HomeShellState::setFollowedWars(QList<LiveStripWar> wars)
     emit changed();
 }
 
-void HomeShellState::setLiveHeaderControls(QWidget *controls)
+void HomeShellState::setLiveHeaderControls(QObject *controls)
 {
     if (controls == m_liveHeaderControls)
         return;
@@ -259,31 +253,19 @@ void HomeShellState::openSupport()
 
 void HomeShellState::openEsportsSchedule()
 {
-    if (!isMounted())
-        return;
-    const QPointer<HomeShellState> self(this);
-    auto page = std::make_shared<QPointer<QWidget>>();
-    std::function<void(SearchHit, SearchHit)> compare = [self](SearchHit first, SearchHit second) {
-        if (self)
-            self->compareFromStreams(first, second);
-    };
-    std::function<void(QString)> openTeam = [self, page](QString name) {
-        if (*page)
-            HubPage::pop(*page);
-        if (self)
-            self->openAccounts(true, false, name);
-    };
-    std::function<QWidget *()> builder = [self, compare, openTeam, page]() -> QWidget * {
-        auto *screen = new StreamsScreen(self->m_repository, compare, openTeam);
-        *page = screen;
-        return screen;
-    };
-    HubPage::push(m_view, builder);
+    if (isMounted())
+        emit streamsPageRequested();
+}
+
+void HomeShellState::reportPrivateWarLog()
+{
+    if (isMounted())
+        emit privateWarLogNoticeRequested();
 }
 
 void HomeShellState::compareFromStreams(const SearchHit &first, const SearchHit &second)
 {
-    m_clanTags.add(first.tag, first.name, 0, QString(), false);
+    m_deps.clanTags.add(first.tag, first.name, 0, QString(), false);
     setSelectedTab(kClanTab);
     setCompareRequest(CompareRequest{second.name, tag_form::store(second.tag)});
 }
@@ -337,7 +319,7 @@ void HomeShellState::returnToLive()
 
 void HomeShellState::selectPlayerFromClan(const QString &tag)
 {
-    m_playerTags.select(tag_form::store(tag));
+    m_deps.playerTags.select(tag_form::store(tag));
     const bool wasLive = m_liveMode;
     const std::optional<int> kept = m_tabBeforeLive;
     if (wasLive)
@@ -382,15 +364,7 @@ void HomeShellState::onPipChanged(bool active)
     if (!active || !isMounted())
         return;
     Usage::instance().action(QStringLiteral("pip_enter"));
-    if (OverlayHost *host = OverlayHost::of(m_view)) {
-        const QList<OverlayLayer *> layers = host->layers();
-        for (OverlayLayer *layer : layers) {
-            if (!layer->isClosing())
-                layer->dismiss();
-        }
-        if (SnackBar *snack = host->currentSnack())
-            snack->leave();
-    }
+    emit overlaysDismissRequested();
     emit changed();
 }
 
@@ -444,30 +418,36 @@ void HomeShellState::keepAwake(bool on)
 
 // --- Start and reactions ---
 
-namespace {
-
-QCoro::Task<void> loadAll(QPointer<HomeShellState> self)
+bool HomeShellState::stands(const QPointer<HomeShellState> &self)
 {
+    return self && !self->m_disposed;
+}
+
+QCoro::Task<void> HomeShellState::loadAll(QPointer<HomeShellState> self)
+{
+    // Every step checks that its owner still stands: a start outlived by its shell stops there.
+    if (!stands(self))
+        co_return;
     co_await self->filters().load();
-    if (!self)
+    if (!stands(self))
         co_return;
     if (self->isMounted())
         ActiveClanSync(self->filters(), self->clanTags()).sync();
-    co_await TacticalCatalog::instance().load();
-    co_await VerifiedAccounts::instance().load();
-    if (!self)
+    co_await self->m_deps.catalog->load();
+    if (!stands(self))
+        co_return;
+    co_await self->m_deps.accounts->load();
+    if (!stands(self))
         co_return;
     AppSettingsState *settings = self->settings();
     if (settings && !settings->loaded())
         co_await settings->load();
-    if (!self)
+    if (!stands(self))
         co_return;
     // With an active player and no saved clan, the player's clan is looked up and added once the
     // accounts sheet's adding of tags is in place.
     self->checkStoreUpdate();
 }
-
-} // namespace
 
 QCoro::Task<void> HomeShellState::initSettingsAndFilters()
 {
@@ -477,8 +457,8 @@ QCoro::Task<void> HomeShellState::initSettingsAndFilters()
 void HomeShellState::onPlatformBrightnessChanged()
 {
     // A system that cannot say counts as dark, as when the theme was chosen.
-    if (m_settings)
-        m_settings->updateSystemBrightness(
+    if (m_deps.settings)
+        m_deps.settings->updateSystemBrightness(
             SystemAppearance::current().brightness().value_or(Brightness::dark));
 }
 
@@ -495,9 +475,12 @@ QCoro::Task<void> HomeShellState::runStoreUpdateCheck(QPointer<HomeShellState> s
     if (!newer || !self || !self->isMounted() || PipService::active().value())
         co_return;
     self->m_storeNoticeOpen = true;
-    co_await store_update_notice::showStoreUpdateNotice(self->m_view);
-    if (self)
-        self->m_storeNoticeOpen = false;
+    emit self->storeNoticeRequested();
+}
+
+void HomeShellState::storeNoticeClosed()
+{
+    m_storeNoticeOpen = false;
 }
 
 void HomeShellState::onFiltersChanged()
@@ -511,14 +494,14 @@ void HomeShellState::onFiltersChanged()
 
 void HomeShellState::onActiveClanChanged()
 {
-    const std::optional<QString> active = m_clanTags.activeTag();
+    const std::optional<QString> active = m_deps.clanTags.activeTag();
     if (active == m_lastActiveClan)
         return;
     m_lastActiveClan = active;
     emit changed();
-    if (m_clanTags.automatic())
+    if (m_deps.clanTags.automatic())
         return;
-    if (m_filters.activeFilterCount() == 0)
+    if (m_deps.filters.activeFilterCount() == 0)
         return;
     // After the current frame.
     const QPointer<HomeShellState> self(this);
@@ -530,33 +513,22 @@ void HomeShellState::onActiveClanChanged()
 
 QCoro::Task<void> HomeShellState::askResetFilters(QPointer<HomeShellState> self)
 {
-    FilterState &filters = self->m_filters;
+    FilterState &filters = self->m_deps.filters;
     if (filters.allClans || !filters.selectedClans.isEmpty())
         co_await filters.setClanSelectionMode(false, std::nullopt);
     if (!self || !self->isMounted() || self->m_resetDialogOpen || filters.activeFilterCount() == 0)
         co_return;
     self->m_resetDialogOpen = true;
     emit self->changed();
-    DialogSpec spec;
-    spec.title = L10n::tr("Zerar filtros?", "Reset filters?", "¿Restablecer filtros?");
-    spec.text = L10n::tr("Você trocou de clã e há filtros ativos. Deseja zerá-los?",
-                         "You switched clans and there are active filters. Reset them?",
-                         "Cambiaste de clan y hay filtros activos. ¿Quieres restablecerlos?");
-    spec.buttons = {
-        DialogButton{L10n::tr("Manter", "Keep", "Mantener"),
-                     {},
-                     QStringLiteral("reset_filters_keep"),
-                     QVariant(false)},
-        DialogButton{L10n::tr("Zerar", "Reset", "Restablecer"),
-                     {},
-                     QStringLiteral("reset_filters_reset"),
-                     QVariant(true)},
-    };
-    const QVariant answer = co_await showHubDialog(self->m_view, spec);
-    if (!self)
+    emit self->resetFiltersAsked();
+}
+
+QCoro::Task<void> HomeShellState::answerResetFilters(bool reset)
+{
+    if (!m_resetDialogOpen)
         co_return;
-    self->m_resetDialogOpen = false;
-    emit self->changed();
-    if (answer.toBool() && self->isMounted())
-        co_await filters.resetAll();
+    m_resetDialogOpen = false;
+    emit changed();
+    if (reset && isMounted())
+        co_await m_deps.filters.resetAll();
 }

@@ -2,27 +2,27 @@
 
 // The view state that the home shell's tabs share: the selected tab, live mode and the values the
 // clan tab and the Now tab exchange through it, the keep-awake lock of live mode, and the shell's
-// actions (tabs, pages, sheets). The widgets read it and follow `changed`; every operation runs on
-// the event loop.
+// actions (tabs, pages, sheets). It holds no views and opens none: what the user is to see next
+// (a page, a dialog, a notice) goes out as an intent signal, and the shell that shows the state
+// turns it into the view, answering back where the state waits for the answer. The widgets read
+// the fields and follow `changed`; every operation runs on the event loop.
 //
 // Live mode:   normal --openLive / clan tab--> live --selectPlayerFromClan--> left for a player
 //                 ^                            |  ^                                |
 //                 +-------closeLive/selectTab--+  +-----------returnToLive---------+
 //
-// While the state is attached to a view (setView) it is "mounted": the pages, sheets and dialogs
-// it opens go to that view's window, and continuations after a wait check that it still is.
+// While a shell shows the state it is "mounted" (setMounted): only then are intents sent, and
+// continuations after a wait check that it still is.
 
 #include "core/time/clock.h"
 #include "data/models/live_war.h"
 #include "data/models/profiles.h"
-#include "ui/widgets/center_in_gap.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -30,21 +30,24 @@
 class ActiveClanSync;
 class AppSettingsState;
 class FilterState;
-class KeepAwake;
 class SavedTagsState;
 class StatsRepository;
+class TacticalCatalog;
+class VerifiedAccounts;
 
-// A clan the clan tab is to compare the active clan with.
-// What the shell state works with; everything must outlive the state. settings may be null (nothing
-// to wait for).
+// What the shell state works with; everything must outlive the state. settings may be null
+// (nothing to wait for); catalog and accounts default to the process-wide ones.
 struct HomeShellDeps {
     SavedTagsState &playerTags;
     SavedTagsState &clanTags;
     FilterState &filters;
     StatsRepository &repository;
     AppSettingsState *settings = nullptr;
+    TacticalCatalog *catalog = nullptr;
+    VerifiedAccounts *accounts = nullptr;
 };
 
+// A clan the clan tab is to compare the active clan with.
 struct CompareRequest {
     QString name;
     QString tag;
@@ -63,28 +66,21 @@ public:
     static constexpr int kTabCount = 5;
     // Live mode keeps the screen awake until this long passes without a press.
     static constexpr qint64 kWakeReleaseMs = 600 * 1000;
-    // The live header's button groups before they were measured.
-    static constexpr qreal kLeftProbeStart = 46;
-    static constexpr qreal kRightProbeStart = 124;
 
-    // Everything given must outlive the state. settings may be null (nothing to wait for).
-    HomeShellState(SavedTagsState &playerTags, SavedTagsState &clanTags, FilterState &filters,
-                   StatsRepository &repository, AppSettingsState *settings = nullptr,
-                   QObject *parent = nullptr);
+    explicit HomeShellState(const HomeShellDeps &deps, QObject *parent = nullptr);
     // Runs dispose().
     ~HomeShellState() override;
 
     // Registers the listeners in their order (clan store, filters, live values, floating window)
     // and remembers the active clan. Called once by the shell; initSettingsAndFilters is separate.
     void init();
-    // Stops listening, switches the floating window's auto-enter off, cancels the wake timer and
-    // releases the lock. Later calls do nothing.
+    // Stops listening, switches the floating window's auto-enter off, cancels the wake timer,
+    // releases the lock and unmounts. Later calls do nothing; loads under way stop at their next step.
     void dispose();
 
-    // The view the pages, sheets and dialogs open over; nullptr unmounts.
-    void setView(QWidget *view);
-    QWidget *view() const { return m_view; }
-    bool isMounted() const { return !m_view.isNull(); }
+    // Whether a shell shows the state now.
+    void setMounted(bool mounted);
+    bool isMounted() const { return m_mounted && !m_disposed; }
 
     // --- Fields ---
     int selectedTab() const { return m_selectedTab; }
@@ -97,9 +93,8 @@ public:
     bool storeNoticeOpen() const { return m_storeNoticeOpen; }
     bool liveMode() const { return m_liveMode; }
     std::optional<QString> liveWarRequest() const { return m_liveWarRequest; }
-    QWidget *liveHeaderControls() const { return m_liveHeaderControls; }
-    WidthProbe &leftProbe() { return m_leftProbe; }
-    WidthProbe &rightProbe() { return m_rightProbe; }
+    // The clan tab's view for the middle of the live header (a widget the header shows), or null.
+    QObject *liveHeaderControls() const { return m_liveHeaderControls; }
     bool liveAvailable() const { return m_liveAvailable; }
     const QList<LiveStripWar> &followedWars() const { return m_followedWars; }
     bool liveNow() const { return m_liveNow; }
@@ -109,11 +104,12 @@ public:
     std::optional<CompareRequest> compareRequest() const { return m_compareRequest; }
     const QSet<int> &visitedTabs() const { return m_visitedTabs; }
 
-    SavedTagsState &clanTags() { return m_clanTags; }
-    SavedTagsState &playerTags() { return m_playerTags; }
-    FilterState &filters() { return m_filters; }
-    StatsRepository &repository() { return m_repository; }
-    AppSettingsState *settings() const { return m_settings; }
+    const HomeShellDeps &deps() const { return m_deps; }
+    SavedTagsState &clanTags() const { return m_deps.clanTags; }
+    SavedTagsState &playerTags() const { return m_deps.playerTags; }
+    FilterState &filters() const { return m_deps.filters; }
+    StatsRepository &repository() const { return m_deps.repository; }
+    AppSettingsState *settings() const { return m_deps.settings; }
 
     // Whether a back request is the shell's own (live mode, or the return offer on the Player tab):
     // then handleBack acts on it and answers true.
@@ -129,7 +125,7 @@ public:
     void setLivePriority(bool priority);
     void setFollowedWars(QList<LiveStripWar> wars);
     // Not owned; the view goes with its owner (the clan tab).
-    void setLiveHeaderControls(QWidget *controls);
+    void setLiveHeaderControls(QObject *controls);
     void setCompareRequest(std::optional<CompareRequest> request);
     void setNowRequest(std::optional<QString> kind);
     // The shell marks every tab it shows.
@@ -140,12 +136,16 @@ public:
     void selectTab(int index);
     void openSettings();
     void openFilters();
+    // Asks for the streams page (streamsPageRequested) while mounted.
     void openEsportsSchedule();
     // The streams page's compare action: the first clan is saved (not shown) and made active, the
     // Clan tab is selected and asked to compare with the second.
     void compareFromStreams(const SearchHit &first, const SearchHit &second);
     void openAccounts(bool forceIsClan, bool syncClan = false, QString initialQuery = {});
     void openSupport();
+    // A clan's registration found its war log private: while mounted, asks for the notice that only
+    // its league wars are followed (privateWarLogNoticeRequested).
+    void reportPrivateWarLog();
 
     // --- Live mode ---
     void openLive();
@@ -158,13 +158,21 @@ public:
 
     // --- Start and reactions ---
     // Loads the filters, the catalog, the verified accounts and the settings, then checks for a
-    // store update. Not caught: the state objects report their own failures.
+    // store update. Each step runs only while the state stands and is not disposed. Not caught: the
+    // state objects report their own failures.
     QCoro::Task<void> initSettingsAndFilters();
+    // Asks the store (unless its notice is open) and, for a newer version while mounted and outside
+    // the floating window, asks for the notice (storeNoticeRequested).
     void checkStoreUpdate();
+    // The store notice asked for has closed.
+    void storeNoticeClosed();
     // The platform's brightness changed: the settings follow it under the "system" theme.
     void onPlatformBrightnessChanged();
     void onActiveClanChanged();
     void onFiltersChanged();
+    // The answer to resetFiltersAsked: with reset (and still mounted) every filter is cleared. An
+    // answer without an open question does nothing.
+    QCoro::Task<void> answerResetFilters(bool reset);
 
 signals:
     // After every change of any field.
@@ -180,6 +188,19 @@ signals:
     void compareRequestChanged();
     void nowRequestChanged();
 
+    // --- Intents: what the shell is to show ---
+    // Push the streams page; its compare runs compareFromStreams, its open-team closes it and runs
+    // openAccounts(true, false, name).
+    void streamsPageRequested();
+    // Ask "Reset filters?" after a manual change of the active clan; answer with answerResetFilters.
+    void resetFiltersAsked();
+    // Show the store update notice; report its end with storeNoticeClosed.
+    void storeNoticeRequested();
+    // Show the private war log notice.
+    void privateWarLogNoticeRequested();
+    // The floating window came up: close every page, sheet and dialog, and the snack bar.
+    void overlaysDismissRequested();
+
 private:
     void setSelectedTab(int tab);
     // Listeners of the live values.
@@ -194,13 +215,12 @@ private:
     static void keepAwake(bool on);
     static QCoro::Task<void> askResetFilters(QPointer<HomeShellState> self);
     static QCoro::Task<void> runStoreUpdateCheck(QPointer<HomeShellState> self);
+    static QCoro::Task<void> loadAll(QPointer<HomeShellState> self);
+    // The state stands and is not disposed.
+    static bool stands(const QPointer<HomeShellState> &self);
 
-    SavedTagsState &m_playerTags;
-    SavedTagsState &m_clanTags;
-    FilterState &m_filters;
-    StatsRepository &m_repository;
-    AppSettingsState *m_settings;
-    QPointer<QWidget> m_view;
+    HomeShellDeps m_deps;
+    bool m_mounted = false;
 
     int m_selectedTab = kNowTab;
     std::optional<int> m_tabBeforeLive;
@@ -213,9 +233,7 @@ private:
     bool m_storeNoticeOpen = false;
     bool m_liveMode = false;
     std::optional<QString> m_liveWarRequest;
-    QPointer<QWidget> m_liveHeaderControls;
-    WidthProbe m_leftProbe{kLeftProbeStart};
-    WidthProbe m_rightProbe{kRightProbeStart};
+    QPointer<QObject> m_liveHeaderControls;
     bool m_liveAvailable = false;
     QList<LiveStripWar> m_followedWars;
     bool m_liveNow = false;

@@ -185,7 +185,8 @@ TEST_F(ImageDiskCacheTest, ACorruptFileIsDroppedAndTheOneFetchedAgainReplacesIt)
         {"empty", QByteArray()},
         {"cut inside the header", good.left(10)},
         {"a cut picture", good.left(good.size() / 3)},
-        {"picture bytes that do not decode", good.left(good.size() - pngOf(Qt::blue).size()) + "not a png at all"},
+        {"picture bytes that do not decode",
+         good.left(good.size() - pngOf(Qt::blue).size()) + "not a png at all"},
     };
     int expected = 1;
     for (const Case &c : cases) {

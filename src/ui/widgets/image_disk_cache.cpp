@@ -55,7 +55,9 @@ QDateTime nextDiskImageStamp()
 
 } // namespace
 
-ImageDiskCache::ImageDiskCache(QString folder, qint64 maxBytes) : m_folder(std::move(folder)), m_maxBytes(maxBytes) {}
+ImageDiskCache::ImageDiskCache(QString folder, qint64 maxBytes)
+    : m_folder(std::move(folder)), m_maxBytes(maxBytes)
+{}
 
 QString ImageDiskCache::fileName(const QString &url)
 {

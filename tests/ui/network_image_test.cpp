@@ -1,3 +1,4 @@
+#include "platform/app_paths.h"
 #include "support/await_task.h"
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 
 namespace network_image_test {
 
@@ -27,12 +29,20 @@ protected:
     void SetUp() override
     {
         testsupport::resetService();
+        // The pictures' disk copies go to a folder of this test.
+        app_paths::setAppSupportDirForTesting(m_root.path());
         NetworkImage::clearCacheForTesting();
         AnimationDriver::setManualTimeForTesting(true);
     }
-    void TearDown() override { AnimationDriver::setManualTimeForTesting(false); }
+    void TearDown() override
+    {
+        AnimationDriver::setManualTimeForTesting(false);
+        app_paths::setAppSupportDirForTesting(QString());
+    }
 
     static bool settled(const NetworkImage &image) { return image.status() != NetworkImage::Status::loading; }
+
+    QTemporaryDir m_root;
 };
 
 } // namespace
@@ -64,12 +74,12 @@ TEST_F(NetworkImageTest, DecodesAtTheShownSizeFadesInAndServesRepeatsFromMemory)
     EXPECT_EQ(repeat.opacity(), 1);
     EXPECT_EQ(requestsTo(path), 1);
 
-    // Another size is another decode.
+    // Another size is another decode, of the file kept on disk.
     NetworkImage larger(QSize(84, 84), paintPlaceholder);
     larger.setUrl(testsupport::serviceUrl() + path);
     ASSERT_TRUE(spinUntil([&] { return settled(larger); }));
     EXPECT_EQ(larger.image().size(), QSize(84, 84));
-    EXPECT_EQ(requestsTo(path), 2);
+    EXPECT_EQ(requestsTo(path), 1);
 }
 
 TEST_F(NetworkImageTest, TwoViewsLoadingOneAddressShareOneRequest)

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace cards_and_rows_test {
@@ -176,6 +178,58 @@ TEST_F(CardsAndRows, LockedTileShowsOneLockAndStaysTappable)
     EXPECT_EQ(taps, 1);
     auto *open = host(new ExploreTile(QStringLiteral("insights_rounded"), text(QStringLiteral("Táticas")), [] {}));
     EXPECT_EQ(open->lockView(), nullptr);
+}
+
+TEST_F(CardsAndRows, TileTitlesWrapAtSpacesAndShrinkAWordTooWideRatherThanBreakIt)
+{
+    // Three tiles in a row of a 360-px screen (16 px at the sides, 12 between), and on a wide one.
+    const QStringList titles = {QStringLiteral("Bloqueado"), QStringLiteral("Locked"),
+                                QStringLiteral("Análise visual"), QStringLiteral("Análisis visual"),
+                                QStringLiteral("Visual analytics"), QStringLiteral("Táticas"),
+                                QStringLiteral("Desbloqueado")};
+    for (const int rowWidth : {328, 968}) {
+        for (const QString &title : titles) {
+            SCOPED_TRACE(title.toStdString() + " in a row of " + std::to_string(rowWidth));
+            m_host = std::make_unique<QWidget>();
+            auto *row = new QHBoxLayout(m_host.get());
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(12);
+            ExploreTile *tile = nullptr;
+            for (int i = 0; i < 3; ++i) {
+                tile = new ExploreTile(QStringLiteral("insights_rounded"), text(title), [] {});
+                row->addWidget(tile, 1);
+            }
+            m_host->resize(rowWidth, 300);
+            m_host->show();
+            QCoreApplication::processEvents();
+            WordFitText *label = tile->titleView();
+            ASSERT_NE(label, nullptr);
+            const int width = label->width();
+            const QStringList words = title.split(QLatin1Char(' '));
+            const QStringList lines = label->linesAt(width);
+            // Every line is whole words: joined again they give the title, and no line is a piece.
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), title);
+            for (const QString &line : lines)
+                for (const QString &piece : line.split(QLatin1Char(' ')))
+                    EXPECT_TRUE(words.contains(piece)) << piece.toStdString() << " is not a word of the title";
+            EXPECT_LE(lines.size(), words.size());
+            // The widest word fits at the scale it is drawn with; a word that fits keeps full size.
+            qreal widest = 0;
+            for (const QString &w : words)
+                widest = std::max(widest, measureText(Hub::body(16, Hub::text(), 800, 1.25), w).width());
+            EXPECT_LE(widest * label->fitScale(), width + 0.5);
+            if (widest <= width)
+                EXPECT_EQ(label->fitScale(), 1);
+            EXPECT_GE(label->height(), label->heightForWidth(width));
+            EXPECT_LE(label->geometry().bottom(), tile->height() - 18) << "the title stays inside the padding";
+        }
+    }
+    // The narrow tile's "Bloqueado" is the case that broke: it shrinks, on one line.
+    auto *narrow = host(new ExploreTile(QStringLiteral("lock_outline_rounded"), text(QStringLiteral("Bloqueado")),
+                                        [] {}, true),
+                        101);
+    EXPECT_LT(narrow->titleView()->fitScale(), 1);
+    EXPECT_EQ(narrow->titleView()->linesAt(narrow->titleView()->width()), QStringList{QStringLiteral("Bloqueado")});
 }
 
 TEST_F(CardsAndRows, SectionHeaderMarkedFirstHasNoGapAbove)

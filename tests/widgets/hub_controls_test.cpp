@@ -347,30 +347,11 @@ enum class Tone { dim, good, bad };
 struct DeltaCase {
     const char *name;
     const char *lang;
+    HubMetric metric;
     double delta;
-    bool higherIsBetter;
-    std::function<QString(double)> format;
     QString text;
     Tone tone;
 };
-
-QString points(double x)
-{
-    return QString::number(std::round(std::abs(x))) + QStringLiteral(" pp");
-}
-QString seconds(double x)
-{
-    return QString::number(std::round(std::abs(x))) + QStringLiteral("s");
-}
-// A writer that keeps its own sign: the chip drops it for its own.
-QString signedNumber(double x)
-{
-    return QString::number(x);
-}
-QString typographicMinus(double x)
-{
-    return QChar(0x2212) + QString::number(std::abs(x));
-}
 
 const QString kMinus(QChar(0x2212));
 
@@ -381,19 +362,18 @@ void PrintTo(const DeltaCase &c, std::ostream *os)
 
 class DeltaTexts : public HubControls, public ::testing::WithParamInterface<DeltaCase> {};
 
-TEST_P(DeltaTexts, ChangeIsSignedAndColouredByTheBetterDirection)
+TEST_P(DeltaTexts, ChangeIsSignedWrittenByItsMetricAndColouredByTheBetterDirection)
 {
     const DeltaCase &c = GetParam();
     setLang(QString::fromLatin1(c.lang));
-    const DeltaChip::Metric metric{c.format, c.higherIsBetter};
-    EXPECT_EQ(DeltaChip::text(metric, c.delta), c.text);
+    EXPECT_EQ(DeltaChip::text(c.metric, c.delta), c.text);
     const QColor expected = c.tone == Tone::dim    ? Hub::textDim()
                             : c.tone == Tone::good ? Hub::good()
                                                    : Hub::bad();
-    EXPECT_EQ(DeltaChip::color(metric, c.delta), expected);
+    EXPECT_EQ(DeltaChip::color(c.metric, c.delta), expected);
 
     // The widget paints that text in that colour, without a background.
-    auto *chip = host(new DeltaChip(metric, c.delta), 300);
+    auto *chip = host(new DeltaChip(c.metric, c.delta), 300);
     EXPECT_EQ(chip->sizeHint().width(),
               int(std::ceil(measureText(AppText::caption(expected, true), c.text).width())));
     const QImage image = shot(chip);
@@ -404,20 +384,34 @@ TEST_P(DeltaTexts, ChangeIsSignedAndColouredByTheBetterDirection)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeltaTexts,
     ::testing::Values(
-        DeltaCase{"BelowHalfAHundredthIsSame", "en", 0.004, true, points, "same", Tone::dim},
-        DeltaCase{"NegativeBelowHalfAHundredthIsSame", "en", -0.004, false, points, "same", Tone::dim},
-        DeltaCase{"SameInPortuguese", "pt", 0, true, points, "igual", Tone::dim},
-        DeltaCase{"SameInSpanish", "es", 0.001, true, points, "igual", Tone::dim},
-        DeltaCase{"HalfAHundredthIsSigned", "en", 0.005, true, signedNumber, "+0.005", Tone::good},
-        DeltaCase{"DestructionUpIsGood", "en", 3.4, true, points, "+3 pp", Tone::good},
-        DeltaCase{"HitRateDownIsBad", "en", -5, true, points, kMinus + "5 pp", Tone::bad},
-        DeltaCase{"ShorterDurationIsGood", "en", -12, false, seconds, kMinus + "12s", Tone::good},
-        DeltaCase{"FewerMissedAttacksIsGoodAndLosesTheWritersMinus", "en", -2, false, signedNumber,
-                  kMinus + "2", Tone::good},
-        DeltaCase{"MoreMissedAttacksIsBad", "en", 2, false, signedNumber, "+2", Tone::bad},
-        DeltaCase{"TypographicMinusOfTheWriterIsDropped", "en", -7, true, typographicMinus, kMinus + "7",
-                  Tone::bad}),
+        DeltaCase{"BelowHalfAHundredthIsSame", "en", HubMetric::destruction, 0.004, "same", Tone::dim},
+        DeltaCase{"NegativeBelowHalfAHundredthIsSame", "en", HubMetric::missed, -0.004, "same", Tone::dim},
+        DeltaCase{"SameInPortuguese", "pt", HubMetric::hitRate, 0, "igual", Tone::dim},
+        DeltaCase{"SameInSpanish", "es", HubMetric::stars, 0.001, "igual", Tone::dim},
+        DeltaCase{"HalfAHundredthIsSigned", "en", HubMetric::stars, 0.005, "+0.01", Tone::good},
+        DeltaCase{"DecimalsTakeTheLanguagesSeparator", "pt", HubMetric::stars, -0.25, kMinus + "0,25",
+                  Tone::bad},
+        DeltaCase{"DestructionUpIsGood", "en", HubMetric::destruction, 3.4, "+3 pp", Tone::good},
+        DeltaCase{"HitRateDownIsBad", "en", HubMetric::hitRate, -5, kMinus + "5 pp", Tone::bad},
+        DeltaCase{"PointsRoundHalfAwayFromZero", "es", HubMetric::winRate, -2.5, kMinus + "3 pp", Tone::bad},
+        DeltaCase{"MoreDefenceLossIsBad", "en", HubMetric::defense, 4, "+4 pp", Tone::bad},
+        DeltaCase{"ShorterDurationIsGood", "en", HubMetric::duration, -12, kMinus + "12s", Tone::good},
+        DeltaCase{"DurationRoundsToWholeSeconds", "pt", HubMetric::duration, 12.4, "+12s", Tone::bad},
+        DeltaCase{"FewerMissedAttacksIsGood", "en", HubMetric::missed, -2, kMinus + "2", Tone::good},
+        DeltaCase{"MoreMissedAttacksIsBad", "en", HubMetric::missed, 2, "+2", Tone::bad},
+        DeltaCase{"WarCountsAreNotGrouped", "pt", HubMetric::wars, 1234, "+1234", Tone::good}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HubControls, ChangeChipDropsOneSignOfTheWrittenSizeForItsOwn)
+{
+    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("-2"), -2), kMinus + "2");
+    EXPECT_EQ(DeltaChip::withSign(kMinus + "7", -7), kMinus + "7");
+    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("+0.005"), 0.005), "+0.005");
+    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("3 pp"), 3), "+3 pp");
+    // Only one: a size that keeps a second sign shows it.
+    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("--1"), -1), kMinus + "-1");
+    EXPECT_EQ(DeltaChip::withSign(QString(), 1), "+");
+}
 
 TEST_F(HubControls, ChangeChipWithoutAChangeTakesNoSpace)
 {
@@ -425,7 +419,7 @@ TEST_F(HubControls, ChangeChipWithoutAChangeTakesNoSpace)
     auto *row = new QHBoxLayout(m_host.get());
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *chip = new DeltaChip({points, true}, std::nullopt);
+    auto *chip = new DeltaChip(HubMetric::destruction, std::nullopt);
     row->addWidget(chip);
     row->addStretch();
     m_host->resize(200, 40);

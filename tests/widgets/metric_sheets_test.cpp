@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <memory>
 
@@ -36,10 +40,10 @@ protected:
         AnimationDriver::setManualTimeForTesting(false);
     }
 
-    QWidget *window(int width)
+    QWidget *window(int width, int height = 800)
     {
         m_window = std::make_unique<QWidget>();
-        m_window->resize(width, 800);
+        m_window->resize(width, height);
         m_context = new QWidget(m_window.get());
         auto *host = new OverlayHost(m_window.get());
         host->setGeometry(m_window->rect());
@@ -152,6 +156,52 @@ TEST_F(MetricSheets, SpanishTextsInBothSheetsIncludingTheMetricsOwn)
     EXPECT_TRUE(s.contains(QStringLiteral("Valores más bajos indican mejor rendimiento.")));
     EXPECT_TRUE(s.contains(QStringLiteral("Entendido")));
     // Closed before the window goes, so that the sheet's task ends.
+    closeHubSheet(sheet);
+    settle();
+}
+
+TEST_F(MetricSheets, TheDockedInfoSheetOpensTallEnoughToShowItsButtonWithoutScrolling)
+{
+    // Every metric in every language, in a phone-sized window: the sheet shows all its content.
+    for (const char *lang : {"pt", "en", "es"}) {
+        L10n::setLang(QString::fromLatin1(lang));
+        for (HubMetric metric : HubMetric::all()) {
+            SCOPED_TRACE(std::string(lang) + " metric " + std::to_string(metric.index()));
+            hub_widgets::showMetricExplanationDialog(window(360, 720), metric);
+            settle();
+            auto *sheet = m_window->findChild<MetricInfoSheet *>();
+            ASSERT_NE(sheet, nullptr);
+            auto *scroll = qobject_cast<QScrollArea *>(sheet->parentWidget()->parentWidget());
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "nothing left to scroll";
+            auto *gotIt = sheet->findChild<QWidget *>(QStringLiteral("metric_got_it"));
+            ASSERT_NE(gotIt, nullptr);
+            const QRect button(gotIt->mapTo(m_window.get(), QPoint(0, 0)), gotIt->size());
+            EXPECT_TRUE(m_window->rect().contains(button)) << "the button lies inside the window";
+            EXPECT_EQ(button.height(), 46);
+            // The button answers a real click and closes the sheet.
+            QPointer<MetricInfoSheet> guard(sheet);
+            QTest::mouseClick(gotIt, Qt::LeftButton, {}, gotIt->rect().center());
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(guard.isNull());
+        }
+    }
+}
+
+TEST_F(MetricSheets, AnInfoSheetTallerThanItsCapScrollsWithinEightyEightPercentOfTheWindow)
+{
+    L10n::setLang(QStringLiteral("en"));
+    const QString longText = QStringLiteral("A long explanation of the metric. ").repeated(40);
+    hub_widgets::showMetricInfoSheet(window(360, 500), QStringLiteral("Title"), QStringLiteral("Subtitle"), longText,
+                                     QStringLiteral("a ÷ b"), QStringLiteral("star"), Hub::accent(), true);
+    settle();
+    auto *sheet = m_window->findChild<MetricInfoSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    auto *scroll = qobject_cast<QScrollArea *>(sheet->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->height(), int(500 * 0.88));
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     closeHubSheet(sheet);
     settle();
 }

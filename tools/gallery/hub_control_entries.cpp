@@ -141,30 +141,18 @@ const bool titles = add(QStringLiteral("hub_section_title"), [](const Context &,
     return 0;
 });
 
-QString points(double x)
-{
-    return QString::number(std::round(std::abs(x))) + QStringLiteral(" pp");
-}
-QString seconds(double x)
-{
-    return QString::number(std::round(std::abs(x))) + QStringLiteral("s");
-}
-QString decimals(double x)
-{
-    return QString::number(std::abs(x), 'f', 2);
-}
-
 const bool deltas = add(QStringLiteral("delta_chips"), [](const Context &, QWidget *page) {
     QVBoxLayout *layout = column(page);
     const struct {
         const char *name;
-        DeltaChip::Metric metric;
+        HubMetric metric;
         std::optional<double> delta;
     } cases[] = {
-        {"destruction +3.4", {points, true}, 3.4}, {"hitRate −5", {points, true}, -5},
-        {"duration −12", {seconds, false}, -12},   {"duration +8", {seconds, false}, 8},
-        {"stars +0.004", {decimals, true}, 0.004}, {"stars +0.005", {decimals, true}, 0.005},
-        {"missed −2", {decimals, false}, -2},      {"null", {points, true}, std::nullopt},
+        {"destruction +3.4", HubMetric::destruction, 3.4}, {"hitRate −5", HubMetric::hitRate, -5},
+        {"duration −12", HubMetric::duration, -12},        {"duration +8", HubMetric::duration, 8},
+        {"stars +0.004", HubMetric::stars, 0.004},         {"stars +0.005", HubMetric::stars, 0.005},
+        {"stars −0.25", HubMetric::stars, -0.25},          {"missed −2", HubMetric::missed, -2},
+        {"wars +3", HubMetric::wars, 3},                   {"null", HubMetric::destruction, std::nullopt},
     };
     for (const auto &c : cases) {
         auto *line = new QHBoxLayout;

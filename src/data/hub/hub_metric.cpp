@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Triple {
+struct MetricTriple {
     const char *pt;
     const char *en;
     const char *es;
@@ -17,15 +17,15 @@ struct Triple {
     QString text() const { return L10n::tr(pt, en, es); }
 };
 
-struct Texts {
-    Triple label;
-    Triple subtitle;
-    Triple description;
-    Triple calculation;
+struct MetricTexts {
+    MetricTriple label;
+    MetricTriple subtitle;
+    MetricTriple description;
+    MetricTriple calculation;
 };
 
 // In index order.
-const std::array<Texts, HubMetric::kCount> kTexts{{
+const std::array<MetricTexts, HubMetric::kCount> kMetricTexts{{
     // hitRate
     {
         {"Aproveitamento",
@@ -193,7 +193,7 @@ const std::array<Texts, HubMetric::kCount> kTexts{{
     },
 }};
 
-struct Facts {
+struct MetricFacts {
     MetricKind kind;
     bool higherIsBetter;
     bool needsAttacks;
@@ -203,7 +203,7 @@ struct Facts {
 };
 
 // In index order. The icons are glyphs of the shipped icon font, one distinct glyph a metric.
-constexpr std::array<Facts, HubMetric::kCount> kFacts{{
+constexpr std::array<MetricFacts, HubMetric::kCount> kMetricFacts{{
     {MetricKind::pct, true, true, false, "star_half", false},                 // hitRate
     {MetricKind::pct, true, true, false, "auto_awesome", false},              // tripleRate
     {MetricKind::pct, true, true, true, "local_fire_department", false},      // destruction
@@ -217,14 +217,14 @@ constexpr std::array<Facts, HubMetric::kCount> kFacts{{
     {MetricKind::pct, true, true, false, "verified_user", false},             // safetyFloor
 }};
 
-const Facts &facts(HubMetric m)
+const MetricFacts &metricFacts(HubMetric m)
 {
-    return kFacts[std::size_t(m.index())];
+    return kMetricFacts[std::size_t(m.index())];
 }
 
-const Texts &texts(HubMetric m)
+const MetricTexts &metricTexts(HubMetric m)
 {
-    return kTexts[std::size_t(m.index())];
+    return kMetricTexts[std::size_t(m.index())];
 }
 
 } // namespace
@@ -251,52 +251,52 @@ const QList<HubMetric> &HubMetric::playerSet()
 
 QString HubMetric::label() const
 {
-    return texts(*this).label.text();
+    return metricTexts(*this).label.text();
 }
 
 QString HubMetric::subtitle() const
 {
-    return texts(*this).subtitle.text();
+    return metricTexts(*this).subtitle.text();
 }
 
 QString HubMetric::description() const
 {
-    return texts(*this).description.text();
+    return metricTexts(*this).description.text();
 }
 
 QString HubMetric::calculation() const
 {
-    return texts(*this).calculation.text();
+    return metricTexts(*this).calculation.text();
 }
 
 QString HubMetric::icon() const
 {
-    return QString::fromLatin1(facts(*this).icon);
+    return QString::fromLatin1(metricFacts(*this).icon);
 }
 
 bool HubMetric::iconMirrored() const
 {
-    return facts(*this).mirrored;
+    return metricFacts(*this).mirrored;
 }
 
 MetricKind HubMetric::kind() const
 {
-    return facts(*this).kind;
+    return metricFacts(*this).kind;
 }
 
 bool HubMetric::higherIsBetter() const
 {
-    return facts(*this).higherIsBetter;
+    return metricFacts(*this).higherIsBetter;
 }
 
 bool HubMetric::needsAttacks() const
 {
-    return facts(*this).needsAttacks;
+    return metricFacts(*this).needsAttacks;
 }
 
 bool HubMetric::onPercentScale() const
 {
-    return facts(*this).onPercentScale;
+    return metricFacts(*this).onPercentScale;
 }
 
 double HubMetric::normalize(double x) const

@@ -1,5 +1,7 @@
 #include "ui/components/cards.h"
 
+#include "ui/components/fit_text.h"
+
 #include "ui/design/app_palette.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
@@ -152,10 +154,11 @@ ExploreTile::ExploreTile(const QString &icon, components::TextFn title, TapFn on
     column->addLayout(top);
     column->addSpacing(24);
     column->addStretch(1);
-    auto *label = new TextLabel(std::move(title), []() -> const TextStyle & {
+    // Narrow tiles shrink a long word rather than break it.
+    m_title = new WordFitText(std::move(title), []() -> const TextStyle & {
         return Hub::body(16, AppPalette::color(AppPalette::current().onTile), 800, 1.25);
     }, this);
-    column->addWidget(label);
+    column->addWidget(m_title);
     repaintCardOnPalette(this);
 }
 

@@ -19,6 +19,7 @@
 
 class FitText;
 class GlyphIcon;
+class WordFitText;
 class TextLabel;
 
 namespace components {
@@ -126,6 +127,8 @@ public:
     // The lock of the corner; nullptr when none is shown.
     GlyphIcon *lockView() const { return m_lock; }
     GlyphIcon *iconView() const { return m_icon; }
+    // The title: wrapped at spaces only, a word too wide for the tile shrinks the title to fit.
+    WordFitText *titleView() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -133,6 +136,7 @@ protected:
 private:
     GlyphIcon *m_icon;
     GlyphIcon *m_lock = nullptr;
+    WordFitText *m_title;
 };
 
 // A muted note standing in for missing content: a 22-px icon, 12 px, the text wrapping freely.

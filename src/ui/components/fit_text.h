@@ -36,3 +36,36 @@ private:
     QString m_text;
     Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignVCenter;
 };
+
+// Text that wraps at spaces only: a word is never broken. When the widest word is wider than the
+// widget, the whole text is scaled down (never up) until that word fits, and wraps at the width
+// the scale leaves. Height-for-width: the wrapped lines at the style's line height, scaled.
+class WordFitText : public QWidget {
+    Q_OBJECT
+
+public:
+    using StyleFn = std::function<const TextStyle &()>;
+    using TextFn = std::function<QString()>;
+
+    WordFitText(TextFn text, StyleFn style, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    // The factor the text is drawn with at width (1 when its widest word fits).
+    qreal fitScale(int width) const;
+    qreal fitScale() const { return fitScale(width()); }
+    // The text's lines as laid out at width, each without its trailing space.
+    QStringList linesAt(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TextFn m_source;
+    StyleFn m_style;
+    QString m_text;
+};

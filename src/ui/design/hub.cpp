@@ -16,24 +16,24 @@ const AppPalette &pal()
     return AppPalette::current();
 }
 
-QColor c(QRgb v)
+QColor hubColor(QRgb v)
 {
     return QColor::fromRgba(v);
 }
 
 // kind, size, colour, weight, height (-1 = the font's own), text scale
-using Key = std::tuple<int, qreal, QRgb, int, qreal, qreal>;
+using HubStyleKey = std::tuple<int, qreal, QRgb, int, qreal, qreal>;
 
-std::map<Key, std::unique_ptr<TextStyle>> &memo()
+std::map<HubStyleKey, std::unique_ptr<TextStyle>> &hubStyleMemo()
 {
-    static std::map<Key, std::unique_ptr<TextStyle>> s_memo;
+    static std::map<HubStyleKey, std::unique_ptr<TextStyle>> s_memo;
     return s_memo;
 }
 
-const TextStyle &memoised(const Key &key, const QString &family, qreal size, int weight,
+const TextStyle &memoised(const HubStyleKey &key, const QString &family, qreal size, int weight,
                           const QColor &color, qreal height)
 {
-    auto &m = memo();
+    auto &m = hubStyleMemo();
     auto it = m.find(key);
     if (it != m.end())
         return *it->second;
@@ -48,34 +48,34 @@ enum Kind { kTitle, kBody, kCaption, kNumber };
 
 } // namespace
 
-QColor Hub::bg() { return c(pal().bg); }
-QColor Hub::surface() { return c(pal().surface); }
-QColor Hub::surfaceHi() { return c(pal().surfaceHi); }
-QColor Hub::outline() { return c(pal().outline); }
-QColor Hub::text() { return c(pal().text); }
-QColor Hub::textDim() { return c(pal().textDim); }
-QColor Hub::gold() { return c(pal().gold); }
-QColor Hub::onGold() { return c(pal().onGold); }
-QColor Hub::accent() { return c(pal().accent); }
-QColor Hub::accentLight() { return c(pal().accentLight); }
-QColor Hub::onAccent() { return pal().isLight ? QColor(Qt::white) : c(0xFF111114); }
-QColor Hub::info() { return c(pal().info); }
-QColor Hub::infoSoft() { return c(pal().infoSoft); }
-QColor Hub::good() { return c(pal().good); }
-QColor Hub::goodSoft() { return c(pal().goodSoft); }
-QColor Hub::bad() { return c(pal().bad); }
-QColor Hub::badSoft() { return c(pal().badSoft); }
-QColor Hub::warn() { return c(pal().warn); }
-QColor Hub::warnSoft() { return c(pal().warnSoft); }
-QColor Hub::onBand() { return c(pal().onBand); }
-QColor Hub::onBandDim() { return c(pal().onBandDim); }
-QColor Hub::bandRaised() { return c(pal().bandRaised); }
+QColor Hub::bg() { return hubColor(pal().bg); }
+QColor Hub::surface() { return hubColor(pal().surface); }
+QColor Hub::surfaceHi() { return hubColor(pal().surfaceHi); }
+QColor Hub::outline() { return hubColor(pal().outline); }
+QColor Hub::text() { return hubColor(pal().text); }
+QColor Hub::textDim() { return hubColor(pal().textDim); }
+QColor Hub::gold() { return hubColor(pal().gold); }
+QColor Hub::onGold() { return hubColor(pal().onGold); }
+QColor Hub::accent() { return hubColor(pal().accent); }
+QColor Hub::accentLight() { return hubColor(pal().accentLight); }
+QColor Hub::onAccent() { return pal().isLight ? QColor(Qt::white) : hubColor(0xFF111114); }
+QColor Hub::info() { return hubColor(pal().info); }
+QColor Hub::infoSoft() { return hubColor(pal().infoSoft); }
+QColor Hub::good() { return hubColor(pal().good); }
+QColor Hub::goodSoft() { return hubColor(pal().goodSoft); }
+QColor Hub::bad() { return hubColor(pal().bad); }
+QColor Hub::badSoft() { return hubColor(pal().badSoft); }
+QColor Hub::warn() { return hubColor(pal().warn); }
+QColor Hub::warnSoft() { return hubColor(pal().warnSoft); }
+QColor Hub::onBand() { return hubColor(pal().onBand); }
+QColor Hub::onBandDim() { return hubColor(pal().onBandDim); }
+QColor Hub::bandRaised() { return hubColor(pal().bandRaised); }
 
 const TextStyle &Hub::title(qreal size, std::optional<QColor> color)
 {
     const qreal s = std::max<qreal>(size, 12);
     const QColor col = color.value_or(text());
-    return memoised(Key{kTitle, s, col.rgba(), 800, -1, AppText::textScale()}, fonts::kNunito, s,
+    return memoised(HubStyleKey{kTitle, s, col.rgba(), 800, -1, AppText::textScale()}, fonts::kNunito, s,
                     800, col, 0);
 }
 
@@ -86,21 +86,21 @@ const TextStyle &Hub::body(qreal size, std::optional<QColor> color, int weight,
     const QColor col = color.value_or(textDim());
     const int w = std::min(weight, 800);
     const qreal h = height.value_or(-1);
-    return memoised(Key{kBody, s, col.rgba(), w, h, AppText::textScale()}, fonts::kNunito, s, w,
+    return memoised(HubStyleKey{kBody, s, col.rgba(), w, h, AppText::textScale()}, fonts::kNunito, s, w,
                     col, h > 0 ? h : 0);
 }
 
 const TextStyle &Hub::caption(std::optional<QColor> color)
 {
     const QColor col = color.value_or(textDim());
-    return memoised(Key{kCaption, 12, col.rgba(), 700, 1.3, AppText::textScale()}, fonts::kNunito,
+    return memoised(HubStyleKey{kCaption, 12, col.rgba(), 700, 1.3, AppText::textScale()}, fonts::kNunito,
                     12, 700, col, 1.3);
 }
 
 const TextStyle &Hub::number(qreal size, std::optional<QColor> color)
 {
     const QColor col = color.value_or(text());
-    return memoised(Key{kNumber, size, col.rgba(), 400, 1.05, AppText::textScale()},
+    return memoised(HubStyleKey{kNumber, size, col.rgba(), 400, 1.05, AppText::textScale()},
                     fonts::kLilita, size, 400, col, 1.05);
 }
 
@@ -138,12 +138,12 @@ BoxDecoration Hub::sheetDecoration(bool isFloating)
 
 int Hub::memoSizeForTesting()
 {
-    return int(memo().size());
+    return int(hubStyleMemo().size());
 }
 
 void Hub::clearMemoForTesting()
 {
-    memo().clear();
+    hubStyleMemo().clear();
 }
 
 namespace AppTabs {

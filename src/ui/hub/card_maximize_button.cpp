@@ -20,7 +20,7 @@ namespace {
 constexpr int kGrowMs = 200;
 constexpr int kFadeMs = 200;
 constexpr qreal kInkAlpha = 0.12;
-constexpr qreal kHoverAlpha = 0.06;
+constexpr qreal kMaximizeHoverAlpha = 0.06;
 
 QColor withAlpha(QColor color, qreal alpha)
 {
@@ -109,7 +109,7 @@ void CardIconButton::paintEvent(QPaintEvent *)
     QPainterPath face;
     face.addRoundedRect(box, kInkRadius, kInkRadius);
     if (underMouse() && isEnabled())
-        p.fillPath(face, withAlpha(Hub::text(), kHoverAlpha));
+        p.fillPath(face, withAlpha(Hub::text(), kMaximizeHoverAlpha));
     const qreal ink = m_fade->value();
     if (ink > 0) {
         p.save();

@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr QChar kMinus(0x2212);
+constexpr QChar kDeltaMinus(0x2212);
 
-const TextStyle &styleFor(const QColor &color)
+const TextStyle &deltaStyleFor(const QColor &color)
 {
     return AppText::caption(color, true);
 }
 
 } // namespace
 
-DeltaChip::DeltaChip(Metric metric, std::optional<double> delta, QWidget *parent)
-    : QWidget(parent), m_metric(std::move(metric)), m_delta(delta)
+DeltaChip::DeltaChip(HubMetric metric, std::optional<double> delta, QWidget *parent)
+    : QWidget(parent), m_metric(metric), m_delta(delta)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
@@ -32,21 +32,25 @@ DeltaChip::DeltaChip(Metric metric, std::optional<double> delta, QWidget *parent
     connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] { updateGeometry(); });
 }
 
-QString DeltaChip::text(const Metric &metric, double delta)
+QString DeltaChip::text(HubMetric metric, double delta)
 {
     if (std::abs(delta) < kSameBelow)
         return L10n::tr(QStringLiteral("igual"), QStringLiteral("same"), QStringLiteral("igual"));
-    QString size = metric.formatDelta ? metric.formatDelta(delta) : QString();
-    if (!size.isEmpty() && (size.front() == u'+' || size.front() == u'-' || size.front() == kMinus))
-        size.remove(0, 1);
-    return (delta > 0 ? QStringLiteral("+") : QString(kMinus)) + size;
+    return withSign(metric.formatDelta(delta), delta);
 }
 
-QColor DeltaChip::color(const Metric &metric, double delta)
+QString DeltaChip::withSign(QString size, double delta)
+{
+    if (!size.isEmpty() && (size.front() == u'+' || size.front() == u'-' || size.front() == kDeltaMinus))
+        size.remove(0, 1);
+    return (delta > 0 ? QStringLiteral("+") : QString(kDeltaMinus)) + size;
+}
+
+QColor DeltaChip::color(HubMetric metric, double delta)
 {
     if (std::abs(delta) < kSameBelow)
         return Hub::textDim();
-    const bool improves = metric.higherIsBetter ? delta > 0 : delta < 0;
+    const bool improves = metric.higherIsBetter() ? delta > 0 : delta < 0;
     return improves ? Hub::good() : Hub::bad();
 }
 
@@ -54,7 +58,7 @@ QSize DeltaChip::sizeHint() const
 {
     if (!m_delta)
         return {0, 0};
-    const QSizeF size = measureText(styleFor(color(m_metric, *m_delta)), text(m_metric, *m_delta));
+    const QSizeF size = measureText(deltaStyleFor(color(m_metric, *m_delta)), text(m_metric, *m_delta));
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
 
@@ -64,6 +68,6 @@ void DeltaChip::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    drawText(p, QRectF(rect()).adjusted(0, 0, 1, 0), styleFor(color(m_metric, *m_delta)),
+    drawText(p, QRectF(rect()).adjusted(0, 0, 1, 0), deltaStyleFor(color(m_metric, *m_delta)),
              text(m_metric, *m_delta), Qt::AlignLeft | Qt::AlignVCenter, 1);
 }

@@ -3,6 +3,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/widgets/color_mix.h"
 #include "ui/widgets/pressable.h"
 
 #include <QHBoxLayout>
@@ -13,14 +14,7 @@
 namespace {
 
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(
-        float(anim::lerp(a.redF(), b.redF(), t)), float(anim::lerp(a.greenF(), b.greenF(), t)),
-        float(anim::lerp(a.blueF(), b.blueF(), t)), float(anim::lerp(a.alphaF(), b.alphaF(), t)));
-}
-
-const TextStyle &labelStyle(bool selected)
+const TextStyle &chipLabelStyle(bool selected)
 {
     return Hub::title(HubChip::kLabelSize, selected ? Hub::onGold() : Hub::textDim());
 }
@@ -34,7 +28,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QSizeF text = measureText(labelStyle(m_chip->isSelected()), m_chip->label());
+        const QSizeF text = measureText(chipLabelStyle(m_chip->isSelected()), m_chip->label());
         return {int(std::ceil(text.width() + 2 * kPaddingX)), int(std::ceil(text.height() + 2 * kPaddingY))};
     }
 
@@ -49,7 +43,7 @@ protected:
         const qreal radius = std::min(kRadius, box.height() / 2);
         p.drawRoundedRect(box, radius, radius);
         drawText(p, box.adjusted(kPaddingX - 1, kPaddingY, -kPaddingX + 1, -kPaddingY),
-                 labelStyle(m_chip->isSelected()), m_chip->label(), Qt::AlignCenter, 1);
+                 chipLabelStyle(m_chip->isSelected()), m_chip->label(), Qt::AlignCenter, 1);
     }
 
 private:
@@ -105,7 +99,7 @@ void HubChip::setSelected(bool selected)
 
 QColor HubChip::fillColor() const
 {
-    return mix(Hub::bandRaised(), Hub::gold(), m_fill->value());
+    return mixColors(Hub::bandRaised(), Hub::gold(), m_fill->value());
 }
 
 QRect HubChip::boxRect() const

@@ -15,7 +15,7 @@ namespace {
 
 constexpr qreal kRowExtra = 10;
 constexpr qreal kWidthFactor = 0.9;
-constexpr qreal kColumnGap = 8;
+constexpr qreal kSegmentColumnGap = 8;
 
 const TextStyle &measureStyle()
 {
@@ -82,7 +82,7 @@ HubSegmented::Layout HubSegmented::layoutFor(qreal width, int count, qreal wides
         layout.cellWidth = std::max<qreal>(0, width - kInset);
         return layout;
     }
-    const int fit = int(std::floor((width - kInset) / (widest * kWidthFactor + kColumnGap)));
+    const int fit = int(std::floor((width - kInset) / (widest * kWidthFactor + kSegmentColumnGap)));
     layout.columns = fit >= count ? count : std::max(1, std::min(fit, (count + 1) / 2));
     layout.rows = (count + layout.columns - 1) / layout.columns;
     layout.cellWidth = std::max<qreal>(0, width - kInset) / layout.columns;
@@ -222,7 +222,7 @@ QSize HubSegmented::sizeHint() const
     qreal widest = 0;
     for (const QString &label : m_labels)
         widest = std::max(widest, measureText(style, label).width());
-    const int width = int(std::ceil(kInset + m_labels.size() * (widest * kWidthFactor + kColumnGap)));
+    const int width = int(std::ceil(kInset + m_labels.size() * (widest * kWidthFactor + kSegmentColumnGap)));
     return {width, heightForWidth(width)};
 }
 

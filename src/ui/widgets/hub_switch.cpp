@@ -3,19 +3,13 @@
 #include "ui/design/animation.h"
 #include "ui/design/app_theme.h"
 #include "ui/design/ui_events.h"
+#include "ui/widgets/color_mix.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(
-        float(anim::lerp(a.redF(), b.redF(), t)), float(anim::lerp(a.greenF(), b.greenF(), t)),
-        float(anim::lerp(a.blueF(), b.blueF(), t)), float(anim::lerp(a.alphaF(), b.alphaF(), t)));
-}
 
 } // namespace
 
@@ -71,13 +65,13 @@ void HubSwitch::paintEvent(QPaintEvent *)
                        QSizeF(kTrackWidth, kTrackHeight));
     const qreal radius = kTrackHeight / 2.0;
     p.setPen(Qt::NoPen);
-    p.setBrush(mix(theme.switchTrackOff, trackOn, t));
+    p.setBrush(mixColors(theme.switchTrackOff, trackOn, t));
     p.drawRoundedRect(track, radius, radius);
 
     // The thumb's centre runs between the centres of the two rounded ends.
     const qreal diameter = anim::lerp(kThumbOff, kThumbOn, t);
     const qreal cx = anim::lerp(track.left() + radius, track.right() - radius, t);
-    p.setBrush(mix(theme.switchThumbOff, theme.switchThumbOn, t));
+    p.setBrush(mixColors(theme.switchThumbOff, theme.switchThumbOn, t));
     p.drawEllipse(QPointF(cx, track.center().y()), diameter / 2, diameter / 2);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/widgets/image_cache.h"
 
 #include "core/async/worker.h"
+#include "platform/app_paths.h"
+#include "ui/widgets/image_disk_cache.h"
 #include "ui/widgets/network_image.h"
 
 #include <QBuffer>
@@ -17,7 +19,7 @@ using LoadedImage = std::optional<QImage>;
 
 // Decodes straight to the largest size that fits inside box with the file's aspect, so that a
 // large file never reaches memory at its own size.
-LoadedImage decodeToFit(const QByteArray &bytes, QSize box)
+LoadedImage decodeImageToFit(const QByteArray &bytes, QSize box)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -35,7 +37,8 @@ LoadedImage decodeToFit(const QByteArray &bytes, QSize box)
     return image;
 }
 
-QCoro::Task<LoadedImage> fetch(QString url, QSize pixels)
+// Fetches over the network; a picture that decodes is also stored in the disk layer.
+QCoro::Task<LoadedImage> fetchImage(QString url, QSize pixels, std::shared_ptr<ImageDiskCache> disk)
 {
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
@@ -51,7 +54,12 @@ QCoro::Task<LoadedImage> fetch(QString url, QSize pixels)
     if (reply->error() != QNetworkReply::NoError || status >= 400)
         co_return std::nullopt;
     const QByteArray bytes = reply->readAll();
-    const auto job = [bytes, pixels] { return decodeToFit(bytes, pixels); };
+    const auto job = [bytes, pixels, disk, url] {
+        LoadedImage image = decodeImageToFit(bytes, pixels);
+        if (image && disk)
+            disk->write(url, bytes);
+        return image;
+    };
     LoadedImage image = co_await worker::run(job);
     co_return image;
 }
@@ -61,10 +69,17 @@ QCoro::Task<LoadedImage> fetch(QString url, QSize pixels)
 ImageCache &ImageCache::shared()
 {
     static ImageCache cache;
+    static const bool follows = cache.m_diskFollowsAppFolder = true;
+    Q_UNUSED(follows);
     return cache;
 }
 
-ImageCache::ImageCache(int maxCount, qint64 maxBytes) : m_maxCount(maxCount), m_maxBytes(maxBytes), m_loader(fetch) {}
+ImageCache::ImageCache(int maxCount, qint64 maxBytes)
+    : m_maxCount(maxCount), m_maxBytes(maxBytes), m_loader(networkLoader())
+{
+}
+
+ImageCache::~ImageCache() = default;
 
 QString ImageCache::key(const QString &url, QSize pixels)
 {
@@ -127,5 +142,50 @@ void ImageCache::setBounds(int maxCount, qint64 maxBytes)
 
 void ImageCache::setLoader(Loader loader)
 {
-    m_loader = loader ? std::move(loader) : Loader(fetch);
+    m_networkLoader = !loader;
+    m_loader = loader ? std::move(loader) : networkLoader();
+}
+
+ImageCache::Loader ImageCache::networkLoader()
+{
+    return [this](QString url, QSize pixels) { return fetchImage(std::move(url), pixels, disk()); };
+}
+
+std::shared_ptr<ImageDiskCache> ImageCache::disk()
+{
+    if (!m_diskFollowsAppFolder)
+        return m_disk;
+    const QString root = app_paths::appSupportDir();
+    if (root.isEmpty()) {
+        m_disk.reset();
+        return m_disk;
+    }
+    const QString folder = root + QLatin1Char('/') + kDiskFolderName;
+    if (!m_disk || m_disk->folder() != folder)
+        m_disk = std::make_shared<ImageDiskCache>(folder);
+    return m_disk;
+}
+
+void ImageCache::setDisk(std::shared_ptr<ImageDiskCache> disk)
+{
+    m_disk = std::move(disk);
+    m_diskFollowsAppFolder = !m_disk && this == &shared();
+}
+
+QCoro::Task<std::optional<QImage>> ImageCache::loadFromDisk(QString url, QSize pixels)
+{
+    std::shared_ptr<ImageDiskCache> store = m_networkLoader ? disk() : nullptr;
+    if (!store)
+        co_return std::nullopt;
+    const auto job = [store, url, pixels]() -> LoadedImage {
+        const std::optional<QByteArray> bytes = store->read(url);
+        if (!bytes)
+            return std::nullopt;
+        LoadedImage image = decodeImageToFit(*bytes, pixels);
+        if (!image)
+            store->remove(url);
+        return image;
+    };
+    LoadedImage image = co_await worker::run(job);
+    co_return image;
 }

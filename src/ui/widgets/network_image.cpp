@@ -24,32 +24,50 @@ namespace {
 
 using Decoded = std::optional<QImage>;
 
-QHash<QString, SharedTask<Decoded>> &inFlight()
+// A loaded picture and whether it was seen before (memory or disk: shown at once, no fade).
+struct LoadedPicture {
+    Decoded image;
+    bool known = false;
+};
+
+QHash<QString, SharedTask<LoadedPicture>> &inFlight()
 {
-    static QHash<QString, SharedTask<Decoded>> loads;
+    static QHash<QString, SharedTask<LoadedPicture>> loads;
     return loads;
+}
+
+// The disk layer first, then the loader.
+QCoro::Task<LoadedPicture> loadThroughDisk(QString url, QSize pixels)
+{
+    QCoro::Task<Decoded> fromDisk = ImageCache::shared().loadFromDisk(url, pixels);
+    Decoded kept = co_await std::move(fromDisk);
+    if (kept)
+        co_return LoadedPicture{std::move(kept), true};
+    QCoro::Task<Decoded> fetched = ImageCache::shared().loader()(url, pixels);
+    Decoded image = co_await std::move(fetched);
+    co_return LoadedPicture{std::move(image), false};
 }
 
 // The cached image, or one shared load of it; the result lands in the cache before any waiter
 // resumes.
-QCoro::Task<Decoded> load(QString url, QSize pixels)
+QCoro::Task<LoadedPicture> load(QString url, QSize pixels)
 {
     const QString key = ImageCache::key(url, pixels);
     if (auto hit = ImageCache::shared().find(url, pixels))
-        co_return hit;
-    SharedTask<Decoded> shared = inFlight().value(key);
+        co_return LoadedPicture{hit, true};
+    SharedTask<LoadedPicture> shared = inFlight().value(key);
     if (!shared.isValid()) {
-        shared = SharedTask<Decoded>(ImageCache::shared().loader()(url, pixels));
+        shared = SharedTask<LoadedPicture>(loadThroughDisk(url, pixels));
         // A load that ended at once (a refused address) must not stay registered.
         if (!shared.isDone())
             inFlight().insert(key, shared);
     }
-    Decoded image = co_await shared;
+    LoadedPicture loaded = co_await shared;
     if (const auto it = inFlight().constFind(key); it != inFlight().cend() && it->isSameAs(shared))
         inFlight().erase(it);
-    if (image)
-        ImageCache::shared().insert(url, pixels, *image);
-    co_return image;
+    if (loaded.image)
+        ImageCache::shared().insert(url, pixels, *loaded.image);
+    co_return loaded;
 }
 
 } // namespace
@@ -134,14 +152,14 @@ void NetworkImage::start()
     setStatus(Status::loading);
     update();
     auto run = [](QPointer<NetworkImage> self, quint64 gen, QString url, QSize pixels) -> QCoro::Task<void> {
-        const Decoded image = co_await load(url, pixels);
+        const LoadedPicture loaded = co_await load(url, pixels);
         if (self)
-            self->apply(gen, image.value_or(QImage()));
+            self->apply(gen, loaded.image.value_or(QImage()), loaded.known);
     };
     auto task = run(QPointer<NetworkImage>(this), generation, m_url, m_loadedFor);
 }
 
-void NetworkImage::apply(quint64 generation, const QImage &image)
+void NetworkImage::apply(quint64 generation, const QImage &image, bool known)
 {
     if (generation != m_generation)
         return;
@@ -152,7 +170,11 @@ void NetworkImage::apply(quint64 generation, const QImage &image)
     }
     m_image = image;
     setStatus(Status::ready);
-    m_fade->animateTo(1, m_fadeMs, anim::Curve::linear);
+    // A picture seen before (kept on disk) shows at once, as one from memory does.
+    if (known)
+        m_fade->setValue(1);
+    else
+        m_fade->animateTo(1, m_fadeMs, anim::Curve::linear);
     update();
 }
 

@@ -3,10 +3,12 @@
 // An image loaded from an http(s) address, scaled to fit inside the widget's box (aspect kept,
 // centred). The file is decoded at the shown size times the device pixel ratio, never at its own
 // size, and the decoded image is kept in the shared ImageCache (bounded, least recently used out)
-// per address and pixel size, so a view built again shows it at once. Requests go through one process-wide network manager with the
-// platform's normal certificate checks; two views asking for the same address and size share one
-// request. While loading and after a failure the placeholder paints the box; an image that arrives
-// over the network fades in over kFadeMs.
+// per address and pixel size, so a view built again shows it at once; the fetched file is also kept
+// on disk (ImageDiskCache), so a picture seen before shows without a request after a restart.
+// Requests go through one process-wide network manager with the platform's normal certificate
+// checks; two views asking for the same address and size share one request. While loading and
+// after a failure the placeholder paints the box; an image that arrives over the network fades in
+// over kFadeMs, one read back from disk shows at once.
 
 #include <QImage>
 #include <QSize>
@@ -62,7 +64,8 @@ protected:
 private:
     void start();
     void setStatus(Status status);
-    void apply(quint64 generation, const QImage &image);
+    // known: the picture was seen before (memory or disk) and shows without the fade.
+    void apply(quint64 generation, const QImage &image, bool known);
 
     QSize m_box;
     PlaceholderFn m_placeholder;

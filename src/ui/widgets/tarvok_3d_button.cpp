@@ -3,6 +3,7 @@
 #include "core/palette_flag.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
+#include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
@@ -15,13 +16,6 @@
 namespace {
 
 constexpr QRgb kInk = 0xFF111114;
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(
-        float(anim::lerp(a.redF(), b.redF(), t)), float(anim::lerp(a.greenF(), b.greenF(), t)),
-        float(anim::lerp(a.blueF(), b.blueF(), t)), float(anim::lerp(a.alphaF(), b.alphaF(), t)));
-}
 
 Tarvok3DButton::ColorFn fixedColor(const QColor &color)
 {
@@ -170,7 +164,7 @@ QColor Tarvok3DButton::paintedFaceColor() const
 {
     const qreal t = m_fade->value();
     const QColor target = colorOf(m_shownFace);
-    return t >= 1 ? target : mix(m_fadeFrom, target, t);
+    return t >= 1 ? target : mixColors(m_fadeFrom, target, t);
 }
 
 void Tarvok3DButton::faceChanged()

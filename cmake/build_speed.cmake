@@ -65,3 +65,9 @@ check_linker_flag(CXX "-fuse-ld=mold" velloran_has_mold)
 if(velloran_has_mold)
     add_link_options(-fuse-ld=mold)
 endif()
+
+# Source paths in __FILE__ and in the line tables relative to the checkout, so that a compiler cache
+# filled by one clone serves a clone in another folder.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endif()

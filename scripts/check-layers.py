@@ -10,8 +10,8 @@ The libraries, lowest first, each allowed to include only itself and the ones be
               platform/, then the app info (core/app_info)
     data      data/models/, then data/engines/, then the client, cache and push channel (data/),
               then state/, then data/repositories/, then the hub loader (data/hub/hub_loader)
-    services  core/links/, core/usage/, store update, match reminders, reset, assistant, floating
-              window (core/ for now, each named below)
+    services  services/ (links, usage, store update, match reminders, reset, assistant, floating
+              window)
     ui        ui/
     main      main/
 
@@ -41,14 +41,7 @@ ROOMS = [
     ("state/", 1, 3),
     ("data/repositories/", 1, 4),
     ("data/hub/hub_loader", 1, 5),  # loads a hub through the repository
-    ("core/links/", 2, 0),
-    ("core/usage/", 2, 0),
-    ("core/store_update", 2, 0),
-    ("core/match_reminders", 2, 0),
-    ("core/app_reset", 2, 0),
-    ("core/root_restart", 2, 0),
-    ("core/assistant_engine", 2, 0),
-    ("core/pip_service", 2, 0),
+    ("services/", 2, 0),
     ("ui/", 3, 0),
     ("main/", 4, 0),
 ]

@@ -4,6 +4,8 @@
 #     scripts/ci-timing.sh [build dir]     figures of the last build and test run there (build/test)
 #     scripts/ci-timing.sh --cold [cores]  a fresh clone of HEAD built and tested as CI does, on two
 #                                          cores (or the given taskset list) without the compiler cache
+#     scripts/ci-timing.sh --warm [cores]  the same with a compiler cache of its own: one clone fills
+#                                          it, a second clone in another folder is timed
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -68,6 +70,29 @@ if [ "${1:-}" = "--cold" ]; then
     report "$work/clone/build/test"
     grep -E '^Total Test time' "$work/out.txt" || true
     exit $code
+fi
+
+if [ "${1:-}" = "--warm" ]; then
+    cores=${2:-0,1}
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    export CCACHE_DIR="$work/cache"
+    for clone in fill timed; do
+        git -C "$root" clone -q "$root" "$work/$clone"
+        [ -d "$root/.deps" ] && cp -a "$root/.deps" "$work/$clone/"
+        [ "$clone" = timed ] && ccache -z >/dev/null
+        start=$(date +%s)
+        set +e
+        (cd "$work/$clone" && taskset -c "$cores" scripts/test.sh >"$work/$clone.txt" 2>&1)
+        code=$?
+        set -e
+        echo "$clone run on cores $cores: scripts/test.sh exited $code after $(($(date +%s) - start)) s"
+        [ $code -eq 0 ] || { tail -30 "$work/$clone.txt"; exit $code; }
+    done
+    ccache -s | sed -n '1,6p'
+    report "$work/timed/build/test"
+    grep -E '^Total Test time' "$work/timed.txt" || true
+    exit 0
 fi
 
 report "${1:-$root/build/test}"

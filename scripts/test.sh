@@ -21,4 +21,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
     -DVELLORAN_SANITIZE=ON -DVELLORAN_TOOLS=OFF -DVELLORAN_UNITY_LIBS=ON "${extra[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Twice as many tests as cores: a good part of the suite waits on real time-outs of the network
+# roads and the push channel, and other tests use those cores meanwhile.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 600

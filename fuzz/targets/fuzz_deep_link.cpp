@@ -1,7 +1,7 @@
 // Incoming links: the bytes the runner hands over (read strictly, as it does) and the same text read
 // leniently, sorted into a widget kind or a target that keeps the link tag rules.
 
-#include "core/links/deep_link_service.h"
+#include "services/links/deep_link_service.h"
 #include "core/tag_form.h"
 #include "fuzz_check.h"
 

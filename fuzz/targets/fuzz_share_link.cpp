@@ -1,9 +1,9 @@
 // Share links: whatever the tag, the link built for it is read back by the incoming-link parser as
 // the same clan or player, tag and league view (or, for a tag too short to count, as no target).
 
-#include "core/links/deep_link_service.h"
+#include "services/links/deep_link_service.h"
 #include "core/tag_form.h"
-#include "core/links/share_service.h"
+#include "services/links/share_service.h"
 #include "fuzz_check.h"
 
 #include <QList>

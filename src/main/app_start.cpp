@@ -1,9 +1,9 @@
 #include "main/app_start.h"
 
 #include "core/app_info.h"
-#include "core/app_reset.h"
-#include "core/match_reminders.h"
-#include "core/usage/usage.h"
+#include "services/app_reset.h"
+#include "services/match_reminders.h"
+#include "services/usage/usage.h"
 #include "main/safe_init.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"

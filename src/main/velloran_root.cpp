@@ -1,6 +1,6 @@
 #include "main/velloran_root.h"
 
-#include "core/root_restart.h"
+#include "services/root_restart.h"
 #include "ui/intro/intro_splash.h"
 
 #include <QCoro/QCoroTimer>

@@ -1,6 +1,6 @@
 #include "core/app_config.h"
 #include "core/app_info.h"
-#include "core/store_update.h"
+#include "services/store_update.h"
 #include "core/version.h"
 #include "platform/package_info.h"
 

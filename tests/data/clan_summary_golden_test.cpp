@@ -7,6 +7,7 @@
 #include "data/engines/clan_metrics.h"
 #include "data/engines/member_scouting.h"
 #include "data/repositories/stats_repository.h"
+#include "support/fixture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 json::Document readFixture(const char *name)
 {
-    QFile f(QStringLiteral(VELLORAN_TEST_FIXTURES "/") + QLatin1String(name));
+    QFile f(testsupport::fixturePath(QLatin1String(name)));
     if (!f.open(QIODevice::ReadOnly))
         return json::Document();
     const QByteArray bytes = f.readAll();

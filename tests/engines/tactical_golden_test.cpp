@@ -15,6 +15,7 @@
 #include "data/models/war_readings.h"
 
 #include "engine_builders.h"
+#include "support/fixture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,12 @@ using namespace tactical_insights;
 using namespace tactical_war_insights;
 using namespace player_patterns;
 
-const char *const kFixture = VELLORAN_TEST_FIXTURES "/tactical_wars_30.json";
-const char *const kGolden = VELLORAN_TEST_FIXTURES "/tactical_wars_30_golden.json";
+const char *const kFixture = "tactical_wars_30.json";
+const char *const kGolden = "tactical_wars_30_golden.json";
 
-QByteArray readFile(const char *path)
+QByteArray readFile(const char *name)
 {
-    QFile f(QString::fromUtf8(path));
+    QFile f(testsupport::fixturePath(QString::fromUtf8(name)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -464,7 +465,7 @@ TEST_F(TacticalGoldenTest, EveryOperationOverTheFixtureGivesTheCheckedInOutput)
     const Ordered output = fullOutput(f);
 
     if (qEnvironmentVariableIntValue("VELLORAN_UPDATE_GOLDEN") == 1) {
-        QFile out(QString::fromUtf8(kGolden));
+        QFile out(testsupport::fixturePath(QString::fromUtf8(kGolden)));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const std::string text = output.dump(1) + "\n";
         out.write(text.data(), qint64(text.size()));

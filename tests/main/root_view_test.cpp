@@ -1,7 +1,7 @@
 #include "core/app_config.h"
 #include "core/l10n.h"
 #include "core/palette_flag.h"
-#include "core/root_restart.h"
+#include "services/root_restart.h"
 #include "data/cache/stats_cache.h"
 #include "main/app_session.h"
 #include "main/velloran_app.h"

@@ -4,7 +4,7 @@
 // Usage::instance(). The recorder is started on first use (its notice is never acknowledged in
 // tests, so nothing is sent).
 
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "support/await_task.h"
 
 #include <QStringList>

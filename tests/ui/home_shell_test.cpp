@@ -2,9 +2,9 @@
 
 #include "core/l10n.h"
 #include "core/palette_flag.h"
-#include "core/pip_service.h"
+#include "services/pip_service.h"
 #include "core/time/aligned_ticker.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "platform/system_appearance.h"
 #include "ui/design/hub.h"
 #include "ui/shell/animated_indexed_stack.h"

@@ -2,7 +2,7 @@
 #include "core/app_lifecycle.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/url_launcher.h"
 #include "support/await_task.h"

@@ -5,7 +5,7 @@
 
 #include "core/app_config.h"
 #include "core/l10n.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "platform/memory_preferences_store.h"
 #include "ui/design/hub.h"
 #include "ui/hub/hub_sword_icon.h"

@@ -4,8 +4,8 @@
 #include "gallery.h"
 
 #include "core/app_config.h"
-#include "core/store_update.h"
-#include "core/usage/usage.h"
+#include "services/store_update.h"
+#include "services/usage/usage.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/memory_preferences_store.h"
 #include "ui/design/hub.h"

@@ -2,7 +2,7 @@
 
 #include "core/l10n.h"
 #include "core/time/clock.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "ui/capture/file_share.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"

@@ -1,7 +1,7 @@
 #include "ui/screens/main_window.h"
 
 #include "core/app_lifecycle.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 
 #include <QEvent>
 #include <QTimer>

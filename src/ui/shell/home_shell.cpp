@@ -1,7 +1,7 @@
 #include "ui/shell/home_shell.h"
 
-#include "core/pip_service.h"
-#include "core/usage/usage.h"
+#include "services/pip_service.h"
+#include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/store_update_notice.h"
 
 #include "core/l10n.h"
-#include "core/store_update.h"
+#include "services/store_update.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"

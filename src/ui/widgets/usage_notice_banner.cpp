@@ -2,8 +2,8 @@
 
 #include "core/app_lifecycle.h"
 #include "core/l10n.h"
-#include "core/usage/privacy_policy.h"
-#include "core/usage/usage.h"
+#include "services/usage/privacy_policy.h"
+#include "services/usage/usage.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/widgets/text_button.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/usage_screen.h"
 
-#include "core/usage/usage.h"
-#include "core/usage/usage_screen_handle.h"
+#include "services/usage/usage.h"
+#include "services/usage/usage_screen_handle.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/widgets/usage_seen.h"
 
-#include "core/usage/usage.h"
-#include "core/usage/usage_probes.h"
+#include "services/usage/usage.h"
+#include "services/usage/usage_probes.h"
 
 #include <QVBoxLayout>
 

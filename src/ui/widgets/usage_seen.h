@@ -3,7 +3,7 @@
 // Wraps a card or section so that the usage recorder can tell whether it is really in front of the
 // user. The child is shown unchanged; the wrapper lets every click through to it.
 
-#include "core/usage/usage_probe.h"
+#include "services/usage/usage_probe.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/usage_settings_controls.h"
 
 #include "core/l10n.h"
-#include "core/usage/privacy_policy.h"
-#include "core/usage/usage.h"
+#include "services/usage/privacy_policy.h"
+#include "services/usage/usage.h"
 #include "ui/design/hub.h"
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/overlay_host.h"

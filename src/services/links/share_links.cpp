@@ -1,8 +1,8 @@
-#include "core/links/share_service.h"
+#include "services/links/share_service.h"
 
 #include "core/app_config.h"
 #include "core/l10n.h"
-#include "core/links/deep_link_service.h"
+#include "services/links/deep_link_service.h"
 #include "core/tag_form.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "core/app_config.h"
 #include "core/l10n.h"
-#include "core/links/deep_link_service.h"
-#include "core/links/share_service.h"
+#include "services/links/deep_link_service.h"
+#include "services/links/share_service.h"
 #include "support/await_task.h"
 #include "support/recorded_usage.h"
 

@@ -1,4 +1,4 @@
-#include "core/assistant_engine.h"
+#include "services/assistant_engine.h"
 
 AssistantEngine &AssistantEngine::instance()
 {

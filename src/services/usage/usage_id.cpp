@@ -1,4 +1,4 @@
-#include "core/usage/usage_id.h"
+#include "services/usage/usage_id.h"
 
 #include <QRandomGenerator>
 

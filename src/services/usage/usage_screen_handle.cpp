@@ -1,8 +1,8 @@
-#include "core/usage/usage_screen_handle.h"
+#include "services/usage/usage_screen_handle.h"
 
 #include "core/time/clock.h"
-#include "core/usage/usage.h"
-#include "core/usage/usage_catalog.h"
+#include "services/usage/usage.h"
+#include "services/usage/usage_catalog.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "core/usage/usage_probes.h"
+#include "services/usage/usage_probes.h"
 
-#include "core/usage/usage.h"
-#include "core/usage/usage_catalog.h"
-#include "core/usage/usage_probe.h"
+#include "services/usage/usage.h"
+#include "services/usage/usage_catalog.h"
+#include "services/usage/usage_probe.h"
 
 #include <vector>
 

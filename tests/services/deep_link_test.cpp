@@ -1,4 +1,4 @@
-#include "core/links/deep_link_service.h"
+#include "services/links/deep_link_service.h"
 #include "core/tag_form.h"
 #include "platform/incoming_links.h"
 #include "support/await_task.h"

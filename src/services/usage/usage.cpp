@@ -1,9 +1,9 @@
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 
 #include "core/app_info.h"
 #include "core/time/iso8601.h"
-#include "core/usage/usage_catalog.h"
-#include "core/usage/usage_id.h"
+#include "services/usage/usage_catalog.h"
+#include "services/usage/usage_id.h"
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "platform/preferences_store.h"

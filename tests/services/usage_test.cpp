@@ -1,7 +1,7 @@
 #include "core/app_config.h"
 #include "core/app_info.h"
 #include "core/time/clock.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "platform/memory_preferences_store.h"
 #include "support/await_task.h"
 #include "support/fixed_moment.h"

@@ -1,8 +1,8 @@
-#include "core/usage/privacy_policy.h"
+#include "services/usage/privacy_policy.h"
 
 #include "core/app_config.h"
 #include "core/l10n.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "platform/url_launcher.h"
 
 namespace usage_notice {

@@ -1,4 +1,4 @@
-#include "core/usage/usage_catalog.h"
+#include "services/usage/usage_catalog.h"
 
 #include <QHash>
 #include <QSet>

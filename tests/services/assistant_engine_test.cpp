@@ -1,4 +1,4 @@
-#include "core/assistant_engine.h"
+#include "services/assistant_engine.h"
 #include "support/await_task.h"
 
 #include <gtest/gtest.h>

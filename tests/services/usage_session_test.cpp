@@ -1,6 +1,6 @@
 #include "core/time/clock.h"
-#include "core/usage/usage.h"
-#include "core/usage/usage_id.h"
+#include "services/usage/usage.h"
+#include "services/usage/usage_id.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
 #include "support/await_task.h"

@@ -1,8 +1,8 @@
-#include "core/store_update.h"
+#include "services/store_update.h"
 
 #include "core/app_config.h"
 #include "core/time/clock.h"
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
 

@@ -1,5 +1,5 @@
 #include "core/l10n.h"
-#include "core/match_reminders.h"
+#include "services/match_reminders.h"
 #include "core/time/clock.h"
 #include "platform/local_notifications.h"
 #include "platform/memory_preferences_store.h"

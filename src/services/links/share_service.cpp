@@ -1,6 +1,6 @@
-#include "core/links/share_service.h"
+#include "services/links/share_service.h"
 
-#include "core/usage/usage.h"
+#include "services/usage/usage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/pip_service.h"
+#include "services/pip_service.h"
 
 #include "core/l10n.h"
 

@@ -1,4 +1,4 @@
-#include "core/match_reminders.h"
+#include "services/match_reminders.h"
 
 #include "core/async/shared_task.h"
 #include "core/json/json_write.h"

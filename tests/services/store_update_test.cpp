@@ -1,5 +1,5 @@
 #include "core/app_config.h"
-#include "core/store_update.h"
+#include "services/store_update.h"
 #include "core/time/clock.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/url_launcher.h"

@@ -1,4 +1,4 @@
-#include "core/root_restart.h"
+#include "services/root_restart.h"
 
 RootRestart &rootRestart()
 {

@@ -3,8 +3,11 @@
 #include "core/json/json_write.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/attack_sample.h"
+#include "data/models/hub_health.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/file_preferences_store.h"
@@ -14,6 +17,7 @@
 #include "state/verified_accounts.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -82,43 +86,23 @@ struct StoredWar {
     QString editor; // another player of the same war
 };
 
-class AccountsRoadTest : public ::testing::Test {
+class AccountsRoadTest : public testsupport::RoadFixture {
 protected:
-    QTemporaryDir root;
     // The service issues proofs against its own (real) clock; this one starts there and moves only
     // when told.
-    ManualClock clock{QDateTime::currentDateTime()};
-    ScopedClockOverride clockOverride{clock};
-    MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
+    AccountsRoadTest() : RoadFixture(QDateTime::currentDateTime()) {}
+
     MemoryProtectedStore secrets;
     ScopedProtectedStoreOverride secretsOverride{secrets};
     StatsRepository repo;
 
     void SetUp() override
     {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(root.path());
-        StatsCacheManager::resetForTesting();
-        L10n::setLang(QStringLiteral("en"));
+        RoadFixture::SetUp();
         // The process-wide state starts from these empty stores.
         await(VerifiedAccounts::instance().load());
         await(TacticalCatalog::instance().reload());
     }
-    void TearDown() override
-    {
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
-    }
-
-    static void serviceDown()
-    {
-        AppConfig::setApiBaseUrl(
-            QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
-    }
-
     // The clan's members as its profile lists them, with their roles.
     QList<std::pair<QString, QString>> members()
     {

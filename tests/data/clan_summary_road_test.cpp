@@ -12,6 +12,7 @@
 #include "platform/memory_preferences_store.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -38,37 +39,17 @@ QList<testsupport::LoggedRequest> warRequests(const QString &path = kClanWars)
     return out;
 }
 
-class ClanSummaryRoadTest : public ::testing::Test {
+class ClanSummaryRoadTest : public testsupport::RoadFixture {
 protected:
-    QTemporaryDir root;
-    ManualClock clock{kNow};
-    ScopedClockOverride clockOverride{clock};
-    MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
+    ClanSummaryRoadTest() : RoadFixture(kNow) {}
+
     DatePeriod month = DatePeriod::currentMonth(kNow);
 
-    void SetUp() override
-    {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(root.path());
-        StatsCacheManager::resetForTesting();
-        L10n::setLang(QStringLiteral("en"));
-    }
     void TearDown() override
     {
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
         StatsRepository::setFailHeavyWorkerForTesting(false);
-        L10n::setLang(QStringLiteral("pt"));
+        RoadFixture::TearDown();
     }
-
-    static void serviceDown()
-    {
-        AppConfig::setApiBaseUrl(
-            QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
-    }
-    static void serviceUp() { AppConfig::setApiBaseUrl(testsupport::apiBaseUrl()); }
 
     // `count` ended wars of clan #BIG within the last weeks, as the service would send them.
     static std::string bigReply(int count)

@@ -3,10 +3,13 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
+#include "data/models/live_war.h"
+#include "data/repositories/live_war_road.h"
 #include "data/repositories/stats_repository.h"
 
 #include "support/await_task.h"
 #include "support/live_control.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -60,26 +63,24 @@ struct WarTimes {
     QDateTime end;
 };
 
-class LiveFetchTest : public ::testing::Test {
+class LiveFetchTest : public testsupport::RoadFixture {
 protected:
-    ManualClock clock{kServiceAt};
-    ScopedClockOverride clockOverride{clock};
+    LiveFetchTest() : RoadFixture(kServiceAt) {}
+
     StatsRepository repo;
     testsupport::LiveControlState service;
 
     void SetUp() override
     {
-        testsupport::resetService();
+        RoadFixture::SetUp();
+        StatsRepository::setLiveRetryDelayForTesting(5);
         service = testsupport::setLiveClock(kServiceAt);
         ASSERT_GE(service.clans.size(), 4);
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        StatsRepository::setLiveRetryDelayForTesting(5);
-        L10n::setLang(QStringLiteral("en"));
     }
     void TearDown() override
     {
         StatsRepository::setLiveRetryDelayForTesting(std::nullopt);
-        L10n::setLang(QStringLiteral("pt"));
+        RoadFixture::TearDown();
     }
 
     QString clan(int i) const { return service.clans.value(i); }

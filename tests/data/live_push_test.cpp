@@ -5,10 +5,12 @@
 #include "core/json/json_write.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
+#include "data/models/live_war.h"
 #include "data/repositories/stats_repository.h"
 
 #include "support/await_task.h"
 #include "support/live_control.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -65,18 +67,17 @@ LiveWar readWar(const json::Ordered &war)
     return LiveWar::fromJson(doc.root());
 }
 
-class LivePushTest : public ::testing::Test {
+class LivePushTest : public testsupport::RoadFixture {
 protected:
-    ManualClock clock{kServiceAt};
-    ScopedClockOverride clockOverride{clock};
+    LivePushTest() : RoadFixture(kServiceAt) {}
+
     testsupport::LiveControlState service;
     std::unique_ptr<StatsRepository> repo;
 
     void SetUp() override
     {
-        testsupport::resetService();
+        RoadFixture::SetUp();
         service = testsupport::setLiveClock(kServiceAt);
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
         StatsRepository::setLiveRetryDelayForTesting(5);
         repo = std::make_unique<StatsRepository>();
     }
@@ -84,6 +85,7 @@ protected:
     {
         repo.reset();
         StatsRepository::setLiveRetryDelayForTesting(std::nullopt);
+        RoadFixture::TearDown();
     }
 
     // Listens to the clan and waits until the service holds the subscription.

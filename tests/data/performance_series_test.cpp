@@ -12,6 +12,7 @@
 #include "platform/memory_preferences_store.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -468,27 +469,11 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
 
-class PerformanceRoadTest : public ::testing::Test {
+class PerformanceRoadTest : public testsupport::RoadFixture {
 protected:
-    QTemporaryDir root;
-    ManualClock clock{kNow};
-    ScopedClockOverride clockOverride{clock};
-    MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
-    DatePeriod month = DatePeriod::currentMonth(kNow);
+    PerformanceRoadTest() : RoadFixture(kNow) {}
 
-    void SetUp() override
-    {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(root.path());
-        StatsCacheManager::resetForTesting();
-    }
-    void TearDown() override
-    {
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-    }
+    DatePeriod month = DatePeriod::currentMonth(kNow);
 
     // Stored just now, so the next unforced fetch of the clan sends no request.
     void store(const QString &tag, const std::vector<Ordered> &wars)
@@ -536,7 +521,7 @@ TEST_F(PerformanceRoadTest, AWarInTwoClansListsCountsOnce)
 TEST_F(PerformanceRoadTest, OneClanWithoutRecordsOrServiceFailsTheCall)
 {
     store(QStringLiteral("#AAAA"), {clanWar("#AAAA", local(2026, 12, 10), 4)});
-    AppConfig::setApiBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
+    serviceDown();
     StatsRepository repo;
     ClanPerformanceOptions both;
     both.clanTags = {QStringLiteral("#AAAA"), QStringLiteral("#CCCC")};

@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
 #include "data/repositories/stats_repository.h"
@@ -11,6 +12,7 @@
 #include "platform/memory_preferences_store.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -28,34 +30,20 @@ using testsupport::await;
 const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
 const QString kClan = QStringLiteral("#2PQ8");
 
-class PlayerRoadTest : public ::testing::Test {
+class PlayerRoadTest : public testsupport::RoadFixture {
 protected:
-    QTemporaryDir root;
-    ManualClock clock{kNow};
-    ScopedClockOverride clockOverride{clock};
-    MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
+    PlayerRoadTest() : RoadFixture(kNow) {}
+
     DatePeriod window = DatePeriod::lastDays(62, kNow);
     QString player; // a member of #2PQ8 who played its newest ended war
 
     void SetUp() override
     {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(root.path());
-        StatsCacheManager::resetForTesting();
-        L10n::setLang(QStringLiteral("en"));
+        RoadFixture::SetUp();
         player = memberOfClan();
         ASSERT_FALSE(player.isEmpty());
         testsupport::resetService();
     }
-    void TearDown() override
-    {
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
-    }
-
     // Asked of the service directly, so that nothing is cached.
     static QString memberOfClan()
     {
@@ -83,12 +71,6 @@ protected:
                 out.append(r);
         }
         return out;
-    }
-
-    static void serviceDown()
-    {
-        AppConfig::setApiBaseUrl(
-            QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
     }
 
     // A cached clan whose one war, an hour old, has a line of the player.

@@ -3,13 +3,16 @@
 #include "core/json/json_write.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/profiles.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -40,35 +43,11 @@ json::Document doc(std::string_view text)
 
 using testsupport::spinUntil;
 
-class ProfileRoadTest : public ::testing::Test {
+class ProfileRoadTest : public testsupport::RoadFixture {
 protected:
-    QTemporaryDir root;
-    ManualClock clock{kNow};
-    ScopedClockOverride clockOverride{clock};
-    MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
+    ProfileRoadTest() : RoadFixture(kNow) {}
+
     StatsRepository repo;
-
-    void SetUp() override
-    {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(root.path());
-        StatsCacheManager::resetForTesting();
-        L10n::setLang(QStringLiteral("en"));
-    }
-    void TearDown() override
-    {
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
-    }
-
-    static void serviceDown()
-    {
-        AppConfig::setApiBaseUrl(
-            QStringLiteral("http://127.0.0.1:%1/api").arg(testsupport::unusedLocalPort()));
-    }
 
     // A member of the first clan, as the clan profile lists it.
     QString memberTag()

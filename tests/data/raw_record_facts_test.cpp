@@ -1,5 +1,5 @@
 #include "data/models/raw_record.h"
-#include "data/repositories/stats_repository_internal.h"
+#include "data/repositories/road_support.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(RawRecordFacts, TheMergeKeyIsTheIdentityTheRepositoryMergesClansBy)
     for (const char *text : cases) {
         SCOPED_TRACE(text);
         const RawRecord r = factsRecord(text);
-        EXPECT_EQ(QString::fromStdString(r.facts().mergeKey), stats_repository_detail::mergeIdentity(r));
+        EXPECT_EQ(QString::fromStdString(r.facts().mergeKey), road_support::mergeIdentity(r));
     }
 }
 

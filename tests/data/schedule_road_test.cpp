@@ -1,12 +1,15 @@
 #include "core/app_config.h"
+#include "core/async/shared_task.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
+#include "data/models/schedule.h"
 #include "data/ranked/ranked_catalog.h"
 #include "data/repositories/stats_repository.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -76,18 +79,9 @@ std::string postsJson(int count)
     return json::dump(posts);
 }
 
-class ScheduleRoadTest : public ::testing::Test {
+class ScheduleRoadTest : public testsupport::RoadFixture {
 protected:
-    ManualClock clock{kNow};
-    ScopedClockOverride clockOverride{clock};
-
-    void SetUp() override
-    {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        L10n::setLang(QStringLiteral("en"));
-    }
-    void TearDown() override { L10n::setLang(QStringLiteral("pt")); }
+    ScheduleRoadTest() : RoadFixture(kNow) {}
 
     // Advances the client's clock to `ms` after the test's start.
     void at(qint64 ms) { clock.set(kNow.addMSecs(ms)); }

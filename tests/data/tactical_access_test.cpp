@@ -1,15 +1,17 @@
 #include "core/app_config.h"
 #include "core/json/json_read.h"
 #include "core/time/clock.h"
+#include "data/api_client.h"
 #include "data/cache/stats_cache.h"
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/tactical_access.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
-#include "data/repositories/tactical_access.h"
 #include "state/verified_accounts.h"
 
 #include "support/await_task.h"
+#include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +31,10 @@ struct Member {
     QString role;
 };
 
-class TacticalAccessTest : public ::testing::Test {
+class TacticalAccessTest : public testsupport::RoadFixture {
 protected:
-    QTemporaryDir root;
-    ManualClock clock{QDateTime::currentDateTime()};
-    ScopedClockOverride clockOverride{clock};
-    MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
+    TacticalAccessTest() : RoadFixture(QDateTime::currentDateTime()) {}
+
     MemoryProtectedStore secrets;
     ScopedProtectedStoreOverride secretsOverride{secrets};
     StatsRepository repo;
@@ -43,16 +42,8 @@ protected:
 
     void SetUp() override
     {
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(root.path());
-        StatsCacheManager::resetForTesting();
+        RoadFixture::SetUp();
         await(VerifiedAccounts::instance().load());
-    }
-    void TearDown() override
-    {
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
     }
 
     void verify(const QString &tag, qint64 validSecs = 86400)

@@ -10,6 +10,7 @@
 #include "data/models/war_type_filter.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,6 +47,16 @@ struct ClanSummary {
     QList<ClanMemberScouting> scouting; // best first
 
     bool operator==(const ClanSummary &) const = default;
+};
+
+// The named, optional arguments of StatsRepository::getClanSummary.
+struct ClanSummaryOptions {
+    QStringList clanTags; // when not empty, replaces the first argument
+    std::optional<DatePeriod> comparePeriod;
+    bool forceRefresh = false;
+    std::optional<Modality> modality;
+    std::optional<int> teamSize;
+    std::optional<WarTypeFilter> warType;
 };
 
 // The input of the aggregation that may run on a background worker.

@@ -1,226 +1,45 @@
 #include "data/repositories/stats_repository.h"
-#include "data/repositories/stats_repository_internal.h"
 
-#include "core/async/worker.h"
-#include "core/l10n.h"
-#include "core/tag_form.h"
-#include "core/time/clock.h"
-#include "data/api_exception.h"
-#include "data/cache/stats_cache.h"
-#include "data/engines/clan_metrics.h"
-#include "data/engines/record_readings.h"
-#include "data/engines/war_filter.h"
-#include "state/tactical_catalog.h"
+#include "data/api_client.h"
+#include "data/models/clan_summary.h"
+#include "data/models/hub_health.h"
+#include "data/models/performance.h"
+#include "data/models/player_summary.h"
+#include "data/models/profiles.h"
+#include "data/repositories/accounts_api.h"
+#include "data/repositories/feed_road.h"
+#include "data/repositories/live_war_road.h"
+#include "data/repositories/profile_cache.h"
+#include "data/repositories/summary_road.h"
+#include "data/repositories/war_records_road.h"
 
-#include <QDebug>
-#include <QPointer>
-#include <QSet>
-#include <QUrl>
+static_assert(StatsRepository::kProfileWaitMs == ProfileCache::kWaitMs);
 
-#include <algorithm>
-#include <atomic>
-#include <exception>
-#include <memory>
-#include <string_view>
-#include <unordered_set>
-
-using stats_repository_detail::settle;
-using stats_repository_detail::Settled;
-using stats_repository_detail::unexpectedReplyMessage;
-
-namespace {
-
-constexpr qsizetype kWorkerAggregationFrom = 150;
-
-bool g_failHeavyWorker = false;
-std::atomic<int> g_workerAggregations{0};
-
-QStringList normalizedTags(const QStringList &tags)
-{
-    QStringList out;
-    out.reserve(tags.size());
-    for (const QString &t : tags)
-        out.append(tag_form::request(t));
-    return out;
-}
-
-// The identity keys were made with the records (mostly on workers); the loop only compares them.
-RawRecords mergeClans(const std::vector<RawRecords> &lists)
-{
-    std::unordered_set<std::string_view> seen;
-    RawRecords out;
-    for (const RawRecords &list : lists) {
-        for (const RawRecord &r : list) {
-            if (seen.insert(r.facts().mergeKey).second)
-                out.push_back(r);
-        }
-    }
-    return out;
-}
-
-// The records of a clan wars reply. Only an array, or an object carrying "ended" or "current",
-// is a reply of this endpoint: anything else (a page turned into {"status": …}, null from a blank
-// body) must not pass for "no wars", or a full sync would wipe the stored history.
-std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
-{
-    const json::Element root = reply.root();
-    RawRecords out;
-    if (root.is_array()) {
-        // Bound first: value_unsafe() of a temporary result would dangle in the loop.
-        const simdjson::dom::array items = root.get_array().value_unsafe();
-        for (json::Element e : items) {
-            if (auto r = RawRecord::fromElement(reply, e))
-                out.push_back(std::move(*r));
-        }
-        return out;
-    }
-    if (!root.is_object())
-        return std::nullopt;
-    json::Element ended, current;
-    const bool hasEnded = root.get_object().at_key("ended").get(ended) == simdjson::SUCCESS;
-    const bool hasCurrent = root.get_object().at_key("current").get(current) == simdjson::SUCCESS;
-    if (!hasEnded && !hasCurrent)
-        return std::nullopt;
-    const json::Value wars = json::member(ended, "wars");
-    if (hasEnded && json::isArray(wars)) {
-        const simdjson::dom::array items = wars->get_array().value_unsafe();
-        for (json::Element e : items) {
-            if (auto r = RawRecord::fromElement(reply, e))
-                out.push_back(std::move(*r));
-        }
-    }
-    if (hasCurrent) {
-        if (auto r = RawRecord::fromElement(reply, current); r && war_filter::hasWarState(*r))
-            out.push_back(std::move(*r));
-    }
-    return out;
-}
-
-// Feeds the tactical catalog with the slugs of the summary's rows and gives the summary back.
-ClanSummary withSlugsIngested(ClanSummary summary)
-{
-    QStringList armies;
-    QStringList bases;
-    for (const RecentClanWar &war : summary.recentWars) {
-        for (const ClanWarMemberPerformance &m : war.members) {
-            if (m.army)
-                armies.append(*m.army);
-            if (m.baseStyle)
-                bases.append(*m.baseStyle);
-        }
-    }
-    // Not awaited: a dropped task detaches, and the coroutine runs on and frees itself.
-    (void)TacticalCatalog::instance().ingestFromApi(armies, bases);
-    return summary;
-}
-
-} // namespace
-
-namespace stats_repository_detail {
-
-QString mergeIdentity(const RawRecord &record)
-{
-    json::Value second = record.member("startTime");
-    if (!second)
-        second = record.member("warKey");
-    return record.text("clanTag") + QLatin1Char('_') + json::toText(second);
-}
-
-QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint64> counter)
-{
-    Settled s;
-    try {
-        s.records = co_await std::move(task);
-    } catch (...) {
-        s.error = std::current_exception();
-    }
-    s.order = ++*counter;
-    co_return s;
-}
-
-QString unexpectedReplyMessage()
-{
-    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
-                    "Respuesta inesperada del servidor.");
-}
-
-} // namespace stats_repository_detail
-
-StatsRepository::StatsRepository() : m_api(std::make_unique<ApiClient>()) {}
+StatsRepository::StatsRepository()
+    : m_api(std::make_unique<ApiClient>()), m_records(std::make_unique<WarRecordsRoad>(*m_api)),
+      m_summaries(std::make_unique<SummaryRoad>(*m_records)),
+      m_profiles(std::make_unique<ProfileCache>(*m_api)), m_feed(std::make_unique<FeedRoad>(*m_api)),
+      m_live(std::make_unique<LiveWarRoad>(*m_api)), m_accounts(std::make_unique<AccountsApi>(*m_api))
+{}
 
 StatsRepository::~StatsRepository() = default;
 
-int StatsRepository::workerAggregations()
+ApiClient &StatsRepository::api()
 {
-    return g_workerAggregations.load();
+    return *m_api;
 }
 
-void StatsRepository::setFailHeavyWorkerForTesting(bool fail)
+// --- Clan and player records and summaries.
+
+QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePeriod period)
 {
-    g_failHeavyWorker = fail;
+    return m_summaries->clanSummary(std::move(clanTag), std::move(period), {});
 }
 
 QCoro::Task<ClanSummary> StatsRepository::getClanSummary(QString clanTag, DatePeriod period,
                                                          ClanSummaryOptions options)
 {
-    const QStringList tags =
-        options.clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(options.clanTags);
-    QPointer<StatsRepository> self(this);
-
-    RawRecords records;
-    if (tags.size() == 1) {
-        records = co_await fetchClanWars(tags.first(), period, options.forceRefresh);
-    } else {
-        auto counter = std::make_shared<quint64>(0);
-        std::vector<QCoro::Task<Settled>> runs;
-        runs.reserve(size_t(tags.size()));
-        for (const QString &tag : tags)
-            runs.push_back(settle(fetchClanWars(tag, period, options.forceRefresh), counter));
-        std::vector<Settled> settled;
-        settled.reserve(runs.size());
-        for (auto &run : runs)
-            settled.push_back(co_await std::move(run));
-        const Settled *firstFailure = nullptr;
-        for (const Settled &s : settled) {
-            if (s.error && (!firstFailure || s.order < firstFailure->order))
-                firstFailure = &s;
-        }
-        if (firstFailure)
-            std::rethrow_exception(firstFailure->error);
-        std::vector<RawRecords> lists;
-        lists.reserve(settled.size());
-        for (Settled &s : settled)
-            lists.push_back(std::move(s.records));
-        records = record_readings::sortWarsDesc(mergeClans(lists));
-    }
-
-    std::optional<ClanHeavyOut> heavy;
-    if (qsizetype(records.size()) >= kWorkerAggregationFrom) {
-        const ClanHeavyIn in{records,          period,           options.comparePeriod,
-                             options.modality, options.teamSize, options.warType};
-        const bool fail = g_failHeavyWorker;
-        auto job = [in, fail] {
-            if (fail)
-                throw std::runtime_error("falha de teste");
-            return clan_metrics::clanHeavyEntry(in);
-        };
-        QString failure;
-        ++g_workerAggregations;
-        try {
-            heavy = co_await worker::run(job);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        } catch (...) {
-            failure = QStringLiteral("?");
-        }
-        if (!failure.isNull())
-            qDebug().noquote() << QStringLiteral("Agregação em isolate falhou, usando thread principal: ") +
-                                      failure;
-    }
-    co_return withSlugsIngested(clan_metrics::buildClanSummaryFromWars(records, options.comparePeriod,
-                                                                       options.modality, period, tags,
-                                                                       options.teamSize, options.warType,
-                                                                       std::move(heavy)));
+    return m_summaries->clanSummary(std::move(clanTag), std::move(period), std::move(options));
 }
 
 std::optional<ClanSummary> StatsRepository::getImmediateCachedClanSummary(
@@ -228,116 +47,216 @@ std::optional<ClanSummary> StatsRepository::getImmediateCachedClanSummary(
     const std::optional<DatePeriod> &comparePeriod, std::optional<Modality> modality,
     std::optional<int> teamSize, std::optional<WarTypeFilter> warType) const
 {
-    const QStringList tags =
-        clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(clanTags);
-    RawRecords records;
-    if (tags.size() == 1) {
-        const auto held = StatsCacheManager::getMemoryClanWars(tags.first());
-        if (!held || (*held)->empty())
-            return std::nullopt;
-        records = **held;
-    } else {
-        std::vector<RawRecords> lists;
-        for (const QString &tag : tags) {
-            if (const auto held = StatsCacheManager::getMemoryClanWars(tag); held && !(*held)->empty())
-                lists.push_back(**held);
-        }
-        if (lists.empty())
-            return std::nullopt;
-        records = record_readings::sortWarsDesc(mergeClans(lists));
-    }
-    return withSlugsIngested(
-        clan_metrics::buildClanSummaryFromWars(records, comparePeriod, modality, period, tags, teamSize, warType));
+    return m_summaries->heldClanSummary(clanTag, period, clanTags, comparePeriod, modality, teamSize,
+                                        warType);
 }
 
 std::optional<QDateTime> StatsRepository::staleSince(const QStringList &tags) const
 {
-    std::optional<QDateTime> oldest;
-    for (const QString &tag : tags) {
-        auto it = m_staleMarks.constFind(tag_form::request(tag));
-        if (it != m_staleMarks.constEnd() && (!oldest || *it < *oldest))
-            oldest = *it;
-    }
-    return oldest;
+    return m_records->staleSince(tags);
 }
 
-QCoro::Task<RawRecords> StatsRepository::sharedFetch(FetchMap StatsRepository::*map, QString key,
-                                                     std::function<QCoro::Task<RawRecords>()> start)
+QCoro::Task<PlayerSummary> StatsRepository::getPlayerSummary(QString playerTag, DatePeriod period)
 {
-    if (auto it = (this->*map).constFind(key); it != (this->*map).constEnd()) {
-        const SharedTask<RawRecords> running = *it;
-        co_return co_await running;
-    }
-    const SharedTask<RawRecords> shared(start());
-    if (shared.isDone())
-        co_return co_await shared;
-    (this->*map).insert(key, shared);
-    QPointer<StatsRepository> self(this);
-    RawRecords out;
-    std::exception_ptr error;
-    try {
-        out = co_await shared;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self && (this->*map).value(key).isSameAs(shared))
-        (this->*map).remove(key);
-    if (error)
-        std::rethrow_exception(error);
-    co_return out;
+    return m_summaries->playerSummary(std::move(playerTag), std::move(period), {});
 }
 
-QCoro::Task<RawRecords> StatsRepository::fetchClanWars(QString tag, DatePeriod period, bool force)
+QCoro::Task<PlayerSummary> StatsRepository::getPlayerSummary(QString playerTag, DatePeriod period,
+                                                             PlayerSummaryOptions options)
 {
-    const QString key = tag + (force ? QStringLiteral("|true") : QStringLiteral("|false"));
-    const std::function<QCoro::Task<RawRecords>()> start = [this, tag, period, force] {
-        return doFetchClanWars(tag, period, force);
-    };
-    co_return co_await sharedFetch(&StatsRepository::m_clanFetches, key, start);
+    return m_summaries->playerSummary(std::move(playerTag), std::move(period), std::move(options));
 }
 
-QCoro::Task<RawRecords> StatsRepository::doFetchClanWars(QString tag, DatePeriod period, bool force)
+std::optional<PlayerSummary> StatsRepository::getImmediateCachedPlayerSummary(
+    const QString &playerTag, const DatePeriod &period, const QStringList &clanTags,
+    const std::optional<DatePeriod> &comparePeriod, std::optional<Modality> modality,
+    std::optional<int> teamSize, std::optional<WarTypeFilter> warType) const
 {
-    QPointer<StatsRepository> self(this);
-    const QString mode = co_await StatsCacheManager::resolveSyncMode(tag, force, true);
-    if (mode == QLatin1String("SKIP")) {
-        const auto stored = co_await StatsCacheManager::getCachedClanWars(tag);
-        if (stored && !(*stored)->empty())
-            co_return **stored;
-    }
-    const bool full = mode == QLatin1String("FULL");
-    const QString from = (full || mode == QLatin1String("SKIP")) ? StatsCacheManager::fullSyncFrom() : mode;
+    return m_summaries->heldPlayerSummary(playerTag, period, clanTags, comparePeriod, modality, teamSize,
+                                          warType);
+}
 
-    RawRecords merged;
-    std::exception_ptr failure;
-    try {
-        if (!self)
-            throw ApiException(unexpectedReplyMessage());
-        const QString path = QStringLiteral("/clans/") + QString::fromLatin1(QUrl::toPercentEncoding(tag)) +
-                             QStringLiteral("/wars");
-        // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
-        ApiClient::Query query{{QStringLiteral("from"), from}};
-        const json::Document reply = co_await m_api->get(path, std::move(query));
-        const auto records = clanRecordsOf(reply);
-        if (!records)
-            throw ApiException(unexpectedReplyMessage());
-        if (self)
-            m_staleMarks.remove(tag);
-        const SharedRawRecords saved =
-            co_await StatsCacheManager::mergeAndSaveClanWars(tag, *records, period, full);
-        merged = *saved;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return merged;
+QCoro::Task<QList<PlayerClan>> StatsRepository::getPlayerClans(QString playerTag, DatePeriod period,
+                                                               std::optional<Modality> modality,
+                                                               std::optional<int> teamSize,
+                                                               WarTypeFilter warType)
+{
+    return m_summaries->playerClans(std::move(playerTag), std::move(period), modality, teamSize, warType);
+}
 
-    const auto stored = co_await StatsCacheManager::getCachedClanWars(tag);
-    if (!stored || (*stored)->empty())
-        std::rethrow_exception(failure);
-    if (self) {
-        if (const auto saved = StatsCacheManager::savedAt(tag, true))
-            m_staleMarks.insert(tag, *saved);
-    }
-    co_return **stored;
+QCoro::Task<RawRecords> StatsRepository::fetchPlayerRecords(QString tag, DatePeriod period, bool forceRefresh)
+{
+    return m_records->playerRecords(std::move(tag), std::move(period), forceRefresh);
+}
+
+QCoro::Task<ClanPerformance> StatsRepository::getClanPerformance(QString clanTag, DatePeriod period)
+{
+    return m_summaries->clanPerformance(std::move(clanTag), std::move(period), {});
+}
+
+QCoro::Task<ClanPerformance> StatsRepository::getClanPerformance(QString clanTag, DatePeriod period,
+                                                                 ClanPerformanceOptions options)
+{
+    return m_summaries->clanPerformance(std::move(clanTag), std::move(period), std::move(options));
+}
+
+QCoro::Task<PlayerPerformance> StatsRepository::getPlayerPerformance(QString playerTag, DatePeriod period)
+{
+    return m_summaries->playerPerformance(std::move(playerTag), std::move(period), {});
+}
+
+QCoro::Task<PlayerPerformance> StatsRepository::getPlayerPerformance(QString playerTag, DatePeriod period,
+                                                                     PlayerPerformanceOptions options)
+{
+    return m_summaries->playerPerformance(std::move(playerTag), std::move(period), std::move(options));
+}
+
+int StatsRepository::workerAggregations()
+{
+    return SummaryRoad::workerAggregations();
+}
+
+void StatsRepository::setFailHeavyWorkerForTesting(bool fail)
+{
+    SummaryRoad::setFailHeavyWorkerForTesting(fail);
+}
+
+// --- Profiles and search.
+
+QCoro::Task<std::optional<PlayerProfile>> StatsRepository::getPlayerProfile(QString tag, bool forceRefresh)
+{
+    return m_profiles->playerProfile(std::move(tag), forceRefresh);
+}
+
+QCoro::Task<std::optional<ClanProfile>> StatsRepository::getClanProfile(QString tag, bool forceRefresh)
+{
+    return m_profiles->clanProfile(std::move(tag), forceRefresh);
+}
+
+std::optional<PlayerProfile> StatsRepository::cachedPlayerProfile(const QString &tag) const
+{
+    return m_profiles->storedPlayerProfile(tag);
+}
+
+QCoro::Task<QList<SearchHit>> StatsRepository::searchClans(QString query)
+{
+    return m_profiles->searchClans(std::move(query));
+}
+
+QCoro::Task<QList<SearchHit>> StatsRepository::searchPlayers(QString query)
+{
+    return m_profiles->searchPlayers(std::move(query));
+}
+
+// --- Schedule, news and community.
+
+QCoro::Task<QList<UpcomingMatch>> StatsRepository::getScheduleBetween(QDateTime from, QDateTime to)
+{
+    return m_feed->scheduleBetween(std::move(from), std::move(to));
+}
+
+QCoro::Task<QList<UpcomingMatch>> StatsRepository::getUpcomingMatches(QString teamName)
+{
+    return m_feed->upcomingMatches(std::move(teamName));
+}
+
+QCoro::Task<QList<NewsPost>> StatsRepository::getTarvokNews()
+{
+    return m_feed->tarvokNews();
+}
+
+QCoro::Task<std::optional<CommunityStats>> StatsRepository::getCommunityStats()
+{
+    return m_feed->communityStats({});
+}
+
+QCoro::Task<std::optional<CommunityStats>> StatsRepository::getCommunityStats(CommunityStatsOptions options)
+{
+    return m_feed->communityStats(options);
+}
+
+SharedTask<CommunityHighlights> StatsRepository::getCommunityHighlights()
+{
+    return m_feed->communityHighlights();
+}
+
+QCoro::Task<void> StatsRepository::ensureArmyCatalog()
+{
+    return m_feed->ensureArmyCatalog();
+}
+
+// --- Live wars.
+
+QCoro::Task<std::optional<LiveWar>> StatsRepository::getLiveWar(QString clanTag, bool force)
+{
+    return m_live->liveWar(std::move(clanTag), force);
+}
+
+QCoro::Task<LiveWarsResult>
+StatsRepository::getLiveWarsWithFailures(QStringList clanTags,
+                                         std::optional<std::chrono::milliseconds> endedWithin)
+{
+    return m_live->liveWarsWithFailures(std::move(clanTags), endedWithin);
+}
+
+std::function<void()> StatsRepository::watchLiveWar(const QString &clanTag,
+                                                    std::function<void(const LiveWar &)> callback)
+{
+    return m_live->watch(clanTag, std::move(callback));
+}
+
+BoolNotifier &StatsRepository::liveHubConnected()
+{
+    return m_live->hubConnected();
+}
+
+void StatsRepository::setLeagueWarSink(std::function<void(const LiveWar &)> sink)
+{
+    m_live->setLeagueWarSink(std::move(sink));
+}
+
+void StatsRepository::setLiveRetryDelayForTesting(std::optional<qint64> ms)
+{
+    LiveWarRoad::setRetryDelayForTesting(ms);
+}
+
+// --- Registration, verification, tagging and health.
+
+QCoro::Task<bool> StatsRepository::registerClanWars(QString clanTag)
+{
+    return m_accounts->registerClanWars(std::move(clanTag));
+}
+
+QCoro::Task<void> StatsRepository::verifyAccount(QString playerTag, QString token)
+{
+    return m_accounts->verifyAccount(std::move(playerTag), std::move(token));
+}
+
+QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString baseStyle,
+                                                          const VerifiedAccount &editor, QString playerTag,
+                                                          QString warKey)
+{
+    return m_accounts->updatePlayerAttackInfo(std::move(army), std::move(baseStyle), editor,
+                                              std::move(playerTag), std::move(warKey));
+}
+
+QCoro::Task<bool> StatsRepository::isLeaderOrCoLeader(QString clanTag, QString playerTag)
+{
+    return m_accounts->isLeaderOrCoLeader(std::move(clanTag), std::move(playerTag));
+}
+
+QCoro::Task<QSet<QString>> StatsRepository::cachedWarParticipants(QString clanTag,
+                                                                  std::optional<QString> warKey)
+{
+    return m_accounts->cachedWarParticipants(std::move(clanTag), std::move(warKey));
+}
+
+QCoro::Task<QMap<QString, QList<AttackSample>>> StatsRepository::getAttackHistory(QStringList tags)
+{
+    return m_accounts->attackHistory(std::move(tags));
+}
+
+QCoro::Task<HubHealth> StatsRepository::getHealth()
+{
+    return m_accounts->health();
 }

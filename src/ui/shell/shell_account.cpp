@@ -1,6 +1,7 @@
 #include "ui/shell/shell_account.h"
 
 #include "core/l10n.h"
+#include "data/models/profiles.h"
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/app_text.h"

@@ -1,28 +1,29 @@
-#include "core/tag_form.h"
-#include "data/repositories/stats_repository.h"
-#include "data/repositories/stats_repository_internal.h"
+#include "data/repositories/profile_cache.h"
+#include "data/repositories/road_support.h"
 
 #include "core/json/json_read.h"
-#include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/profiles.h"
 
 #include <QPointer>
-#include <QUrl>
 
 #include <coroutine>
 #include <memory>
 #include <utility>
 
-using stats_repository_detail::unexpectedReplyMessage;
+using road_support::pathSegment;
+using road_support::unexpectedReplyMessage;
 
 namespace {
 
 QString profilePath(const QString &kind, const QString &normalizedTag)
 {
     return QLatin1Char('/') + kind + QLatin1Char('/') +
-           QString::fromLatin1(QUrl::toPercentEncoding(normalizedTag)) + QStringLiteral("/profile");
+           pathSegment(normalizedTag) + QStringLiteral("/profile");
 }
 
 // The first of two outcomes: the task's result, or the fallback once the wait is over. The task runs
@@ -118,7 +119,7 @@ std::optional<Profile> storedProfile(const QString &tag, bool clan)
 // Never fails: every failure gives `cached`. Only a reply that converts is saved, so that one bad
 // reply cannot break every later call for the tag.
 template <typename Profile>
-QCoro::Task<std::optional<Profile>> fetchProfile(QPointer<StatsRepository> repo, QString path, QString tag,
+QCoro::Task<std::optional<Profile>> fetchProfile(QPointer<ProfileCache> repo, QString path, QString tag,
                                                  bool clan, std::optional<Profile> cached)
 {
     if (!repo)
@@ -140,21 +141,21 @@ QCoro::Task<std::optional<Profile>> fetchProfile(QPointer<StatsRepository> repo,
 }
 
 template <typename Profile>
-QCoro::Task<std::optional<Profile>> liveProfile(QPointer<StatsRepository> repo, QString path, QString tag,
+QCoro::Task<std::optional<Profile>> liveProfile(QPointer<ProfileCache> repo, QString path, QString tag,
                                                 bool clan, bool forceRefresh)
 {
     const std::optional<Profile> cached = storedProfile<Profile>(tag, clan);
     const auto savedAt =
         clan ? StatsCacheManager::clanProfileSavedAt(tag) : StatsCacheManager::playerProfileSavedAt(tag);
     const bool fresh = savedAt && Clock::current().msecsSinceEpoch() - savedAt->toMSecsSinceEpoch() <
-                                      StatsRepository::kProfileFreshSecs * 1000;
+                                      ProfileCache::kFreshSecs * 1000;
     if (!forceRefresh && cached && fresh)
         co_return cached;
 
     auto fetch = fetchProfile<Profile>(repo, std::move(path), tag, clan, cached);
     std::optional<Profile> result;
     if (cached) {
-        auto raced = waitAtMost(std::move(fetch), StatsRepository::kProfileWaitMs, cached);
+        auto raced = waitAtMost(std::move(fetch), ProfileCache::kWaitMs, cached);
         result = co_await std::move(raced);
     } else {
         result = co_await std::move(fetch);
@@ -164,32 +165,34 @@ QCoro::Task<std::optional<Profile>> liveProfile(QPointer<StatsRepository> repo, 
 
 } // namespace
 
-QCoro::Task<std::optional<PlayerProfile>> StatsRepository::getPlayerProfile(QString tag, bool forceRefresh)
+ProfileCache::ProfileCache(ApiClient &api) : m_api(api) {}
+
+QCoro::Task<std::optional<PlayerProfile>> ProfileCache::playerProfile(QString tag, bool forceRefresh)
 {
     const QString normalized = tag_form::request(tag);
-    return liveProfile<PlayerProfile>(QPointer<StatsRepository>(this),
+    return liveProfile<PlayerProfile>(QPointer<ProfileCache>(this),
                                       profilePath(QStringLiteral("players"), normalized), normalized, false,
                                       forceRefresh);
 }
 
-QCoro::Task<std::optional<ClanProfile>> StatsRepository::getClanProfile(QString tag, bool forceRefresh)
+QCoro::Task<std::optional<ClanProfile>> ProfileCache::clanProfile(QString tag, bool forceRefresh)
 {
     const QString normalized = tag_form::request(tag);
-    return liveProfile<ClanProfile>(QPointer<StatsRepository>(this),
+    return liveProfile<ClanProfile>(QPointer<ProfileCache>(this),
                                     profilePath(QStringLiteral("clans"), normalized), normalized, true,
                                     forceRefresh);
 }
 
-std::optional<PlayerProfile> StatsRepository::cachedPlayerProfile(const QString &tag) const
+std::optional<PlayerProfile> ProfileCache::storedPlayerProfile(const QString &tag) const
 {
     return storedProfile<PlayerProfile>(tag_form::request(tag), false);
 }
 
-QCoro::Task<QList<SearchHit>> StatsRepository::searchClans(QString query)
+QCoro::Task<QList<SearchHit>> ProfileCache::searchClans(QString query)
 {
     const QString path = QStringLiteral("/clans/search");
     ApiClient::Query q{{QStringLiteral("q"), query}};
-    const json::Document reply = co_await m_api->get(path, std::move(q));
+    const json::Document reply = co_await m_api.get(path, std::move(q));
     QList<SearchHit> hits;
     if (!reply.root().is_array())
         co_return hits;
@@ -198,11 +201,11 @@ QCoro::Task<QList<SearchHit>> StatsRepository::searchClans(QString query)
     co_return hits;
 }
 
-QCoro::Task<QList<SearchHit>> StatsRepository::searchPlayers(QString query)
+QCoro::Task<QList<SearchHit>> ProfileCache::searchPlayers(QString query)
 {
     const QString path = QStringLiteral("/players/search");
     ApiClient::Query q{{QStringLiteral("q"), query}};
-    const json::Document reply = co_await m_api->get(path, std::move(q));
+    const json::Document reply = co_await m_api.get(path, std::move(q));
     QList<SearchHit> hits;
     if (!reply.root().is_array())
         co_return hits;

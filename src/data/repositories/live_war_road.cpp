@@ -1,13 +1,14 @@
-#include "core/tag_form.h"
-#include "data/repositories/stats_repository.h"
+#include "data/repositories/live_war_road.h"
+#include "data/repositories/road_support.h"
 
 #include "core/json/json_read.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/live/live_war_hub.h"
 
 #include <QPointer>
-#include <QUrl>
 
 #include <algorithm>
 #include <coroutine>
@@ -40,7 +41,7 @@ struct SchedulerDelay {
 
 QString liveWarPath(const QString &tag)
 {
-    return QStringLiteral("/clans/") + QString::fromLatin1(QUrl::toPercentEncoding(tag)) +
+    return QStringLiteral("/clans/") + road_support::pathSegment(tag) +
            QStringLiteral("/war/live");
 }
 
@@ -103,7 +104,7 @@ QCoro::Task<LiveOutcome> settleLive(QCoro::Task<std::optional<LiveWar>> task)
 }
 
 // Removes the fetch from the map of fetches under way when it settles, unless it was replaced.
-QCoro::Task<void> dropWhenSettled(QPointer<StatsRepository> repo,
+QCoro::Task<void> dropWhenSettled(QPointer<LiveWarRoad> repo,
                                   QHash<QString, SharedTask<std::optional<LiveWar>>> *map, QString tag,
                                   SharedTask<std::optional<LiveWar>> fetch)
 {
@@ -117,46 +118,50 @@ QCoro::Task<void> dropWhenSettled(QPointer<StatsRepository> repo,
 
 } // namespace
 
-void StatsRepository::setLiveRetryDelayForTesting(std::optional<qint64> ms)
+LiveWarRoad::LiveWarRoad(ApiClient &api) : m_api(api) {}
+
+LiveWarRoad::~LiveWarRoad() = default;
+
+void LiveWarRoad::setRetryDelayForTesting(std::optional<qint64> ms)
 {
     g_liveRetryDelayMs = ms;
 }
 
-void StatsRepository::setLeagueWarSink(std::function<void(const LiveWar &)> sink)
+void LiveWarRoad::setLeagueWarSink(std::function<void(const LiveWar &)> sink)
 {
     m_leagueWarSink = std::move(sink);
 }
 
-bool StatsRepository::isLiveFresh(const QString &tag, const QDateTime &now) const
+bool LiveWarRoad::isLiveFresh(const QString &tag, const QDateTime &now) const
 {
     const auto it = m_liveWars.constFind(tag);
     return it != m_liveWars.constEnd() && it->at.msecsTo(now) < kLiveFreshMs;
 }
 
-bool StatsRepository::isLivePaused(const QString &tag, const QDateTime &now) const
+bool LiveWarRoad::isLivePaused(const QString &tag, const QDateTime &now) const
 {
     const auto it = m_liveFailures.constFind(tag);
     return it != m_liveFailures.constEnd() && it->at.msecsTo(now) < livePauseMs(it->count);
 }
 
-bool StatsRepository::needsLiveFetch(const QString &tag, const QDateTime &now) const
+bool LiveWarRoad::needsLiveFetch(const QString &tag, const QDateTime &now) const
 {
     return !m_liveFetches.contains(tag) && !isLiveFresh(tag, now) && !isLivePaused(tag, now);
 }
 
-void StatsRepository::storeLiveWar(const QString &tag, std::optional<LiveWar> war)
+void LiveWarRoad::storeLiveWar(const QString &tag, std::optional<LiveWar> war)
 {
     m_liveWars.insert(tag, LiveEntry{Clock::current().now(), std::move(war)});
     m_liveFailures.remove(tag);
 }
 
-void StatsRepository::recordLiveFailure(const QString &tag, std::exception_ptr error)
+void LiveWarRoad::recordLiveFailure(const QString &tag, std::exception_ptr error)
 {
     const int previous = m_liveFailures.value(tag).count;
     m_liveFailures.insert(tag, LiveFailure{Clock::current().now(), previous + 1, std::move(error)});
 }
 
-StatsRepository::LiveFetch StatsRepository::enterLiveFetch(const QString &tag,
+LiveWarRoad::LiveFetch LiveWarRoad::enterLiveFetch(const QString &tag,
                                                            QCoro::Task<std::optional<LiveWar>> task)
 {
     LiveFetch fetch(std::move(task));
@@ -164,11 +169,11 @@ StatsRepository::LiveFetch StatsRepository::enterLiveFetch(const QString &tag,
         return fetch;
     m_liveFetches.insert(tag, fetch);
     // Dropping the watcher's task leaves it running to its end.
-    dropWhenSettled(QPointer<StatsRepository>(this), &m_liveFetches, tag, fetch);
+    dropWhenSettled(QPointer<LiveWarRoad>(this), &m_liveFetches, tag, fetch);
     return fetch;
 }
 
-QCoro::Task<std::optional<LiveWar>> StatsRepository::getLiveWar(QString clanTag, bool force)
+QCoro::Task<std::optional<LiveWar>> LiveWarRoad::liveWar(QString clanTag, bool force)
 {
     const QString tag = tag_form::request(clanTag);
     if (force)
@@ -185,9 +190,9 @@ QCoro::Task<std::optional<LiveWar>> StatsRepository::getLiveWar(QString clanTag,
     co_return war;
 }
 
-QCoro::Task<std::optional<LiveWar>> StatsRepository::fetchLiveWar(QString tag)
+QCoro::Task<std::optional<LiveWar>> LiveWarRoad::fetchLiveWar(QString tag)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<LiveWarRoad> self(this);
     const QString path = liveWarPath(tag);
     std::optional<json::Document> reply;
     std::exception_ptr failure;
@@ -202,7 +207,7 @@ QCoro::Task<std::optional<LiveWar>> StatsRepository::fetchLiveWar(QString tag)
         failure = nullptr;
         try {
             ApiClient::Query none;
-            reply = co_await m_api->get(path, std::move(none));
+            reply = co_await m_api.get(path, std::move(none));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -225,15 +230,15 @@ QCoro::Task<std::optional<LiveWar>> StatsRepository::fetchLiveWar(QString tag)
     co_return war;
 }
 
-QCoro::Task<StatsRepository::LiveBatch> StatsRepository::requestLiveBatch(QStringList tags)
+QCoro::Task<LiveWarRoad::LiveBatch> LiveWarRoad::requestLiveBatch(QStringList tags)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<LiveWarRoad> self(this);
     LiveBatch out;
     bool unsupported = false;
     try {
         ApiClient::Query query{{QStringLiteral("tags"), tags.join(u',')}};
         const QString path = QStringLiteral("/clans/live-wars");
-        const json::Document reply = co_await m_api->get(path, std::move(query));
+        const json::Document reply = co_await m_api.get(path, std::move(query));
         out = liveBatchOf(reply);
         unsupported = !out;
     } catch (const ApiException &e) {
@@ -246,9 +251,9 @@ QCoro::Task<StatsRepository::LiveBatch> StatsRepository::requestLiveBatch(QStrin
     co_return out;
 }
 
-QCoro::Task<std::optional<LiveWar>> StatsRepository::liveFromBatch(QString tag, SharedTask<LiveBatch> batch)
+QCoro::Task<std::optional<LiveWar>> LiveWarRoad::liveFromBatch(QString tag, SharedTask<LiveBatch> batch)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<LiveWarRoad> self(this);
     const LiveBatch wars = co_await batch;
     if (!self)
         co_return std::nullopt;
@@ -267,7 +272,7 @@ QCoro::Task<std::optional<LiveWar>> StatsRepository::liveFromBatch(QString tag, 
     co_return *it;
 }
 
-QCoro::Task<void> StatsRepository::fetchLiveWarsBatch(QStringList tags)
+QCoro::Task<void> LiveWarRoad::fetchLiveWarsBatch(QStringList tags)
 {
     // Sent before the clans are entered; the answer comes after they are.
     const SharedTask<LiveBatch> batch(requestLiveBatch(tags));
@@ -283,16 +288,16 @@ QCoro::Task<void> StatsRepository::fetchLiveWarsBatch(QStringList tags)
         try {
             co_await fetch;
         } catch (...) {
-            // Reported by getLiveWar of the clan.
+            // Reported by liveWar of the clan.
         }
     }
 }
 
 QCoro::Task<LiveWarsResult>
-StatsRepository::getLiveWarsWithFailures(QStringList clanTags,
+LiveWarRoad::liveWarsWithFailures(QStringList clanTags,
                                          std::optional<std::chrono::milliseconds> endedWithin)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<LiveWarRoad> self(this);
     QStringList tags;
     for (const QString &t : clanTags) {
         const QString tag = tag_form::request(t);
@@ -314,7 +319,7 @@ StatsRepository::getLiveWarsWithFailures(QStringList clanTags,
     std::vector<QCoro::Task<LiveOutcome>> runs;
     runs.reserve(std::size_t(tags.size()));
     for (const QString &tag : tags)
-        runs.push_back(settleLive(getLiveWar(tag)));
+        runs.push_back(settleLive(liveWar(tag, false)));
     LiveWarsResult out;
     for (qsizetype i = 0; i < tags.size(); ++i) {
         const LiveOutcome outcome = co_await std::move(runs[std::size_t(i)]);
@@ -326,7 +331,7 @@ StatsRepository::getLiveWarsWithFailures(QStringList clanTags,
     co_return out;
 }
 
-void StatsRepository::onPushedLiveWar(const QString &tag, const LiveWar &war)
+void LiveWarRoad::onPushedLiveWar(const QString &tag, const LiveWar &war)
 {
     storeLiveWar(tag_form::request(tag), war);
     if (war.isLeague() && m_leagueWarSink) {
@@ -338,10 +343,10 @@ void StatsRepository::onPushedLiveWar(const QString &tag, const LiveWar &war)
     }
 }
 
-LiveWarHub &StatsRepository::liveHub()
+LiveWarHub &LiveWarRoad::liveHub()
 {
     if (!m_liveHub) {
-        QPointer<StatsRepository> self(this);
+        QPointer<LiveWarRoad> self(this);
         const LiveWarHub::OnWar onWar = [self](const QString &tag, const LiveWar &war) {
             if (self)
                 self->onPushedLiveWar(tag, war);
@@ -351,13 +356,13 @@ LiveWarHub &StatsRepository::liveHub()
     return *m_liveHub;
 }
 
-std::function<void()> StatsRepository::watchLiveWar(const QString &clanTag,
+std::function<void()> LiveWarRoad::watch(const QString &clanTag,
                                                     std::function<void(const LiveWar &)> callback)
 {
     return liveHub().listen(clanTag, std::move(callback));
 }
 
-BoolNotifier &StatsRepository::liveHubConnected()
+BoolNotifier &LiveWarRoad::hubConnected()
 {
     return liveHub().connected();
 }

@@ -1,8 +1,8 @@
-// The few writes to the service (clan registration, account verification, attack tags) and the
-// small reads around them: leadership, war participation, attack history and health.
-//
 // Tokens and proofs travel only in request bodies: no message, log line or usage event here
 // carries them.
+
+#include "data/repositories/accounts_api.h"
+#include "data/repositories/road_support.h"
 
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
@@ -10,19 +10,22 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "core/time/iso8601.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/hub_health.h"
 #include "data/models/tactical_slug.h"
-#include "data/repositories/stats_repository.h"
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QUrl>
 
 #include <algorithm>
 #include <exception>
+
+using road_support::pathSegment;
+using road_support::youngerThan;
 
 namespace {
 
@@ -30,20 +33,9 @@ constexpr qint64 kLeadershipLifetimeMs = 300 * 1000;
 constexpr qint64 kAttackHistoryLifetimeMs = 1800 * 1000;
 constexpr int kAttackHistoryTeamSize = 5;
 
-// One path segment: "#" travels as %23, "/" and "?" cannot split the path.
-QString segment(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
 QString lowerText(json::Element obj, std::string_view key)
 {
     return json::readText(obj, key).toLower();
-}
-
-bool youngerThan(const QDateTime &at, qint64 lifetimeMs)
-{
-    return at.msecsTo(Clock::current().now()) < lifetimeMs;
 }
 
 // The normalised tags, without blanks and repeats, in ascending order.
@@ -84,26 +76,28 @@ QMap<QString, QList<AttackSample>> attackHistoryFrom(json::Element root)
 
 } // namespace
 
-QCoro::Task<bool> StatsRepository::registerClanWars(QString clanTag)
+AccountsApi::AccountsApi(ApiClient &api) : m_api(api) {}
+
+QCoro::Task<bool> AccountsApi::registerClanWars(QString clanTag)
 {
-    const QString path = QStringLiteral("/clans/") + segment(tag_form::request(clanTag)) + QStringLiteral("/wars");
-    const json::Document reply = co_await m_api->post(path);
+    const QString path = QStringLiteral("/clans/") + pathSegment(tag_form::request(clanTag)) + QStringLiteral("/wars");
+    const json::Document reply = co_await m_api.post(path);
     co_return isLeagueOnlyRegistration(reply.root());
 }
 
-bool StatsRepository::isLeagueOnlyRegistration(json::Element reply)
+bool AccountsApi::isLeagueOnlyRegistration(json::Element reply)
 {
     return reply.is_object() && lowerText(reply, "warLog") == QLatin1String("private") &&
            lowerText(reply, "scope") == QLatin1String("league");
 }
 
-QCoro::Task<void> StatsRepository::verifyAccount(QString playerTag, QString token)
+QCoro::Task<void> AccountsApi::verifyAccount(QString playerTag, QString token)
 {
     const QString tag = tag_form::request(playerTag);
-    const QString path = QStringLiteral("/players/") + segment(tag) + QStringLiteral("/verify");
+    const QString path = QStringLiteral("/players/") + pathSegment(tag) + QStringLiteral("/verify");
     json::Ordered body;
     body["token"] = token.trimmed().toStdString();
-    const json::Document reply = co_await m_api->post(path, std::move(body));
+    const json::Document reply = co_await m_api.post(path, std::move(body));
 
     const json::Element root = reply.root();
     QString proof;
@@ -127,7 +121,7 @@ QCoro::Task<void> StatsRepository::verifyAccount(QString playerTag, QString toke
         throw ApiException(*storeFailure);
 }
 
-QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString baseStyle,
+QCoro::Task<void> AccountsApi::updatePlayerAttackInfo(QString army, QString baseStyle,
                                                           const VerifiedAccount &editor, QString playerTag,
                                                           QString warKey)
 {
@@ -143,14 +137,14 @@ QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString 
     if (key.isEmpty() || tag.isEmpty())
         throw ApiException(L10n::tr("Ataque inválido.", "Invalid attack.", "Ataque no válido."));
 
-    const QString path = QStringLiteral("/wars/") + segment(key) + QStringLiteral("/players/") +
-                         segment(tag) + QStringLiteral("/attack-info");
+    const QString path = QStringLiteral("/wars/") + pathSegment(key) + QStringLiteral("/players/") +
+                         pathSegment(tag) + QStringLiteral("/attack-info");
     json::Ordered body;
     body["army"] = armySlug.value_or(QString()).toStdString();
     body["baseStyle"] = baseSlug.value_or(QString()).toStdString();
     body["editorTag"] = editorTag.toStdString();
     body["editorProof"] = editorProof.toStdString();
-    co_await m_api->put(path, std::move(body));
+    co_await m_api.put(path, std::move(body));
 
     if (armySlug)
         co_await TacticalCatalog::instance().addArmy(*armySlug);
@@ -159,7 +153,7 @@ QCoro::Task<void> StatsRepository::updatePlayerAttackInfo(QString army, QString 
     co_await StatsCacheManager::updateCachedAttackInfo(armySlug, baseSlug, tag, key);
 }
 
-QCoro::Task<bool> StatsRepository::isLeaderOrCoLeader(QString clanTag, QString playerTag)
+QCoro::Task<bool> AccountsApi::isLeaderOrCoLeader(QString clanTag, QString playerTag)
 {
     const QString clan = tag_form::request(clanTag);
     const QString player = tag_form::request(playerTag);
@@ -168,12 +162,12 @@ QCoro::Task<bool> StatsRepository::isLeaderOrCoLeader(QString clanTag, QString p
         it != m_leadership.constEnd() && youngerThan(it->at, kLeadershipLifetimeMs))
         co_return it->leader;
 
-    QPointer<StatsRepository> self(this);
+    QPointer<AccountsApi> self(this);
     std::optional<bool> answer;
     try {
-        const QString path = QStringLiteral("/clans/") + segment(clan) + QStringLiteral("/leadership");
+        const QString path = QStringLiteral("/clans/") + pathSegment(clan) + QStringLiteral("/leadership");
         ApiClient::Query query{{QStringLiteral("playerTag"), player}};
-        const json::Document reply = co_await m_api->get(path, std::move(query));
+        const json::Document reply = co_await m_api.get(path, std::move(query));
         const json::Element root = reply.root();
         answer = root.is_object() && json::toBool(json::member(root, "isLeaderOrCoLeader"), false);
     } catch (const ApiException &) {
@@ -186,7 +180,7 @@ QCoro::Task<bool> StatsRepository::isLeaderOrCoLeader(QString clanTag, QString p
     co_return *answer;
 }
 
-QCoro::Task<QSet<QString>> StatsRepository::cachedWarParticipants(QString clanTag,
+QCoro::Task<QSet<QString>> AccountsApi::cachedWarParticipants(QString clanTag,
                                                                   std::optional<QString> warKey)
 {
     QSet<QString> tags;
@@ -206,7 +200,7 @@ QCoro::Task<QSet<QString>> StatsRepository::cachedWarParticipants(QString clanTa
     co_return tags;
 }
 
-QCoro::Task<QMap<QString, QList<AttackSample>>> StatsRepository::getAttackHistory(QStringList tags)
+QCoro::Task<QMap<QString, QList<AttackSample>>> AccountsApi::attackHistory(QStringList tags)
 {
     const QString joined = normalizedSortedTags(tags).join(QLatin1Char(','));
     const QString key = QString::number(kAttackHistoryTeamSize) + QLatin1Char('|') + joined;
@@ -226,17 +220,17 @@ QCoro::Task<QMap<QString, QList<AttackSample>>> StatsRepository::getAttackHistor
     co_return co_await data;
 }
 
-QCoro::Task<StatsRepository::AttackHistory>
-StatsRepository::fetchAttackHistory(QString key, QString joinedTags, quint64 generation)
+QCoro::Task<AccountsApi::AttackHistory>
+AccountsApi::fetchAttackHistory(QString key, QString joinedTags, quint64 generation)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<AccountsApi> self(this);
     AttackHistory history;
     std::exception_ptr failure;
     try {
         const QString path = QStringLiteral("/players/attack-history");
         ApiClient::Query query{{QStringLiteral("tags"), joinedTags},
                                {QStringLiteral("teamSize"), QString::number(kAttackHistoryTeamSize)}};
-        const json::Document reply = co_await m_api->get(path, std::move(query));
+        const json::Document reply = co_await m_api.get(path, std::move(query));
         history = attackHistoryFrom(reply.root());
     } catch (...) {
         failure = std::current_exception();
@@ -253,14 +247,14 @@ StatsRepository::fetchAttackHistory(QString key, QString joinedTags, quint64 gen
     co_return history;
 }
 
-QCoro::Task<HubHealth> StatsRepository::getHealth()
+QCoro::Task<HubHealth> AccountsApi::health()
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
     std::optional<json::Document> reply;
     try {
         const QString path = QStringLiteral("/health");
-        reply = co_await m_api->get(path);
+        reply = co_await m_api.get(path);
     } catch (const ApiException &) {
         reply.reset();
     }

@@ -1,16 +1,18 @@
-// Schedule, news, community rankings, medals and the army catalog: read-only content kept in
-// memory for a short while so that switching tabs does not repeat requests.
+#include "data/repositories/feed_road.h"
+#include "data/repositories/road_support.h"
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/ranked/ranked_catalog.h"
-#include "data/repositories/stats_repository.h"
 
 #include <QPointer>
 
 #include <exception>
+
+using road_support::youngerThan;
 
 namespace {
 
@@ -33,22 +35,21 @@ QString utcIso(const QDateTime &t)
     return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
-bool youngerThan(const QDateTime &at, qint64 lifetimeMs)
-{
-    return at.msecsTo(Clock::current().now()) < lifetimeMs;
-}
-
 } // namespace
 
-QCoro::Task<QList<UpcomingMatch>> StatsRepository::getScheduleBetween(QDateTime from, QDateTime to)
+FeedRoad::FeedRoad(ApiClient &api) : m_api(api) {}
+
+FeedRoad::~FeedRoad() = default;
+
+QCoro::Task<QList<UpcomingMatch>> FeedRoad::scheduleBetween(QDateTime from, QDateTime to)
 {
     const QString path = QStringLiteral("/schedule/matches");
     ApiClient::Query query{{QStringLiteral("from"), utcIso(from)}, {QStringLiteral("to"), utcIso(to)}};
-    const json::Document reply = co_await m_api->get(path, std::move(query));
+    const json::Document reply = co_await m_api.get(path, std::move(query));
     co_return UpcomingMatch::listFrom(reply.root());
 }
 
-QCoro::Task<QList<UpcomingMatch>> StatsRepository::getUpcomingMatches(QString teamName)
+QCoro::Task<QList<UpcomingMatch>> FeedRoad::upcomingMatches(QString teamName)
 {
     const QString team = teamName.trimmed();
     if (team.isEmpty())
@@ -58,30 +59,30 @@ QCoro::Task<QList<UpcomingMatch>> StatsRepository::getUpcomingMatches(QString te
         it != m_upcoming.constEnd() && youngerThan(it->at, kUpcomingLifetimeMs))
         co_return it->matches;
 
-    QPointer<StatsRepository> self(this);
+    QPointer<FeedRoad> self(this);
     const QString path = QStringLiteral("/schedule/upcoming");
     ApiClient::Query query{{QStringLiteral("team"), team}};
-    const json::Document reply = co_await m_api->get(path, std::move(query));
+    const json::Document reply = co_await m_api.get(path, std::move(query));
     QList<UpcomingMatch> matches = UpcomingMatch::listFrom(reply.root());
     if (self)
         m_upcoming.insert(key, UpcomingEntry{Clock::current().now(), matches});
     co_return matches;
 }
 
-QCoro::Task<QList<NewsPost>> StatsRepository::getTarvokNews()
+QCoro::Task<QList<NewsPost>> FeedRoad::tarvokNews()
 {
     const QString lang = L10n::lang();
     if (const auto it = m_news.constFind(lang);
         it != m_news.constEnd() && youngerThan(it->at, it->ttlSecs * 1000) && it->posts.size() >= kNewsPosts)
         co_return it->posts.mid(0, kNewsPosts);
 
-    QPointer<StatsRepository> self(this);
+    QPointer<FeedRoad> self(this);
     std::optional<json::Document> reply;
     try {
         const QString path = QStringLiteral("/news/tarvok-blog");
         ApiClient::Query query{{QStringLiteral("lang"), lang},
                                {QStringLiteral("limit"), QString::number(kNewsPosts)}};
-        reply = co_await m_api->get(path, std::move(query));
+        reply = co_await m_api.get(path, std::move(query));
     } catch (...) {
         reply.reset();
     }
@@ -100,9 +101,9 @@ QCoro::Task<QList<NewsPost>> StatsRepository::getTarvokNews()
     co_return previous.mid(0, kNewsPosts);
 }
 
-QCoro::Task<std::optional<CommunityStats>> StatsRepository::getCommunityStats(CommunityStatsOptions options)
+QCoro::Task<std::optional<CommunityStats>> FeedRoad::communityStats(CommunityStatsOptions options)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<FeedRoad> self(this);
     co_await ensureArmyCatalog();
     if (!self)
         co_return std::nullopt;
@@ -120,7 +121,7 @@ QCoro::Task<std::optional<CommunityStats>> StatsRepository::getCommunityStats(Co
         const QString path = QStringLiteral("/community/stats");
         ApiClient::Query query{{QStringLiteral("season"),
                                 options.previous ? QStringLiteral("previous") : QStringLiteral("current")}};
-        const json::Document reply = co_await m_api->get(path, std::move(query));
+        const json::Document reply = co_await m_api.get(path, std::move(query));
         stats = CommunityStats::fromJson(reply.root());
     } catch (const ApiException &e) {
         if (e.statusCode() != 404)
@@ -135,7 +136,7 @@ QCoro::Task<std::optional<CommunityStats>> StatsRepository::getCommunityStats(Co
     co_return stats;
 }
 
-SharedTask<CommunityHighlights> StatsRepository::getCommunityHighlights()
+SharedTask<CommunityHighlights> FeedRoad::communityHighlights()
 {
     if (m_highlights && youngerThan(m_highlights->at, kHighlightsLifetimeSecs * 1000))
         return m_highlights->task;
@@ -148,13 +149,13 @@ SharedTask<CommunityHighlights> StatsRepository::getCommunityHighlights()
     return task;
 }
 
-QCoro::Task<CommunityHighlights> StatsRepository::loadCommunityHighlights(quint64 generation)
+QCoro::Task<CommunityHighlights> FeedRoad::loadCommunityHighlights(quint64 generation)
 {
-    QPointer<StatsRepository> self(this);
+    QPointer<FeedRoad> self(this);
     CommunityHighlights highlights;
     try {
         const QString path = QStringLiteral("/community/highlights");
-        const json::Document reply = co_await m_api->get(path);
+        const json::Document reply = co_await m_api.get(path);
         highlights = CommunityHighlights::fromJson(reply.root());
     } catch (...) {
         highlights = CommunityHighlights{};
@@ -166,7 +167,7 @@ QCoro::Task<CommunityHighlights> StatsRepository::loadCommunityHighlights(quint6
     co_return highlights;
 }
 
-QCoro::Task<void> StatsRepository::ensureArmyCatalog()
+QCoro::Task<void> FeedRoad::ensureArmyCatalog()
 {
     if (m_armyCatalogLoadedAt && youngerThan(*m_armyCatalogLoadedAt, m_armyCatalogLifetimeSecs * 1000))
         co_return;
@@ -181,7 +182,7 @@ QCoro::Task<void> StatsRepository::ensureArmyCatalog()
     co_await load;
 }
 
-QCoro::Task<bool> StatsRepository::loadArmyCatalog()
+QCoro::Task<bool> FeedRoad::loadArmyCatalog()
 {
     if (!m_catalogApi) {
         ApiClient::Timeouts limits;
@@ -189,7 +190,7 @@ QCoro::Task<bool> StatsRepository::loadArmyCatalog()
         m_catalogApi = std::make_shared<ApiClient>(limits);
     }
     const std::shared_ptr<ApiClient> client = m_catalogApi;
-    QPointer<StatsRepository> self(this);
+    QPointer<FeedRoad> self(this);
     bool loaded = false;
     try {
         const QString path = QStringLiteral("/army-catalog");

@@ -1,0 +1,362 @@
+#include "data/repositories/war_records_road.h"
+#include "data/repositories/road_support.h"
+
+#include "core/l10n.h"
+#include "core/tag_form.h"
+#include "core/time/clock.h"
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+#include "data/engines/record_readings.h"
+#include "data/engines/war_filter.h"
+#include "data/models/date_period.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+using road_support::pathSegment;
+using road_support::settle;
+using road_support::Settled;
+using road_support::unexpectedReplyMessage;
+
+namespace {
+
+// The identity keys were made with the records (mostly on workers); the loop only compares them.
+RawRecords mergeClans(const std::vector<RawRecords> &lists)
+{
+    std::unordered_set<std::string_view> seen;
+    RawRecords out;
+    for (const RawRecords &list : lists) {
+        for (const RawRecord &r : list) {
+            if (seen.insert(r.facts().mergeKey).second)
+                out.push_back(r);
+        }
+    }
+    return out;
+}
+
+// The records of a clan wars reply. Only an array, or an object carrying "ended" or "current",
+// is a reply of this endpoint: anything else (a page turned into {"status": …}, null from a blank
+// body) must not pass for "no wars", or a full sync would wipe the stored history.
+std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
+{
+    const json::Element root = reply.root();
+    RawRecords out;
+    if (root.is_array()) {
+        // Bound first: value_unsafe() of a temporary result would dangle in the loop.
+        const simdjson::dom::array items = root.get_array().value_unsafe();
+        for (json::Element e : items) {
+            if (auto r = RawRecord::fromElement(reply, e))
+                out.push_back(std::move(*r));
+        }
+        return out;
+    }
+    if (!root.is_object())
+        return std::nullopt;
+    json::Element ended, current;
+    const bool hasEnded = root.get_object().at_key("ended").get(ended) == simdjson::SUCCESS;
+    const bool hasCurrent = root.get_object().at_key("current").get(current) == simdjson::SUCCESS;
+    if (!hasEnded && !hasCurrent)
+        return std::nullopt;
+    const json::Value wars = json::member(ended, "wars");
+    if (hasEnded && json::isArray(wars)) {
+        const simdjson::dom::array items = wars->get_array().value_unsafe();
+        for (json::Element e : items) {
+            if (auto r = RawRecord::fromElement(reply, e))
+                out.push_back(std::move(*r));
+        }
+    }
+    if (hasCurrent) {
+        if (auto r = RawRecord::fromElement(reply, current); r && war_filter::hasWarState(*r))
+            out.push_back(std::move(*r));
+    }
+    return out;
+}
+
+// The records of a player reply: the object elements of an array. Anything else is no reply of this
+// endpoint (a page turned into {"status": …}, null from a blank body) and must not pass for "no
+// records", or a full sync would replace the stored history with nothing.
+std::optional<RawRecords> playerRecordsOf(const json::Document &reply)
+{
+    const json::Element root = reply.root();
+    if (!root.is_array())
+        return std::nullopt;
+    RawRecords out;
+    // Bound first: value_unsafe() of a temporary result would dangle in the loop.
+    const simdjson::dom::array items = root.get_array().value_unsafe();
+    for (json::Element e : items) {
+        if (auto r = RawRecord::fromElement(reply, e))
+            out.push_back(std::move(*r));
+    }
+    return out;
+}
+
+} // namespace
+
+namespace road_support {
+
+QString mergeIdentity(const RawRecord &record)
+{
+    json::Value second = record.member("startTime");
+    if (!second)
+        second = record.member("warKey");
+    return record.text("clanTag") + QLatin1Char('_') + json::toText(second);
+}
+
+QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint64> counter)
+{
+    Settled s;
+    try {
+        s.records = co_await std::move(task);
+    } catch (...) {
+        s.error = std::current_exception();
+    }
+    s.order = ++*counter;
+    co_return s;
+}
+
+QString unexpectedReplyMessage()
+{
+    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
+                    "Respuesta inesperada del servidor.");
+}
+
+QString pathSegment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+bool youngerThan(const QDateTime &at, qint64 lifetimeMs)
+{
+    return at.msecsTo(Clock::current().now()) < lifetimeMs;
+}
+
+} // namespace road_support
+
+WarRecordsRoad::WarRecordsRoad(ApiClient &api) : m_api(api) {}
+
+QCoro::Task<RawRecords> WarRecordsRoad::clanWars(QString tag, DatePeriod period, bool force)
+{
+    const QString key = tag + (force ? QStringLiteral("|true") : QStringLiteral("|false"));
+    const std::function<QCoro::Task<RawRecords>()> start = [this, tag, period, force] {
+        return doFetchClanWars(tag, period, force);
+    };
+    co_return co_await sharedFetch(m_clanFetches, key, start);
+}
+
+QCoro::Task<RawRecords> WarRecordsRoad::clansWars(QStringList tags, DatePeriod period, bool force)
+{
+    if (tags.size() == 1) {
+        RawRecords own = co_await clanWars(tags.first(), period, force);
+        co_return own;
+    }
+    // All fetches start before the first is awaited, so they run at the same time.
+    auto counter = std::make_shared<quint64>(0);
+    std::vector<QCoro::Task<Settled>> runs;
+    runs.reserve(size_t(tags.size()));
+    for (const QString &tag : tags)
+        runs.push_back(settle(clanWars(tag, period, force), counter));
+    std::vector<Settled> settled;
+    settled.reserve(runs.size());
+    for (auto &run : runs)
+        settled.push_back(co_await std::move(run));
+    const Settled *firstFailure = nullptr;
+    for (const Settled &s : settled) {
+        if (s.error && (!firstFailure || s.order < firstFailure->order))
+            firstFailure = &s;
+    }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure->error);
+    std::vector<RawRecords> lists;
+    lists.reserve(settled.size());
+    for (Settled &s : settled)
+        lists.push_back(std::move(s.records));
+    co_return record_readings::sortWarsDesc(mergeClans(lists));
+}
+
+std::optional<RawRecords> WarRecordsRoad::heldClansWars(const QStringList &tags) const
+{
+    if (tags.size() == 1) {
+        const auto held = StatsCacheManager::getMemoryClanWars(tags.first());
+        if (!held || (*held)->empty())
+            return std::nullopt;
+        return **held;
+    }
+    std::vector<RawRecords> lists;
+    for (const QString &tag : tags) {
+        if (const auto held = StatsCacheManager::getMemoryClanWars(tag); held && !(*held)->empty())
+            lists.push_back(**held);
+    }
+    if (lists.empty())
+        return std::nullopt;
+    return record_readings::sortWarsDesc(mergeClans(lists));
+}
+
+QCoro::Task<RawRecords> WarRecordsRoad::playerRecords(QString tag, DatePeriod period, bool force)
+{
+    tag = tag_form::request(tag);
+    const QString key = tag + (force ? QStringLiteral("|true") : QStringLiteral("|false"));
+    const std::function<QCoro::Task<RawRecords>()> start = [this, tag, period, force] {
+        return doFetchPlayerRecords(tag, period, force);
+    };
+    co_return co_await sharedFetch(m_playerFetches, key, start);
+}
+
+std::optional<QDateTime> WarRecordsRoad::staleSince(const QStringList &tags) const
+{
+    std::optional<QDateTime> oldest;
+    for (const QString &tag : tags) {
+        auto it = m_staleMarks.constFind(tag_form::request(tag));
+        if (it != m_staleMarks.constEnd() && (!oldest || *it < *oldest))
+            oldest = *it;
+    }
+    return oldest;
+}
+
+QCoro::Task<RawRecords> WarRecordsRoad::sharedFetch(FetchMap &map, QString key,
+                                                    std::function<QCoro::Task<RawRecords>()> start)
+{
+    if (auto it = map.constFind(key); it != map.constEnd()) {
+        const SharedTask<RawRecords> running = *it;
+        co_return co_await running;
+    }
+    const SharedTask<RawRecords> shared(start());
+    if (shared.isDone())
+        co_return co_await shared;
+    map.insert(key, shared);
+    QPointer<WarRecordsRoad> self(this);
+    RawRecords out;
+    std::exception_ptr error;
+    try {
+        out = co_await shared;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self && map.value(key).isSameAs(shared))
+        map.remove(key);
+    if (error)
+        std::rethrow_exception(error);
+    co_return out;
+}
+
+QCoro::Task<RawRecords> WarRecordsRoad::doFetchClanWars(QString tag, DatePeriod period, bool force)
+{
+    QPointer<WarRecordsRoad> self(this);
+    const QString mode = co_await StatsCacheManager::resolveSyncMode(tag, force, true);
+    if (mode == QLatin1String("SKIP")) {
+        const auto stored = co_await StatsCacheManager::getCachedClanWars(tag);
+        if (stored && !(*stored)->empty())
+            co_return **stored;
+    }
+    const bool full = mode == QLatin1String("FULL");
+    const QString from = (full || mode == QLatin1String("SKIP")) ? StatsCacheManager::fullSyncFrom() : mode;
+
+    RawRecords merged;
+    std::exception_ptr failure;
+    try {
+        if (!self)
+            throw ApiException(unexpectedReplyMessage());
+        const QString path = QStringLiteral("/clans/") + pathSegment(tag) + QStringLiteral("/wars");
+        // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
+        ApiClient::Query query{{QStringLiteral("from"), from}};
+        const json::Document reply = co_await m_api.get(path, std::move(query));
+        const auto records = clanRecordsOf(reply);
+        if (!records)
+            throw ApiException(unexpectedReplyMessage());
+        if (self)
+            m_staleMarks.remove(tag);
+        const SharedRawRecords saved =
+            co_await StatsCacheManager::mergeAndSaveClanWars(tag, *records, period, full);
+        merged = *saved;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return merged;
+
+    const auto stored = co_await StatsCacheManager::getCachedClanWars(tag);
+    if (!stored || (*stored)->empty())
+        std::rethrow_exception(failure);
+    if (self) {
+        if (const auto saved = StatsCacheManager::savedAt(tag, true))
+            m_staleMarks.insert(tag, *saved);
+    }
+    co_return **stored;
+}
+
+QCoro::Task<RawRecords> WarRecordsRoad::doFetchPlayerRecords(QString tag, DatePeriod period, bool force)
+{
+    QPointer<WarRecordsRoad> self(this);
+    const RawRecords clanFound = co_await StatsCacheManager::extractPlayerRecordsFromCachedClans(tag);
+    const QString mode = co_await StatsCacheManager::resolveSyncMode(tag, force, false);
+    if (mode == QLatin1String("SKIP")) {
+        const auto stored = co_await StatsCacheManager::getCachedPlayerRecords(tag);
+        if (stored && !(*stored)->empty()) {
+            QSet<QString> known;
+            for (const RawRecord &r : **stored)
+                known.insert(StatsCacheManager::playerRecordKey(r.object()));
+            const bool novel = std::any_of(clanFound.begin(), clanFound.end(), [&known](const RawRecord &r) {
+                return !known.contains(StatsCacheManager::playerRecordKey(r.object()));
+            });
+            if (!novel)
+                co_return **stored;
+            const SharedRawRecords merged =
+                co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, clanFound, period, false);
+            co_return *merged;
+        }
+    }
+    const bool full = mode == QLatin1String("FULL");
+    const QString from = (full || mode == QLatin1String("SKIP")) ? StatsCacheManager::fullSyncFrom() : mode;
+
+    RawRecords merged;
+    std::exception_ptr failure;
+    try {
+        if (!self)
+            throw ApiException(unexpectedReplyMessage());
+        const QString path = QStringLiteral("/players/") + pathSegment(tag);
+        // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
+        ApiClient::Query query{{QStringLiteral("from"), from}};
+        const json::Document reply = co_await m_api.get(path, std::move(query));
+        const auto replied = playerRecordsOf(reply);
+        if (!replied)
+            throw ApiException(unexpectedReplyMessage());
+        if (self)
+            m_staleMarks.remove(tag);
+        // The service's records come last, so that they win over the same wars found in clans.
+        RawRecords incoming = clanFound;
+        incoming.insert(incoming.end(), replied->begin(), replied->end());
+        const SharedRawRecords saved =
+            co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, std::move(incoming), period, full);
+        merged = *saved;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return merged;
+
+    const auto stored = co_await StatsCacheManager::getCachedPlayerRecords(tag);
+    if (stored && !(*stored)->empty()) {
+        if (self) {
+            if (const auto saved = StatsCacheManager::savedAt(tag, false))
+                m_staleMarks.insert(tag, *saved);
+        }
+        co_return **stored;
+    }
+    if (clanFound.empty())
+        std::rethrow_exception(failure);
+    // Records found in cached clans only are as old as those clans' data: marked stale with the
+    // entry's saved time, so that screens show them as not updated.
+    const SharedRawRecords saved =
+        co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, clanFound, period, false);
+    if (self)
+        m_staleMarks.insert(tag, StatsCacheManager::savedAt(tag, false).value_or(Clock::current().now()));
+    co_return *saved;
+}

@@ -21,6 +21,12 @@ QString appSupportDir()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString imageCacheDir()
+{
+    const QString root = appSupportDir();
+    return root.isEmpty() ? QString() : root + QLatin1Char('/') + kImageCacheFolder;
+}
+
 void setAppSupportDirForTesting(const QString &path)
 {
     overridePath() = path;

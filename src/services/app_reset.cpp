@@ -93,6 +93,16 @@ QCoro::Task<void> removeUnreadablePreferenceCopies()
         throw std::runtime_error("cópias não apagadas: " + kept.join(QStringLiteral(", ")).toStdString());
 }
 
+// The pictures kept on disk (badges, avatars).
+QCoro::Task<void> removeStoredImages()
+{
+    const QString dir = app_paths::imageCacheDir();
+    if (dir.isEmpty() || !QDir(dir).exists())
+        co_return;
+    if (!QDir(dir).removeRecursively())
+        throw std::runtime_error("imagens não apagadas em " + dir.toStdString());
+}
+
 // load() keeps quiet about a list it could not read; reading it again says whether it could.
 QCoro::Task<void> loadAccounts()
 {
@@ -124,6 +134,7 @@ QCoro::Task<bool> AppReset::wipe()
 {
     const AsyncStep reminders = [] { return MatchReminders::clearAll(); };
     const AsyncStep statsCache = [] { return StatsCacheManager::clearAll(); };
+    const AsyncStep images = [] { return removeStoredImages(); };
     const AsyncStep leagueStore = [] { return clearLeagueStore(); };
     const AsyncStep proofs = [] { return deleteProofs(); };
     const AsyncStep preferences = [] { return PreferencesStore::instance().clear(); };
@@ -136,6 +147,7 @@ QCoro::Task<bool> AppReset::wipe()
     bool ok = true;
     ok &= co_await runStep(QStringLiteral("lembretes de partidas"), reminders);
     ok &= co_await runStep(QStringLiteral("cache de estatísticas"), statsCache);
+    ok &= co_await runStep(QStringLiteral("imagens guardadas"), images);
     ok &= co_await runStep(QStringLiteral("ligas"), leagueStore);
     // The proofs go first: once the preferences are empty nothing names their tags any more.
     ok &= co_await runStep(QStringLiteral("provas de contas verificadas"), proofs);

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -425,6 +427,20 @@ TEST_F(AppResetTest, TheResetErasesTheUnreadablePreferenceCopiesSetAsideAtStartU
     for (const QString &name : copies)
         EXPECT_FALSE(QFile::exists(m_dir.filePath(name))) << name.toStdString();
     EXPECT_TRUE(QFile::exists(prefsPath()));
+}
+
+TEST_F(AppResetTest, TheResetErasesThePicturesKeptOnDisk)
+{
+    populate();
+    const QString images = app_paths::imageCacheDir();
+    ASSERT_TRUE(images.startsWith(m_dir.path())) << images.toStdString();
+    ASSERT_TRUE(QDir().mkpath(images));
+    QFile picture(images + QStringLiteral("/0123456789abcdef.img"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("picture bytes");
+    picture.close();
+    EXPECT_TRUE(testsupport::await(AppReset::wipe())) << failures().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(images));
 }
 
 TEST_F(AppResetTest, AFailedCacheWipeAndAFailedAccountsLoadAreReportedLikeEveryOtherStep)

@@ -155,12 +155,11 @@ std::shared_ptr<ImageDiskCache> ImageCache::disk()
 {
     if (!m_diskFollowsAppFolder)
         return m_disk;
-    const QString root = app_paths::appSupportDir();
-    if (root.isEmpty()) {
+    const QString folder = app_paths::imageCacheDir();
+    if (folder.isEmpty()) {
         m_disk.reset();
         return m_disk;
     }
-    const QString folder = root + QLatin1Char('/') + kDiskFolderName;
     if (!m_disk || m_disk->folder() != folder)
         m_disk = std::make_shared<ImageDiskCache>(folder);
     return m_disk;

@@ -6,6 +6,8 @@
 // its place. Under it, the network loader keeps the fetched files in an ImageDiskCache, so that
 // a picture seen before shows on the next start without a request.
 
+#include "platform/app_paths.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QList>
@@ -27,7 +29,7 @@ public:
     static constexpr qint64 kDefaultMaxBytes = 48ll * 1024 * 1024;
 
     // The folder of the shared cache's disk layer, inside the app-support folder.
-    static inline const QString kDiskFolderName = QStringLiteral("image_cache");
+    static inline const QString kDiskFolderName = app_paths::kImageCacheFolder;
 
     static ImageCache &shared();
 

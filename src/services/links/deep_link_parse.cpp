@@ -1,6 +1,7 @@
 #include "services/links/deep_link_service.h"
 #include "core/tag_form.h"
 
+#include <QStringDecoder>
 #include <QUrlQuery>
 
 namespace {
@@ -41,7 +42,9 @@ std::optional<QString> queryValue(const QUrlQuery &query, const QString &key)
         return std::nullopt;
     QString encoded = query.queryItemValue(key, QUrl::FullyEncoded);
     encoded.replace(QLatin1Char('+'), QLatin1Char(' '));
-    return QUrl::fromPercentEncoding(encoded.toUtf8());
+    // Decoded as the query's own decoding does: a leading U+FEFF is part of the value.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8())));
 }
 
 std::optional<DeepLinkTarget> targetFor(const QString &raw, bool isClan,

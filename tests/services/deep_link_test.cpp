@@ -134,10 +134,13 @@ TEST(DeepLinkParse, APlusInAQueryValueReadsAsABlankAndAnEncodedPlusStaysOne)
     const auto spaced = DeepLinkService::parse(QUrl(QStringLiteral("https://velloran.app/link/?clan=+2PP0Y+")));
     ASSERT_TRUE(spaced.has_value());
     EXPECT_EQ(spaced->tag, QStringLiteral("#2PP0Y"));
-    // A value that starts with an encoded U+FEFF keeps it, as the shared link wrote it.
-    const auto marked = DeepLinkService::parse(QUrl(QStringLiteral("https://velloran.app/link/?clan=%EF%BB%BF2PQ8")));
-    ASSERT_TRUE(marked.has_value());
-    EXPECT_EQ(marked->tag, QStringLiteral("#") + QChar(0xFEFF) + QStringLiteral("2PQ8"));
+    // A value or a path segment that starts with an encoded U+FEFF keeps it, as the link wrote it.
+    for (const char *link : {"https://velloran.app/link/?clan=%EF%BB%BF2PQ8", "velloran://clan/%EF%BB%BF2PQ8"}) {
+        SCOPED_TRACE(link);
+        const auto marked = DeepLinkService::parse(QUrl(QString::fromUtf8(link)));
+        ASSERT_TRUE(marked.has_value());
+        EXPECT_EQ(marked->tag, QStringLiteral("#") + QChar(0xFEFF) + QStringLiteral("2PQ8"));
+    }
 }
 
 TEST(DeepLinkWidgetKind, ReadsOnlyTheFiveKindsOfTheWidgetHost)

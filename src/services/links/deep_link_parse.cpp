@@ -20,6 +20,14 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Percent-decoded UTF-8; a leading U+FEFF is part of the text, as in the URL's own decoding
+// (QUrl::fromPercentEncoding would drop it).
+QString percentDecoded(const QString &encoded)
+{
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8())));
+}
+
 // The decoded path segments: "/clan/ABCD" gives ["clan", "ABCD"]; an empty path gives none.
 // Segments are split before decoding, so an encoded "/" stays inside its segment.
 QStringList pathSegments(const QUrl &url)
@@ -31,7 +39,7 @@ QStringList pathSegments(const QUrl &url)
         return {};
     QStringList segments = path.split(QLatin1Char('/'));
     for (QString &segment : segments)
-        segment = QUrl::fromPercentEncoding(segment.toUtf8());
+        segment = percentDecoded(segment);
     return segments;
 }
 
@@ -42,9 +50,7 @@ std::optional<QString> queryValue(const QUrlQuery &query, const QString &key)
         return std::nullopt;
     QString encoded = query.queryItemValue(key, QUrl::FullyEncoded);
     encoded.replace(QLatin1Char('+'), QLatin1Char(' '));
-    // Decoded as the query's own decoding does: a leading U+FEFF is part of the value.
-    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return QString(fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8())));
+    return percentDecoded(encoded);
 }
 
 std::optional<DeepLinkTarget> targetFor(const QString &raw, bool isClan,

@@ -257,7 +257,9 @@ QCoro::Task<void> HomeShellState::ensurePlayerClan(QString playerTag)
         profile.reset();
     }
     if (!profile && self && self->isMounted()) {
-        co_await ShellLinkDelay{kPlayerClanRetryMs};
+        // Named: GCC 12 destroys a temporary of a co_await operand twice.
+        const ShellLinkDelay pause{kPlayerClanRetryMs};
+        co_await pause;
         if (!stands(self))
             co_return;
         try {

@@ -45,15 +45,23 @@ QCoro::Task<void> openWhenDone(SharedTask<T> task, std::shared_ptr<AdderGate> ga
     openAdderGate(gate);
 }
 
+// Not a coroutine: GCC 12 destroys the captures of a lambda built inside a coroutine twice.
+Scheduler::Handle openAdderGateAfter(Scheduler &scheduler, qint64 ms, const std::shared_ptr<AdderGate> &gate)
+{
+    return scheduler.schedule(ms, [gate] { openAdderGate(gate); });
+}
+
 // True when the task ended within ms; the task goes on either way.
 template <typename T>
 QCoro::Task<bool> endsWithin(SharedTask<T> task, qint64 ms)
 {
     auto gate = std::make_shared<AdderGate>();
     Scheduler &scheduler = Scheduler::current();
-    const Scheduler::Handle deadline = scheduler.schedule(ms, [gate] { openAdderGate(gate); });
+    const Scheduler::Handle deadline = openAdderGateAfter(scheduler, ms, gate);
     auto watching = openWhenDone(task, gate);
-    co_await AdderGateAwait{gate};
+    // Named: GCC 12 destroys a temporary of a co_await operand twice.
+    AdderGateAwait opened{gate};
+    co_await opened;
     scheduler.cancel(deadline);
     co_return task.isDone();
 }
@@ -96,7 +104,8 @@ QCoro::Task<void> TagAdder::addClanFast(SavedTagsState &storeRef, QString tagTex
         co_return;
     if (found && !found->name.isEmpty()) {
         store->add(tag, found->name, 0, QString(), shown);
-        auto roster = syncClanRoster(tag, found->name, period);
+        ++m_background;
+        auto roster = rosterInBackground(self, tag, found->name, period);
         co_return;
     }
     // Visible at once under its own tag; named when the service answers.
@@ -137,6 +146,13 @@ QCoro::Task<void> TagAdder::completeClan(QPointer<TagAdder> self, QPointer<Saved
         else
             co_await self->syncClanRoster(tag, name, period);
     }
+    if (self)
+        self->endBackground(tag);
+}
+
+QCoro::Task<void> TagAdder::rosterInBackground(QPointer<TagAdder> self, QString tag, QString name, DatePeriod period)
+{
+    co_await self->syncClanRoster(tag, name, period);
     if (self)
         self->endBackground(tag);
 }
@@ -192,6 +208,7 @@ QCoro::Task<void> TagAdder::addPlayerFast(SavedTagsState &storeRef, QString tagT
         co_return;
     if (found && !found->name.isEmpty()) {
         store->add(tag, found->name, int(found->townHallLevel), found->clanName);
+        ++m_background;
         auto warm = warmPlayerSummary(self, tag, period);
         co_return;
     }
@@ -202,13 +219,19 @@ QCoro::Task<void> TagAdder::addPlayerFast(SavedTagsState &storeRef, QString tagT
 
 QCoro::Task<void> TagAdder::warmPlayerSummary(QPointer<TagAdder> self, QString tag, DatePeriod period)
 {
-    if (!self || !self->m_repository)
+    if (!self)
         co_return;
+    if (!self->m_repository) {
+        self->endBackground(tag);
+        co_return;
+    }
     try {
         co_await self->m_repository->getPlayerSummary(tag, period);
     } catch (...) {
         // Only the caches were to gain from it.
     }
+    if (self)
+        self->endBackground(tag);
 }
 
 QCoro::Task<void> TagAdder::completePlayer(QPointer<TagAdder> self, QPointer<SavedTagsState> store, QString tag,

@@ -43,7 +43,7 @@ public:
     // Merges the summary's members, in order, into the player store as hidden entries.
     void syncRosterFrom(const ClanSummary &summary, const QString &clanName);
 
-    // Background completions still running.
+    // Background steps still running: completions, roster fills and cache warming.
     int backgroundRunning() const { return m_background; }
 
 signals:
@@ -58,6 +58,7 @@ private:
                                           DatePeriod period, ClanProfileTask profile);
     static QCoro::Task<void> completePlayer(QPointer<TagAdder> self, QPointer<SavedTagsState> store, QString tag,
                                             DatePeriod period, PlayerProfileTask profile);
+    static QCoro::Task<void> rosterInBackground(QPointer<TagAdder> self, QString tag, QString name, DatePeriod period);
     static QCoro::Task<void> warmPlayerSummary(QPointer<TagAdder> self, QString tag, DatePeriod period);
     void endBackground(const QString &tag);
 

@@ -113,7 +113,7 @@ public:
     explicit TrackingNoticeLayer(OverlayHost *host) : FadeScaleLayer(Kind::dialog, host, {150, 150, 0.9, true})
     {
         setObjectName(QStringLiteral("accounts_notice_layer"));
-        auto *panel = new PaintedBox([] { return Hub::bg(); }, 20);
+        auto *panel = new PaintedBox([] { return Hub::bg(); }, 20, {}, 1, {}, this);
         auto *column = new QVBoxLayout(panel);
         column->setContentsMargins(22, 22, 22, 20);
         column->setSpacing(0);
@@ -122,7 +122,7 @@ public:
         auto *badge = new PaintedBox([] { return accountAlpha(Hub::warn(), 0.16); }, 10);
         auto *bl = new QHBoxLayout(badge);
         bl->setContentsMargins(7, 7, 7, 7);
-        bl->addWidget(new GlyphIcon(QStringLiteral("warning_amber_rounded"), 20, [] { return Hub::warn(); }));
+        bl->addWidget(new GlyphIcon(QStringLiteral("warning_rounded"), 20, [] { return Hub::warn(); }));
         titleRow->addWidget(badge, 0, Qt::AlignVCenter);
         titleRow->addWidget(accountLabel(L10n::tr("Aviso Importante", "Important Notice", "Aviso Importante"),
                                          []() -> const TextStyle & { return Hub::title(17); }),
@@ -149,7 +149,7 @@ public:
                      "Si este clan no fue registrado antes en el sistema, los datos de guerras y jugadores "
                      "comenzarán a recopilarse desde este momento.")));
         column->addWidget(noticeBullet(
-            QStringLiteral("hourglass_bottom_rounded"),
+            QStringLiteral("hourglass_empty_rounded"),
             L10n::tr("Aguarde 5 min após o fim da guerra", "Wait 5 min after war ends",
                      "Espera 5 min tras el fin de la guerra"),
             L10n::tr("Após o término de uma guerra, aguarde 5 minutos para buscar outra guerra para o serviço "
@@ -354,10 +354,11 @@ AccountSheet::~AccountSheet()
     m_state->close();
 }
 
-QCoro::Task<void> AccountSheet::openFor(QWidget *context, QPointer<HomeShellState> state, AccountsRequest request)
+namespace {
+
+// Not a coroutine: GCC 12 destroys the captures of a lambda built inside a coroutine twice.
+SheetOptions accountSheetOptions(QPointer<HomeShellState> state, const AccountsRequest &request)
 {
-    if (!state || !request.store)
-        co_return;
     AccountSheetState::Fields fields;
     fields.tags = request.store;
     fields.isClan = request.isClan;
@@ -370,15 +371,23 @@ QCoro::Task<void> AccountSheet::openFor(QWidget *context, QPointer<HomeShellStat
     };
     SheetOptions options;
     options.backgroundColor = Qt::transparent;
-    const QString usageName = request.usageName;
-    options.builder = [fields, usageName]() -> QWidget * {
+    options.builder = [fields, usageName = request.usageName]() -> QWidget * {
         auto *screen = new UsageScreen(usageName, new AccountSheet(fields));
         screen->setActive(true);
         screen->setLoading(false);
         screen->setResult(QStringLiteral("ok"));
         return screen;
     };
-    co_await showHubSheet(context, std::move(options));
+    return options;
+}
+
+} // namespace
+
+QCoro::Task<void> AccountSheet::openFor(QWidget *context, QPointer<HomeShellState> state, AccountsRequest request)
+{
+    if (!state || !request.store)
+        co_return;
+    co_await showHubSheet(context, accountSheetOptions(state, request));
     if (state)
         state->accountsSheetClosed(request);
 }
@@ -391,7 +400,10 @@ qreal AccountSheet::bannerShare() const
 QSize AccountSheet::sizeHint() const
 {
     // As tall as the content, at most 88 % of the window; the body scrolls beyond that.
-    const int wanted = m_top->sizeHint().height() + m_body->sizeHint().height() + m_banner->maximumHeight();
+    const int w = width() > 0 ? width() : m_body->sizeHint().width();
+    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
+    const int bannerHeight = std::min(m_banner->maximumHeight(), m_banner->sizeHint().height());
+    const int wanted = m_top->sizeHint().height() + bodyHeight + bannerHeight;
     const QWidget *win = window();
     const int cap = win && win != this ? int(win->height() * kMaxHeightShare) : wanted;
     return {m_body->sizeHint().width(), std::min(wanted, cap)};

@@ -45,7 +45,10 @@ public:
     QWidget *banner() const { return m_banner; }
     // The banner's shown share of its height, 0 to 1.
     qreal bannerShare() const;
+    // As tall as its content wants, at most kMaxHeightShare of the window; the sheet reads this
+    // hint rather than a height for its width, so that new results grow the panel.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
 
     // The clan tracking notice; resolves when its button closed it.
     static QCoro::Task<void> showClanTrackingNoticeDialog(QWidget *context);

@@ -8,7 +8,6 @@
 #include "state/saved_tags_state.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -43,9 +42,7 @@ bool AccountSheetState::queryLongEnough() const
 
 bool AccountSheetState::looksLikeTag(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^#?[0289PYLQGRJCUVO]{3,12}$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(text).hasMatch();
+    return tag_form::looksLikeTag(text);
 }
 
 bool AccountSheetState::looksLikeTag() const

@@ -13,6 +13,7 @@
 #include "shell_fixture.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 namespace accounts_flow_test {
@@ -97,6 +98,24 @@ TEST_F(AccountsFlowTest, ANewUserAddsAClanByItsTagAndSeesItInTheHeaderChip)
     EXPECT_NE(chip->title(), QStringLiteral("Choose a clan"));
     EXPECT_EQ(chip->title(), session.clanTags->activeItem()->name);
     EXPECT_EQ(chip->secondLine(), kClan);
+}
+
+TEST_F(AccountsFlowTest, ALongSavedListScrollsInsideItselfUnderTheFavourites)
+{
+    for (int i = 0; i < 8; ++i)
+        session.clanTags->add(QStringLiteral("#%1YYY").arg(QStringLiteral("0289PYLQ")[i]), QStringLiteral("Clan %1").arg(i));
+    session.clanTags->toggleFavorite(QStringLiteral("#2YYY"));
+    open(480, 820);
+    state().openAccounts(true);
+    advanceAnimations(600);
+    settle();
+    auto *sheet = host->findChild<AccountSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    auto *list = sheet->results()->findChild<QScrollArea *>(QStringLiteral("accounts_saved_list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->height(), AccountSheet::kListMaxHeight);
+    EXPECT_NE(sheet->results()->findChild<QWidget *>(QStringLiteral("favorite-#2YYY")), nullptr);
+    EXPECT_LE(sheet->height(), int(820 * AccountSheet::kMaxHeightShare));
 }
 
 TEST_F(AccountsFlowTest, ANewTagTheServiceDoesNotListIsAddedWithTheButtonAfterTheNotice)

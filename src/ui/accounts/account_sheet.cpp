@@ -15,7 +15,6 @@
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/widgets/glyph_icon.h"
-#include "ui/widgets/pressable.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
@@ -60,11 +59,15 @@ QScrollArea *accountScroll()
     return scroll;
 }
 
-// Holds a list that scrolls inside itself beyond maxHeight.
+// Holds a list that scrolls inside itself beyond maxHeight; a shorter one stands as it is.
 QWidget *boundedList(QWidget *list, int maxHeight, const QString &name)
 {
     list->setAttribute(Qt::WA_TranslucentBackground);
     list->adjustSize();
+    if (list->sizeHint().height() <= maxHeight) {
+        list->setObjectName(name);
+        return list;
+    }
     QScrollArea *scroll = accountScroll();
     scroll->setObjectName(name);
     scroll->setWidget(list);
@@ -471,7 +474,7 @@ QWidget *AccountSheet::searchingRow()
 QWidget *AccountSheet::leadingFor(int thLevel)
 {
     const bool isClan = m_state->fields().isClan;
-    auto *circle = new PaintedBox([] { return Hub::surface(); }, 21);
+    auto *circle = new PaintedBox([] { return Hub::bg(); }, 21);
     circle->setFixedSize(42, 42);
     auto *inner = new QHBoxLayout(circle);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -490,8 +493,16 @@ QWidget *AccountSheet::leadingFor(int thLevel)
 QWidget *AccountSheet::savedRow(const TagItem &item)
 {
     const bool active = m_state->isActive(item.tag);
-    auto *box = active ? new PaintedBox([] { return Hub::surfaceHi(); }, 16, [] { return Hub::accent(); }, 1.5)
-                       : new PaintedBox([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1);
+    const QPointer<AccountSheetState> state(m_state);
+    // The whole row takes taps; its star and bin take their own. (A press-scale effect would sit
+    // inside the sheet's clipping effect, where nested effects do not draw.)
+    auto choose = [state, item] {
+        if (state)
+            state->choose(item);
+    };
+    auto *box = active ? new PaintedBox([] { return Hub::surfaceHi(); }, 16, [] { return Hub::accent(); }, 1.5, choose)
+                       : new PaintedBox([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1, choose);
+    box->setObjectName(QStringLiteral("saved_") + item.tag);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 6, 8);
     row->setSpacing(0);
@@ -508,7 +519,6 @@ QWidget *AccountSheet::savedRow(const TagItem &item)
                        Qt::AlignVCenter);
         row->addSpacing(4);
     }
-    const QPointer<AccountSheetState> state(m_state);
     const bool favorite = item.favorite;
     auto *starIcon = favorite ? new GlyphIcon(QStringLiteral("star_rounded"), 22, [] { return Hub::accent(); })
                               : new GlyphIcon(QStringLiteral("star_outline_rounded"), 22, [] { return Hub::textDim(); });
@@ -531,15 +541,10 @@ QWidget *AccountSheet::savedRow(const TagItem &item)
     bin->setObjectName(QStringLiteral("delete_") + item.tag);
     row->addWidget(bin, 0, Qt::AlignVCenter);
 
-    auto *pressable = new Pressable(box, [state, item] {
-        if (state)
-            state->choose(item);
-    }, 0.98);
-    pressable->setObjectName(QStringLiteral("saved_") + item.tag);
     auto *wrap = new QWidget;
     auto *wl = new QVBoxLayout(wrap);
     wl->setContentsMargins(0, 0, 0, 8);
-    wl->addWidget(pressable);
+    wl->addWidget(box);
     return wrap;
 }
 
@@ -556,7 +561,17 @@ QWidget *AccountSheet::savedList(const QList<TagItem> &items)
 
 QWidget *AccountSheet::hitTile(const SearchHit &hit)
 {
-    auto *box = new PaintedBox([] { return Hub::surface(); }, 16);
+    const bool pending = m_state->hitPending(hit);
+    const QPointer<AccountSheetState> state(m_state);
+    TapSurface::TapFn tap;
+    if (!m_state->adding() && !pending) {
+        tap = [state, hit] {
+            if (state)
+                auto task = state->addHit(hit);
+        };
+    }
+    auto *box = new PaintedBox([] { return Hub::surface(); }, 16, {}, 1, tap);
+    box->setObjectName(QStringLiteral("hit_") + tag_form::store(hit.tag));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(0);
@@ -569,26 +584,15 @@ QWidget *AccountSheet::hitTile(const SearchHit &hit)
     texts->addWidget(accountLabel(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
     row->addLayout(texts, 1);
     row->addSpacing(8);
-    const bool pending = m_state->hitPending(hit);
     if (pending)
         row->addWidget(new SmallSpinner(18, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
     else
         row->addWidget(new GlyphIcon(QStringLiteral("add_circle_outline_rounded"), 22, [] { return Hub::accent(); }),
                        0, Qt::AlignVCenter);
-    const QPointer<AccountSheetState> state(m_state);
-    Pressable::TapFn tap;
-    if (!m_state->adding() && !pending) {
-        tap = [state, hit] {
-            if (state)
-                auto task = state->addHit(hit);
-        };
-    }
-    auto *pressable = new Pressable(box, tap, 0.98);
-    pressable->setObjectName(QStringLiteral("hit_") + tag_form::store(hit.tag));
     auto *wrap = new QWidget;
     auto *wl = new QVBoxLayout(wrap);
     wl->setContentsMargins(0, 0, 0, 8);
-    wl->addWidget(pressable);
+    wl->addWidget(box);
     return wrap;
 }
 
@@ -787,6 +791,12 @@ void AccountSheet::rebuildResults()
     }
     if (auto *count = findChild<TextLabel *>(QStringLiteral("accounts_count")))
         count->setText(m_state->countText());
+    // Shown now rather than on the layout's later turn, so that the height asked of the sheet
+    // below already counts them (the scrolling body does not pass its own requests on).
+    for (int i = 0; i < m_resultsLayout->count(); ++i)
+        if (QWidget *w = m_resultsLayout->itemAt(i)->widget())
+            w->show();
+    m_resultsLayout->activate();
     syncBanner();
     updateGeometry();
 }

@@ -4,7 +4,6 @@
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/glyph_icon.h"
-#include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -38,8 +37,14 @@ FavoriteShortcuts::FavoriteShortcuts(QList<TagItem> favorites, std::optional<QSt
     chips->setSpacing(0);
     for (const TagItem &item : std::as_const(m_favorites)) {
         const bool marked = m_activeTag && item.tag == *m_activeTag;
-        auto *box = marked ? new PaintedBox([] { return Hub::accentLight(); }, 12, [] { return Hub::gold(); })
-                           : new PaintedBox([] { return Hub::surfaceHi(); }, 12, [] { return Hub::outline(); });
+        auto tap = [onSelect, item] {
+            if (onSelect)
+                onSelect(item);
+        };
+        // Ink rather than a press-scale effect: the row lives inside sheets, whose clipping effect
+        // does not draw nested effects.
+        auto *box = marked ? new PaintedBox([] { return Hub::accentLight(); }, 12, [] { return Hub::gold(); }, 1, tap)
+                           : new PaintedBox([] { return Hub::surfaceHi(); }, 12, [] { return Hub::outline(); }, 1, tap);
         auto *inner = new QHBoxLayout(box);
         inner->setContentsMargins(10, 6, 12, 6);
         inner->setSpacing(6);
@@ -49,10 +54,7 @@ FavoriteShortcuts::FavoriteShortcuts(QList<TagItem> favorites, std::optional<QSt
                                     []() -> const TextStyle & { return Hub::title(12, Hub::text()); });
         label->setMaxLines(1);
         inner->addWidget(label, 0, Qt::AlignVCenter);
-        auto *chip = new Pressable(box, [onSelect, item] {
-            if (onSelect)
-                onSelect(item);
-        }, 0.96);
+        QWidget *chip = box;
         chip->setObjectName(QStringLiteral("favorite-") + item.tag);
         chip->setProperty("marked", marked);
         chips->addWidget(chip);
@@ -60,6 +62,7 @@ FavoriteShortcuts::FavoriteShortcuts(QList<TagItem> favorites, std::optional<QSt
     }
     chips->addStretch(1);
     m_row->setWidget(strip);
+    strip->setAutoFillBackground(false);
     m_strip = strip;
     column->addWidget(m_row);
     fitRowHeight();

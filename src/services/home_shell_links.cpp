@@ -71,13 +71,13 @@ void HomeShellState::initDeepLinks()
             // A tag outside the game's alphabet is junk: nothing is saved or sent for it.
             if (!self || !self->isMounted() || !linkTagAccepted(target.tag))
                 return;
-            Usage::instance().externalOpen(QStringLiteral("deep_link"));
+            self->usage().externalOpen(QStringLiteral("deep_link"));
             auto handled = self->handleDeepLinkTarget(target, true);
         },
         [self](const QString &kind) {
             if (!self || !self->isMounted())
                 return;
-            Usage::instance().externalOpen(QStringLiteral("widget"));
+            self->usage().externalOpen(QStringLiteral("widget"));
             self->openFromWidget(kind);
         });
 }

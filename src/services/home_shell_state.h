@@ -37,6 +37,7 @@ class SavedTagsState;
 class StatsRepository;
 class TacticalCatalog;
 class TagAdder;
+class Usage;
 class VerifiedAccounts;
 
 // What the shell state works with; everything must outlive the state. settings may be null
@@ -49,6 +50,7 @@ struct HomeShellDeps {
     AppSettingsState *settings = nullptr;
     TacticalCatalog *catalog = nullptr;
     VerifiedAccounts *accounts = nullptr;
+    Usage *usage = nullptr; // Usage::instance() when none is given
     // The incoming links the shell acts on; the process-wide ones when null.
     IncomingLinks *links = nullptr;
 };
@@ -130,6 +132,8 @@ public:
     SavedTagsState &playerTags() const { return m_deps.playerTags; }
     FilterState &filters() const { return m_deps.filters; }
     StatsRepository &repository() const { return m_deps.repository; }
+    // The usage recorder the shell and its notices report to.
+    Usage &usage() const;
     AppSettingsState *settings() const { return m_deps.settings; }
 
     // Whether a back request is the shell's own (live mode, or the return offer on the Player tab):

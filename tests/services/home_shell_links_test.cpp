@@ -59,7 +59,7 @@ protected:
     {
         RoadFixture::SetUp();
         state = std::make_unique<HomeShellState>(
-            HomeShellDeps{playerTags, clanTags, filters, repository, nullptr, &catalog, &accounts, &links});
+            HomeShellDeps{playerTags, clanTags, filters, repository, nullptr, &catalog, &accounts, nullptr, &links});
         state->setMounted(true);
         state->init();
         QObject::connect(state.get(), &HomeShellState::linkLoadedNoticeRequested,

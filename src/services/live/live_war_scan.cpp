@@ -37,7 +37,7 @@ QString scanModalityOf(const QString &battleModifier)
     return QStringLiteral("NORMAL");
 }
 
-QString pairKeyOf(const QString &a, const QString &b)
+QString scanPairKeyOf(const QString &a, const QString &b)
 {
     QString x = tag_form::request(a);
     QString y = tag_form::request(b);
@@ -46,12 +46,12 @@ QString pairKeyOf(const QString &a, const QString &b)
     return x + QLatin1Char('|') + y;
 }
 
-QString upperTrimmed(const QString &s)
+QString scanUpperTrimmed(const QString &s)
 {
     return s.trimmed().toUpper();
 }
 
-QString errorText(const std::exception_ptr &error)
+QString scanErrorText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -132,8 +132,6 @@ LiveStripWar stripWarOf(const LiveEntry &entry, const std::optional<LiveWar> &bo
 
 } // namespace live_scan
 
-using namespace live_scan;
-
 LiveWarScan::LiveWarScan(SavedTagsState &clans, LiveWarSource &source, HomeShellState *shell, QObject *parent)
     : QObject(parent), m_clans(clans), m_source(source), m_shell(shell)
 {}
@@ -191,7 +189,7 @@ std::optional<QList<LiveEntry>> LiveWarScan::entries() const
 {
     if (!m_lastScan)
         return std::nullopt;
-    return byLiveName(*m_lastScan);
+    return live_scan::byLiveName(*m_lastScan);
 }
 
 std::optional<LiveWar> LiveWarScan::boardWar(const QString &liveKey) const
@@ -209,7 +207,7 @@ void LiveWarScan::setBoardWar(const QString &liveKey, const LiveWar &war)
 
 bool LiveWarScan::keepWithoutReading(const LiveEntry &entry, const QDateTime &time) const
 {
-    const auto seen = m_endedSeenAt.constFind(liveKeyOf(entry));
+    const auto seen = m_endedSeenAt.constFind(live_scan::liveKeyOf(entry));
     if (seen != m_endedSeenAt.cend())
         return seen->msecsTo(time) < kEndedListedMs;
     if (entry.war.isInWar())
@@ -276,7 +274,7 @@ QCoro::Task<void> LiveWarScan::runScan(QPointer<LiveWarScan> self, bool full)
     } catch (...) {
         readFailed = true;
         if (self)
-            qWarning().noquote() << "Falha na varredura de guerras ao vivo: " + errorText(std::current_exception());
+            qWarning().noquote() << "Falha na varredura de guerras ao vivo: " + live_scan::scanErrorText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -303,14 +301,14 @@ QCoro::Task<void> LiveWarScan::runScan(QPointer<LiveWarScan> self, bool full)
             if (war == result.wars.cend())
                 continue;
             try {
-                const QString pair = pairKeyOf(item.tag, war->opponent.tag);
+                const QString pair = live_scan::scanPairKeyOf(item.tag, war->opponent.tag);
                 if (pairs.contains(pair))
                     continue;
                 const QString name = !item.name.isEmpty()      ? item.name
                                      : !war->clan.name.isEmpty() ? war->clan.name
                                                                  : item.tag;
-                LiveEntry entry{name, item.tag, recentFromLive(*war, item.tag, name)};
-                const QString key = liveKeyOf(entry);
+                LiveEntry entry{name, item.tag, live_scan::recentFromLive(*war, item.tag, name)};
+                const QString key = live_scan::liveKeyOf(entry);
                 if (war->state.toLower() == QLatin1String("warended")) {
                     if (!self->m_endedSeenAt.contains(key))
                         self->m_endedSeenAt.insert(key, now);
@@ -328,7 +326,7 @@ QCoro::Task<void> LiveWarScan::runScan(QPointer<LiveWarScan> self, bool full)
                     competitive = true;
             } catch (...) {
                 qDebug().noquote() << "Guerra ao vivo ignorada (" + item.tag + "): " +
-                                          errorText(std::current_exception());
+                                          live_scan::scanErrorText(std::current_exception());
             }
         }
 
@@ -344,13 +342,13 @@ QCoro::Task<void> LiveWarScan::runScan(QPointer<LiveWarScan> self, bool full)
                         break;
                     }
             if (kept) {
-                const QString pair = pairKeyOf(kept->tag, kept->war.opponentTag);
+                const QString pair = live_scan::scanPairKeyOf(kept->tag, kept->war.opponentTag);
                 if (pairs.contains(pair))
                     continue;
                 pairs.insert(pair);
                 found.append(*kept);
-                if (!self->m_leagueKeys.contains(liveKeyOf(*kept)) &&
-                    upperTrimmed(kept->war.modality) != QLatin1String("NORMAL"))
+                if (!self->m_leagueKeys.contains(live_scan::liveKeyOf(*kept)) &&
+                    live_scan::scanUpperTrimmed(kept->war.modality) != QLatin1String("NORMAL"))
                     competitive = true;
                 continue;
             }
@@ -363,13 +361,13 @@ QCoro::Task<void> LiveWarScan::runScan(QPointer<LiveWarScan> self, bool full)
             if (!row)
                 continue;
             if (!row->opponentTag.trimmed().isEmpty()) {
-                const QString pair = pairKeyOf(item.tag, row->opponentTag);
+                const QString pair = live_scan::scanPairKeyOf(item.tag, row->opponentTag);
                 if (pairs.contains(pair))
                     continue;
                 pairs.insert(pair);
             }
             found.append(LiveEntry{item.name.isEmpty() ? item.tag : item.name, item.tag, *row});
-            if (row->isInWar() && upperTrimmed(row->modality) != QLatin1String("NORMAL"))
+            if (row->isInWar() && live_scan::scanUpperTrimmed(row->modality) != QLatin1String("NORMAL"))
                 competitive = true;
         }
 
@@ -386,14 +384,14 @@ QCoro::Task<void> LiveWarScan::runScan(QPointer<LiveWarScan> self, bool full)
         // 1200 s of ended wars cannot bring them back.
         QSet<QString> keys;
         for (const LiveEntry &e : found)
-            keys.insert(liveKeyOf(e));
+            keys.insert(live_scan::liveKeyOf(e));
         for (auto it = self->m_endedSeenAt.begin(); it != self->m_endedSeenAt.end();)
             it = keys.contains(it.key()) || skippedEnded.contains(it.key()) ? std::next(it)
                                                                              : self->m_endedSeenAt.erase(it);
         for (auto it = self->m_leagueKeys.begin(); it != self->m_leagueKeys.end();)
             it = keys.contains(*it) ? std::next(it) : self->m_leagueKeys.erase(it);
 
-        const QString sig = scanSig(found);
+        const QString sig = live_scan::scanSig(found);
         const bool same = previous.has_value() && sig == self->m_lastScanSig;
         self->m_lastScan = found;
         if (!same) {
@@ -415,11 +413,11 @@ QCoro::Task<std::optional<RecentClanWar>> LiveWarScan::fallbackRow(QPointer<Live
         const ClanSummary summary =
             co_await self->m_source.clanSummary(savedTag, DatePeriod::currentMonth(), options);
         for (const RecentClanWar &w : summary.recentWars)
-            if (w.isInWar() || upperTrimmed(w.state) == QLatin1String("PREPARATION") ||
-                upperTrimmed(w.result) == QLatin1String("PREPARATION"))
+            if (w.isInWar() || live_scan::scanUpperTrimmed(w.state) == QLatin1String("PREPARATION") ||
+                live_scan::scanUpperTrimmed(w.result) == QLatin1String("PREPARATION"))
                 co_return w;
     } catch (...) {
-        qDebug().noquote() << "Sem guerra ao vivo para " + savedTag + ": " + errorText(std::current_exception());
+        qDebug().noquote() << "Sem guerra ao vivo para " + savedTag + ": " + live_scan::scanErrorText(std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -519,10 +517,10 @@ void LiveWarScan::publishLiveWars(const QDateTime &now)
         return;
     QList<LiveStripWar> wars;
     for (const LiveEntry &e : *m_lastScan) {
-        const bool prep = upperTrimmed(e.war.state) == QLatin1String("PREPARATION") ||
-                          upperTrimmed(e.war.result) == QLatin1String("PREPARATION");
+        const bool prep = live_scan::scanUpperTrimmed(e.war.state) == QLatin1String("PREPARATION") ||
+                          live_scan::scanUpperTrimmed(e.war.result) == QLatin1String("PREPARATION");
         if (prep || (e.war.isInWar() && now < e.war.date))
-            wars.append(stripWarOf(e, boardWar(liveKeyOf(e))));
+            wars.append(live_scan::stripWarOf(e, boardWar(live_scan::liveKeyOf(e))));
     }
     const auto joined = [](const QList<LiveStripWar> &list) {
         QStringList sigs;

@@ -15,10 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-using win_predictor::WarContext;
-using win_predictor::WarInsight;
-using win_predictor::WinChance;
-
 namespace {
 
 constexpr const char *kMomentaryKinds[] = {"swing", "flip",   "perf", "triple", "lead", "first3",
@@ -56,8 +52,8 @@ LiveEngines LiveEngines::real()
         [](const LiveWar &war, const AttackHistory &history) {
             return win_predictor::WinPredictor::predict(war, history);
         },
-        [](const LiveWar *previous, const std::optional<WinChance> &chance,
-           const std::optional<WinChance> &previousChance, const WarContext &context, const AttackHistory &history,
+        [](const LiveWar *previous, const std::optional<win_predictor::WinChance> &chance,
+           const std::optional<win_predictor::WinChance> &previousChance, const win_predictor::WarContext &context, const AttackHistory &history,
            const LiveWar &war) {
             return win_predictor::WarInsights::diff(previous, chance, previousChance, context, history, war);
         }};
@@ -464,7 +460,7 @@ QCoro::Task<void> LiveWarTracker::runContext(QPointer<LiveWarTracker> self)
         self->m_contextRequested = false;
         co_return;
     }
-    WarContext context;
+    win_predictor::WarContext context;
     for (const ClanSummary *summary : {&pair->first, &pair->second})
         for (const ClanMemberScouting &m : summary->scouting)
             if (m.defenses > 0)
@@ -485,7 +481,7 @@ QCoro::Task<void> LiveWarTracker::runContext(QPointer<LiveWarTracker> self)
     self->updateInsights(true);
 }
 
-std::optional<WinChance> LiveWarTracker::winChance()
+std::optional<win_predictor::WinChance> LiveWarTracker::winChance()
 {
     if (!m_live || !m_history)
         return std::nullopt;
@@ -500,13 +496,13 @@ void LiveWarTracker::updateInsights(bool refresh)
 {
     if (!m_live || !m_history || (!refresh && m_live == m_diffWar))
         return;
-    const std::optional<WinChance> chance = winChance();
+    const std::optional<win_predictor::WinChance> chance = winChance();
     const LiveWar *previous = refresh ? m_live.get() : m_diffWar.get();
-    const std::optional<WinChance> previousChance = refresh ? chance : m_diffChance;
-    const QList<WarInsight> items = m_engines.diff(previous, chance, previousChance, m_context, *m_history, *m_live);
+    const std::optional<win_predictor::WinChance> previousChance = refresh ? chance : m_diffChance;
+    const QList<win_predictor::WarInsight> items = m_engines.diff(previous, chance, previousChance, m_context, *m_history, *m_live);
 
-    QList<WarInsight> fresh;
-    for (const WarInsight &item : items) {
+    QList<win_predictor::WarInsight> fresh;
+    for (const win_predictor::WarInsight &item : items) {
         if (!m_params.seenInsightKeys)
             fresh.append(item);
         else if (!m_params.seenInsightKeys->contains(item.key())) {
@@ -533,11 +529,11 @@ void LiveWarTracker::updateInsights(bool refresh)
         return;
     }
     m_standing.clear();
-    for (const WarInsight &item : items)
+    for (const win_predictor::WarInsight &item : items)
         if (!isMomentaryKind(item.kind()))
             m_standing.append(item);
     const QDateTime now = Clock::current().now();
-    for (const WarInsight &item : fresh)
+    for (const win_predictor::WarInsight &item : fresh)
         if (isMomentaryKind(item.kind()))
             m_momentary = Momentary{now, item};
     cancel(m_headlineTimer);
@@ -559,15 +555,15 @@ void LiveWarTracker::updateInsights(bool refresh)
     emit changed();
 }
 
-std::optional<WarInsight> LiveWarTracker::pickHeadline() const
+std::optional<win_predictor::WarInsight> LiveWarTracker::pickHeadline() const
 {
-    QList<const WarInsight *> candidates;
-    for (const WarInsight &item : m_standing)
+    QList<const win_predictor::WarInsight *> candidates;
+    for (const win_predictor::WarInsight &item : m_standing)
         candidates.append(&item);
     if (m_momentary && m_momentary->at.msecsTo(Clock::current().now()) < kMomentaryMs)
         candidates.append(&m_momentary->insight);
-    const WarInsight *best = nullptr;
-    for (const WarInsight *c : candidates)
+    const win_predictor::WarInsight *best = nullptr;
+    for (const win_predictor::WarInsight *c : candidates)
         if (!best || c->priority() > best->priority())
             best = c;
     if (!best)

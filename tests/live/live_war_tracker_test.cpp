@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -365,6 +369,56 @@ TEST_F(LiveWarTrackerTest, PredictsOncePerWarObjectAndTheHistoryOncePerRoster)
     auto plain = started(params(row("inWar", kStart.addSecs(7200)), normal));
     EXPECT_EQ(source.historyReads, 1);
     EXPECT_FALSE(plain->winChance());
+}
+
+TEST_F(LiveWarTrackerTest, AnOffloadedPredictionLandsLaterAndTheCommentaryWaitsForIt)
+{
+    std::atomic<int> onWorker = 0;
+    LiveEngines e = engines();
+    const QThread *loop = QThread::currentThread();
+    e.predict = [&](const LiveWar &w, const AttackHistory &) -> std::optional<WinChance> {
+        if (QThread::currentThread() != loop)
+            ++onWorker;
+        return WinChance{w.clan.stars > 0 ? 0.7 : 0.4, 0.3, 0};
+    };
+    int comparisons = 0;
+    e.diff = [&](auto &&...) {
+        ++comparisons;
+        return QList<WarInsight>{insight(QStringLiteral("trend|%1").arg(comparisons))};
+    };
+    e.offload = true;
+    auto tracker = std::make_unique<LiveWarTracker>(params(row("inWar", kStart.addSecs(7200)), competitive(kStart)),
+                                                    source, e);
+    tracker->start();
+    EXPECT_TRUE(tracker->predicting());
+    EXPECT_EQ(comparisons, 0);
+    const auto settle = [&] {
+        QDeadlineTimer deadline(5000);
+        while (tracker->predicting() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    settle();
+    ASSERT_FALSE(tracker->predicting());
+    EXPECT_EQ(comparisons, 1);
+    EXPECT_NEAR(tracker->winChance()->clan, 0.4, 1e-12);
+
+    ASSERT_TRUE(source.push("#2PPY", competitive(kStart.addSecs(5), 3)));
+    // The last chance stays until the new one lands; the comparison waits for it.
+    EXPECT_TRUE(tracker->predicting());
+    EXPECT_NEAR(tracker->winChance()->clan, 0.4, 1e-12);
+    EXPECT_EQ(comparisons, 1);
+    settle();
+    EXPECT_EQ(comparisons, 2);
+    EXPECT_NEAR(tracker->winChance()->clan, 0.7, 1e-12);
+    EXPECT_NEAR(*tracker->swing(), 0.3, 1e-12);
+    EXPECT_EQ(onWorker.load(), 2);
+    // A card gone before its prediction lands leaves nothing behind.
+    ASSERT_TRUE(source.push("#2PPY", competitive(kStart.addSecs(10), 4)));
+    tracker.reset();
+    QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(comparisons, 2);
 }
 
 TEST_F(LiveWarTrackerTest, ASwingOfFivePointsOrMoreShowsFor90Seconds)

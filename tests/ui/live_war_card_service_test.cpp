@@ -1,6 +1,7 @@
 // A live war card following one of the sample service's wars through preparation, battle and end,
 // on the service's own clock, painted in both themes and the three languages.
 
+#include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/time/aligned_ticker.h"
 #include "data/repositories/stats_repository.h"
@@ -139,11 +140,30 @@ TEST_F(LiveWarCardServiceTest, FollowsAServiceWarThroughPreparationAttacksAndThe
     }
     L10n::setLang("en");
 
+    // A push from the service's hub stands for a load: three hours on, its war replaces the card's.
+    moveTo(start.addSecs(9 * 3600));
+    const qint64 beforePush = attacksSeen.size();
+    int delivered = 0;
+    ASSERT_TRUE(waitFor([&] {
+        if (repo.liveHubConnected().value() && delivered == 0)
+            delivered = int(json::readInt(
+                testsupport::postControl(QStringLiteral("/_control/live-hub/push"), {{"tag", tag.toStdString()}})
+                    .root(),
+                "delivered"));
+        return delivered > 0 && attacksSeen.size() > beforePush;
+    }));
+    const qint64 pushed = tracker.live()->clan.attacksUsed() + tracker.live()->opponent.attacksUsed();
+    EXPECT_GT(pushed, early);
+    EXPECT_EQ(tracker.countdown(),
+              LiveWarTracker::secondsUntil(LiveWarTracker::nextRefreshFor(tracker.live().get(), clock.now()),
+                                           clock.now()));
+    shoot(card, "2_battle_pushed_en_dark");
+
     // Later the same war holds more attacks.
     moveTo(start.addSecs(18 * 3600));
     await(tracker.load(true));
     const qint64 later = tracker.live()->clan.attacksUsed() + tracker.live()->opponent.attacksUsed();
-    EXPECT_GT(later, early);
+    EXPECT_GT(later, pushed);
     shoot(card, "3_battle_later_en_dark");
 
     // The end: reported once; the card keeps the final state and stops polling.

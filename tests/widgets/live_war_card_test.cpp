@@ -127,6 +127,7 @@ protected:
             return win_predictor::WinChance{c, 0.95 - c, 0.05};
         };
         e.diff = [](auto &&...) { return QList<win_predictor::WarInsight>{}; };
+        e.offload = false; // the pictures want the chance at once
         trackers.push_back(std::make_unique<LiveWarTracker>(p, source, e));
         trackers.back()->start();
         return *trackers.back();
@@ -173,6 +174,7 @@ TEST_F(LiveWarCardTest, FullAndCompactCardsInEveryStateArePainted)
         full.onToggleMaximize = [] {};
         full.canRecap = [](const LiveWar &) { return true; };
         full.onOpenRecap = [](const LiveWar &) {};
+        full.onDownload = [] {};
         LiveWarCard card(t, source, full);
         card.resize(440, card.heightForWidth(440));
         save(card, QStringLiteral("full_%1").arg(s.name));
@@ -306,6 +308,46 @@ TEST_F(LiveWarCardTest, CollapsingTheWarStatsHidesTheRowsAndTurnsTheTooltip)
     QApplication::sendEvent(card, &help);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Expand"));
     QToolTip::hideText();
+}
+
+TEST_F(LiveWarCardTest, TheCaptureLeavesOutTheControlsButKeepsTheirSpace)
+{
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(-60)), cardWar("warEnded", kStart));
+    QImage saved;
+    LiveWarCard *shown = nullptr;
+    LiveCardForm form;
+    form.onToggleMaximize = [] {};
+    form.canRecap = [](const LiveWar &) { return true; };
+    form.onOpenRecap = [](const LiveWar &) {};
+    form.onDownload = [&] { saved = shown->capture(1); };
+    QWidget window;
+    auto *card = new LiveWarCard(t, source, form, &window);
+    shown = card;
+    card->resize(440, card->heightForWidth(440));
+    window.resize(460, 900);
+    window.show();
+    QApplication::processEvents();
+    const QRectF download = card->hitRect(LiveWarCard::Hit::download);
+    const QRectF recap = card->hitRect(LiveWarCard::Hit::recap);
+    const QRectF toggle = card->hitRect(LiveWarCard::Hit::toggle);
+    ASSERT_FALSE(download.isEmpty());
+    ASSERT_FALSE(recap.isEmpty());
+    // The download's 2 px margin before the toggle.
+    EXPECT_NEAR(toggle.left() - download.right(), 2, 0.01);
+    card->pulse().forward(anim::Curve::linear, 0.0);
+    AnimationDriver::advanceForTesting(350);
+    QTest::mouseClick(card, Qt::LeftButton, {}, download.center().toPoint());
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_TRUE(saved.save(pictures() + QStringLiteral("/capture_ended.png")));
+    const QImage screen = card->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = saved.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), screen.size());
+    // The buttons' places show the card's own colour in the picture; the glow is not there.
+    const QRgb cardColour = image.pixel(card->width() / 2, card->height() - 6);
+    for (const QRectF &r : {download, recap, toggle})
+        for (int dx = 2; dx < int(r.width()) - 2; dx += 3)
+            EXPECT_EQ(image.pixel(int(r.left()) + dx, int(r.center().y())), cardColour);
+    EXPECT_NE(screen.pixel(2, card->height() / 2), image.pixel(2, card->height() / 2));
 }
 
 TEST(LiveWarCardRealTimers, TheStatusFlipsToFinishingAtTheEndByItself)

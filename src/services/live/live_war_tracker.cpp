@@ -1,6 +1,7 @@
 #include "services/live/live_war_tracker.h"
 
 #include "core/app_lifecycle.h"
+#include "core/async/worker.h"
 #include "core/bool_notifier.h"
 #include "core/time/aligned_ticker.h"
 #include "data/engines/attack_order.h"
@@ -56,7 +57,8 @@ LiveEngines LiveEngines::real()
            const std::optional<win_predictor::WinChance> &previousChance, const win_predictor::WarContext &context, const AttackHistory &history,
            const LiveWar &war) {
             return win_predictor::WarInsights::diff(previous, chance, previousChance, context, history, war);
-        }};
+        },
+        true};
 }
 
 LiveWarTracker::LiveWarTracker(LiveCardParams params, LiveWarSource &source, LiveEngines engines, QObject *parent)
@@ -487,9 +489,34 @@ std::optional<win_predictor::WinChance> LiveWarTracker::winChance()
         return std::nullopt;
     if (m_live != m_chanceWar) {
         m_chanceWar = m_live;
-        m_chance = m_engines.predict(*m_live, *m_history);
+        if (m_engines.offload) {
+            // The last chance stays shown until this war's arrives.
+            m_predictingFor = m_live;
+            runPrediction(QPointer<LiveWarTracker>(this), m_live, *m_history);
+        } else {
+            m_chance = m_engines.predict(*m_live, *m_history);
+        }
     }
     return m_chance;
+}
+
+QCoro::Task<void> LiveWarTracker::runPrediction(QPointer<LiveWarTracker> self, LiveWarPtr war, AttackHistory history)
+{
+    const auto predict = self->m_engines.predict;
+    const auto job = [predict, war, history] { return predict(*war, history); };
+    std::optional<win_predictor::WinChance> chance;
+    try {
+        chance = co_await worker::run(job);
+    } catch (...) {
+        chance.reset();
+    }
+    // A newer war or history took over meanwhile: its own prediction is on the way.
+    if (!self || self->m_chanceWar != war)
+        co_return;
+    self->m_predictingFor.reset();
+    self->m_chance = chance;
+    emit self->changed();
+    self->updateInsights();
 }
 
 void LiveWarTracker::updateInsights(bool refresh)
@@ -497,6 +524,8 @@ void LiveWarTracker::updateInsights(bool refresh)
     if (!m_live || !m_history || (!refresh && m_live == m_diffWar))
         return;
     const std::optional<win_predictor::WinChance> chance = winChance();
+    if (predicting())
+        return; // again when the chance lands
     const LiveWar *previous = refresh ? m_live.get() : m_diffWar.get();
     const std::optional<win_predictor::WinChance> previousChance = refresh ? chance : m_diffChance;
     const QList<win_predictor::WarInsight> items = m_engines.diff(previous, chance, previousChance, m_context, *m_history, *m_live);

@@ -37,6 +37,9 @@ struct LiveEngines {
                                                    const win_predictor::WarContext &context,
                                                    const AttackHistory &history, const LiveWar &war)>
         diff;
+    // Predictions run on a worker (on copies) and land on the event loop; the commentary of that
+    // war waits for its chance.
+    bool offload = false;
 
     static LiveEngines real();
 };
@@ -110,6 +113,8 @@ public:
     std::optional<double> swing() const { return m_swing; }
     const win_predictor::WarContext &context() const { return m_context; }
     bool hasHistory() const { return m_history.has_value(); }
+    // A worker is computing the chance of the current war.
+    bool predicting() const { return m_predictingFor && m_predictingFor == m_live; }
 
 signals:
     void countdownChanged(int seconds);
@@ -129,6 +134,7 @@ private:
     static QCoro::Task<void> runLineup(QPointer<LiveWarTracker> self);
     static QCoro::Task<void> runHistory(QPointer<LiveWarTracker> self, QStringList tags, QString key);
     static QCoro::Task<void> runContext(QPointer<LiveWarTracker> self);
+    static QCoro::Task<void> runPrediction(QPointer<LiveWarTracker> self, LiveWarPtr war, AttackHistory history);
     // Races a live read against the 20 s limit; none on failure or time-out.
     static QCoro::Task<std::optional<LiveWar>> readLive(QPointer<LiveWarTracker> self, bool force);
 
@@ -179,6 +185,7 @@ private:
     bool m_contextRequested = false;
     std::optional<win_predictor::WinChance> m_chance;
     LiveWarPtr m_chanceWar;
+    LiveWarPtr m_predictingFor; // the war whose chance a worker is computing
     LiveWarPtr m_diffWar;
     std::optional<win_predictor::WinChance> m_diffChance;
     std::optional<win_predictor::WarInsight> m_headline;

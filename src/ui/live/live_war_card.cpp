@@ -418,13 +418,16 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             right = box.left();
             rowH = std::max(rowH, box.height());
         }
-        if (ended) {
+        // The download needs somebody to save the picture: without one it takes no space.
+        if (ended && m_form.onDownload) {
             const qreal margin = m_form.onToggleMaximize ? 2 : 0;
             const QRectF box(right - margin - kCardIconButton, y, kCardIconButton, kCardIconButton);
             iconButton(Hit::download, box, "download", Hub::accent(), 20,
                        L10n::tr("Baixar imagem do resultado", "Download result image", "Descargar imagen del resultado"),
                        capturing);
             right = box.left();
+        }
+        if (ended) {
             if (recapReady) {
                 const QRectF recap(right - kCardIconButton, y, kCardIconButton, kCardIconButton);
                 iconButton(Hit::recap, recap, "play_circle", Hub::accent(), 20,

@@ -13,7 +13,6 @@
 #include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
 #include "services/home_shell_state.h"
-#include "services/live/war_pair_stats.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -38,8 +37,6 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     // Fonts come only from the application's resources.
     fonts::registerAll();
     installSystemBrightnessProbe();
-    // The reset forgets the live wars' shared pair statistics.
-    AppReset::setLiveWarMemoryReset([] { WarPairStats::reset(); });
 
     std::function<QCoro::Task<void>()> appInfo = [] { return AppInfo::load(); };
     // QLocale carries the date symbols of every locale: nothing to load.

@@ -11,6 +11,7 @@
 #include "support/fake_live_source.h"
 #include "ui/design/animation.h"
 #include "ui/live/live_war_card.h"
+#include "ui/widgets/themed_tooltip.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 
 #include <memory>
 
@@ -283,10 +283,14 @@ TEST_F(LiveWarCardTest, ClicksOnAScaledSquareLandOnItsControlsAndTooltipsResolve
     EXPECT_EQ(toggle, 1);
 
     const QPoint at = open.center().toPoint();
+    EXPECT_EQ(card->toolTipAt(at), QStringLiteral("View clan stats"));
+    EXPECT_EQ(card->toolTipAt(max.center().toPoint()), QString()); // the toggle has none
     QHelpEvent help(QEvent::ToolTip, at, card->mapToGlobal(at));
     QApplication::sendEvent(card, &help);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("View clan stats"));
-    QToolTip::hideText();
+    ASSERT_NE(ThemedToolTips::shownBubble(), nullptr);
+    QHelpEvent none(QEvent::ToolTip, QPoint(150, 290), card->mapToGlobal(QPoint(150, 290)));
+    QApplication::sendEvent(card, &none);
+    EXPECT_EQ(ThemedToolTips::shownBubble(), nullptr);
 }
 
 TEST_F(LiveWarCardTest, CollapsingTheWarStatsHidesTheRowsAndTurnsTheTooltip)
@@ -303,11 +307,7 @@ TEST_F(LiveWarCardTest, CollapsingTheWarStatsHidesTheRowsAndTurnsTheTooltip)
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(card, Qt::LeftButton, {}, button.center().toPoint());
     EXPECT_EQ(open - card->heightForWidth(440), 5 * 26 + 6);
-    const QPoint at = card->hitRect(LiveWarCard::Hit::collapse).center().toPoint();
-    QHelpEvent help(QEvent::ToolTip, at, card->mapToGlobal(at));
-    QApplication::sendEvent(card, &help);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Expand"));
-    QToolTip::hideText();
+    EXPECT_EQ(card->toolTipAt(card->hitRect(LiveWarCard::Hit::collapse).center().toPoint()), QStringLiteral("Expand"));
 }
 
 TEST_F(LiveWarCardTest, TheCaptureLeavesOutTheControlsButKeepsTheirSpace)

@@ -13,6 +13,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
 #include "ui/hub/hub_sword_icon.h"
+#include "ui/widgets/themed_tooltip.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -20,7 +21,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -313,18 +313,24 @@ void LiveWarCard::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+QString LiveWarCard::toolTipAt(const QPoint &pos) const
+{
+    const QPointF at = QPointF(pos) / scale();
+    for (const HitRegion &h : m_layout.hits)
+        if (h.rect.contains(at))
+            return h.tooltip;
+    return {};
+}
+
 bool LiveWarCard::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QPointF at = QPointF(help->pos()) / scale();
-        for (const HitRegion &h : std::as_const(m_layout.hits))
-            if (h.rect.contains(at) && !h.tooltip.isEmpty()) {
-                QToolTip::showText(help->globalPos(), h.tooltip, this);
-                return true;
-            }
-        QToolTip::hideText();
-        event->ignore();
+        // The painted controls answer with their own texts, in the app's tooltip box.
+        const QString tip = toolTipAt(static_cast<QHelpEvent *>(event)->pos());
+        if (tip.isEmpty())
+            ThemedToolTips::install().hide();
+        else
+            ThemedToolTips::install().showFor(this, tip);
         return true;
     }
     return QWidget::event(event);

@@ -52,6 +52,8 @@ public:
     // Where a dynamic text or a control sits, in widget coordinates (scaled); empty when absent.
     QRectF regionRect(Region region) const;
     QRectF hitRect(Hit hit) const;
+    // The tooltip of the painted control at a point (widget coordinates); empty where none is.
+    QString toolTipAt(const QPoint &pos) const;
     // Paint events received, and the rectangle each one covered.
     int paintCount() const { return m_paintCount; }
     const QList<QRect> &paintedRects() const { return m_painted; }

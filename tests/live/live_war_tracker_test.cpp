@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -375,13 +376,18 @@ TEST_F(LiveWarTrackerTest, AnOffloadedPredictionLandsLaterAndTheCommentaryWaitsF
 {
     std::atomic<int> onWorker = 0;
     std::atomic<int> onLoop = 0;
+    // Each prediction on a worker waits for the test to let it finish, so that what happens
+    // meanwhile does not hang on how fast the worker is.
+    QSemaphore gate;
     LiveEngines e = engines();
     const QThread *loop = QThread::currentThread();
     e.predict = [&](const LiveWar &w, const AttackHistory &) -> std::optional<WinChance> {
-        if (QThread::currentThread() != loop)
+        if (QThread::currentThread() != loop) {
             ++onWorker;
-        else
+            gate.acquire();
+        } else {
             ++onLoop;
+        }
         return WinChance{w.clan.stars > 0 ? 0.7 : 0.4, 0.3, 0};
     };
     int comparisons = 0;
@@ -396,6 +402,7 @@ TEST_F(LiveWarTrackerTest, AnOffloadedPredictionLandsLaterAndTheCommentaryWaitsF
     EXPECT_TRUE(tracker->predicting());
     EXPECT_EQ(comparisons, 0);
     const auto settle = [&] {
+        gate.release();
         QDeadlineTimer deadline(5000);
         while (tracker->predicting() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -414,12 +421,12 @@ TEST_F(LiveWarTrackerTest, AnOffloadedPredictionLandsLaterAndTheCommentaryWaitsF
     EXPECT_EQ(comparisons, 2);
     EXPECT_NEAR(tracker->winChance()->clan, 0.7, 1e-12);
     EXPECT_NEAR(*tracker->swing(), 0.3, 1e-12);
-    // Every prediction ran on a worker; a snapshot that lands while one runs may start another.
     EXPECT_EQ(onLoop.load(), 0);
-    EXPECT_GE(onWorker.load(), 2);
+    EXPECT_EQ(onWorker.load(), 2);
     // A card gone before its prediction lands leaves nothing behind.
     ASSERT_TRUE(source.push("#2PPY", competitive(kStart.addSecs(10), 4)));
     tracker.reset();
+    gate.release();
     QDeadlineTimer deadline(300);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -60,6 +60,38 @@ BENCHMARK(BM_BuildClanSummaryFromWars)
     ->Arg(3000)
     ->Unit(benchmark::kMicrosecond);
 
+// The first summary of records just made: nothing worked out for an earlier summary is kept with
+// them yet. The records are made while the timing is paused.
+void BM_BuildClanSummaryFromFreshWars(benchmark::State &state)
+{
+    bench_support::app();
+    const int count = int(state.range(0));
+    const std::vector<std::string> texts = bench_support::clanWarTexts(count, 1, benchNow());
+    const DatePeriod period = DatePeriod::lastDays(62);
+    const QStringList tags{bench_support::clanTag(1)};
+    int seen = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RawRecords wars;
+        wars.reserve(texts.size());
+        for (const std::string &text : texts)
+            wars.push_back(*RawRecord::parse(text));
+        state.ResumeTiming();
+        ClanSummary summary = clan_metrics::buildClanSummaryFromWars(
+            wars, std::nullopt, std::nullopt, period, tags, std::nullopt, std::nullopt);
+        seen = int(summary.metrics.wars);
+        benchmark::DoNotOptimize(summary);
+        state.PauseTiming();
+        summary = ClanSummary();
+        wars.clear();
+        state.ResumeTiming();
+    }
+    if (seen != count)
+        state.SkipWithError("not every war fell in the period");
+    state.counters["wars"] = count;
+}
+BENCHMARK(BM_BuildClanSummaryFromFreshWars)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 void BM_ClanHeavy(benchmark::State &state)
 {
     bench_support::app();

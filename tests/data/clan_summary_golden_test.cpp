@@ -16,6 +16,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace clan_summary_golden_test {
 
@@ -245,6 +247,60 @@ TEST_F(ClanSummaryGoldenTest, RowsKeepEveryFieldOfTheRecordedSnapshot)
     }
     EXPECT_EQ(compared, rows.size() - 1); // every row but the one after the left-out war
     EXPECT_EQ(rows.size(), 60u);
+}
+
+// Members are matched by numbers given to their tags when the records are made, and a record keeps
+// what its row is made of: records whose tags are new to the process, made on several threads at
+// once and summed again and again, give the summary of the same records made one after another.
+TEST_F(ClanSummaryGoldenTest, RecordsMadeOnSeveralThreadsGiveTheSameSummaryEveryTime)
+{
+    // Tags no record had before this run of the test.
+    static int run = 0;
+    const std::string fresh = "\"tag\":\"#Q" + std::to_string(++run);
+    std::vector<std::string> texts;
+    for (const RawRecord &r : wars) {
+        std::string text = r.compact();
+        const std::string key = "\"tag\":\"#";
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+            text.replace(at, key.size(), fresh);
+        texts.push_back(std::move(text));
+    }
+
+    constexpr size_t kThreads = 4;
+    RawRecords together(texts.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = t; i < texts.size(); i += kThreads)
+                together[i] = *RawRecord::parse(texts[i]);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    RawRecords oneByOne;
+    for (const std::string &text : texts)
+        oneByOne.push_back(*RawRecord::parse(text));
+
+    const DatePeriod period(QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                            QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    const QStringList tags{QStringLiteral("#2PQ8")};
+    const auto summaryOf = [&](const RawRecords &records) {
+        return clan_metrics::buildClanSummaryFromWars(records, std::nullopt, std::nullopt, period, tags,
+                                                      std::nullopt, std::nullopt);
+    };
+    const ClanSummary original = summaryOf(wars);
+    const ClanSummary expected = summaryOf(oneByOne);
+    ASSERT_EQ(expected.metrics.wars, 200);
+    ASSERT_EQ(expected.recentWars.size(), 30);
+    ASSERT_EQ(expected.scouting.size(), original.scouting.size());
+    ASSERT_TRUE(expected.scouting.front().tag.startsWith(QStringLiteral("#Q")));
+    EXPECT_EQ(expected.metrics, original.metrics);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(summaryOf(together), expected);
+        EXPECT_EQ(summaryOf(oneByOne), expected);
+        EXPECT_EQ(summaryOf(wars), original);
+    }
 }
 
 } // namespace clan_summary_golden_test

@@ -109,4 +109,47 @@ TEST(RawRecordFacts, RowReadingsAreTheMembersOfEachLineAndOfTheRecord)
     EXPECT_FALSE(f.playerExtras[1].name);
 }
 
+// Tag numbers stand for the trimmed text reading of "tag": the same reading, in any record, gives the
+// same number, another reading another one, and a line without a tag has none.
+TEST(RawRecordFacts, LinesWithTheSameTagReadingShareTheirTagNumber)
+{
+    const RawRecord first = factsRecord(
+        R"({"tag":"#NUM1","players":[{"tag":"#NUM1"},{"tag":" #NUM1 "},{"tag":"#num1"},{"tag":12345},)"
+        R"({"tag":""},{"tag":"  "},{"name":"no tag"},{"tag":null},{"tag":"#NUM2"}]})");
+    const RawRecord second = factsRecord(R"({"players":[{"tag":"12345"},{"tag":"#NUM2"},{"tag":"#NUM3"}]})");
+    const auto &a = first.facts().players;
+    const auto &b = second.facts().players;
+    ASSERT_EQ(a.size(), 9u);
+    ASSERT_EQ(b.size(), 3u);
+    const struct {
+        const char *name;
+        quint32 left, right;
+        bool same;
+    } cases[] = {
+        {"blanks around", a[0].tagId, a[1].tagId, true},
+        {"the record itself", first.facts().self.tagId, a[0].tagId, true},
+        {"another case", a[0].tagId, a[2].tagId, false},
+        {"a number and its text, across records", a[3].tagId, b[0].tagId, true},
+        {"one tag across records", a[8].tagId, b[1].tagId, true},
+        {"two new tags", b[1].tagId, b[2].tagId, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(c.left, 0u);
+        EXPECT_NE(c.right, 0u);
+        EXPECT_EQ(c.left == c.right, c.same);
+    }
+    for (size_t i = 4; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].tagId, 0u);
+    }
+    // The numbers travel with the figures the aggregation reads.
+    ASSERT_EQ(first.facts().tagIds.size(), a.size());
+    ASSERT_EQ(first.facts().figures.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(first.facts().tagIds[i], a[i].tagId);
+        EXPECT_EQ(first.facts().figures[i].tagId, a[i].tagId);
+    }
+}
+
 } // namespace raw_record_facts_test

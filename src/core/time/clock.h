@@ -19,7 +19,8 @@ public:
     // The present moment as a local date-time.
     virtual QDateTime now() const = 0;
     QDateTime nowUtc() const { return now().toUTC(); }
-    qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
+    // The same instant as now(), without the local-time conversion that now() makes.
+    virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
 
     // The process-wide clock; the system clock unless one was set.
     static Clock &current();
@@ -30,6 +31,7 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 msecsSinceEpoch() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
 // A clock that moves only when told to.
@@ -39,6 +41,7 @@ public:
     explicit ManualClock(qint64 msecsSinceEpoch = 0) : m_msecs(msecsSinceEpoch) {}
 
     QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_msecs); }
+    qint64 msecsSinceEpoch() const override { return m_msecs; }
     void set(const QDateTime &t) { m_msecs = t.toMSecsSinceEpoch(); }
     void setMSecs(qint64 msecs) { m_msecs = msecs; }
     void advance(qint64 ms) { m_msecs += ms; }

@@ -109,6 +109,32 @@ ClanWarMemberPerformance memberOf(const RowLine &l)
     return m;
 }
 
+RecentClanWar rowOf(const RawRecord &record, const RawRecord &first, qint64 nowMs);
+
+// The record's lines in map order.
+std::vector<RowLine> rowLines(const RawRecord::Facts &f)
+{
+    std::vector<RowLine> lines;
+    lines.reserve(f.players.size());
+    for (size_t i = 0; i < f.players.size(); ++i)
+        lines.push_back(RowLine{&f.players[i], &f.playerExtras[i]});
+    std::stable_sort(lines.begin(), lines.end(), [](const RowLine &a, const RowLine &b) {
+        return a.line->mapPosition < b.line->mapPosition;
+    });
+    return lines;
+}
+
+// Kept with the record: the rows of later summaries share them.
+QList<ClanWarMemberPerformance> rowMembersOf(const RawRecord &record)
+{
+    const std::vector<RowLine> lines = rowLines(record.facts());
+    QList<ClanWarMemberPerformance> members;
+    members.reserve(qsizetype(lines.size()));
+    for (const RowLine &l : lines)
+        members.append(memberOf(l));
+    return members;
+}
+
 } // namespace
 
 ClanSummary buildClanSummaryFromWars(
@@ -124,8 +150,9 @@ ClanSummary buildClanSummaryFromWars(
     ClanSummary summary;
     const qsizetype rows = std::min<qsizetype>(qsizetype(inRange.size()), kRecentRows);
     summary.recentWars.reserve(rows);
+    const qint64 nowMs = Clock::current().msecsSinceEpoch();
     for (qsizetype i = 0; i < rows; ++i)
-        summary.recentWars.append(recentWarRow(inRange[size_t(i)], first));
+        summary.recentWars.append(rowOf(inRange[size_t(i)], first, nowMs));
 
     const QString firstTag = clanTags.isEmpty() ? QString() : clanTags.front();
     if (clanTags.size() <= 1) {
@@ -173,20 +200,19 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
         const RawRecord::Facts &f = record.facts();
         const WarResult result = warResultOf(f, nowMs);
         qint64 made = 0;
-        for (const RawLine &line : f.players) {
+        for (const RawLineFigures &line : f.figures) {
             const qint64 a = line.attacks;
-            const AttackOutcomeSplit &s = line.split;
-            split.triples += s.triples;
-            split.twos += s.twos;
-            split.oneStars += s.oneStars;
-            split.fails += s.fails;
+            split.triples += line.triples;
+            split.twos += line.twos;
+            split.oneStars += line.oneStars;
+            split.fails += line.fails;
             made = saturating::add(made, a);
             m.stars = saturating::add(m.stars, line.stars);
             if (a >= 1) {
                 destructionSum += line.destruction * double(a);
                 durationSum += line.duration * double(a);
             }
-            if (line.opponentAttacks >= 1) {
+            if (line.defended) {
                 ++m.defenses;
                 defenseStarSum += line.bestStarsReal;
                 defenseDestructionSum += line.bestDestruction;
@@ -232,16 +258,17 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
 
 RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first)
 {
+    return rowOf(record, first, Clock::current().msecsSinceEpoch());
+}
+
+namespace {
+
+RecentClanWar rowOf(const RawRecord &record, const RawRecord &first, qint64 nowMs)
+{
     const RawRecord::Facts &f = record.facts();
     const RawLineExtras &own = f.selfExtras;
 
-    std::vector<RowLine> lines;
-    lines.reserve(f.players.size());
-    for (size_t i = 0; i < f.players.size(); ++i)
-        lines.push_back(RowLine{&f.players[i], &f.playerExtras[i]});
-    std::stable_sort(lines.begin(), lines.end(), [](const RowLine &a, const RowLine &b) {
-        return a.line->mapPosition < b.line->mapPosition;
-    });
+    const std::vector<RowLine> lines = rowLines(f);
 
     RecentClanWar row;
     row.stars = f.clanStars;
@@ -267,7 +294,7 @@ RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first)
     row.opponentTag = opponentField(own, lines, &RawLineExtras::opponentTag);
     row.date = record_readings::clanWarDate(record);
     row.modality = QString::fromStdString(f.modality);
-    row.result = computeClanWarResult(record);
+    row.result = warResultText(warResultOf(f, nowMs));
     row.avgDestruction = f.clanDestruction;
     double opponentDestruction = 0;
     for (const RowLine &l : lines)
@@ -275,11 +302,11 @@ RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first)
     row.opponentDestruction = opponentDestruction / double(row.teamSize);
     const json::Value fallbackName = first.isValid() ? first.facts().selfExtras.clanName : json::Value();
     row.clanName = json::toText(own.clanName, json::toText(fallbackName));
-    row.members.reserve(qsizetype(lines.size()));
-    for (const RowLine &l : lines)
-        row.members.append(memberOf(l));
+    row.members = record.rowMembers(&rowMembersOf);
     row.state = json::toText(own.state);
     return row;
 }
+
+} // namespace
 
 } // namespace clan_metrics

@@ -1,9 +1,10 @@
 // Member scouting: one card per member seen in a clan's war records, rated and sorted best first, and
 // the card of one player summary.
 //
-// Members are keyed by their trimmed tag as read when the record was made, each tag hashed once per
-// line of `all`; the war lines of the source are summed as they come, and names are read from the
-// JSON only when the cards are built. So the per-line work touches no JSON and builds no texts.
+// Members are keyed by the number of their trimmed tag, given when the record was made, each looked
+// up once per line of `all`; the war lines of the source are summed from the lines' figures as they
+// come, and names are read from the JSON only when the cards are built. So the per-line work touches
+// no JSON, compares no texts and builds none.
 
 #include "data/engines/member_scouting.h"
 
@@ -14,10 +15,9 @@
 #include "data/models/attack_outcome.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 using record_readings::finiteOrZero;
@@ -32,41 +32,37 @@ constexpr qint64 kDefaultTownhallLevel = 18;
 constexpr double kHighTwoDestruction = 90;
 constexpr int kNoMember = -1;
 
-// Member indexes by tag: open addressing over the lines' FNV-1a hashes. Slots hold the hash beside
-// the index and the keys are copies side by side, so that a lookup reads no line but its own.
+// Member indexes by tag number (RawLine::tagId): open addressing over the numbers themselves, so
+// that a lookup reads neither the line's tag nor any text.
 class TagIndex {
 public:
     TagIndex() : m_slots(64) {}
 
-    // The tag's index, or the next index (`count()`) after adding it.
-    // `tagHash` is the line's RawLine::tagHash.
-    int indexOf(std::string_view tag, quint64 tagHash, bool &added)
+    // The index of the tag numbered `tagId` (not 0), or the next index (`count()`) after adding it.
+    int indexOf(quint32 tagId, bool &added)
     {
-        if (2 * (m_keys.size() + 1) > m_slots.size())
+        if (2 * (m_count + 1) > int(m_slots.size()))
             grow();
-        Slot &slot = m_slots[find(tag, tagHash)];
+        Slot &slot = m_slots[find(tagId)];
         added = slot.index == kNoMember;
-        if (added) {
-            slot = Slot{tagHash, int(m_keys.size())};
-            m_keys.emplace_back(tag);
-        }
+        if (added)
+            slot = Slot{tagId, m_count++};
         return slot.index;
     }
-    int count() const { return int(m_keys.size()); }
-    std::string_view key(int i) const { return m_keys[size_t(i)]; }
+    int count() const { return m_count; }
 
 private:
     struct Slot {
-        quint64 hash = 0;
+        quint32 tagId = 0;
         int index = kNoMember;
     };
 
-    size_t find(std::string_view tag, quint64 tagHash) const
+    static size_t spread(quint32 tagId) { return size_t(tagId * 0x9E3779B1u); }
+    size_t find(quint32 tagId) const
     {
         const size_t mask = m_slots.size() - 1;
-        size_t slot = size_t(tagHash) & mask;
-        while (m_slots[slot].index != kNoMember &&
-               (m_slots[slot].hash != tagHash || m_keys[size_t(m_slots[slot].index)] != tag))
+        size_t slot = spread(tagId) & mask;
+        while (m_slots[slot].index != kNoMember && m_slots[slot].tagId != tagId)
             slot = (slot + 1) & mask;
         return slot;
     }
@@ -78,7 +74,7 @@ private:
         for (const Slot &s : old) {
             if (s.index == kNoMember)
                 continue;
-            size_t slot = size_t(s.hash) & mask;
+            size_t slot = spread(s.tagId) & mask;
             while (m_slots[slot].index != kNoMember)
                 slot = (slot + 1) & mask;
             m_slots[slot] = s;
@@ -86,11 +82,52 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    std::vector<std::string> m_keys;
+    int m_count = 0;
+};
+
+// Where each record's lines start in a list of lines, by the record's facts: open addressing over
+// the addresses, which stay put while the records are held.
+class RecordStarts {
+public:
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+    explicit RecordStarts(size_t records) : m_slots(std::bit_ceil(2 * records + 2)) {}
+
+    // False when the record is already there.
+    bool add(const RawRecord::Facts *facts, size_t start)
+    {
+        Slot &slot = m_slots[slotOf(facts)];
+        if (slot.facts)
+            return false;
+        slot = Slot{facts, start};
+        return true;
+    }
+    size_t find(const RawRecord::Facts *facts) const
+    {
+        const Slot &slot = m_slots[slotOf(facts)];
+        return slot.facts ? slot.start : kNone;
+    }
+
+private:
+    struct Slot {
+        const RawRecord::Facts *facts = nullptr;
+        size_t start = 0;
+    };
+
+    size_t slotOf(const RawRecord::Facts *facts) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = size_t((quint64(quintptr(facts)) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        while (m_slots[slot].facts && m_slots[slot].facts != facts)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    std::vector<Slot> m_slots;
 };
 
 // One member's identity and the running sums of its war lines.
 struct Member {
+    const RawLine *key = nullptr;      // the first line seen with the tag
     const RawLine *identity = nullptr; // the tag's first line in all records
     qint64 townhallLevel = 0;          // of the last war line that has one
     qint64 wars = 0;
@@ -107,8 +144,20 @@ struct Member {
     bool attacked = false; // a war line with attacks
     bool hasName = false;  // a war line with a name
     QString name;
+    const RawLine *lastLine = nullptr; // the last war line
 
-    void add(const RawLine &l, qint64 possibleAttacks)
+    // The line's trimmed name when it is not empty.
+    bool takeName(const RawLine &line)
+    {
+        QString text = json::readText(line.object, "name").trimmed();
+        if (text.isEmpty())
+            return false;
+        name = std::move(text);
+        hasName = true;
+        return true;
+    }
+
+    void add(const RawLineFigures &l, qint64 possibleAttacks)
     {
         const qint64 a = l.attacks;
         ++wars;
@@ -122,7 +171,7 @@ struct Member {
             worstDestruction = std::min(worstDestruction, l.destruction);
             bestHitRate = std::max(bestHitRate, hit);
             worstHitRate = std::min(worstHitRate, hit);
-            const AttackOutcomeSplit &s = l.split;
+            const AttackOutcomeSplit s = l.split();
             qint64 &twos = l.destruction >= kHighTwoDestruction ? highTwos : lowTwos;
             twos = saturating::add(twos, s.twos);
             fails = saturating::add(fails, s.oneStars + s.fails);
@@ -132,7 +181,7 @@ struct Member {
         }
         stars = saturating::add(stars, l.stars);
         attacks = saturating::add(attacks, a);
-        if (l.opponentAttacks >= 1) {
+        if (l.defended) {
             ++defenses;
             defenseStarSum += l.bestStarsReal;
             defenseDestructionSum += l.bestDestruction;
@@ -141,10 +190,10 @@ struct Member {
         }
     }
 
-    ClanMemberScouting card(std::string_view tag) const
+    ClanMemberScouting card() const
     {
         ClanMemberScouting c;
-        c.tag = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
+        c.tag = QString::fromStdString(key->tag);
         if (identity) {
             // The tag stands in only for a missing name; a present empty name stays empty.
             c.name = json::toText(json::member(identity->object, "name"), c.tag).trimmed();
@@ -198,61 +247,57 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
     // The member of every line of `all`, record after record, and where each record's lines start,
     // so that records of the source that are also in `all` need no second lookup of their tags.
     std::vector<int> lineMember;
-    std::unordered_map<const RawRecord::Facts *, size_t> firstLine;
-    firstLine.reserve(all.size());
+    RecordStarts firstLine(all.size());
     size_t allLines = 0;
     for (const RawRecord &record : all)
         allLines += record.facts().players.size();
     lineMember.reserve(allLines);
 
-    const auto memberOf = [&](const RawLine &line) {
-        if (line.tag.empty())
+    const auto memberOf = [&](quint32 tagId, const RawLine &line) {
+        if (tagId == 0)
             return kNoMember;
         bool added = false;
-        const int i = index.indexOf(line.tag, line.tagHash, added);
-        if (added)
+        const int i = index.indexOf(tagId, added);
+        if (added) {
             members.emplace_back();
+            members.back().key = &line;
+        }
         return i;
     };
 
     for (const RawRecord &record : all) {
         const RawRecord::Facts &f = record.facts();
-        if (!firstLine.try_emplace(&f, lineMember.size()).second)
+        if (!firstLine.add(&f, lineMember.size()))
             continue; // the same record listed twice
-        for (const RawLine &line : f.players) {
-            const int i = memberOf(line);
+        for (size_t j = 0; j < f.tagIds.size(); ++j) {
+            const int i = memberOf(f.tagIds[j], f.players[j]);
             lineMember.push_back(i);
             if (i != kNoMember && !members[size_t(i)].identity)
-                members[size_t(i)].identity = &line;
+                members[size_t(i)].identity = &f.players[j];
         }
     }
 
     // Members in the order their cards are built: war lines first, then identities without lines.
     std::vector<int> order;
-    // Every war line by member, for the names.
-    std::vector<std::pair<int, const RawLine *>> warLines;
     const qint64 nowMs = Clock::current().msecsSinceEpoch();
     const RawRecords &source = inRange.empty() ? all : inRange;
-    size_t sourceLines = 0;
-    for (const RawRecord &record : source)
-        sourceLines += record.facts().players.size();
-    warLines.reserve(sourceLines);
     order.reserve(size_t(index.count()));
     for (const RawRecord &record : source) {
         const RawRecord::Facts &f = record.facts();
         const bool live = attacksStillToCome(f, nowMs);
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
-        const auto known = firstLine.find(&f);
-        for (size_t j = 0; j < f.players.size(); ++j) {
-            const RawLine &line = f.players[j];
-            const int i = known != firstLine.end() ? lineMember[known->second + j] : memberOf(line);
+        const size_t known = firstLine.find(&f);
+        const int *knownMembers = known != RecordStarts::kNone ? lineMember.data() + known : nullptr;
+        for (size_t j = 0; j < f.figures.size(); ++j) {
+            const RawLineFigures &line = f.figures[j];
+            const int i = knownMembers ? knownMembers[j] : memberOf(line.tagId, f.players[j]);
             if (i == kNoMember)
                 continue;
             Member &m = members[size_t(i)];
             if (m.wars == 0)
                 order.push_back(i);
             m.add(line, live ? line.attacks : perMember);
-            warLines.emplace_back(i, &line);
+            m.lastLine = &f.players[j];
         }
     }
     for (int i = 0; i < index.count(); ++i) {
@@ -260,15 +305,23 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
             order.push_back(i);
     }
 
-    // The last war line with a name wins: look from the end until each member has one.
-    for (auto it = warLines.rbegin(); it != warLines.rend(); ++it) {
-        Member &m = members[size_t(it->first)];
-        if (m.hasName)
-            continue;
-        QString name = json::readText(it->second->object, "name").trimmed();
-        if (!name.isEmpty()) {
-            m.name = std::move(name);
-            m.hasName = true;
+    // The last war line with a name wins. Mostly a member's last line has one; for the others the
+    // lines are looked at from the end until each has one.
+    int unnamed = 0;
+    for (Member &m : members) {
+        if (m.lastLine && !m.takeName(*m.lastLine))
+            ++unnamed;
+    }
+    for (auto r = source.rbegin(); unnamed > 0 && r != source.rend(); ++r) {
+        const RawRecord::Facts &f = r->facts();
+        const size_t known = firstLine.find(&f);
+        for (size_t j = f.players.size(); unnamed > 0 && j-- > 0;) {
+            const int i =
+                known != RecordStarts::kNone ? lineMember[known + j] : memberOf(f.tagIds[j], f.players[j]);
+            if (i == kNoMember || members[size_t(i)].hasName)
+                continue;
+            if (members[size_t(i)].takeName(f.players[j]))
+                --unnamed;
         }
     }
 
@@ -279,7 +332,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
     std::vector<Rated> cards;
     cards.reserve(order.size());
     for (const int i : order) {
-        ClanMemberScouting card = members[size_t(i)].card(index.key(i));
+        ClanMemberScouting card = members[size_t(i)].card();
         const int score = card.ovrScore();
         cards.push_back(Rated{std::move(card), score});
     }

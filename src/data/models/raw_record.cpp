@@ -2,8 +2,12 @@
 
 #include "core/saturating.h"
 #include "core/time/iso8601.h"
+#include "data/models/recent_clan_war.h"
 
 #include <array>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -290,6 +294,56 @@ RawWarCategory categoryOf(const Members &m, const std::string &modality)
     return RawWarCategory::Random;
 }
 
+// Numbers of the tags of every line made in this process: records made on any thread share them, so
+// equal tags have equal numbers across all records. A tag keeps its number for the process's life.
+class TagNumbers {
+    struct Fnv1a {
+        size_t operator()(std::string_view text) const
+        {
+            quint64 h = 14695981039346656037ull;
+            for (const char c : text) {
+                h ^= quint8(c);
+                h *= 1099511628211ull;
+            }
+            return size_t(h);
+        }
+    };
+
+public:
+    // Locks once for the lines of one record.
+    void number(std::vector<RawLine> &lines, RawLine &self)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (RawLine &line : lines)
+            line.tagId = numberOf(line.tag);
+        self.tagId = numberOf(self.tag);
+    }
+
+private:
+    quint32 numberOf(const std::string &tag)
+    {
+        if (tag.empty())
+            return 0;
+        const auto it = m_numbers.find(tag);
+        if (it != m_numbers.end())
+            return it->second;
+        const std::string &kept = m_texts.emplace_back(tag);
+        const auto n = quint32(m_texts.size());
+        m_numbers.emplace(std::string_view(kept), n);
+        return n;
+    }
+
+    std::mutex m_mutex;
+    std::deque<std::string> m_texts; // stable addresses for the map's keys
+    std::unordered_map<std::string_view, quint32, Fnv1a> m_numbers;
+};
+
+TagNumbers &tagNumbers()
+{
+    static TagNumbers numbers;
+    return numbers;
+}
+
 RawLine lineOf(json::Element obj, const Members &m)
 {
     RawLine l;
@@ -341,6 +395,8 @@ struct RawRecord::Data {
     json::Document owner;
     json::Element object;
     Facts facts;
+    mutable std::once_flag rowMembersMade;
+    mutable RowMembers rowMembers;
 };
 
 std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, json::Element element)
@@ -389,6 +445,13 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
     }
     f.self = lineOf(element, m);
     f.selfExtras = extrasOf(m);
+    tagNumbers().number(f.players, f.self);
+    f.figures.reserve(f.players.size());
+    f.tagIds.reserve(f.players.size());
+    for (const RawLine &line : f.players) {
+        f.figures.push_back(RawLineFigures::of(line));
+        f.tagIds.push_back(line.tagId);
+    }
     const json::Value &second = m[kStartTime] ? m[kStartTime] : m[kWarKey];
     f.mergeKey = (json::toText(m[kClanTag]) + QLatin1Char('_') + json::toText(second)).toStdString();
 
@@ -405,6 +468,25 @@ std::optional<RawRecord> RawRecord::parse(std::string_view text)
     return fromElement(*doc, doc->root());
 }
 
+RawLineFigures RawLineFigures::of(const RawLine &line)
+{
+    RawLineFigures g;
+    g.attacks = line.attacks;
+    g.stars = line.stars;
+    g.townhallLevel = line.townhallLevel;
+    g.destruction = line.destruction;
+    g.duration = line.duration;
+    g.bestStarsReal = line.bestStarsReal;
+    g.bestDestruction = line.bestDestruction;
+    g.tagId = line.tagId;
+    g.triples = quint8(line.split.triples);
+    g.twos = quint8(line.split.twos);
+    g.oneStars = quint8(line.split.oneStars);
+    g.fails = quint8(line.split.fails);
+    g.defended = line.opponentAttacks >= 1;
+    return g;
+}
+
 json::Element RawRecord::object() const
 {
     return m_d->object;
@@ -418,6 +500,12 @@ std::string RawRecord::compact() const
 const RawRecord::Facts &RawRecord::facts() const
 {
     return m_d->facts;
+}
+
+const RawRecord::RowMembers &RawRecord::rowMembers(RowMembers (*make)(const RawRecord &)) const
+{
+    std::call_once(m_d->rowMembersMade, [&] { m_d->rowMembers = make(*this); });
+    return m_d->rowMembers;
 }
 
 namespace raw_record {

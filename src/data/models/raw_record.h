@@ -12,6 +12,7 @@
 #include "data/models/attack_outcome.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct ClanWarMemberPerformance;
 
 // "state", trimmed and upper-cased.
 enum class RawWarState : quint8 {
@@ -39,6 +42,7 @@ struct RawLine {
     json::Element object;
     std::string tag;     // trimmed text reading of "tag"
     quint64 tagHash = 0; // FNV-1a of tag, for lookups by tag
+    quint32 tagId = 0;   // the tag's number in this process, the same for equal tags; 0 for no tag
     qint64 townhallLevel = 0;
     qint64 mapPosition = 0;
     qint64 attacks = 0;      // 0 when missing
@@ -51,6 +55,24 @@ struct RawLine {
     double bestStarsReal = 0;   // real reading of the same
     double bestDestruction = 0; // "bestOpponentAttackDestructionPercentage"
     AttackOutcomeSplit split;   // of attacks and stars
+};
+
+// The figures of a line that the aggregation sums, side by side in one small value, so that its
+// passes over thousands of lines read no more memory than they need.
+struct RawLineFigures {
+    qint64 attacks = 0;
+    qint64 stars = 0;
+    qint64 townhallLevel = 0;
+    double destruction = 0;
+    double duration = 0;
+    double bestStarsReal = 0;
+    double bestDestruction = 0;
+    quint32 tagId = 0;
+    quint8 triples = 0, twos = 0, oneStars = 0, fails = 0; // the line's AttackOutcomeSplit
+    bool defended = false;                                 // opponentAttacks >= 1
+
+    static RawLineFigures of(const RawLine &line);
+    AttackOutcomeSplit split() const { return AttackOutcomeSplit{triples, twos, oneStars, fails}; }
 };
 
 // Members of a line (or of the record itself) that only the war rows read, kept apart from RawLine
@@ -87,6 +109,8 @@ public:
         qsizetype playersArraySize = 0; // all its elements
         std::vector<RawLine> players;   // its object elements, in order
         std::vector<RawLineExtras> playerExtras; // one per element of players
+        std::vector<RawLineFigures> figures;     // one per element of players
+        std::vector<quint32> tagIds;             // the players' tagId, side by side
         qint64 opponentStarsSum = 0;    // sum of the lines' bestStars, saturated at the 64-bit ends
         double opponentDestructionSum = 0;
 
@@ -124,6 +148,11 @@ public:
     {
         return json::toText(member(key), fallback);
     }
+
+    // The members of the record's war row: made by `make` on the first call and kept with the
+    // record, which never changes; `make` runs once even when several threads ask at once.
+    using RowMembers = QList<ClanWarMemberPerformance>;
+    const RowMembers &rowMembers(RowMembers (*make)(const RawRecord &)) const;
 
     // Same value (not only equal content).
     bool isSameAs(const RawRecord &other) const { return m_d == other.m_d; }

@@ -57,7 +57,13 @@ json::Ordered WarAttackDetail::toJson() const
 QList<WarAttackDetail> WarAttackDetail::listFrom(const json::Value &value)
 {
     QList<WarAttackDetail> out;
-    for (json::Element e : json::objects(value)) {
+    if (!json::isArray(value))
+        return out;
+    const simdjson::dom::array items = value->get_array().value_unsafe();
+    out.reserve(qsizetype(items.size()));
+    for (json::Element e : items) {
+        if (!e.is_object())
+            continue;
         WarAttackDetail d = fromJson(e);
         if (d.clanOrder > 0)
             out.push_back(std::move(d));

@@ -472,4 +472,23 @@ TEST_F(HubProfileTabStateTest, ViewOpponentWithABlankTagDoesNothing)
     EXPECT_TRUE(clans.items().isEmpty());
 }
 
+TEST_F(HubProfileTabStateTest, AWarMemberIsSavedHiddenOnceAndSelectedEitherWay)
+{
+    HubProfileTabState &s = makeState();
+    players.add(QStringLiteral("#PQ22"), QStringLiteral("Hidden"), 10, QString(), false);
+    QStringList selected;
+    QObject::connect(&s, &HubProfileTabState::selectPlayerRequested, &s,
+                     [&](const QString &tag) { selected.append(tag); });
+
+    s.openWarMember(QStringLiteral("pq22"));
+    EXPECT_EQ(players.items().size(), 1);
+    EXPECT_EQ(players.items()[0].name, QStringLiteral("Hidden"));
+
+    s.openWarMember(QStringLiteral(" #lqo9 "));
+    ASSERT_EQ(players.items().size(), 2);
+    EXPECT_EQ(players.items()[1].tag, QStringLiteral("#LQ09"));
+    EXPECT_FALSE(players.items()[1].shown);
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("#PQ22"), QStringLiteral("#LQ09")}));
+}
+
 } // namespace hub_profile_tab_state_test

@@ -316,6 +316,17 @@ QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
     emit self->scrollToTopRequested(kScrollTopMs);
 }
 
+void HubProfileTabState::openWarMember(const QString &tag)
+{
+    const QString normalized = tag_form::request(tag);
+    bool saved = false;
+    for (const TagItem &item : m_deps.players.items())
+        saved = saved || item.tag == normalized;
+    if (!saved)
+        m_deps.players.add(normalized, QString(), 0, QString(), false);
+    emit selectPlayerRequested(normalized);
+}
+
 HomeData HubProfileTabState::buildClanHomeData(const QString &tag, const ClanSummary &summary,
                                                const std::optional<ClanProfile> &profile,
                                                const std::optional<QStringList> &scope)

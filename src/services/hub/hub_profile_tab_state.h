@@ -83,6 +83,10 @@ public:
     // and made active.
     QCoro::Task<void> viewOpponent(QString tag, QString name);
 
+    // A member picked on a war's page: saved as a hidden player unless a saved entry has exactly
+    // its tag, then handed to the shell to select, in both cases.
+    void openWarMember(const QString &tag);
+
     HomeData buildClanHomeData(const QString &tag, const ClanSummary &summary,
                                const std::optional<ClanProfile> &profile, const std::optional<QStringList> &scope);
     HomeData buildPlayerHomeData(const QString &tag, const PlayerSummary &summary,
@@ -108,6 +112,8 @@ signals:
     void snackBarRequested(const QString &text, int durationMs);
     void privateWarLogLeagueNoticeRequested();
     void scrollToTopRequested(int durationMs);
+    // The shell makes the player active and shows the player tab.
+    void selectPlayerRequested(const QString &tag);
 
 private:
     // The filter values one request reads.

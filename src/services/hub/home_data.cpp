@@ -153,7 +153,6 @@ namespace home_data {
 HomeData buildClan(const QString &tag, const ClanSummary &summary, const std::optional<ClanProfile> &profile,
                    const std::optional<QStringList> &scope, SavedTagsState *clans, SavedTagsState *players)
 {
-    Q_UNUSED(tag);
     HomeData d;
     d.tag = summary.tag;
     const bool group = scope && scope->size() >= 2;

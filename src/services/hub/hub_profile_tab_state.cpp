@@ -38,7 +38,7 @@ QCoro::Task<T> readyTask(T value)
     co_return value;
 }
 
-// The comparison's wars and attacks, of the clan summary, else of the player summary.
+// The period holds no war and no attack (clan summary, else player summary).
 bool countsNothing(const HomeData &data)
 {
     if (data.clanSummary)

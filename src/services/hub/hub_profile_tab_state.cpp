@@ -1,0 +1,342 @@
+#include "services/hub/hub_profile_tab_state.h"
+
+#include "core/async/wait_at_most.h"
+#include "core/l10n.h"
+#include "core/tag_form.h"
+#include "core/time/clock.h"
+#include "data/api_exception.h"
+#include "state/filter_state.h"
+#include "state/saved_tags_state.h"
+
+namespace {
+
+const QString kNullPart = QStringLiteral("null");
+
+QString dayText(const QDateTime &t)
+{
+    return t.date().toString(Qt::ISODate);
+}
+
+QStringList savedTagsOf(const SavedTagsState *store)
+{
+    QStringList tags;
+    if (!store)
+        return tags;
+    for (const TagItem &item : store->items())
+        tags.append(item.tag);
+    return tags;
+}
+
+QCoro::Task<std::optional<ClanProfile>> noClanProfile()
+{
+    co_return std::nullopt;
+}
+
+template <typename T>
+QCoro::Task<T> readyTask(T value)
+{
+    co_return value;
+}
+
+// The period holds no war and no attack (clan summary, else player summary).
+bool countsNothing(const HomeData &data)
+{
+    if (data.clanSummary)
+        return data.clanSummary->metrics.wars < 1 && data.clanSummary->metrics.attacks < 1;
+    if (data.playerSummary)
+        return data.playerSummary->metrics.wars < 1 && data.playerSummary->metrics.attacks < 1;
+    return false;
+}
+
+} // namespace
+
+HubProfileTabState::HubProfileTabState(HubProfileTabDeps deps, QObject *parent)
+    : QObject(parent), m_deps(std::move(deps))
+{
+}
+
+HubProfileTabState::~HubProfileTabState() = default;
+
+void HubProfileTabState::setActive(bool active)
+{
+    const bool turnedOn = active && !m_active;
+    m_active = active;
+    if (!turnedOn)
+        return;
+    silentRefresh();
+    m_askedClansKey.reset();
+}
+
+void HubProfileTabState::dispose()
+{
+    m_mounted = false;
+}
+
+bool HubProfileTabState::stands(const QPointer<HubProfileTabState> &self)
+{
+    return self && self->m_mounted;
+}
+
+void HubProfileTabState::setShownData(std::optional<HomeData> data)
+{
+    m_shownData = std::move(data);
+    emit shownDataChanged();
+}
+
+std::optional<QStringList> HubProfileTabState::resolveClans() const
+{
+    const std::optional<QString> active = m_deps.tags.activeTag();
+    if (m_deps.isClan) {
+        if (m_compareTag && active && !active->isEmpty())
+            return QStringList{*active};
+        return m_deps.filters.resolveClans(active, true, savedTagsOf(&m_deps.tags));
+    }
+    const std::optional<QString> activeClan = m_deps.clans ? m_deps.clans->activeTag() : std::nullopt;
+    return m_deps.filters.resolveClans(activeClan, false, savedTagsOf(m_deps.clans));
+}
+
+QString HubProfileTabState::keyFor(const QString &tag, const std::optional<QStringList> &scope) const
+{
+    const FilterState &f = m_deps.filters;
+    QStringList parts;
+    parts << tag << f.preset << dayText(f.period.from()) << dayText(f.period.to())
+          << (f.modality ? modality::name(*f.modality) : kNullPart)
+          << (f.teamSize ? QString::number(*f.teamSize) : kNullPart) << war_type_filter::name(f.warType)
+          << (scope && !scope->isEmpty() ? scope->join(QLatin1Char(',')) : QStringLiteral("ALL")) << L10n::lang();
+    if (f.compareEnabled)
+        parts << QStringLiteral("compare") << dayText(f.comparePeriod().from()) << dayText(f.comparePeriod().to());
+    else
+        parts << QStringLiteral("single");
+    return parts.join(QLatin1Char('|'));
+}
+
+HubProfileTabState::Request HubProfileTabState::requestFor(const QString &tag,
+                                                           const std::optional<QStringList> &scope) const
+{
+    const FilterState &f = m_deps.filters;
+    Request r;
+    r.tag = tag;
+    r.scope = scope;
+    if (m_deps.isClan) {
+        r.group = scope && scope->size() >= 2;
+        if (scope && !scope->isEmpty())
+            r.tag = scope->first();
+    }
+    r.period = f.period;
+    if (f.compareEnabled)
+        r.comparePeriod = f.comparePeriod();
+    r.modality = f.modality;
+    r.teamSize = f.teamSize;
+    r.warType = f.warType;
+    return r;
+}
+
+SharedTask<HomeData> HubProfileTabState::load(const QString &tag, bool forceRefresh)
+{
+    const QString key = keyFor(tag, resolveClans());
+    if (m_loadFuture.isValid() && key == m_loadKey && !forceRefresh)
+        return m_loadFuture;
+    m_loadKey = key;
+    if (!forceRefresh)
+        tryPreloadCache(tag);
+    m_loadFuture = SharedTask<HomeData>(chainLoad(QPointer(this), fetch(tag, forceRefresh), key));
+    return m_loadFuture;
+}
+
+QCoro::Task<HomeData> HubProfileTabState::chainLoad(QPointer<HubProfileTabState> self,
+                                                    QCoro::Task<HomeData> fetch, QString key)
+{
+    HomeData data = co_await std::move(fetch);
+    if (stands(self))
+        self->maybeUseLast30Days(data, key);
+    co_return data;
+}
+
+void HubProfileTabState::tryPreloadCache(const QString &tag)
+{
+    const Request r = requestFor(tag, resolveClans());
+    HubCacheQuery q{r.tag, r.period, r.scope.value_or(QStringList()), r.comparePeriod, r.modality, r.teamSize,
+                    r.warType};
+    if (m_deps.isClan) {
+        if (auto summary = m_deps.source.immediateClanSummary(q)) {
+            const std::optional<ClanProfile> profile =
+                r.group ? std::nullopt : m_deps.source.memoryClanProfile(r.tag);
+            setShownData(buildClanHomeData(r.tag, *summary, profile, r.scope));
+            return;
+        }
+    } else if (auto summary = m_deps.source.immediatePlayerSummary(q)) {
+        setShownData(buildPlayerHomeData(tag, *summary, m_deps.source.memoryPlayerProfile(tag), r.scope));
+        return;
+    }
+    // A new key never shows the previous clan's or player's data.
+    setShownData(std::nullopt);
+}
+
+QCoro::Task<HomeData> HubProfileTabState::fetch(QString tag, bool forceRefresh, bool isComparison)
+{
+    std::optional<QStringList> scope;
+    if (!isComparison)
+        scope = resolveClans();
+    else if (m_deps.isClan)
+        scope = QStringList{tag};
+    return runFetch(QPointer(this), m_deps.source, requestFor(tag, scope), m_deps.isClan, forceRefresh,
+                    isComparison);
+}
+
+QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
+                                                   Request r, bool isClan, bool forceRefresh, bool isComparison)
+{
+    const QStringList clanTags = r.scope.value_or(QStringList());
+    if (isClan) {
+        // Started first and awaited after the summary: the two run at the same time.
+        QCoro::Task<std::optional<ClanProfile>> profileTask =
+            r.group ? noClanProfile() : source.clanProfile(r.tag, forceRefresh);
+        ClanSummaryOptions options;
+        options.clanTags = clanTags;
+        options.comparePeriod = r.comparePeriod;
+        options.forceRefresh = forceRefresh;
+        options.modality = r.modality;
+        options.teamSize = r.teamSize;
+        options.warType = r.warType;
+        QCoro::Task<ClanSummary> summaryTask = source.clanSummary(r.tag, r.period, options);
+        const ClanSummary summary = co_await std::move(summaryTask);
+        const std::optional<ClanProfile> profile = co_await std::move(profileTask);
+        if (!isComparison) {
+            if (stands(self))
+                self->m_staleSince = source.staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
+            ClanPerformanceOptions po;
+            po.clanTags = clanTags;
+            po.modality = r.modality;
+            po.teamSize = r.teamSize;
+            po.warType = r.warType;
+            QCoro::Task<HubSeries> series =
+                waitAtMost(source.clanSeries(r.tag, r.period, po), kSeriesWaitMs, HubSeries());
+            co_await std::move(series);
+        }
+        if (!stands(self))
+            co_return home_data::buildClan(r.tag, summary, profile, r.scope, nullptr, nullptr);
+        co_return self->buildClanHomeData(r.tag, summary, profile, r.scope);
+    }
+    QCoro::Task<std::optional<PlayerProfile>> profileTask = source.playerProfile(r.tag, forceRefresh);
+    PlayerSummaryOptions options;
+    options.clanTags = clanTags;
+    options.comparePeriod = r.comparePeriod;
+    options.forceRefresh = forceRefresh;
+    options.modality = r.modality;
+    options.teamSize = r.teamSize;
+    options.warType = r.warType;
+    QCoro::Task<PlayerSummary> summaryTask = source.playerSummary(r.tag, r.period, options);
+    const PlayerSummary summary = co_await std::move(summaryTask);
+    const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
+    if (!isComparison) {
+        if (stands(self))
+            self->m_staleSince = source.staleSince(QStringList{r.tag});
+        PlayerPerformanceOptions po;
+        po.clanTags = clanTags;
+        po.modality = r.modality;
+        po.teamSize = r.teamSize;
+        po.warType = r.warType;
+        QCoro::Task<HubSeries> series =
+            waitAtMost(source.playerSeries(r.tag, r.period, po), kSeriesWaitMs, HubSeries());
+        co_await std::move(series);
+    }
+    if (!stands(self))
+        co_return home_data::buildPlayer(r.tag, summary, profile, r.scope, nullptr);
+    co_return self->buildPlayerHomeData(r.tag, summary, profile, r.scope);
+}
+
+void HubProfileTabState::maybeUseLast30Days(const HomeData &data, const QString &key)
+{
+    if (!m_mounted || !m_active || m_loadKey != key)
+        return;
+    if (m_deps.filters.preset != FilterState::kPresetMonth || !countsNothing(data))
+        return;
+    m_deps.filters.applyMonthFallback();
+}
+
+void HubProfileTabState::silentRefresh()
+{
+    const std::optional<QString> tag = m_deps.tags.activeTag();
+    if (!tag)
+        return;
+    const QDateTime now = Clock::current().now();
+    if (m_lastSilentRefresh && m_lastSilentRefresh->msecsTo(now) < kSilentRefreshGapMs)
+        return;
+    m_lastSilentRefresh = now;
+    runSilentRefresh(QPointer(this), fetch(*tag), *tag, m_loadKey);
+}
+
+QCoro::Task<void> HubProfileTabState::runSilentRefresh(QPointer<HubProfileTabState> self,
+                                                       QCoro::Task<HomeData> fetch, QString tag, QString key)
+{
+    std::optional<HomeData> data;
+    try {
+        data.emplace(co_await std::move(fetch));
+    } catch (...) {
+        co_return;
+    }
+    if (!stands(self) || self->m_deps.tags.activeTag() != tag || self->m_loadKey != key)
+        co_return;
+    self->m_loadFuture = SharedTask<HomeData>(readyTask(*data));
+    self->setShownData(std::move(data));
+}
+
+QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
+{
+    const QString normalized = tag_form::request(tag);
+    // The request form of a blank text is "#" alone.
+    if (normalized.size() < 2)
+        co_return;
+    QPointer<HubProfileTabState> self(this);
+    if (!m_deps.tags.canAdd(normalized)) {
+        emit snackBarRequested(TagLimitReached(SavedTagsState::kClanMaxItems).toString(), kNoticeMs);
+        co_return;
+    }
+    HubProfileSource source = m_deps.source;
+    try {
+        QCoro::Task<bool> registration = source.registerClanWars(normalized);
+        const bool leagueOnly = co_await std::move(registration);
+        if (leagueOnly && stands(self))
+            emit self->privateWarLogLeagueNoticeRequested();
+    } catch (const ApiException &e) {
+        if (e.statusCode() == 403) {
+            if (stands(self))
+                emit self->snackBarRequested(L10n::tr(QStringLiteral("O registro de guerra de %1 está privado."),
+                                                      QStringLiteral("The war log of %1 is private."),
+                                                      QStringLiteral("El registro de guerra de %1 es privado."))
+                                                 .arg(name),
+                                             kNoticeMs);
+            co_return;
+        }
+    } catch (...) {
+    }
+    if (!stands(self))
+        co_return;
+    self->m_deps.tags.add(normalized, name, 0, QString(), false);
+    emit self->scrollToTopRequested(kScrollTopMs);
+}
+
+void HubProfileTabState::openWarMember(const QString &tag)
+{
+    const QString normalized = tag_form::request(tag);
+    bool saved = false;
+    for (const TagItem &item : m_deps.players.items())
+        saved = saved || item.tag == normalized;
+    if (!saved)
+        m_deps.players.add(normalized, QString(), 0, QString(), false);
+    emit selectPlayerRequested(normalized);
+}
+
+HomeData HubProfileTabState::buildClanHomeData(const QString &tag, const ClanSummary &summary,
+                                               const std::optional<ClanProfile> &profile,
+                                               const std::optional<QStringList> &scope)
+{
+    return home_data::buildClan(tag, summary, profile, scope, &m_deps.tags, &m_deps.players);
+}
+
+HomeData HubProfileTabState::buildPlayerHomeData(const QString &tag, const PlayerSummary &summary,
+                                                 const std::optional<PlayerProfile> &profile,
+                                                 const std::optional<QStringList> &scope)
+{
+    return home_data::buildPlayer(tag, summary, profile, scope, &m_deps.tags);
+}

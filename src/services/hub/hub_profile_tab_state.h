@@ -1,0 +1,152 @@
+#pragma once
+
+// The state of one profile tab of the home shell: the clan hub or the player hub. It owns the loading
+// of the shown clan's or player's HomeData under the global filters: the load key and the reuse of a
+// load under way, the instant display of what memory holds, the request sequence (profile and
+// summary together, then at most kSeriesWaitMs for the performance series), the month fallback, the
+// silent background refresh and following an opponent's clan. It holds no views: notices go out as
+// intent signals. Every step after a wait checks that the state still stands and that the tag and
+// the load key it started for are unchanged before it touches the shown data.
+
+#include "core/async/shared_task.h"
+#include "services/hub/home_data.h"
+#include "services/hub/hub_profile_source.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FilterState;
+class SavedTagsState;
+
+// What the tab works with; everything must outlive the state.
+struct HubProfileTabDeps {
+    bool isClan = true;
+    // The store whose active tag the tab shows: the saved clans (clan hub) or players (player hub).
+    SavedTagsState &tags;
+    SavedTagsState &players;
+    // The saved clans; the player hub's only (null in the clan hub, and when the shell has none).
+    SavedTagsState *clans = nullptr;
+    FilterState &filters;
+    HubProfileSource source;
+};
+
+class HubProfileTabState : public QObject {
+    Q_OBJECT
+
+public:
+    // Longest wait for the performance series; a later or failed series counts as empty.
+    static constexpr qint64 kSeriesWaitMs = 6000;
+    // Silent refreshes closer together than this start no fetch.
+    static constexpr qint64 kSilentRefreshGapMs = 800;
+    static constexpr int kNoticeMs = 4000;
+    static constexpr int kScrollTopMs = 350;
+
+    explicit HubProfileTabState(HubProfileTabDeps deps, QObject *parent = nullptr);
+    ~HubProfileTabState() override;
+
+    bool isClan() const { return m_deps.isClan; }
+    bool isActive() const { return m_active; }
+    // The shell's new input: turning active starts a silent refresh and lets the player clans
+    // check run again.
+    void setActive(bool active);
+    // No later step of a wait applies anything; the shell calls it when the tab goes away.
+    void dispose();
+    bool isMounted() const { return m_mounted; }
+
+    // The load for the tag under the present filters. An unforced call with the key of the present
+    // load returns that load; otherwise the key is stored, memory is shown at once (unless forced)
+    // and a fetch starts.
+    SharedTask<HomeData> load(const QString &tag, bool forceRefresh = false);
+    // One round of requests. A comparison asks for the tag alone, keeps no stale mark and waits
+    // for no series.
+    QCoro::Task<HomeData> fetch(QString tag, bool forceRefresh = false, bool isComparison = false);
+    // Shows what memory holds for the tag under the filters, or clears the shown data.
+    void tryPreloadCache(const QString &tag);
+    // The clans a request is for; none stands for every clan of a player.
+    std::optional<QStringList> resolveClans() const;
+    // The key of a load of the tag for the given scope under the present filters and language. It
+    // carries the compare switch and the compare period, so that turning the comparison on or off
+    // is a new load.
+    QString keyFor(const QString &tag, const std::optional<QStringList> &scope) const;
+    // A fetch without force, at most once per kSilentRefreshGapMs, whose result replaces the shown
+    // data only while the active tag and the load key are those it started with. Failures are
+    // dropped.
+    void silentRefresh();
+    // Follows a clan: refused at the store's limit (notice), a private war log (403) gives a
+    // notice and stops, a league-only log gives the league notice; then the clan is added hidden
+    // and made active.
+    QCoro::Task<void> viewOpponent(QString tag, QString name);
+
+    // A member picked on a war's page: saved as a hidden player unless a saved entry has exactly
+    // its tag, then handed to the shell to select, in both cases.
+    void openWarMember(const QString &tag);
+
+    HomeData buildClanHomeData(const QString &tag, const ClanSummary &summary,
+                               const std::optional<ClanProfile> &profile, const std::optional<QStringList> &scope);
+    HomeData buildPlayerHomeData(const QString &tag, const PlayerSummary &summary,
+                                 const std::optional<PlayerProfile> &profile,
+                                 const std::optional<QStringList> &scope);
+
+    // --- Fields the pages read and write.
+    const std::optional<HomeData> &shownData() const { return m_shownData; }
+    void setShownData(std::optional<HomeData> data);
+    const SharedTask<HomeData> &loadFuture() const { return m_loadFuture; }
+    const QString &loadKey() const { return m_loadKey; }
+    const std::optional<QDateTime> &staleSince() const { return m_staleSince; }
+    const std::optional<QString> &compareTag() const { return m_compareTag; }
+    void setCompareTag(std::optional<QString> tag) { m_compareTag = std::move(tag); }
+    const std::optional<QString> &askedClansKey() const { return m_askedClansKey; }
+    void setAskedClansKey(std::optional<QString> key) { m_askedClansKey = std::move(key); }
+    const std::optional<QString> &lastTag() const { return m_lastTag; }
+    void setLastTag(std::optional<QString> tag) { m_lastTag = std::move(tag); }
+
+signals:
+    void shownDataChanged();
+    // --- Intents: what the shell is to show.
+    void snackBarRequested(const QString &text, int durationMs);
+    void privateWarLogLeagueNoticeRequested();
+    void scrollToTopRequested(int durationMs);
+    // The shell makes the player active and shows the player tab.
+    void selectPlayerRequested(const QString &tag);
+
+private:
+    // The filter values one request reads.
+    struct Request {
+        QString tag;
+        std::optional<QStringList> scope;
+        bool group = false;
+        DatePeriod period{QDateTime(), QDateTime()};
+        std::optional<DatePeriod> comparePeriod;
+        std::optional<Modality> modality;
+        std::optional<int> teamSize;
+        WarTypeFilter warType = WarTypeFilter::all;
+    };
+    Request requestFor(const QString &tag, const std::optional<QStringList> &scope) const;
+    void maybeUseLast30Days(const HomeData &data, const QString &key);
+    // The state is alive and mounted.
+    static bool stands(const QPointer<HubProfileTabState> &self);
+    static QCoro::Task<HomeData> runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
+                                          Request request, bool isClan, bool forceRefresh, bool isComparison);
+    static QCoro::Task<HomeData> chainLoad(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,
+                                           QString key);
+    static QCoro::Task<void> runSilentRefresh(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,
+                                              QString tag, QString key);
+
+    HubProfileTabDeps m_deps;
+    bool m_active = false;
+    bool m_mounted = true;
+    SharedTask<HomeData> m_loadFuture;
+    QString m_loadKey;
+    std::optional<HomeData> m_shownData;
+    std::optional<QString> m_lastTag;
+    std::optional<QDateTime> m_lastSilentRefresh;
+    std::optional<QString> m_compareTag;
+    std::optional<QString> m_askedClansKey;
+    std::optional<QDateTime> m_staleSince;
+};

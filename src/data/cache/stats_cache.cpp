@@ -42,7 +42,7 @@ CacheBlobStore &blobs()
         if (!dir.isEmpty())
             s.store = std::make_unique<FileCacheBlobStore>(dir + QStringLiteral("/stats_cache"));
         else
-            s.store = std::make_unique<PrefsCacheBlobStore>(&StatsCacheManager::isRawKey);
+            s.store = std::make_unique<PrefsCacheBlobStore>(&StatsCacheManager::isStoreKey);
         s.fileForm = !dir.isEmpty();
     }
     return *s.store;
@@ -437,6 +437,11 @@ QString StatsCacheManager::playerProfileKey(const QString &tag)
 bool StatsCacheManager::isRawKey(const QString &key)
 {
     return key.startsWith(kClanPrefix) || key.startsWith(kPlayerPrefix) || key.startsWith(kRankedPrefix);
+}
+
+bool StatsCacheManager::isStoreKey(const QString &key)
+{
+    return isRawKey(key) || key.startsWith(kPlayerProfilePrefix) || key.startsWith(kClanProfilePrefix);
 }
 
 bool StatsCacheManager::isCacheKey(const QString &key)

@@ -13,9 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <future>
 
 #include <memory>
 
@@ -23,33 +27,52 @@ namespace {
 
 using bench_support::await;
 
-// A local HTTP server that answers every request with the same body.
+// A local HTTP server that answers every request with the same body, on a thread of its own so that
+// its writes do not count against the loop under measure.
 class FixedReplyServer {
 public:
     explicit FixedReplyServer(QByteArray body) : m_body(std::move(body))
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                auto request = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-                    *request += socket->readAll();
-                    if (!request->contains("\r\n\r\n"))
-                        return;
-                    request->clear();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                  QByteArray::number(m_body.size()) + "\r\n\r\n");
-                    socket->write(m_body);
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
+        std::promise<quint16> port;
+        auto ready = port.get_future();
+        m_thread = QThread::create([this, &port] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            QObject::connect(&server, &QTcpServer::newConnection, [this, &server] {
+                while (QTcpSocket *socket = server.nextPendingConnection()) {
+                    auto request = std::make_shared<QByteArray>();
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                        *request += socket->readAll();
+                        if (!request->contains("\r\n\r\n"))
+                            return;
+                        request->clear();
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                      QByteArray::number(m_body.size()) + "\r\n\r\n");
+                        socket->write(m_body);
+                    });
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                }
+            });
+            port.set_value(server.serverPort());
+            // QThread::quit() ends this loop too.
+            QEventLoop loop;
+            loop.exec();
         });
+        m_thread->start();
+        m_port = ready.get();
     }
-    QString apiBase() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
+    ~FixedReplyServer()
+    {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+    QString apiBase() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port); }
 
 private:
     QByteArray m_body;
-    QTcpServer m_server;
+    QThread *m_thread = nullptr;
+    quint16 m_port = 0;
 };
 
 // A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
@@ -113,7 +136,7 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     ApiClient api;
     WarRecordsRoad road(api);
     const QString tag = bench_support::clanTag(1);
-    double maxBusy = 0, maxGap = 0;
+    double maxBusy = 0, maxGap = 0, maxEvent = 0;
     size_t stored = 0;
     for (auto _ : state) {
         auto run = [&]() -> QCoro::Task<void> {
@@ -123,11 +146,13 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
         const bench_support::LoopProbe probe = bench_support::probeWhile(run);
         maxBusy = std::max(maxBusy, probe.maxBusyMs);
         maxGap = std::max(maxGap, probe.maxTickGapMs);
+        maxEvent = std::max(maxEvent, probe.maxEventMs);
     }
     state.counters["wars"] = double(wars);
     state.counters["stored"] = double(stored);
     state.counters["max_block_ms"] = maxBusy;
     state.counters["max_tick_gap_ms"] = maxGap;
+    state.counters["max_event_ms"] = maxEvent;
     state.counters["target_ms"] = 16;
 }
 BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

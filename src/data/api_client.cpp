@@ -344,9 +344,26 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     // The size is checked while the body arrives: announced or received beyond the cap, the
     // download stops there and nothing of it is read.
     auto tooLarge = std::make_shared<bool>(false);
+    // The body is taken as it arrives, a piece per event, so that no single event copies all of it.
+    auto received = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge] {
+        if (*tooLarge)
+            return;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced <= kMaxReplyBytes) {
+            if (received->isEmpty() && announced > 0)
+                received->reserve(qsizetype(announced));
+            received->append(reply->readAll());
+        }
+        if (announced > kMaxReplyBytes || received->size() > kMaxReplyBytes) {
+            *tooLarge = true;
+            *received = QByteArray();
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge](qint64 received, qint64 total) {
-                         if (!*tooLarge && (received > kMaxReplyBytes || total > kMaxReplyBytes)) {
+                     [reply, tooLarge](qint64 got, qint64 total) {
+                         if (!*tooLarge && (got > kMaxReplyBytes || total > kMaxReplyBytes)) {
                              *tooLarge = true;
                              reply->abort();
                          }
@@ -362,7 +379,8 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (*tooLarge)
         throw ApiException(replyTooLarge());
-    const QByteArray bytes = reply->readAll();
+    received->append(reply->readAll());
+    const QByteArray bytes = std::move(*received);
 
     if (*timedOut) {
         throw ApiException(L10n::tr("O servidor demorou para responder. Tente de novo.",

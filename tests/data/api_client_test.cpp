@@ -198,13 +198,14 @@ TEST_F(ApiClientTest, BrokenTransportsAreNetworkFailures)
         else
             EXPECT_EQ(e->message().toStdString(), c.message.toStdString());
     }
-    // A redirect loop stops after a handful of requests (the library's default follows 50).
+    // A redirect loop stops after a handful of requests (the library's default follows 50); the
+    // library may send a request once more on a fresh connection.
     testsupport::resetService();
     testsupport::addScenario({{"path", "/api/health"}, {"transport", "redirectLoop"}, {"count", 100}});
     EXPECT_TRUE(failure([&] { return client.get(QStringLiteral("/health")); }));
     const int requests = testsupport::requestsTo(QStringLiteral("/api/health"));
     EXPECT_GT(requests, ApiClient::kMaxRedirects);
-    EXPECT_LE(requests, ApiClient::kMaxRedirects + 2);
+    EXPECT_LE(requests, 2 * (ApiClient::kMaxRedirects + 1));
 }
 
 // A body over the cap is stopped while it arrives; one at the cap is read.

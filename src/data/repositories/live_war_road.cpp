@@ -77,6 +77,9 @@ std::optional<QHash<QString, std::optional<LiveWar>>> liveBatchOf(const json::Do
     const simdjson::dom::object entries = wars->get_object().value_unsafe();
     for (const auto field : entries) {
         const QString tag = tag_form::request(json::toQString(field.key));
+        // A junk tag ("#.", "../") never becomes a key.
+        if (!tag_form::looksLikeTag(tag))
+            continue;
         // A key sent twice: the last value wins.
         out.remove(tag);
         if (field.value.is_null()) {

@@ -10,8 +10,10 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/widgets/themed_tooltip.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -53,6 +55,9 @@ VelloranApp::VelloranApp(AppSession &session, int generation, const HomeBuilder 
 {
     setObjectName(QStringLiteral("velloran_app"));
     setAutoFillBackground(false);
+    ThemedToolTips::install();
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(kAppIconResource)));
     applySettings(true);
     m_home = home(session, this);
     m_home->setGeometry(rect());

@@ -35,6 +35,8 @@ public:
     static qreal systemTextScale();
 
     static constexpr int kThemeFadeMs = 200;
+    // The brand icon every window of the application carries.
+    static constexpr const char *kAppIconResource = ":/assets/brand/app_icon.png";
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -17,6 +17,11 @@
 
 #include <QTimer>
 
+Usage &HomeShellState::usage() const
+{
+    return m_deps.usage ? *m_deps.usage : Usage::instance();
+}
+
 HomeShellState::HomeShellState(const HomeShellDeps &deps, QObject *parent) : QObject(parent), m_deps(deps)
 {
     if (!m_deps.catalog)
@@ -363,7 +368,7 @@ void HomeShellState::onPipChanged(bool active)
 {
     if (!active || !isMounted())
         return;
-    Usage::instance().action(QStringLiteral("pip_enter"));
+    usage().action(QStringLiteral("pip_enter"));
     emit overlaysDismissRequested();
     emit changed();
 }

@@ -33,6 +33,7 @@ class FilterState;
 class SavedTagsState;
 class StatsRepository;
 class TacticalCatalog;
+class Usage;
 class VerifiedAccounts;
 
 // What the shell state works with; everything must outlive the state. settings may be null
@@ -45,6 +46,7 @@ struct HomeShellDeps {
     AppSettingsState *settings = nullptr;
     TacticalCatalog *catalog = nullptr;
     VerifiedAccounts *accounts = nullptr;
+    Usage *usage = nullptr; // Usage::instance() when none is given
 };
 
 // A clan the clan tab is to compare the active clan with.
@@ -109,6 +111,8 @@ public:
     SavedTagsState &playerTags() const { return m_deps.playerTags; }
     FilterState &filters() const { return m_deps.filters; }
     StatsRepository &repository() const { return m_deps.repository; }
+    // The usage recorder the shell and its notices report to.
+    Usage &usage() const;
     AppSettingsState *settings() const { return m_deps.settings; }
 
     // Whether a back request is the shell's own (live mode, or the return offer on the Player tab):

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +208,22 @@ TEST_F(RootTest, ThemeSwitchRepaintsTheOpenWindowThroughA200msCrossFade)
     AnimationDriver::advanceForTesting(110);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.grab().toImage().pixel(150, 100), light);
+}
+
+TEST_F(RootTest, EveryWindowCarriesTheBrandIcon)
+{
+    std::shared_ptr<AppSession> session = startSession();
+    VelloranApp app(*session, 0, bgHome);
+    const QImage brand(QString::fromLatin1(VelloranApp::kAppIconResource));
+    ASSERT_FALSE(brand.isNull());
+    const QIcon icon = app.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    QWidget other;
+    EXPECT_EQ(other.windowIcon().cacheKey(), icon.cacheKey()) << "the application's icon, for every window";
+    const QImage shown = icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = brand.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixelColor(32, 32), expected.pixelColor(32, 32));
 }
 
 TEST_F(RootTest, LanguageAndTextSizeApplyAtOnceAndUnknownLanguagesFallBackToPortuguese)

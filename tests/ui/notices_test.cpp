@@ -132,20 +132,26 @@ private:
     QString m_previousBaseUrl;
 };
 
-TEST_F(NoticesColumnTest, IsAsTallAsTheUsageNoticeAndTheDownloadBannerTakesNoRoom)
+TEST_F(NoticesColumnTest, IsAsTallAsTheInsetUsageNoticeAndTheDownloadBannerTakesNoRoom)
 {
+    constexpr int inset = NoticesColumn::kInset;
     ASSERT_TRUE(column->usageBanner()->isShowingNotice());
-    const int shown = column->heightForWidth(420);
-    EXPECT_GT(shown, 0);
-    EXPECT_EQ(shown, column->usageBanner()->heightForWidth(420));
-    column->resize(420, shown);
+    const int banner = column->usageBanner()->heightForWidth(420 - 2 * inset);
+    ASSERT_GT(banner, 0);
+    EXPECT_EQ(column->heightForWidth(420), inset + banner);
+    column->resize(420, column->heightForWidth(420));
     QCoreApplication::processEvents();
+    EXPECT_EQ(column->usageBanner()->geometry(), QRect(inset, inset, 420 - 2 * inset, banner));
     EXPECT_EQ(column->downloadBanner()->height(), 0);
     EXPECT_EQ(column->downloadBanner()->sizeHint(), QSize(0, 0));
 
+    // At a window edge the notice keeps the same space below it.
+    column->setBottomInset(inset);
+    EXPECT_EQ(column->heightForWidth(420), inset + banner + inset);
+
     usage->noticeAcknowledged();
     QCoreApplication::processEvents();
-    EXPECT_EQ(column->heightForWidth(420), 0);
+    EXPECT_EQ(column->heightForWidth(420), 0) << "no insets without a notice";
     EXPECT_EQ(column->downloadBanner()->height(), 0);
 }
 

@@ -18,6 +18,9 @@ inline constexpr int kWindowX = 10;
 inline constexpr int kWindowY = 10;
 inline constexpr int kWindowWidth = 1280;
 inline constexpr int kWindowHeight = 720;
+// The smallest window the home screen lays out in without its notices reaching the header.
+inline constexpr int kMinWindowWidth = 360;
+inline constexpr int kMinWindowHeight = 280;
 
 WindowRect scaleForDpi(const WindowRect &logical, unsigned dpi);
 

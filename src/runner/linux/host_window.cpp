@@ -26,6 +26,9 @@ HostWindow::HostWindow(const VelloranEmbedding &embedding, QStringList arguments
     const runner::WindowRect rect = runner::scaleForDpi(
         {runner::kWindowX, runner::kWindowY, runner::kWindowWidth, runner::kWindowHeight}, dpi ? dpi : 96);
     setGeometry(rect.x, rect.y, rect.width, rect.height);
+    const runner::WindowRect smallest =
+        runner::scaleForDpi({0, 0, runner::kMinWindowWidth, runner::kMinWindowHeight}, dpi ? dpi : 96);
+    setMinimumSize(smallest.width, smallest.height);
 }
 
 HostWindow::~HostWindow()

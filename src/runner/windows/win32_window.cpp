@@ -123,6 +123,17 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
             MoveWindow(m_child, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
         }
         return 0;
+    case WM_GETMINMAXINFO: {
+        auto *info = reinterpret_cast<MINMAXINFO *>(lparam);
+        const unsigned dpi = embedding::monitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+        const runner::WindowRect smallest =
+            runner::scaleForDpi({0, 0, runner::kMinWindowWidth, runner::kMinWindowHeight}, dpi ? dpi : 96);
+        RECT frame{0, 0, smallest.width, smallest.height};
+        AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE)), FALSE);
+        info->ptMinTrackSize.x = frame.right - frame.left;
+        info->ptMinTrackSize.y = frame.bottom - frame.top;
+        return 0;
+    }
     case WM_ACTIVATE:
         if (m_child)
             SetFocus(m_child);

@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -45,6 +46,45 @@ const Glyph &glyphFor(const QString &glyph)
     return *s_cache.insert(glyph, g);
 }
 
+// Outline forms the regular font lacks, drawn from our own shapes on a 24-unit square; each is
+// filled with the odd-even rule, so an inner contour cuts the outline out of the outer one.
+const QPainterPath *drawnShape(const QString &name)
+{
+    static const QHash<QString, QPainterPath> s_shapes = [] {
+        QHash<QString, QPainterPath> shapes;
+        QPainterPath shield;
+        shield.setFillRule(Qt::OddEvenFill);
+        shield.moveTo(12, 1.5);
+        shield.lineTo(20.5, 5);
+        shield.lineTo(20.5, 11);
+        shield.cubicTo(20.5, 16.3, 16.9, 21.2, 12, 22.5);
+        shield.cubicTo(7.1, 21.2, 3.5, 16.3, 3.5, 11);
+        shield.lineTo(3.5, 5);
+        shield.closeSubpath();
+        shield.moveTo(12, 3.7);
+        shield.lineTo(18.5, 6.4);
+        shield.lineTo(18.5, 11);
+        shield.cubicTo(18.5, 15.2, 15.8, 19.1, 12, 20.4);
+        shield.cubicTo(8.2, 19.1, 5.5, 15.2, 5.5, 11);
+        shield.lineTo(5.5, 6.4);
+        shield.closeSubpath();
+        shapes.insert(QStringLiteral("shield_outlined"), shield);
+
+        // Three bars whose walls touch: the outer outline of their union, each inside cut out.
+        const auto box = [](qreal l, qreal t, qreal r, qreal b) {
+            QPainterPath path;
+            path.addRect(QRectF(QPointF(l, t), QPointF(r, b)));
+            return path;
+        };
+        const QPainterPath bars = box(2, 10, 9, 21).united(box(8, 3, 16, 21)).united(box(15, 13, 22, 21));
+        const QPainterPath hollows = box(4, 12, 8, 19).united(box(10, 5, 14, 19)).united(box(17, 15, 20, 19));
+        shapes.insert(QStringLiteral("leaderboard_outlined"), bars.subtracted(hollows));
+        return shapes;
+    }();
+    auto it = s_shapes.constFind(name);
+    return it == s_shapes.cend() ? nullptr : &*it;
+}
+
 } // namespace
 
 QString glyphName(const QString &name)
@@ -59,11 +99,22 @@ QString glyphName(const QString &name)
 
 bool has(const QString &name)
 {
-    return glyphFor(glyphName(name)).valid;
+    return drawnShape(name) || glyphFor(glyphName(name)).valid;
 }
 
 void paint(QPainter &p, const QRectF &rect, const QString &name, const QColor &color, qreal size)
 {
+    if (const QPainterPath *shape = drawnShape(name)) {
+        if (size <= 0)
+            return;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(rect.center().x() - size / 2, rect.center().y() - size / 2);
+        p.scale(size / 24, size / 24);
+        p.fillPath(*shape, color);
+        p.restore();
+        return;
+    }
     const Glyph &g = glyphFor(glyphName(name));
     if (!g.valid || size <= 0)
         return;

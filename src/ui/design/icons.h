@@ -2,7 +2,9 @@
 
 // Icons of the material icon font, drawn by name. Names may carry the "_rounded", "_outlined",
 // "_sharp" or "_two_tone" style suffix; only the regular family ships, so a suffixed name draws
-// its base glyph. A name the font does not know draws nothing.
+// its base glyph, except the few outline forms drawn from shapes of our own ("shield_outlined",
+// "leaderboard_outlined").
+// A name the font does not know draws nothing.
 
 #include <QColor>
 #include <QRectF>

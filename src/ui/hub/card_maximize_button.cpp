@@ -2,12 +2,14 @@
 
 #include "core/l10n.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/chart_capture_scope.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,6 +126,22 @@ void CardIconButton::paintEvent(QPaintEvent *)
         p.restore();
     }
     icons::paint(p, box, m_icon, Hub::textDim(), kIconSize);
+    if (m_keyboardFocus)
+        focus_ring::paint(p, box, kInkRadius);
+}
+
+void CardIconButton::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    m_keyboardFocus = focus_ring::byKeyboard(event);
+    update();
+}
+
+void CardIconButton::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
 }
 
 CardMaximizeButton::CardMaximizeButton(TapFn onMaximize, QWidget *parent) : QWidget(parent)

@@ -48,6 +48,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void retranslate();
@@ -57,6 +59,7 @@ private:
     TextFn m_tooltip;
     TapFn m_onTap;
     QPointF m_inkCentre;
+    bool m_keyboardFocus = false;
     AnimationController *m_grow;
     AnimationController *m_fade;
 };

@@ -1,10 +1,15 @@
 #include "ui/nav/hub_page.h"
 
+#include "core/l10n.h"
 #include "ui/design/app_palette.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/ui_events.h"
 #include "ui/widgets/text_label.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,7 +38,10 @@ public:
         setObjectName(QStringLiteral("hub_page_back"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(kIconButton, kIconButton);
+        retranslate();
+        connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { retranslate(); });
     }
 
 protected:
@@ -49,6 +57,33 @@ protected:
             p.drawEllipse(QRectF(rect()));
         }
         icons::paint(p, QRectF(rect()), QStringLiteral("arrow_back_rounded"), Hub::onBand(), kBackIconSize);
+        if (m_keyboardFocus)
+            focus_ring::paintCircle(p, QRectF(rect()).center(), kIconButton / 2.0);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (!event->isAutoRepeat() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            event->accept();
+            HubPage::pop(this);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        m_keyboardFocus = focus_ring::byKeyboard(event);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        m_keyboardFocus = false;
+        update();
     }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -68,7 +103,14 @@ protected:
     }
 
 private:
+    void retranslate()
+    {
+        setToolTip(HubPage::backTooltip());
+        setAccessibleName(HubPage::backTooltip());
+    }
+
     bool m_pressed = false;
+    bool m_keyboardFocus = false;
 };
 
 // The body's surface: the page background, its top corners rounded (the clip effect cuts the
@@ -89,6 +131,11 @@ protected:
 };
 
 } // namespace
+
+QString HubPage::backTooltip()
+{
+    return L10n::tr("Voltar", "Back", "Atrás");
+}
 
 HubPage::HubPage(const QString &title, QWidget *body, QList<QWidget *> actions, qreal maxWidth,
                  QWidget *parent)

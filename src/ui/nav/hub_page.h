@@ -46,6 +46,8 @@ public:
     static QCoro::Task<QVariant> push(QWidget *context, std::function<QWidget *()> builder);
     // Closes the innermost pushed page that contains `inside`; nothing when none does.
     static void pop(QWidget *inside, QVariant result = {});
+    // The back arrow's tooltip, as the toolkit words it.
+    static QString backTooltip();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

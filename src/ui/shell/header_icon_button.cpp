@@ -1,10 +1,13 @@
 #include "ui/shell/header_icon_button.h"
 
 #include "ui/design/app_layout.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/ui_events.h"
 
 #include <QFocusEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,8 +103,7 @@ void HeaderIconButton::enterEvent(QEnterEvent *event)
 void HeaderIconButton::focusInEvent(QFocusEvent *event)
 {
     QAbstractButton::focusInEvent(event);
-    // Only focus reached by the keyboard is shown; a click's focus is not.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = focus_ring::byKeyboard(event);
     update();
 }
 
@@ -121,15 +123,19 @@ void HeaderIconButton::leaveEvent(QEvent *event)
 
 void HeaderIconButton::paintEvent(QPaintEvent *)
 {
-    const qreal ink = isDown() ? m_st.pressAlpha : (m_hovered || m_keyboardFocus) ? m_st.hoverAlpha : 0;
-    if (ink <= 0)
+    const qreal ink = isDown() ? m_st.pressAlpha : m_hovered ? m_st.hoverAlpha : 0;
+    if (ink <= 0 && !m_keyboardFocus)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor c = m_st.inkColor();
-    c.setAlphaF(ink);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
     const QPointF centre = QRectF(rect()).center();
-    p.drawEllipse(centre, m_st.ink / 2.0, m_st.ink / 2.0);
+    if (ink > 0) {
+        QColor c = m_st.inkColor();
+        c.setAlphaF(ink);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(centre, m_st.ink / 2.0, m_st.ink / 2.0);
+    }
+    if (m_keyboardFocus)
+        focus_ring::paintCircle(p, centre, std::min({qreal(m_st.ink), qreal(width()), qreal(height())}) / 2.0);
 }

@@ -18,6 +18,7 @@
 #include "ui/shell/nav_rail.h"
 #include "ui/shell/notices.h"
 #include "ui/shell/private_war_log_notice.h"
+#include "ui/shell/shell_focus_order.h"
 #include "ui/shell/shell_header.h"
 #include "ui/shell/store_update_notice.h"
 #include "ui/shell/streams_screen.h"
@@ -93,6 +94,9 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
     });
     connect(m_state, &HomeShellState::overlaysDismissRequested, this, &HomeShell::dismissOverlays);
 
+    // Children join the focus chain in the order they are made: Tab reads the header, then the
+    // tab content, the notices and the tab items.
+    m_header = new ShellHeader(*m_state, this);
     m_stack = new AnimatedIndexedStack(this);
     m_stack->setObjectName(QStringLiteral("shell-tabs"));
     for (int tab = 0; tab < HomeShellState::kTabCount; ++tab) {
@@ -107,11 +111,10 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
         m_stack->addWidget(slot);
     }
 
+    m_notices = new NoticesColumn(*m_state, this);
     auto select = [this](int tab) { m_state->selectTab(tab); };
     m_bar = new NavBar(select, this);
     m_rail = new NavRail(select, this);
-    m_notices = new NoticesColumn(*m_state, this);
-    m_header = new ShellHeader(*m_state, this);
 
     connect(m_state, &HomeShellState::changed, this, &HomeShell::rebuild);
     connect(&PipService::active(), &BoolNotifier::changed, this, &HomeShell::rebuild);
@@ -190,6 +193,8 @@ void HomeShell::relayout()
     const bool live = m_state->liveMode();
     const bool rail = usesRail();
     const bool bottom = !pip && !live;
+    // At the window's bottom edge (the rail layout) the notices keep a margin below them too.
+    m_notices->setBottomInset(rail ? NoticesColumn::kInset : 0);
     const int noticesHeight = bottom ? heightOf(m_notices, w) : 0;
 
     QRect stackRect(0, 0, w, h);
@@ -285,6 +290,29 @@ bool HomeShell::backRequest()
     return m_state->handleBack();
 }
 
+QList<QWidget *> HomeShell::focusOrder() const
+{
+    QList<QWidget *> order;
+    for (const QWidget *zone : {static_cast<const QWidget *>(m_header), static_cast<const QWidget *>(m_stack),
+                                static_cast<const QWidget *>(m_notices), static_cast<const QWidget *>(m_bar),
+                                static_cast<const QWidget *>(m_rail)})
+        order += shell_focus::inReadingOrder(shell_focus::stopsIn(zone), this);
+    return order;
+}
+
+bool HomeShell::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const QList<QWidget *> order = focusOrder();
+    if (!focus || !isAncestorOf(focus) || order.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const int count = int(order.size());
+    const int at = int(order.indexOf(focus));
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool HomeShell::eventFilter(QObject *watched, QEvent *event)
 {
     if (!watched->isWidgetType())
@@ -335,7 +363,7 @@ bool HomeShell::event(QEvent *event)
 void HomeShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Usage::instance().setLayout(usageLayoutFor(width()));
+    m_state->usage().setLayout(usageLayoutFor(width()));
     relayout();
 }
 

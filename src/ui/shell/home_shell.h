@@ -65,8 +65,13 @@ public:
     // "three" from kThreeFrom, "wide" from kWideFrom, else "narrow".
     static QString usageLayoutFor(int width);
 
+    // Where Tab goes from here: the header, the shown tab, the notices, the bar or the rail, each in
+    // reading order.
+    QList<QWidget *> focusOrder() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

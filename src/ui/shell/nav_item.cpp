@@ -1,12 +1,14 @@
 #include "ui/shell/nav_item.h"
 
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -192,6 +194,13 @@ void NavItem::paintEvent(QPaintEvent *)
                          std::max(natural, line.width()), line.height());
     drawText(p, textBox, style, m_label, Qt::AlignHCenter | Qt::AlignTop, 1);
     p.restore();
+
+    if (m_keyboardFocus) {
+        // Around the pill and the label together.
+        const qreal labelWidth = std::min<qreal>(natural * scale, width());
+        const qreal ringWidth = std::min<qreal>(width(), std::max<qreal>(m_st.pillWidth, labelWidth) + 12);
+        focus_ring::paint(p, QRectF((width() - ringWidth) / 2, 0, ringWidth, height()), m_st.pillRadius);
+    }
 }
 
 void NavItem::setPressed(bool pressed)
@@ -236,6 +245,20 @@ void NavItem::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void NavItem::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardFocus = focus_ring::byKeyboard(event);
+    update();
+}
+
+void NavItem::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
 }
 
 void NavItem::leaveEvent(QEvent *event)

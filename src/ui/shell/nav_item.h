@@ -62,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void retranslate();
@@ -76,5 +78,6 @@ private:
     IconPainter m_iconPainter;
     bool m_selected = false;
     bool m_pressed = false;
+    bool m_keyboardFocus = false;
     AnimationController *m_pill;
 };

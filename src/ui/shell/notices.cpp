@@ -6,10 +6,11 @@
 #include "ui/widgets/usage_notice_banner.h"
 
 #include <QEvent>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 NoticesColumn::NoticesColumn(HomeShellState &state, QWidget *parent)
-    : NoticesColumn([&state] { state.openSettings(); }, parent)
+    : NoticesColumn([&state] { state.openSettings(); }, parent, &state.usage())
 {}
 
 NoticesColumn::NoticesColumn(std::function<void()> openSettings, QWidget *parent, Usage *usage)
@@ -23,17 +24,67 @@ NoticesColumn::NoticesColumn(std::function<void()> openSettings, QWidget *parent
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(m_usageBanner);
-    column->addWidget(m_downloadBanner);
+}
+
+void NoticesColumn::setBottomInset(int inset)
+{
+    if (inset == m_bottomInset)
+        return;
+    m_bottomInset = inset;
+    updateGeometry();
+    place();
+}
+
+namespace {
+
+int bannerHeight(const QWidget *banner, int width)
+{
+    return banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
+}
+
+} // namespace
+
+int NoticesColumn::contentHeight(int width) const
+{
+    const int inner = std::max(0, width - 2 * kInset);
+    return bannerHeight(m_usageBanner, inner) + bannerHeight(m_downloadBanner, inner);
+}
+
+int NoticesColumn::heightForWidth(int width) const
+{
+    const int content = contentHeight(width);
+    return content > 0 ? kInset + content + m_bottomInset : 0;
+}
+
+QSize NoticesColumn::sizeHint() const
+{
+    const int w = std::max(m_usageBanner->sizeHint().width(), m_downloadBanner->sizeHint().width());
+    return {w + 2 * kInset, heightForWidth(w + 2 * kInset)};
+}
+
+void NoticesColumn::place()
+{
+    const int inner = std::max(0, width() - 2 * kInset);
+    const int usage = bannerHeight(m_usageBanner, inner);
+    m_usageBanner->setGeometry(kInset, kInset, inner, usage);
+    m_downloadBanner->setGeometry(kInset, kInset + usage, inner, bannerHeight(m_downloadBanner, inner));
+}
+
+void NoticesColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
 }
 
 bool NoticesColumn::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange)
         attachHost();
+    if (event->type() == QEvent::LayoutRequest) {
+        // A banner appeared, went or changed its height.
+        updateGeometry();
+        place();
+    }
     return QWidget::event(event);
 }
 

@@ -5,6 +5,7 @@
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/app_text.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
@@ -381,8 +382,7 @@ void ShellAccount::enterEvent(QEnterEvent *event)
 void ShellAccount::focusInEvent(QFocusEvent *event)
 {
     QAbstractButton::focusInEvent(event);
-    // Only focus reached by the keyboard is shown; a click's focus is not.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = focus_ring::byKeyboard(event);
     update();
 }
 
@@ -421,7 +421,7 @@ void ShellAccount::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
-    const qreal ink = isDown() ? m_st.pressAlpha : (m_hovered || m_keyboardFocus) ? m_st.hoverAlpha : 0;
+    const qreal ink = isDown() ? m_st.pressAlpha : m_hovered ? m_st.hoverAlpha : 0;
     if (ink > 0) {
         QColor c = m_st.ink();
         c.setAlphaF(ink);
@@ -429,6 +429,8 @@ void ShellAccount::paintEvent(QPaintEvent *)
         p.setBrush(c);
         p.drawRoundedRect(QRectF(m_content), m_st.inkRadius, m_st.inkRadius);
     }
+    if (m_keyboardFocus)
+        focus_ring::paint(p, QRectF(m_content), m_st.inkRadius);
 
     const QString second = secondLine();
     const TextStyle &top = accountTitleStyle(m_st);

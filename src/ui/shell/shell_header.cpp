@@ -9,6 +9,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "services/home_shell_state.h"
+#include "ui/nav/hub_page.h"
 #include "ui/shell/header_icon_button.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_chip_switcher.h"
@@ -91,7 +92,7 @@ QString ShellHeader::liveWarsTooltip(bool liveNow)
 
 QString ShellHeader::backTooltip()
 {
-    return L10n::tr("Voltar", "Back", "Atrás");
+    return HubPage::backTooltip();
 }
 
 QString ShellHeader::streamsTooltip()
@@ -242,6 +243,19 @@ void ShellHeader::syncChip()
     auto *chip = new ShellAccount(isClan, tags, m_state.repository(), [this] { tapChip(); });
     chip->setObjectName(QStringLiteral("header_account"));
     m_switcher->setChip(chip, current != nullptr);
+    syncTabOrder();
+}
+
+void ShellHeader::syncTabOrder()
+{
+    QWidget *previous = m_backToLive;
+    for (QWidget *next : {static_cast<QWidget *>(m_switcher->chip()), static_cast<QWidget *>(m_support),
+                          static_cast<QWidget *>(m_liveWars), static_cast<QWidget *>(m_filters)}) {
+        if (!next)
+            continue;
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void ShellHeader::tapChip()
@@ -286,6 +300,7 @@ void ShellHeader::syncLiveWarsButton()
         });
     }
     m_accountLayout->insertWidget(m_accountLayout->indexOf(m_filters), m_liveWars);
+    syncTabOrder();
 }
 
 void ShellHeader::syncFilters()

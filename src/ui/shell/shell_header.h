@@ -85,6 +85,9 @@ private:
     void sync();
     void syncChip();
     void syncLiveWarsButton();
+    // Keeps the account row's controls in the window's focus chain in their left-to-right order,
+    // also for the chip and the live wars button that are made later than the others.
+    void syncTabOrder();
     void syncFilters();
     void syncLiveControls();
     void releaseLiveControls();

@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "services/store_update.h"
 #include "ui/design/app_text.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/nav/overlay_host.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/text_label.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,7 +83,26 @@ protected:
         const qreal r = height() / 2.0;
         BoxDecoration{face, CornerRadii::all(r), std::nullopt, std::nullopt}.paint(p, QRectF(rect()));
         drawText(p, QRectF(rect()), filledLabelStyle(), updateLabel(), Qt::AlignCenter, 1);
+        if (m_keyboardFocus)
+            focus_ring::paint(p, QRectF(rect()), r);
     }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        m_keyboardFocus = focus_ring::byKeyboard(event);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        m_keyboardFocus = false;
+        update();
+    }
+
+private:
+    bool m_keyboardFocus = false;
 };
 
 // The dialog's box, laid out as the header draws it.

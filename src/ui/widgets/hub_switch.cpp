@@ -2,9 +2,11 @@
 
 #include "ui/design/animation.h"
 #include "ui/design/app_theme.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,6 +75,22 @@ void HubSwitch::paintEvent(QPaintEvent *)
     const qreal cx = anim::lerp(track.left() + radius, track.right() - radius, t);
     p.setBrush(mixColors(theme.switchThumbOff, theme.switchThumbOn, t));
     p.drawEllipse(QPointF(cx, track.center().y()), diameter / 2, diameter / 2);
+    if (m_keyboardFocus)
+        focus_ring::paint(p, track, radius);
+}
+
+void HubSwitch::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardFocus = focus_ring::byKeyboard(event);
+    update();
+}
+
+void HubSwitch::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
 }
 
 void HubSwitch::mousePressEvent(QMouseEvent *event)

@@ -44,6 +44,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void flip();
@@ -52,4 +54,5 @@ private:
     ColorFn m_activeColor;
     bool m_checked = false;
     bool m_pressed = false;
+    bool m_keyboardFocus = false;
 };

@@ -2,8 +2,10 @@
 
 #include "platform/haptics.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/motion.h"
 
+#include <QFocusEvent>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +14,28 @@
 
 namespace {
 constexpr int kPressMs = 120;
+
+// Draws the focus ring over the Pressable's child; never takes a mouse event.
+class PressableFocusRing : public QWidget {
+public:
+    explicit PressableFocusRing(const Pressable *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        focus_ring::paint(p, QRectF(rect()), m_owner->focusRadius());
+    }
+
+private:
+    const Pressable *m_owner;
+};
+
 } // namespace
 
 // Draws its widget scaled by a factor about the centre of the widget's rectangle. At factor 1 the
@@ -50,7 +74,7 @@ private:
 
 Pressable::Pressable(QWidget *child, TapFn onTap, qreal scale, QWidget *parent)
     : QWidget(parent), m_stage(new QWidget(this)), m_child(child), m_onTap(std::move(onTap)), m_scale(scale),
-      m_press(new AnimationController(kPressMs, this))
+      m_press(new AnimationController(kPressMs, this)), m_ring(new PressableFocusRing(this, this))
 {
     const QSizePolicy policy = child ? child->sizePolicy() : sizePolicy();
     setSizePolicy(policy);
@@ -82,6 +106,36 @@ qreal Pressable::currentFactor() const
     return anim::lerp(1, m_scale, m_press->value());
 }
 
+void Pressable::setFocusRadius(qreal radius)
+{
+    m_focusRadius = radius;
+    m_ring->update();
+}
+
+bool Pressable::showsFocusRing() const
+{
+    return m_ring->isVisibleTo(this);
+}
+
+void Pressable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_ring->setGeometry(rect());
+}
+
+void Pressable::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_ring->setVisible(m_onTap && focus_ring::byKeyboard(event));
+    m_ring->raise();
+}
+
+void Pressable::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_ring->hide();
+}
+
 void Pressable::setOnTap(TapFn onTap)
 {
     m_onTap = std::move(onTap);
@@ -100,6 +154,7 @@ void Pressable::applyTappable()
     }
     // Inert: exactly the child.
     setFocusPolicy(Qt::NoFocus);
+    m_ring->hide();
     m_pressed = false;
     m_press->setValue(0);
     if (m_effect) {

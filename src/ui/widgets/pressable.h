@@ -6,7 +6,8 @@
 //
 // The whole rectangle is hit-testable: presses on painted children that ignore them (and on
 // transparent parts) reach the Pressable. Leaving the rectangle while pressed cancels the tap.
-// A focused Pressable is tapped with Space or Enter.
+// A focused Pressable is tapped with Space or Enter; focus reached by the keyboard shows the focus
+// ring over the child, with corners of focusRadius (14 unless set).
 
 #include <QWidget>
 
@@ -37,6 +38,10 @@ public:
     // The factor the child is drawn with now (1 at rest, scale() at the end of a press).
     qreal currentFactor() const;
 
+    void setFocusRadius(qreal radius);
+    qreal focusRadius() const { return m_focusRadius; }
+    bool showsFocusRing() const;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -45,6 +50,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setPressed(bool pressed);
@@ -60,4 +68,6 @@ private:
     bool m_pressed = false;
     AnimationController *m_press;
     PressScaleEffect *m_effect = nullptr;
+    QWidget *m_ring;
+    qreal m_focusRadius = 14;
 };

@@ -2,12 +2,14 @@
 
 #include "core/palette_flag.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -209,6 +211,10 @@ bool Tarvok3DButton::event(QEvent *event)
         setText(m_text->text());
         layoutLabel();
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        m_keyboardFocus = event->type() == QEvent::FocusIn && focus_ring::byKeyboard(static_cast<QFocusEvent *>(event));
+        update();
+    }
     return QAbstractButton::event(event);
 }
 
@@ -241,4 +247,6 @@ void Tarvok3DButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     Hub::card(paintedFaceColor(), kRadius).paint(p, QRectF(rect()));
+    if (m_keyboardFocus)
+        focus_ring::paint(p, QRectF(rect()), Hub::snapCardRadius(kRadius));
 }

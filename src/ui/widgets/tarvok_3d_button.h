@@ -111,5 +111,6 @@ private:
     AnimationController *m_fade;
     QColor m_fadeFrom;
     Face m_shownFace;
+    bool m_keyboardFocus = false;
     AnimationController *m_grow;
 };

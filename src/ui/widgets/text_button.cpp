@@ -2,6 +2,7 @@
 
 #include "ui/design/app_theme.h"
 #include "ui/design/decoration.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 
@@ -117,8 +118,8 @@ void TextButton::paintEvent(QPaintEvent *)
     const TextStyle &style = m_style();
     const QColor ink = color();
 
-    // Overlay: splash while pressed, highlight while hovered or focused from the keyboard.
-    if (enabled && (m_pressed || m_hovered || m_keyboardFocus)) {
+    // Overlay: splash while pressed, highlight while hovered; the ring while focused from the keyboard.
+    if (enabled && (m_pressed || m_hovered)) {
         BoxDecoration overlay{m_pressed ? theme.splash : theme.highlight, CornerRadii::all(kRadius),
                               std::nullopt, std::nullopt};
         overlay.paint(p, QRectF(rect()));
@@ -138,6 +139,10 @@ void TextButton::paintEvent(QPaintEvent *)
         const QRectF labelRect(left + iconSpace(), (height() - label.height()) / 2,
                                std::min(lw, label.width() + 1), label.height());
         drawText(p, labelRect, style.withColor(ink), m_text, Qt::AlignHCenter | Qt::AlignTop);
+    }
+    if (enabled && m_keyboardFocus) {
+        p.setOpacity(1);
+        focus_ring::paint(p, QRectF(rect()), kRadius);
     }
 }
 
@@ -212,7 +217,7 @@ void TextButton::changeEvent(QEvent *event)
 
 void TextButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = focus_ring::byKeyboard(event);
     update();
     QWidget::focusInEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "services/usage/privacy_policy.h"
 #include "services/usage/usage.h"
+#include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/widgets/text_button.h"
@@ -32,7 +33,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        Hub::card(std::nullopt, 18).paint(p, QRectF(rect()));
+        BoxDecoration card = Hub::card(std::nullopt, 18);
+        // On the light theme's white bar a white card needs an edge.
+        if (AppPalette::current().isLight)
+            card.border = BorderSide{Hub::outline(), 1};
+        card.paint(p, QRectF(rect()));
     }
 };
 

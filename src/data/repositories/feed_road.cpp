@@ -105,8 +105,8 @@ QCoro::Task<QList<NewsPost>> FeedRoad::tarvokNews()
         co_return {};
     const QList<NewsPost> previous = m_news.value(lang).posts;
     m_news.insert(lang, NewsEntry{Clock::current().now(), previous, kNewsShortLifetimeSecs});
-    // With nothing to stand in, a failure is reported, not shown as "no news".
-    if (previous.isEmpty())
+    // With nothing to stand in, a reply that is no news is reported, not shown as "no news".
+    if (previous.isEmpty() && road_support::isReplyFault(failure))
         std::rethrow_exception(failure);
     co_return previous.mid(0, kNewsPosts);
 }
@@ -173,12 +173,13 @@ QCoro::Task<CommunityHighlights> FeedRoad::loadCommunityHighlights(quint64 gener
     } catch (...) {
         failure = std::current_exception();
     }
-    // A failure is kept as briefly as empty highlights, then asked again.
+    // A failure is kept as briefly as empty highlights, then asked again. A failed request gives empty
+    // highlights; a reply that is no highlights fails.
     if (self && highlights.isEmpty() && m_highlights && m_highlights->generation == generation) {
         m_highlights->at =
             Clock::current().now().addSecs(-(kHighlightsLifetimeSecs - kHighlightsEmptyLifetimeSecs));
     }
-    if (failure)
+    if (road_support::isReplyFault(failure))
         std::rethrow_exception(failure);
     co_return highlights;
 }

@@ -30,15 +30,16 @@ public:
     // Kept 60 s under the trimmed, lower-cased name; a blank name gives none without a request.
     // Fails like scheduleBetween and then keeps nothing.
     QCoro::Task<QList<UpcomingMatch>> upcomingMatches(QString teamName);
-    // At most the first 3 posts when served from memory. A failed request, or a reply that is no
-    // array, gives the previous posts; with none it fails (the unexpected-reply text for the reply).
+    // At most the first 3 posts when served from memory. A failed request gives the previous posts or
+    // none; a reply that is no list of posts (or that the client could not decode) gives the previous
+    // posts, and with none it fails.
     QCoro::Task<QList<NewsPost>> tarvokNews();
     // After the army catalog; none for a 404. A reply that is no object (or a page turned into
     // {"status": …}) fails with the unexpected-reply text; other failures reach the caller.
     QCoro::Task<std::optional<CommunityStats>> communityStats(CommunityStatsOptions options);
-    // Callers within the lifetime get the same task, finished or not. A failed request, or a reply
-    // that is no object (the unexpected-reply text), fails; the failure is kept as briefly as empty
-    // highlights.
+    // Callers within the lifetime get the same task, finished or not. A failed request gives empty
+    // highlights; a reply that is no object (or that the client could not decode) fails. Either is
+    // kept as briefly as empty highlights.
     SharedTask<CommunityHighlights> communityHighlights();
     // Completes when the army catalog is loaded or was tried (at most 5 s); never fails.
     QCoro::Task<void> ensureArmyCatalog();

@@ -33,6 +33,9 @@ bool isTextPage(const json::Document &reply);
 // Throw ApiException with the unexpected-reply text unless the reply's root is an object that is no
 // text page, or an array.
 void requireObject(const json::Document &reply);
+// Whether a failure is of the reply itself (one that is no data: not decodable, too large, of another
+// shape) rather than of the request (transport, a status of 400 or more).
+bool isReplyFault(const std::exception_ptr &failure);
 void requireArray(const json::Document &reply);
 
 // True while `at` is less than `lifetimeMs` before the current clock's now.

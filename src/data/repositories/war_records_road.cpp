@@ -214,6 +214,18 @@ void requireObject(const json::Document &reply)
         throw ApiException(unexpectedReplyMessage());
 }
 
+bool isReplyFault(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return !e.network() && !e.statusCode();
+    } catch (...) {
+    }
+    return false;
+}
+
 void requireArray(const json::Document &reply)
 {
     if (!reply.root().is_array())

@@ -244,9 +244,9 @@ TEST_F(HostileRepliesTest, RepliesThatAreNoDataFailEveryRoadAndLeaveTheStoreAsIt
         if (mode.liveWarFails)
             EXPECT_EQ(live.message.toStdString(), (mode.clientError ? raw.message : unexpectedText()).toStdString());
 
-        // Refused 20 MB bodies: the sanitised build spends up to about 2 s of loop time over the
-        // pass's dozen refusals, which the optimised build does in a few milliseconds each (see the
-        // hostile reply benchmark); only the other modes are bounded here.
+        // Refused 20 MB bodies: under the sanitisers one gap of this pass reached about 2 s on a busy
+        // machine, while the optimised build refuses such a body with a few milliseconds of loop
+        // time (the hostile reply benchmark measures it); only the other modes are bounded here.
         if (std::string_view(mode.name) != "20 MB")
             EXPECT_LT(probe.longestGapMs(), kBlockedLoopMs);
         probe.stop();

@@ -1,0 +1,896 @@
+#include "ui/live/live_war_card.h"
+
+#include "core/format.h"
+#include "core/l10n.h"
+#include "core/time/aligned_ticker.h"
+#include "core/time/clock.h"
+#include "services/live/live_card_rules.h"
+#include "services/live/live_war_source.h"
+#include "services/live/war_pair_stats.h"
+#include "ui/design/animation.h"
+#include "ui/design/decoration.h"
+#include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/design/text_style.h"
+#include "ui/hub/hub_sword_icon.h"
+#include "ui/widgets/themed_tooltip.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal kCardIconButton = 28; // a 20-px icon with 4 px around it
+constexpr qreal kCompareStripHeight = 42;
+constexpr qint64 kCompareRotateMs = 7000;
+
+QString cardTextPreparation()
+{
+    return L10n::tr("Preparação", "Preparation", "Preparación");
+}
+
+QColor withAlpha(QColor c, qreal alpha)
+{
+    c.setAlphaF(float(c.alphaF() * alpha));
+    return c;
+}
+
+// Paints text when a painter is given; gives its size either way.
+QSizeF cardText(QPainter *p, const QPointF &at, qreal width, const TextStyle &style, const QString &text,
+                Qt::Alignment align, int maxLines = 1)
+{
+    const QSizeF size = measureText(style, text, width, maxLines);
+    if (p) {
+        QRectF r(at, QSizeF(width, size.height()));
+        drawText(*p, r, style, text, align | Qt::AlignTop, maxLines);
+    }
+    return size;
+}
+
+} // namespace
+
+LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCardForm form, QWidget *parent)
+    : QWidget(parent), m_tracker(tracker), m_source(source), m_form(std::move(form))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(true);
+    m_pulse = new AnimationController(2100, this);
+    m_pulse->setFollowsReducedMotion(false);
+    connect(m_pulse, &AnimationController::valueChanged, this, [this] { update(); });
+    connect(&m_tracker, &LiveWarTracker::changed, this, [this] {
+        relayout();
+        scheduleEnd();
+        loadCompare();
+    });
+    connect(&m_tracker, &LiveWarTracker::pulse, this, [this] { m_pulse->forward(anim::Curve::linear, 0.0); });
+    connect(&m_tracker, &LiveWarTracker::countdownChanged, this, [this] {
+        updateRegion(Region::indicator);
+        updateRegion(Region::stale);
+    });
+    if (m_form.compact)
+        setMinimumSize(1, 1);
+    relayout();
+    scheduleEnd();
+    loadCompare();
+}
+
+LiveWarCard::~LiveWarCard()
+{
+    AlignedTicker::seconds().remove(this);
+    if (m_endTimer != 0)
+        Scheduler::current().cancel(m_endTimer);
+    if (m_compareTimer != 0)
+        Scheduler::current().cancel(m_compareTimer);
+}
+
+AnimationController &LiveWarCard::pulse() const
+{
+    return *m_pulse;
+}
+
+qreal LiveWarCard::fitNameFontSize(const QString &name, qreal width)
+{
+    const qreal m = measureText(Hub::title(15), name).width();
+    if (m <= width || m <= 0)
+        return 15;
+    return std::max(15 * width / m, 10.0);
+}
+
+QSize LiveWarCard::sizeHint() const
+{
+    return QSize(420, heightForWidth(420));
+}
+
+int LiveWarCard::heightForWidth(int width) const
+{
+    return int(std::ceil(run(nullptr, width, 0, false).height));
+}
+
+void LiveWarCard::relayout()
+{
+    const qreal k = scale();
+    m_layout = run(nullptr, width() / k, height() / k, false);
+    if (!m_form.compact)
+        updateGeometry();
+    update();
+}
+
+void LiveWarCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void LiveWarCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    AlignedTicker::seconds().add(this, [this] { onSecond(); });
+}
+
+void LiveWarCard::hideEvent(QHideEvent *event)
+{
+    AlignedTicker::seconds().remove(this);
+    QWidget::hideEvent(event);
+}
+
+void LiveWarCard::onSecond()
+{
+    updateRegion(Region::countdown);
+}
+
+void LiveWarCard::scheduleEnd()
+{
+    const QDateTime end = m_tracker.params().war.date;
+    if (end == m_endArmedFor && m_endTimer != 0)
+        return;
+    if (m_endTimer != 0)
+        Scheduler::current().cancel(m_endTimer);
+    m_endTimer = 0;
+    m_endArmedFor = end;
+    const qint64 left = Clock::current().now().msecsTo(end);
+    if (left < 0)
+        return;
+    m_endTimer = Scheduler::current().schedule(left, [this] {
+        m_endTimer = 0;
+        // The status may appear (it was hidden while running), so the whole card is laid out.
+        relayout();
+    });
+}
+
+QRectF LiveWarCard::regionRect(Region region) const
+{
+    const QRectF r = m_layout.regions[int(region)];
+    const qreal k = scale();
+    return QRectF(r.topLeft() * k, r.size() * k);
+}
+
+QRectF LiveWarCard::hitRect(Hit hit) const
+{
+    const qreal k = scale();
+    for (const HitRegion &h : m_layout.hits)
+        if (h.hit == hit)
+            return QRectF(h.rect.topLeft() * k, h.rect.size() * k);
+    return {};
+}
+
+void LiveWarCard::updateRegion(Region region)
+{
+    const QRectF r = regionRect(region);
+    if (!r.isEmpty())
+        update(r.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void LiveWarCard::loadCompare()
+{
+    const RecentClanWar &row = m_tracker.params().war;
+    if (m_compareLoading || !m_form.onCompare || row.opponentTag.trimmed().isEmpty() || m_form.compact)
+        return;
+    if (row.isInWar() && m_tracker.live())
+        return;
+    m_compareLoading = true;
+    const QPointer<LiveWarCard> self(this);
+    const qint64 teamSize = row.effectiveTeamSize();
+    const auto one = [self, teamSize](QString tag, QString modality, bool mine) -> QCoro::Task<void> {
+        std::optional<ClanSummary> summary;
+        try {
+            summary = co_await WarPairStats::side(self->m_source, tag, modality, teamSize);
+        } catch (...) {
+            summary.reset();
+        }
+        if (!self || !summary || summary->metrics.attacks == 0)
+            co_return;
+        (mine ? self->m_clanSummary : self->m_opponentSummary) = std::move(summary);
+        if (self->m_compareTimer == 0)
+            self->m_compareTimer = Scheduler::current().schedulePeriodic(kCompareRotateMs, [s = self.data()] {
+                ++s->m_compareTick;
+                s->update(s->hitRect(Hit::compare).toAlignedRect());
+            });
+        self->update();
+    };
+    one(m_tracker.params().clanTag, row.modality, true);
+    if (self)
+        one(row.opponentTag, row.modality, false);
+}
+
+void LiveWarCard::paintEvent(QPaintEvent *event)
+{
+    ++m_paintCount;
+    m_painted.append(event->rect());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal k = scale();
+    p.scale(k, k);
+    const qreal w = width() / k;
+    const qreal h = height() / k;
+    m_layout = run(&p, w, h, false);
+    // The pulse glow: three flashes over the animation, nothing while it stands still.
+    const qreal t = m_pulse->value();
+    const qreal a = m_pulse->isAnimating() ? std::abs(std::sin(3 * M_PI * t)) : 0.0;
+    if (a > 0) {
+        const std::optional<win_predictor::WarInsight> &headline = m_tracker.headline();
+        const QColor glow =
+            headline && headline->side() == win_predictor::InsightSide::opponent ? Hub::info() : Hub::accent();
+        const QRectF box(1.5, 1.5, w - 3, h - 3);
+        BoxDecoration d;
+        d.color = Qt::transparent;
+        d.radii = CornerRadii::all(24);
+        d.border = BorderSide{withAlpha(glow, a), 3};
+        d.shadow = BoxShadow{withAlpha(glow, 0.35 * a), 18};
+        d.paint(p, box);
+    }
+}
+
+QImage LiveWarCard::capture(qreal devicePixelRatio) const
+{
+    const qreal k = scale();
+    const QSize size = this->size();
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(k, k);
+    run(&p, size.width() / k, size.height() / k, true);
+    return image;
+}
+
+void LiveWarCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    const QPointF at = event->position() / scale();
+    for (const HitRegion &h : std::as_const(m_layout.hits)) {
+        if (!h.rect.contains(at))
+            continue;
+        const std::shared_ptr<const LiveWar> live = m_tracker.live();
+        switch (h.hit) {
+        case Hit::openClan:
+            if (m_form.onOpenClan)
+                m_form.onOpenClan();
+            break;
+        case Hit::openOpponent:
+            if (m_form.onOpenOpponent)
+                m_form.onOpenOpponent();
+            break;
+        case Hit::recap:
+            if (m_form.onOpenRecap && live)
+                m_form.onOpenRecap(*live);
+            break;
+        case Hit::download:
+            if (m_form.onDownload)
+                m_form.onDownload();
+            break;
+        case Hit::league:
+            if (m_form.onOpenLeague)
+                m_form.onOpenLeague();
+            break;
+        case Hit::toggle:
+            if (m_form.onToggleMaximize)
+                m_form.onToggleMaximize();
+            break;
+        case Hit::compare:
+            if (m_form.onCompare)
+                m_form.onCompare();
+            break;
+        case Hit::collapse:
+            m_collapsed = !m_collapsed;
+            relayout();
+            break;
+        case Hit::stream:
+            break; // no live stream of this clan: the button is inert
+        }
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+QString LiveWarCard::toolTipAt(const QPoint &pos) const
+{
+    const QPointF at = QPointF(pos) / scale();
+    for (const HitRegion &h : m_layout.hits)
+        if (h.rect.contains(at))
+            return h.tooltip;
+    return {};
+}
+
+bool LiveWarCard::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The painted controls answer with their own texts, in the app's tooltip box.
+        const QString tip = toolTipAt(static_cast<QHelpEvent *>(event)->pos());
+        if (tip.isEmpty())
+            ThemedToolTips::install().hide();
+        else
+            ThemedToolTips::install().showFor(this, tip);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturing) const
+{
+    using namespace live_card;
+    Layout out;
+    const QDateTime now = Clock::current().now();
+    const LiveCardParams &params = m_tracker.params();
+    const RecentClanWar &row = params.war;
+    const LiveWar *live = m_tracker.live().get();
+    const bool compact = m_form.compact;
+    const bool inWar = row.isInWar();
+    const bool ended = inWar && live && live->isEnded();
+    const bool fullInWar = inWar && !compact;
+    const QColor status = inWar ? Hub::accent() : Hub::info();
+    const QString clanName = row.clanName.trimmed().isEmpty() ? params.clanName : row.clanName.trimmed();
+    const QString opponentName = row.opponentName.trimmed().isEmpty()
+                                     ? L10n::tr("Oponente", "Opponent", "Oponente")
+                                     : row.opponentName.trimmed();
+    const std::optional<win_predictor::WinChance> chance = m_tracker.winChance();
+    const bool leagueShown = m_form.onOpenLeague && live && live->isLeague();
+    const bool compactTimeBlock = compact && inWar && !ended && !chance;
+    const bool recapReady = live && live->isEnded() && m_form.onOpenRecap && m_form.canRecap && m_form.canRecap(*live);
+    const qreal pad = compact ? 12 : 18;
+    const qreal inner = w - 2 * pad;
+
+    if (p) {
+        BoxDecoration card = Hub::card();
+        card.paint(*p, QRectF(0, 0, w, h > 0 ? h : heightForWidth(int(w))));
+    }
+    const auto hit = [&](Hit kind, const QRectF &rect, const QString &tip) {
+        out.hits.append(HitRegion{kind, rect, tip});
+    };
+    const auto iconButton = [&](Hit kind, const QRectF &box, const QString &icon, const QColor &color, qreal size,
+                                const QString &tip, bool hidden) {
+        if (p && !hidden)
+            icons::paint(*p, box, icon, color, size);
+        hit(kind, box, tip);
+    };
+
+    qreal y = pad;
+    // --- Top row ---
+    const bool topRow = !fullInWar || m_form.onToggleMaximize || leagueShown || ended;
+    if (topRow) {
+        qreal rowH = 0;
+        qreal x = pad;
+        if (!fullInWar) {
+            const QString pill = inWar ? statusText(row.date, ended, false, now).value_or(QString())
+                                       : cardTextPreparation();
+            const TextStyle &st = Hub::caption(status);
+            const QSizeF ts = measureText(st, pill);
+            const QRectF box(x, y, ts.width() + 16, ts.height() + 6);
+            if (p) {
+                BoxDecoration d;
+                d.color = withAlpha(status, 0.16);
+                d.radii = CornerRadii::all(6);
+                d.paint(*p, box);
+                drawText(*p, box.adjusted(8, 3, -8, -3), st, pill);
+            }
+            if (inWar)
+                out.regions[int(Region::status)] = box;
+            rowH = std::max(rowH, box.height());
+        }
+        qreal right = w - pad;
+        if (m_form.onToggleMaximize) {
+            const QRectF box(right - kCardIconButton, y, kCardIconButton, kCardIconButton);
+            iconButton(Hit::toggle, box, m_form.maximized ? "fullscreen_exit" : "fullscreen", Hub::accent(), 20,
+                       QString(), capturing);
+            right -= kCardIconButton;
+            rowH = std::max(rowH, kCardIconButton);
+        }
+        if (leagueShown) {
+            if (m_form.onToggleMaximize)
+                right -= 6;
+            const QString label = L10n::tr("Ver liga", "See league", "Ver liga");
+            const QSizeF ts = measureText(Hub::caption(Hub::accent()), label);
+            const QRectF box(right - (ts.width() + 18 + 19), y, ts.width() + 18 + 19, ts.height() + 10);
+            if (p && !capturing) {
+                BoxDecoration d;
+                d.color = withAlpha(Hub::accent(), 0.14);
+                d.radii = CornerRadii::all(8);
+                d.paint(*p, box);
+                icons::paint(*p, QRectF(box.left() + 9, box.top(), 14, box.height()), "emoji_events", Hub::accent(), 14);
+                drawText(*p, QRectF(box.left() + 28, box.top() + 5, ts.width() + 1, ts.height()),
+                         Hub::caption(Hub::accent()), label);
+            }
+            hit(Hit::league, box, L10n::tr("Ver a liga do clã", "See the clan's league", "Ver la liga del clan"));
+            right = box.left();
+            rowH = std::max(rowH, box.height());
+        }
+        // The download needs somebody to save the picture: without one it takes no space.
+        if (ended && m_form.onDownload) {
+            const qreal margin = m_form.onToggleMaximize ? 2 : 0;
+            const QRectF box(right - margin - kCardIconButton, y, kCardIconButton, kCardIconButton);
+            iconButton(Hit::download, box, "download", Hub::accent(), 20,
+                       L10n::tr("Baixar imagem do resultado", "Download result image", "Descargar imagen del resultado"),
+                       capturing);
+            right = box.left();
+        }
+        if (ended) {
+            if (recapReady) {
+                const QRectF recap(right - kCardIconButton, y, kCardIconButton, kCardIconButton);
+                iconButton(Hit::recap, recap, "play_circle", Hub::accent(), 20,
+                           L10n::tr("Ver resumo", "See summary", "Ver resumen"), capturing);
+            }
+            rowH = std::max(rowH, kCardIconButton);
+        }
+        y += rowH + (compact ? 10 : 16);
+    }
+
+    // --- Centre column, measured first: the sides share what is left ---
+    const QStringList meta = compact ? compactMetaLines(row, live) : QStringList{metaLine(row, live)};
+    const TextStyle &metaStyle = Hub::body(12, Hub::textDim(), 800);
+    qreal centreW = 0;
+    for (const QString &m : meta)
+        centreW = std::max(centreW, measureText(metaStyle, m).width());
+    if (fullInWar)
+        centreW = std::max(centreW, measureText(Hub::title(15), QStringLiteral("00:00:00")).width());
+    if (compactTimeBlock)
+        centreW = std::max(centreW, measureText(Hub::title(20), QStringLiteral("00:00:00")).width());
+    const qreal cpad = compact ? 4 : 8;
+    centreW = std::min(centreW + 2 * cpad, inner * 0.5);
+    const qreal sideW = (inner - centreW) / 2;
+    const qreal mainTop = y;
+
+    // --- Sides ---
+    struct SideArgs {
+        bool start;
+        QColor colour;
+        QString name;
+        bool hasOpen;
+        Hit openHit;
+        QString otherName;
+        qint64 stars;
+        std::optional<double> destruction;
+        std::optional<double> time;
+        std::optional<std::pair<qint64, qint64>> counts;
+    };
+    const auto countsOf = [&](const LiveWarSide &side) -> std::optional<std::pair<qint64, qint64>> {
+        if (!live)
+            return std::nullopt;
+        const qint64 total = std::max<qint64>(0, live->attacksTotal());
+        if (total <= 0)
+            return std::nullopt;
+        return std::pair{side.attacksUsed(), total};
+    };
+    const SideArgs clanSide{true,
+                            Hub::accent(),
+                            clanName,
+                            bool(m_form.onOpenClan),
+                            Hit::openClan,
+                            opponentName,
+                            live ? live->clan.stars : row.stars,
+                            live ? live->clan.attackersAvgDestruction() : std::optional<double>(row.avgDestruction),
+                            live ? live->clan.attackersAvgDuration() : std::nullopt,
+                            live ? countsOf(live->clan) : std::nullopt};
+    const SideArgs opponentSide{false,
+                                Hub::info(),
+                                opponentName,
+                                bool(m_form.onOpenOpponent),
+                                Hit::openOpponent,
+                                clanName,
+                                live ? live->opponent.stars : row.opponentStars,
+                                live ? live->opponent.attackersAvgDestruction()
+                                     : std::optional<double>(row.opponentDestruction),
+                                live ? live->opponent.attackersAvgDuration() : std::nullopt,
+                                live ? countsOf(live->opponent) : std::nullopt};
+    const auto nameHeight = [&](const QString &name, bool hasOpen) {
+        const qreal room = sideW - (hasOpen ? 20 : 0);
+        if (compact)
+            return measureText(Hub::title(fitNameFontSize(name, room)), name, room, 1).height();
+        return measureText(Hub::title(14), name, room, 2).height();
+    };
+    const auto side = [&](const SideArgs &s, qreal left) {
+        const Qt::Alignment align = s.start ? Qt::AlignLeft : Qt::AlignRight;
+        qreal sy = mainTop;
+        const qreal room = sideW - (s.hasOpen ? 20 : 0);
+        const qreal blockH = compact ? nameHeight(s.name, s.hasOpen)
+                                     : std::max(nameHeight(s.name, s.hasOpen), nameHeight(s.otherName, s.hasOpen));
+        const TextStyle &nameStyle = compact ? Hub::title(fitNameFontSize(s.name, room), s.colour)
+                                             : Hub::title(14, s.colour);
+        const QSizeF ns = measureText(nameStyle, s.name, room, compact ? 1 : 2);
+        const qreal nameLeft = s.start ? left : left + sideW - ns.width() - (s.hasOpen ? 20 : 0);
+        const qreal nameTop = sy + (blockH - ns.height()) / 2;
+        if (p)
+            drawText(*p, QRectF(nameLeft, nameTop, ns.width() + 1, ns.height()), nameStyle, s.name, align,
+                     compact ? 1 : 2);
+        if (s.hasOpen) {
+            const QRectF icon(nameLeft + ns.width() + 1, nameTop + (ns.height() - 20) / 2, 20, 20);
+            iconButton(s.openHit, icon, "open_in_new", s.colour, 14,
+                       L10n::tr("Ver estatísticas do clã", "View clan stats", "Ver estadísticas del clan"), false);
+        }
+        sy += blockH + 6;
+        if (!inWar)
+            return sy;
+        const TextStyle &starStyle = Hub::title(34, Hub::text());
+        const QString stars = QString::number(s.stars);
+        const QSizeF ss = measureText(starStyle, stars);
+        const qreal rowW = ss.width() + 4 + 24;
+        const qreal sx = s.start ? left : left + sideW - rowW;
+        if (p) {
+            drawText(*p, QRectF(sx, sy, ss.width() + 1, ss.height()), starStyle, stars);
+            icons::paint(*p, QRectF(sx + ss.width() + 4, sy + (ss.height() - 24) / 2, 24, 24), "star", Hub::gold(), 24);
+        }
+        sy += ss.height() + 2;
+        if (!s.destruction && !s.counts)
+            return sy;
+        const qreal size = compact ? 11.5 : 13;
+        const TextStyle &st = Hub::body(size, Hub::textDim(), 800);
+        struct Item {
+            QString icon;
+            QString text;
+        };
+        QList<Item> items;
+        if (s.counts)
+            items.append({QStringLiteral("sword"), QStringLiteral("%1/%2").arg(s.counts->first).arg(s.counts->second)});
+        if (s.destruction)
+            items.append({QStringLiteral("local_fire_department"), Format::percent(*s.destruction)});
+        if (s.time)
+            items.append({QStringLiteral("timer"), Format::duration(*s.time)});
+        const qreal gap = size >= 13 ? 8 : 6;
+        // A wrapping line: items move to the next line when the side's width is used up.
+        QList<QList<std::pair<Item, qreal>>> lines(1);
+        QList<qreal> widths(1, 0);
+        qreal lineH = 0;
+        for (const Item &it : items) {
+            const QSizeF ts = measureText(st, it.text);
+            const qreal itemW = size + 2 + ts.width();
+            lineH = std::max(lineH, ts.height());
+            if (!lines.last().isEmpty() && widths.last() + gap + itemW > sideW) {
+                lines.append(QList<std::pair<Item, qreal>>());
+                widths.append(0);
+            }
+            widths.last() += (lines.last().isEmpty() ? 0 : gap) + itemW;
+            lines.last().append(std::pair<Item, qreal>{it, ts.width()});
+        }
+        for (qsizetype li = 0; li < lines.size(); ++li) {
+            qreal ix = s.start ? left : left + sideW - widths[li];
+            for (const auto &[it, textW] : lines[li]) {
+                const qreal iconSize = it.icon == QLatin1String("sword") ? size + 1 : size - 1;
+                if (p) {
+                    const QRectF iconBox(ix, sy + (lineH - iconSize) / 2, iconSize, iconSize);
+                    if (it.icon == QLatin1String("sword"))
+                        hub_widgets::SwordIcon::paint(*p, iconBox, Hub::textDim());
+                    else
+                        icons::paint(*p, iconBox, it.icon, Hub::textDim(), iconSize);
+                    drawText(*p, QRectF(ix + size + 2, sy, textW + 1, lineH), st, it.text);
+                }
+                ix += size + 2 + textW + gap;
+            }
+            sy += lineH;
+        }
+        return sy;
+    };
+    const qreal clanBottom = side(clanSide, pad);
+    const qreal opponentBottom = side(opponentSide, pad + sideW + centreW);
+
+    // --- Centre column ---
+    const qreal cx = pad + sideW + cpad;
+    const qreal cw = centreW - 2 * cpad;
+    qreal cy = mainTop + 4;
+    for (const QString &m : meta)
+        cy += cardText(p, QPointF(cx, cy), cw, metaStyle, m, Qt::AlignHCenter).height();
+    cy += 4;
+    {
+        const TextStyle &st = Hub::caption(Hub::textDim());
+        const QSizeF ts = measureText(st, QStringLiteral("x"));
+        const QRectF chip(cx + (cw - ts.width() - 14) / 2, cy, ts.width() + 14, ts.height() + 4);
+        if (p) {
+            BoxDecoration d;
+            d.color = Hub::surfaceHi();
+            d.radii = CornerRadii::all(8);
+            d.paint(*p, chip);
+            drawText(*p, chip.adjusted(7, 2, -7, -2), st, QStringLiteral("x"));
+        }
+        cy += chip.height();
+    }
+    if (fullInWar) {
+        cy += 6;
+        if (ended) {
+            const int sign = resultSign(*live);
+            const QColor c = sign > 0 ? Hub::good() : sign < 0 ? Hub::bad() : Hub::textDim();
+            cy += cardText(p, QPointF(cx, cy), cw, Hub::title(15, c), resultText(sign), Qt::AlignHCenter).height();
+        } else {
+            const TextStyle &st = Hub::title(15, Hub::accent());
+            const QString text = countdownText(row.date, now, QStringLiteral("00:00:00"));
+            const qreal th = cardText(p, QPointF(cx, cy), cw, st, text, Qt::AlignHCenter).height();
+            out.regions[int(Region::countdown)] = QRectF(cx, cy, cw, th);
+            cy += th;
+        }
+        const std::optional<QString> label = statusText(row.date, ended, true, now);
+        if (label) {
+            const qreal th =
+                cardText(p, QPointF(cx, cy), cw, Hub::caption(Hub::accent()), *label, Qt::AlignHCenter).height();
+            out.regions[int(Region::status)] = QRectF(cx, cy, cw, th);
+            cy += th;
+        }
+    }
+    if (compactTimeBlock) {
+        cy += 6;
+        cy += cardText(p, QPointF(cx, cy), cw, Hub::body(9, Hub::textDim()),
+                       L10n::tr("Tempo restante", "Time left", "Tiempo restante"), Qt::AlignHCenter)
+                  .height();
+        const qreal th = cardText(p, QPointF(cx, cy), cw, Hub::title(20, Hub::accent()),
+                                  countdownText(row.date, now, QStringLiteral("00:00:00")), Qt::AlignHCenter)
+                             .height();
+        out.regions[int(Region::countdown)] = QRectF(cx, cy, cw, th);
+        cy += th;
+    }
+    if ((inWar && !ended) || !compact) {
+        cy += 4;
+        const bool indicator = inWar && !ended;
+        const bool stream = !compact;
+        const bool connected = m_source.hubConnected();
+        const int countdown = m_tracker.countdown();
+        const bool countShown = !connected || (live && live->nextDataAt && countdown > 0);
+        const QString countText = QString::number(countdown) + QLatin1Char('s');
+        const TextStyle &ct = Hub::caption(connected ? Hub::accent() : Hub::textDim());
+        const qreal countW = countShown ? measureText(ct, countText).width() : 0;
+        const qreal indW = indicator ? 11 + (countShown ? (connected ? 4 : 2) + countW : 0) : 0;
+        const qreal streamW = stream ? 20 : 0;
+        const qreal rowW = indW + (indicator && stream ? 6 : 0) + streamW;
+        const qreal rowH = std::max<qreal>(stream ? 20 : 0, indicator ? measureText(ct, countText).height() : 0);
+        qreal rx = cx + (cw - rowW) / 2;
+        if (indicator) {
+            const QRectF ind(rx, cy, indW, rowH);
+            out.regions[int(Region::indicator)] = ind;
+            if (p) {
+                const QRectF iconBox(rx, cy + (rowH - 11) / 2, 11, 11);
+                if (connected) {
+                    QPen pen(Hub::accent(), 1.5);
+                    pen.setCapStyle(Qt::RoundCap);
+                    p->setPen(pen);
+                    p->setBrush(Qt::NoBrush);
+                    const int startAngle = int((now.time().msec() + now.time().second() * 1000) % 1000 * 360 / 1000);
+                    p->drawArc(iconBox.adjusted(1, 1, -1, -1), -startAngle * 16, 270 * 16);
+                } else {
+                    icons::paint(*p, iconBox, "refresh", Hub::textDim(), 11);
+                }
+                if (countShown)
+                    drawText(*p, QRectF(rx + 11 + (connected ? 4 : 2), cy, countW + 1, rowH), ct, countText,
+                             Qt::AlignLeft | Qt::AlignVCenter);
+            }
+            rx += indW + (stream ? 6 : 0);
+        }
+        if (stream) {
+            const QRectF box(rx, cy, 20, 20);
+            if (p)
+                icons::paint(*p, box, "live_tv", withAlpha(Hub::textDim(), 0.5), 16);
+            hit(Hit::stream, box, L10n::tr("Sem transmissão", "No stream", "Sin transmisión"));
+        }
+        cy += rowH;
+    }
+    if (inWar && !ended) {
+        const QRectF staleBox(cx, cy, cw, Hub::caption().lineSpacing());
+        out.regions[int(Region::stale)] = staleBox;
+        if (live)
+            if (const std::optional<int> minutes = staleMinutes(*live, now))
+                cardText(p, staleBox.topLeft(), cw, Hub::caption(Hub::warn()), staleText(*minutes), Qt::AlignHCenter);
+        cy += staleBox.height();
+    }
+    y = std::max({clanBottom, opponentBottom, cy});
+
+    // --- Win chance ---
+    if (chance) {
+        y += compact ? 8 : 12;
+        const ChanceParts parts = chanceParts(*chance);
+        const auto [chipSide, chipPoints] = deltaChip(m_tracker.swing());
+        const TextStyle &num = Hub::body(12, Hub::accent(), 800);
+        const TextStyle &numInfo = Hub::body(12, Hub::info(), 800);
+        const QString mine = QString::number(parts.clan) + QLatin1Char('%');
+        const QString theirs = QString::number(parts.opponent) + QLatin1Char('%');
+        const QString chip = QStringLiteral("▲") + QString::number(chipPoints);
+        const QSizeF ms = measureText(num, mine);
+        const QSizeF os = measureText(numInfo, theirs);
+        const qreal lineH = ms.height();
+        if (p) {
+            qreal lx = pad;
+            drawText(*p, QRectF(lx, y, ms.width() + 1, lineH), num, mine);
+            lx += ms.width() + 4;
+            qreal rx = w - pad - os.width();
+            drawText(*p, QRectF(rx, y, os.width() + 1, lineH), numInfo, theirs);
+            if (chipSide > 0) {
+                const qreal cwid = measureText(num, chip).width();
+                drawText(*p, QRectF(lx, y, cwid + 1, lineH), num, chip);
+                lx += cwid + 4;
+            } else if (chipSide < 0) {
+                const qreal cwid = measureText(numInfo, chip).width();
+                rx -= cwid + 4;
+                drawText(*p, QRectF(rx, y, cwid + 1, lineH), numInfo, chip);
+            }
+            drawText(*p, QRectF(lx, y, rx - lx - 4, lineH), Hub::caption(Hub::textDim()),
+                     L10n::tr("Chance de vitória", "Win chance", "Probabilidad de victoria"),
+                     Qt::AlignHCenter | Qt::AlignVCenter, 1);
+        }
+        y += lineH + 4;
+        const qreal barH = compact ? 4 : 6;
+        if (p) {
+            const QRectF bar(pad, y, inner, barH);
+            QPainterPath clip;
+            clip.addRoundedRect(bar, barH / 2, barH / 2);
+            p->save();
+            p->setClipPath(clip, Qt::IntersectClip);
+            const int total = std::max(1, parts.clan + parts.draw + parts.opponent);
+            qreal bx = bar.left();
+            for (const auto &[value, colour] : {std::pair{parts.clan, Hub::accent()}, std::pair{parts.draw, Hub::outline()},
+                                                std::pair{parts.opponent, Hub::info()}}) {
+                if (value <= 0)
+                    continue;
+                const qreal pw = bar.width() * value / total;
+                p->fillRect(QRectF(bx, bar.top(), pw, barH), colour);
+                bx += pw;
+            }
+            p->restore();
+        }
+        y += barH;
+    }
+
+    // --- War stats of an ended war (full cards) ---
+    if (!compact && ended) {
+        const QList<StatsRow> rows = warStatsRows(*live);
+        if (!rows.isEmpty()) {
+            y += 12;
+            const qreal headerH = 28;
+            const qreal rowH = 26;
+            const qreal boxH = headerH + (m_collapsed ? 0 : rows.size() * rowH + 6);
+            const QRectF box(pad, y, inner, boxH);
+            if (p) {
+                BoxDecoration d;
+                d.color = withAlpha(Hub::bg(), 0.6);
+                d.radii = CornerRadii::all(14);
+                d.paint(*p, box);
+                drawText(*p, QRectF(box.left(), box.top() + 6, box.width(), 18), Hub::caption(Hub::textDim()),
+                         L10n::tr("Estatísticas da guerra", "War stats", "Estadísticas de la guerra"), Qt::AlignHCenter);
+            }
+            const QRectF button(box.right() - 30, box.top() + 2, 24, 24);
+            iconButton(Hit::collapse, button, m_collapsed ? "expand_more" : "expand_less", Hub::textDim(), 18,
+                       m_collapsed ? L10n::tr("Expandir", "Expand", "Expandir")
+                                   : L10n::tr("Recolher", "Collapse", "Contraer"),
+                       false);
+            if (!m_collapsed && p) {
+                const qreal third = box.width() / 3;
+                qreal ry = box.top() + headerH;
+                for (const StatsRow &r : rows) {
+                    drawText(*p, QRectF(box.left() + 10, ry, third - 10, rowH), Hub::title(14, Hub::text()), r.mine,
+                             Qt::AlignLeft | Qt::AlignVCenter);
+                    drawText(*p, QRectF(box.left() + third, ry, third, rowH), Hub::body(12, Hub::textDim(), 800),
+                             r.label, Qt::AlignHCenter | Qt::AlignVCenter, 1);
+                    const bool dash = r.theirs == QStringLiteral("—");
+                    drawText(*p, QRectF(box.left() + 2 * third, ry, third - 10, rowH),
+                             dash ? Hub::body(12, Hub::textDim()) : Hub::title(14, Hub::text()), r.theirs,
+                             Qt::AlignRight | Qt::AlignVCenter);
+                    ry += rowH;
+                }
+            }
+            y += boxH;
+        }
+    }
+
+    // --- Lower time block ---
+    if (!fullInWar && !compactTimeBlock) {
+        if (!compact)
+            y += 14;
+        // On a compact square the block takes the rest of the height, its content centred.
+        QList<std::pair<const TextStyle *, QString>> lines;
+        int countdownLine = -1;
+        if (inWar) {
+            lines.append({&Hub::body(11, Hub::textDim()),
+                          ended ? L10n::tr("Resultado final", "Final result", "Resultado final")
+                                : L10n::tr("Tempo restante", "Time left", "Tiempo restante")});
+            if (ended) {
+                const int sign = resultSign(*live);
+                const QColor c = sign > 0 ? Hub::good() : sign < 0 ? Hub::bad() : Hub::textDim();
+                lines.append({&Hub::title(22, c), resultText(sign)});
+                if (const std::optional<QString> stats = compactStatsLine(*live))
+                    lines.append({&Hub::body(12, Hub::text(), 800), *stats});
+            } else {
+                countdownLine = int(lines.size());
+                lines.append({&Hub::title(22, Hub::accent()), countdownText(row.date, now, std::nullopt)});
+            }
+        } else {
+            lines.append({&Hub::title(15, status), L10n::tr("Guerra em preparação", "War in preparation",
+                                                           "Guerra en preparación")});
+            lines.append({&Hub::body(11, Hub::textDim()),
+                          L10n::tr("A guerra começa em", "War starts in", "La guerra empieza en")});
+            countdownLine = int(lines.size());
+            lines.append({&Hub::title(compact ? 18 : 22, Hub::accent()),
+                          countdownText(row.date, now, L10n::tr("Iniciando…", "Starting…", "Iniciando…"))});
+        }
+        qreal blockH = 0;
+        for (const auto &[style, text] : lines)
+            blockH += measureText(*style, text, inner, 1).height() + 3;
+        qreal by = y;
+        if (compact && h > 0)
+            by = y + std::max<qreal>(0, (h - pad - y - blockH) / 2);
+        for (int i = 0; i < lines.size(); ++i) {
+            const qreal th = cardText(p, QPointF(pad, by), inner, *lines[i].first, lines[i].second, Qt::AlignHCenter)
+                                 .height();
+            if (i == countdownLine)
+                out.regions[int(Region::countdown)] = QRectF(pad, by, inner, th);
+            by += th + 3;
+        }
+        y = compact && h > 0 ? std::max(by, h - pad) : by;
+    }
+
+    // --- Compare headline ---
+    if (!compact && m_form.onCompare && !row.opponentTag.trimmed().isEmpty() && (!inWar || !live)) {
+        y += 14;
+        const QRectF strip(pad, y, inner, kCompareStripHeight);
+        hit(Hit::compare, strip, L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"));
+        if (p) {
+            BoxDecoration d;
+            d.color = Hub::surfaceHi();
+            d.radii = CornerRadii::all(12);
+            d.paint(*p, strip);
+            const QRectF lead(strip.left(), strip.top(), 42, strip.height());
+            QPainterPath leadPath;
+            leadPath.addRoundedRect(lead, 12, 12);
+            p->fillPath(leadPath, withAlpha(Hub::accent(), 0.16));
+            icons::paint(*p, lead, "compare_arrows", Hub::accent(), 20);
+            icons::paint(*p, QRectF(strip.right() - 30, strip.top(), 30, strip.height()), "chevron_right",
+                         Hub::accent(), 20);
+            const QList<CompareStat> rows = compareRows(m_clanSummary, m_opponentSummary, live);
+            const QRectF body = strip.adjusted(50, 0, -34, 0);
+            if (rows.isEmpty()) {
+                drawText(*p, body, Hub::title(12, Hub::accent()),
+                         L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"),
+                         Qt::AlignHCenter | Qt::AlignVCenter, 1);
+            } else {
+                const CompareStat &r = rows[m_compareTick % rows.size()];
+                const qreal unit = body.width() / 8;
+                const auto sideText = [&](const QString &text, const QRectF &rect, const QColor &c, bool ahead,
+                                          Qt::Alignment align) {
+                    p->save();
+                    p->setOpacity(ahead ? 1.0 : 0.65);
+                    QRectF textRect = rect;
+                    if (ahead) {
+                        const QRectF tri(align & Qt::AlignLeft ? rect.left() : rect.right() - 12,
+                                         rect.center().y() - 6, 12, 12);
+                        icons::paint(*p, tri, "arrow_drop_up", c, 18);
+                        textRect = align & Qt::AlignLeft ? rect.adjusted(14, 0, 0, 0) : rect.adjusted(0, 0, -14, 0);
+                    }
+                    const qreal size = fitNameFontSize(text, textRect.width()) * 14 / 15;
+                    drawText(*p, textRect, Hub::title(size, c), text, align | Qt::AlignVCenter, 1);
+                    p->restore();
+                };
+                sideText(r.mine, QRectF(body.left(), body.top(), 3 * unit, body.height()), Hub::accent(),
+                         r.better == 1, Qt::AlignLeft);
+                drawText(*p, QRectF(body.left() + 3 * unit, body.top(), 2 * unit, body.height()),
+                         Hub::body(12, Hub::textDim(), 800), r.label, Qt::AlignHCenter | Qt::AlignVCenter, 2);
+                sideText(r.theirs, QRectF(body.left() + 5 * unit, body.top(), 3 * unit, body.height()), Hub::info(),
+                         r.better == -1, Qt::AlignRight);
+            }
+        }
+        y += kCompareStripHeight;
+    }
+
+    out.height = compact && h > 0 ? h : y + pad;
+    return out;
+}

@@ -1,0 +1,372 @@
+// The live war card painted offscreen: its forms and states as pictures, the regions a tick
+// repaints, the controls under a scaled square, and the status that flips by itself at the end.
+
+#include "core/app_lifecycle.h"
+#include "core/l10n.h"
+#include "core/time/aligned_ticker.h"
+#include "core/time/clock.h"
+#include "services/live/live_war_tracker.h"
+#include "services/live/war_pair_stats.h"
+#include "state/app_settings_state.h"
+#include "support/fake_live_source.h"
+#include "ui/design/animation.h"
+#include "ui/live/live_war_card.h"
+#include "ui/widgets/themed_tooltip.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QHelpEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace live_war_card_test {
+
+namespace {
+
+using testsupport::FakeLiveSource;
+
+const QDateTime kStart(QDate(2026, 5, 10), QTime(12, 0, 0));
+
+RecentClanWar cardRow(const QString &state, const QDateTime &date)
+{
+    RecentClanWar w;
+    w.state = state;
+    w.result = state;
+    w.date = date;
+    w.teamSize = 5;
+    w.modality = "ESPORT";
+    w.clanName = "Lobos do Norte";
+    w.opponentName = "Tempestade Rubra";
+    w.opponentTag = "#LLL";
+    w.stars = 0;
+    return w;
+}
+
+LiveAttack cardHit(qint64 stars, double destruction, qint64 duration)
+{
+    LiveAttack a;
+    a.stars = stars;
+    a.destructionPercentage = destruction;
+    a.duration = duration;
+    return a;
+}
+
+// A five-against-five esports war: the clan 3 attacks in, the opponent 2.
+LiveWar cardWar(const QString &state, const QDateTime &dataAt)
+{
+    LiveWar w;
+    w.state = state;
+    w.teamSize = 5;
+    w.attacksPerMember = 1;
+    w.battleModifier = "hardMode";
+    w.clan.tag = "#2PPY";
+    w.clan.name = "Lobos do Norte";
+    w.opponent.tag = "#LLL";
+    w.opponent.name = "Tempestade Rubra";
+    w.dataAt = dataAt;
+    w.nextDataAt = dataAt.addSecs(60);
+    w.endTime = kStart.addSecs(3 * 3600);
+    const QList<QList<LiveAttack>> clanHits = {{cardHit(3, 100, 120)}, {cardHit(2, 85, 150)}, {cardHit(3, 100, 90)}, {}, {}};
+    const QList<QList<LiveAttack>> foeHits = {{cardHit(2, 70, 160)}, {cardHit(3, 100, 110)}, {}, {}, {}};
+    for (int i = 0; i < 5; ++i) {
+        w.clan.members.append(LiveMember{QStringLiteral("#C%1").arg(i), 15, QStringLiteral("c%1").arg(i), i + 1, clanHits[i]});
+        w.opponent.members.append(LiveMember{QStringLiteral("#O%1").arg(i), 15, QStringLiteral("o%1").arg(i), i + 1, foeHits[i]});
+    }
+    w.clan.stars = 8;
+    w.opponent.stars = 5;
+    w.clan.destructionPercentage = 57;
+    w.opponent.destructionPercentage = 34;
+    return w;
+}
+
+class LiveWarCardTest : public ::testing::Test {
+protected:
+    ManualClock clock{kStart};
+    ScopedClockOverride useClock{clock};
+    ManualScheduler scheduler{clock};
+    ScopedSchedulerOverride useScheduler{scheduler};
+    FakeLiveSource source;
+    QList<double> chances;
+    int predictions = 0;
+    std::vector<std::unique_ptr<LiveWarTracker>> trackers;
+
+    void SetUp() override
+    {
+        AlignedTicker::resetInstancesForTests();
+        AnimationDriver::setManualTimeForTesting(true);
+        AppSettingsState::liveInsights().setValue(true);
+        WarPairStats::reset();
+        L10n::setLang("en");
+    }
+
+    void TearDown() override
+    {
+        trackers.clear();
+        AlignedTicker::resetInstancesForTests();
+        AnimationDriver::setManualTimeForTesting(false);
+        WarPairStats::reset();
+    }
+
+    LiveWarTracker &tracker(const RecentClanWar &row, std::optional<LiveWar> live)
+    {
+        LiveCardParams p;
+        p.war = row;
+        p.clanName = "Lobos";
+        p.clanTag = "#2PPY";
+        p.initialLive = std::move(live);
+        LiveEngines e = LiveEngines::real();
+        e.predict = [this](const LiveWar &, const AttackHistory &) -> std::optional<win_predictor::WinChance> {
+            if (chances.isEmpty())
+                return std::nullopt;
+            const double c = chances.at(std::min<qsizetype>(predictions++, chances.size() - 1));
+            return win_predictor::WinChance{c, 0.95 - c, 0.05};
+        };
+        e.diff = [](auto &&...) { return QList<win_predictor::WarInsight>{}; };
+        e.offload = false; // the pictures want the chance at once
+        trackers.push_back(std::make_unique<LiveWarTracker>(p, source, e));
+        trackers.back()->start();
+        return *trackers.back();
+    }
+
+    static QString pictures()
+    {
+        const QString dir = QDir::temp().filePath(QStringLiteral("velloran-live-card"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static void save(QWidget &w, const QString &name)
+    {
+        EXPECT_TRUE(w.grab().save(pictures() + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(LiveWarCardTest, FullAndCompactCardsInEveryStateArePainted)
+{
+    struct Shot {
+        const char *name;
+        RecentClanWar row;
+        std::optional<LiveWar> live;
+        QList<double> chances;
+    };
+    LiveWar ended = cardWar("warEnded", kStart);
+    const QList<Shot> shots = {
+        {"preparation", cardRow("preparation", kStart.addSecs(5 * 3600 + 754)), std::nullopt, {}},
+        {"battle", cardRow("inWar", kStart.addSecs(3 * 3600 + 125)), cardWar("inWar", kStart), {}},
+        {"battle_chance", cardRow("inWar", kStart.addSecs(3 * 3600 + 125)), cardWar("inWar", kStart), {0.61}},
+        {"ended", cardRow("inWar", kStart.addSecs(-60)), ended, {0.61}},
+    };
+    for (const Shot &s : shots) {
+        chances = s.chances;
+        predictions = 0;
+        LiveWarTracker &t = tracker(s.row, s.live);
+        LiveCardForm full;
+        full.onOpenClan = [] {};
+        full.onOpenOpponent = [] {};
+        full.onCompare = [] {};
+        full.onToggleMaximize = [] {};
+        full.canRecap = [](const LiveWar &) { return true; };
+        full.onOpenRecap = [](const LiveWar &) {};
+        full.onDownload = [] {};
+        LiveWarCard card(t, source, full);
+        card.resize(440, card.heightForWidth(440));
+        save(card, QStringLiteral("full_%1").arg(s.name));
+        EXPECT_GT(card.height(), 150);
+
+        LiveCardForm compact;
+        compact.compact = true;
+        compact.onOpenClan = [] {};
+        LiveWarCard square(t, source, compact);
+        square.resize(300, 300);
+        save(square, QStringLiteral("compact_%1").arg(s.name));
+    }
+    // A square drawn at 0.5 and 1.3: laid out at 300 / k.
+    chances = {0.61};
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    for (const qreal k : {0.5, 1.3}) {
+        LiveCardForm compact;
+        compact.compact = true;
+        compact.scale = k;
+        LiveWarCard square(t, source, compact);
+        square.resize(300, 300);
+        save(square, QStringLiteral("compact_scale_%1").arg(k));
+    }
+}
+
+TEST_F(LiveWarCardTest, ThePulseGlowsOnlyWhileItRuns)
+{
+    chances = {0.53, 0.61};
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    LiveWarCard card(t, source, LiveCardForm{});
+    card.resize(440, card.heightForWidth(440));
+    const QImage still = card.grab().toImage();
+    card.pulse().forward(anim::Curve::linear, 0.0);
+    AnimationDriver::advanceForTesting(350); // t = 1/6: the first flash at its height
+    const QImage glowing = card.grab().toImage();
+    save(card, "pulse_mid");
+    EXPECT_NE(still, glowing);
+    // The capture never shows it.
+    EXPECT_EQ(card.capture(1).convertToFormat(QImage::Format_ARGB32).pixel(3, card.height() / 2),
+              still.convertToFormat(QImage::Format_ARGB32).pixel(3, card.height() / 2));
+    AnimationDriver::advanceForTesting(2000);
+    EXPECT_EQ(card.grab().toImage(), still);
+}
+
+TEST_F(LiveWarCardTest, ATickRepaintsOnlyTheCountdownReadIndicatorAndStaleLabel)
+{
+    chances = {0.61};
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    ASSERT_TRUE(t.polling());
+    QWidget window;
+    window.resize(460, 700);
+    auto *card = new LiveWarCard(t, source, LiveCardForm{}, &window);
+    card->resize(440, card->heightForWidth(440));
+    window.show();
+    QApplication::processEvents();
+    const QRectF countdown = card->regionRect(LiveWarCard::Region::countdown);
+    const QRectF indicator = card->regionRect(LiveWarCard::Region::indicator);
+    const QRectF stale = card->regionRect(LiveWarCard::Region::stale);
+    ASSERT_FALSE(countdown.isEmpty());
+    ASSERT_FALSE(indicator.isEmpty());
+    ASSERT_FALSE(stale.isEmpty());
+    const QRect allowed = (countdown | indicator | stale).toAlignedRect().adjusted(-2, -2, 2, 2);
+    for (int second = 0; second < 3; ++second) {
+        const int before = card->paintCount();
+        scheduler.advance(1000);
+        QApplication::processEvents();
+        ASSERT_GT(card->paintCount(), before) << second;
+        for (qsizetype i = before; i < card->paintedRects().size(); ++i) {
+            const QRect r = card->paintedRects()[i];
+            EXPECT_TRUE(allowed.contains(r)) << second << ": " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                             << r.height();
+            EXPECT_LT(r.width(), card->width() / 2); // the centre column, not the card
+        }
+    }
+}
+
+TEST_F(LiveWarCardTest, ClicksOnAScaledSquareLandOnItsControlsAndTooltipsResolve)
+{
+    chances = {0.61};
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    int clan = 0, opponent = 0, toggle = 0;
+    LiveCardForm form;
+    form.compact = true;
+    form.scale = 0.5;
+    form.onOpenClan = [&] { ++clan; };
+    form.onOpenOpponent = [&] { ++opponent; };
+    form.onToggleMaximize = [&] { ++toggle; };
+    QWidget window;
+    window.resize(400, 400);
+    auto *card = new LiveWarCard(t, source, form, &window);
+    card->resize(300, 300);
+    window.show();
+    QApplication::processEvents();
+    const QRectF open = card->hitRect(LiveWarCard::Hit::openOpponent);
+    const QRectF max = card->hitRect(LiveWarCard::Hit::toggle);
+    ASSERT_FALSE(open.isEmpty());
+    ASSERT_FALSE(max.isEmpty());
+    // Drawn at half size: the control sits within the square at half its layout size.
+    EXPECT_LE(open.right(), 300);
+    EXPECT_NEAR(max.width(), 14, 0.01);
+    QTest::mouseClick(card, Qt::LeftButton, {}, open.center().toPoint());
+    QTest::mouseClick(card, Qt::LeftButton, {}, max.center().toPoint());
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(150, 290)); // nothing there
+    EXPECT_EQ(clan, 0);
+    EXPECT_EQ(opponent, 1);
+    EXPECT_EQ(toggle, 1);
+
+    const QPoint at = open.center().toPoint();
+    EXPECT_EQ(card->toolTipAt(at), QStringLiteral("View clan stats"));
+    EXPECT_EQ(card->toolTipAt(max.center().toPoint()), QString()); // the toggle has none
+    QHelpEvent help(QEvent::ToolTip, at, card->mapToGlobal(at));
+    QApplication::sendEvent(card, &help);
+    ASSERT_NE(ThemedToolTips::shownBubble(), nullptr);
+    QHelpEvent none(QEvent::ToolTip, QPoint(150, 290), card->mapToGlobal(QPoint(150, 290)));
+    QApplication::sendEvent(card, &none);
+    EXPECT_EQ(ThemedToolTips::shownBubble(), nullptr);
+}
+
+TEST_F(LiveWarCardTest, CollapsingTheWarStatsHidesTheRowsAndTurnsTheTooltip)
+{
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(-60)), cardWar("warEnded", kStart));
+    QWidget window;
+    auto *card = new LiveWarCard(t, source, LiveCardForm{}, &window);
+    card->resize(440, card->heightForWidth(440));
+    window.resize(460, 900);
+    window.show();
+    QApplication::processEvents();
+    const int open = card->heightForWidth(440);
+    const QRectF button = card->hitRect(LiveWarCard::Hit::collapse);
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(card, Qt::LeftButton, {}, button.center().toPoint());
+    EXPECT_EQ(open - card->heightForWidth(440), 5 * 26 + 6);
+    EXPECT_EQ(card->toolTipAt(card->hitRect(LiveWarCard::Hit::collapse).center().toPoint()), QStringLiteral("Expand"));
+}
+
+TEST_F(LiveWarCardTest, TheCaptureLeavesOutTheControlsButKeepsTheirSpace)
+{
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(-60)), cardWar("warEnded", kStart));
+    QImage saved;
+    LiveWarCard *shown = nullptr;
+    LiveCardForm form;
+    form.onToggleMaximize = [] {};
+    form.canRecap = [](const LiveWar &) { return true; };
+    form.onOpenRecap = [](const LiveWar &) {};
+    form.onDownload = [&] { saved = shown->capture(1); };
+    QWidget window;
+    auto *card = new LiveWarCard(t, source, form, &window);
+    shown = card;
+    card->resize(440, card->heightForWidth(440));
+    window.resize(460, 900);
+    window.show();
+    QApplication::processEvents();
+    const QRectF download = card->hitRect(LiveWarCard::Hit::download);
+    const QRectF recap = card->hitRect(LiveWarCard::Hit::recap);
+    const QRectF toggle = card->hitRect(LiveWarCard::Hit::toggle);
+    ASSERT_FALSE(download.isEmpty());
+    ASSERT_FALSE(recap.isEmpty());
+    // The download's 2 px margin before the toggle.
+    EXPECT_NEAR(toggle.left() - download.right(), 2, 0.01);
+    card->pulse().forward(anim::Curve::linear, 0.0);
+    AnimationDriver::advanceForTesting(350);
+    QTest::mouseClick(card, Qt::LeftButton, {}, download.center().toPoint());
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_TRUE(saved.save(pictures() + QStringLiteral("/capture_ended.png")));
+    const QImage screen = card->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = saved.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), screen.size());
+    // The buttons' places show the card's own colour in the picture; the glow is not there.
+    const QRgb cardColour = image.pixel(card->width() / 2, card->height() - 6);
+    for (const QRectF &r : {download, recap, toggle})
+        for (int dx = 2; dx < int(r.width()) - 2; dx += 3)
+            EXPECT_EQ(image.pixel(int(r.left()) + dx, int(r.center().y())), cardColour);
+    EXPECT_NE(screen.pixel(2, card->height() / 2), image.pixel(2, card->height() / 2));
+}
+
+TEST(LiveWarCardRealTimers, TheStatusFlipsToFinishingAtTheEndByItself)
+{
+    AlignedTicker::resetInstancesForTests();
+    L10n::setLang("en");
+    FakeLiveSource source;
+    LiveCardParams p;
+    p.war = cardRow("inWar", QDateTime::currentDateTime().addMSecs(150));
+    p.clanTag = "#2PPY";
+    LiveWarTracker tracker(p, source);
+    LiveWarCard card(tracker, source, LiveCardForm{});
+    card.resize(440, card.heightForWidth(440));
+    EXPECT_TRUE(card.regionRect(LiveWarCard::Region::status).isEmpty()); // hidden while running
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(card.regionRect(LiveWarCard::Region::status).isEmpty());
+    AlignedTicker::resetInstancesForTests();
+}
+
+} // namespace live_war_card_test

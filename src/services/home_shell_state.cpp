@@ -3,6 +3,7 @@
 #include "core/app_lifecycle.h"
 #include "services/pip_service.h"
 #include "services/store_update.h"
+#include "services/tag_adder.h"
 #include "core/tag_form.h"
 #include "core/time/aligned_ticker.h"
 #include "services/usage/usage.h"
@@ -22,7 +23,8 @@ Usage &HomeShellState::usage() const
     return m_deps.usage ? *m_deps.usage : Usage::instance();
 }
 
-HomeShellState::HomeShellState(const HomeShellDeps &deps, QObject *parent) : QObject(parent), m_deps(deps)
+HomeShellState::HomeShellState(const HomeShellDeps &deps, QObject *parent)
+    : QObject(parent), m_deps(deps), m_tagAdder(new TagAdder(deps.playerTags, deps.repository, this))
 {
     if (!m_deps.catalog)
         m_deps.catalog = &TacticalCatalog::instance();
@@ -55,6 +57,8 @@ void HomeShellState::init()
     connect(this, &HomeShellState::liveAvailableChanged, this, &HomeShellState::syncPipAutoEnter);
     m_connections << connect(&PipService::active(), &BoolNotifier::changed, this,
                              &HomeShellState::onPipChanged);
+    // 5. The links.
+    initDeepLinks();
     // 6. Back in the foreground: ask the store again.
     m_connections << connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
                              [this](AppLifecycle::State state) {
@@ -71,6 +75,8 @@ void HomeShellState::dispose()
     for (const QMetaObject::Connection &c : std::as_const(m_connections))
         disconnect(c);
     m_connections.clear();
+    if (m_deepLinks)
+        m_deepLinks->dispose();
     disconnect(this, &HomeShellState::liveModeChanged, this, nullptr);
     disconnect(this, &HomeShellState::liveAvailableChanged, this, nullptr);
     if (m_initialised)
@@ -243,14 +249,6 @@ void HomeShellState::openFilters()
     // The global filter sheet comes with its own screen; until then there is nothing to open.
 }
 
-void HomeShellState::openAccounts(bool forceIsClan, bool syncClan, QString initialQuery)
-{
-    // The accounts sheet comes with its own screen; until then there is nothing to open.
-    Q_UNUSED(forceIsClan)
-    Q_UNUSED(syncClan)
-    Q_UNUSED(initialQuery)
-}
-
 void HomeShellState::openSupport()
 {
     // The support page comes with its own screen; until then there is nothing to open.
@@ -270,6 +268,12 @@ void HomeShellState::reportPrivateWarLog()
 
 void HomeShellState::compareFromStreams(const SearchHit &first, const SearchHit &second)
 {
+    // A full clan store refuses the new clan: nothing starts.
+    if (!m_deps.clanTags.canAdd(tag_form::store(first.tag))) {
+        if (isMounted())
+            emit limitNoticeRequested(TagLimitReached(SavedTagsState::kClanMaxItems).toString());
+        return;
+    }
     m_deps.clanTags.add(first.tag, first.name, 0, QString(), false);
     setSelectedTab(kClanTab);
     setCompareRequest(CompareRequest{second.name, tag_form::store(second.tag)});
@@ -449,8 +453,9 @@ QCoro::Task<void> HomeShellState::loadAll(QPointer<HomeShellState> self)
         co_await settings->load();
     if (!stands(self))
         co_return;
-    // With an active player and no saved clan, the player's clan is looked up and added once the
-    // accounts sheet's adding of tags is in place.
+    const std::optional<QString> player = self->playerTags().activeTag();
+    if (self->isMounted() && player && self->clanTags().items().isEmpty())
+        auto lookup = self->ensurePlayerClan(*player);
     self->checkStoreUpdate();
 }
 

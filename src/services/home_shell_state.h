@@ -17,6 +17,7 @@
 #include "core/time/clock.h"
 #include "data/models/live_war.h"
 #include "data/models/profiles.h"
+#include "services/links/deep_link_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -29,10 +30,13 @@
 
 class ActiveClanSync;
 class AppSettingsState;
+class DeepLinkService;
 class FilterState;
+class IncomingLinks;
 class SavedTagsState;
 class StatsRepository;
 class TacticalCatalog;
+class TagAdder;
 class Usage;
 class VerifiedAccounts;
 
@@ -47,6 +51,23 @@ struct HomeShellDeps {
     TacticalCatalog *catalog = nullptr;
     VerifiedAccounts *accounts = nullptr;
     Usage *usage = nullptr; // Usage::instance() when none is given
+    // The incoming links the shell acts on; the process-wide ones when null.
+    IncomingLinks *links = nullptr;
+};
+
+// One opening of the accounts sheet: its mode and store, what the opener remembers for the
+// close, and the saved clan names the global filter resolves to (player mode only).
+struct AccountsRequest {
+    bool isClan = true;
+    SavedTagsState *store = nullptr;
+    std::optional<QString> activeBefore;
+    QSet<QString> activeClanNames;
+    // "accounts", or "player_search" in player mode over a store without an active entry.
+    QString usageName;
+    QString initialQuery;
+    bool syncClan = false;
+    // Set once the sheet added a player.
+    std::shared_ptr<bool> playerAdded = std::make_shared<bool>(false);
 };
 
 // A clan the clan tab is to compare the active clan with.
@@ -145,7 +166,39 @@ public:
     // The streams page's compare action: the first clan is saved (not shown) and made active, the
     // Clan tab is selected and asked to compare with the second.
     void compareFromStreams(const SearchHit &first, const SearchHit &second);
-    void openAccounts(bool forceIsClan, bool syncClan = false, QString initialQuery = {});
+    // Clan mode with forceIsClan true, player mode with false, else the mode of the Clan tab
+    // (clan) or of any other tab (player); asks for the sheet (accountsSheetRequested).
+    void openAccounts(std::optional<bool> forceIsClan = std::nullopt, bool syncClan = false,
+                      QString initialQuery = {});
+    // The sheet's add action: registers a new clan with the service (or looks a player up), then
+    // adds the tag quickly. Fails with TagLimitReached for a full clan store, with the service's
+    // ApiException (403: a private war log), or with other errors; a 404 still saves the tag.
+    QCoro::Task<void> addFromSheet(AccountsRequest request, QString text);
+    // The sheet opened for request has closed: in player mode with syncClan, a change of the
+    // active player without an add looks up that player's clan.
+    void accountsSheetClosed(const AccountsRequest &request);
+
+    // --- Links and adding ---
+    // Starts the link service; the start link first, then every later one. Called by init().
+    void initDeepLinks();
+    DeepLinkService *deepLinkService() const { return m_deepLinks; }
+    // Whether a link's tag, normalised, is of the game's alphabet: "#" and 3 to 12 of 0289PYLQGRJCUV.
+    static bool linkTagAccepted(const QString &tag);
+    // The Now tab for a home-screen widget: "match" opens the streams page, other kinds go to
+    // nowRequest; live mode closes first.
+    void openFromWidget(const QString &kind);
+    // A clan or player link: saved at once (or refused with the limit notice), its tab selected,
+    // announced while mounted, a new clan registered, the entry completed in the background.
+    QCoro::Task<void> handleDeepLinkTarget(DeepLinkTarget target, bool announce = true);
+    // A league link: asks for the league page (leaguePageRequested); nothing is saved.
+    void openLeagueFromLink(const DeepLinkTarget &target);
+    QCoro::Task<void> openProfileFromCommunity(QString tag, bool isClan, std::optional<QString> name = {});
+    // Follows the clan of the user's player: saved hidden and made active, unless the service
+    // refuses the clan (403) or the clan store is full.
+    QCoro::Task<void> ensurePlayerClan(QString playerTag);
+    TagAdder &tagAdder() const { return *m_tagAdder; }
+    // "Clan #X automatically loaded via link!" and its player form, in the current language.
+    static QString linkLoadedMessage(bool isClan, const QString &tag);
     void openSupport();
     // A clan's registration found its war log private: while mounted, asks for the notice that only
     // its league wars are followed (privateWarLogNoticeRequested).
@@ -204,6 +257,14 @@ signals:
     void privateWarLogNoticeRequested();
     // The floating window came up: close every page, sheet and dialog, and the snack bar.
     void overlaysDismissRequested();
+    // Open the accounts sheet for the request; report its close with accountsSheetClosed.
+    void accountsSheetRequested(const AccountsRequest &request);
+    // The link notice (4 s, the link icon) with this message, replacing the snack bar shown.
+    void linkLoadedNoticeRequested(const QString &message);
+    // A 4-second snack bar with the clan store's limit text, replacing the one shown.
+    void limitNoticeRequested(const QString &text);
+    // Push the clan war league screen (clan) or the ranked league screen (player) for the target.
+    void leaguePageRequested(const DeepLinkTarget &target);
 
 private:
     void setSelectedTab(int tab);
@@ -220,6 +281,8 @@ private:
     static QCoro::Task<void> askResetFilters(QPointer<HomeShellState> self);
     static QCoro::Task<void> runStoreUpdateCheck(QPointer<HomeShellState> self);
     static QCoro::Task<void> loadAll(QPointer<HomeShellState> self);
+    // The registration of a clan with the private war log notice; failures are swallowed.
+    static QCoro::Task<void> registerQuietly(QPointer<HomeShellState> self, QString tag);
     // The state stands and is not disposed.
     static bool stands(const QPointer<HomeShellState> &self);
 
@@ -247,6 +310,9 @@ private:
     bool m_wakeHeld = false;
     std::optional<CompareRequest> m_compareRequest;
     QSet<int> m_visitedTabs{kNowTab};
+
+    TagAdder *m_tagAdder;
+    DeepLinkService *m_deepLinks = nullptr;
 
     bool m_initialised = false;
     bool m_disposed = false;

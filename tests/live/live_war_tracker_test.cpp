@@ -374,11 +374,14 @@ TEST_F(LiveWarTrackerTest, PredictsOncePerWarObjectAndTheHistoryOncePerRoster)
 TEST_F(LiveWarTrackerTest, AnOffloadedPredictionLandsLaterAndTheCommentaryWaitsForIt)
 {
     std::atomic<int> onWorker = 0;
+    std::atomic<int> onLoop = 0;
     LiveEngines e = engines();
     const QThread *loop = QThread::currentThread();
     e.predict = [&](const LiveWar &w, const AttackHistory &) -> std::optional<WinChance> {
         if (QThread::currentThread() != loop)
             ++onWorker;
+        else
+            ++onLoop;
         return WinChance{w.clan.stars > 0 ? 0.7 : 0.4, 0.3, 0};
     };
     int comparisons = 0;
@@ -411,7 +414,9 @@ TEST_F(LiveWarTrackerTest, AnOffloadedPredictionLandsLaterAndTheCommentaryWaitsF
     EXPECT_EQ(comparisons, 2);
     EXPECT_NEAR(tracker->winChance()->clan, 0.7, 1e-12);
     EXPECT_NEAR(*tracker->swing(), 0.3, 1e-12);
-    EXPECT_EQ(onWorker.load(), 2);
+    // Every prediction ran on a worker; a snapshot that lands while one runs may start another.
+    EXPECT_EQ(onLoop.load(), 0);
+    EXPECT_GE(onWorker.load(), 2);
     // A card gone before its prediction lands leaves nothing behind.
     ASSERT_TRUE(source.push("#2PPY", competitive(kStart.addSecs(10), 4)));
     tracker.reset();

@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "state/saved_tags_state.h"
 #include "ui/components/identity_marks.h"
+#include "ui/components/painted_box.h"
 #include "ui/components/tap_surface.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
@@ -40,52 +41,12 @@ QColor compareAlpha(QColor c, qreal a)
     return c;
 }
 
-// A box painted with a fill, corners and an optional border; its layout holds the content. With a
-// tap action the whole box is the ink area.
-class CompareBox : public TapSurface {
-public:
-    using ColorFn = std::function<QColor()>;
-    CompareBox(ColorFn fill, qreal radius, ColorFn border = {}, qreal borderWidth = 1, TapFn onTap = {},
-        QWidget *parent = nullptr)
-        : TapSurface(std::move(onTap), radius, parent), m_fill(std::move(fill)), m_border(std::move(border)),
-          m_radius(radius), m_borderWidth(borderWidth)
-    {
-    }
-    void setBorder(ColorFn border, qreal width)
-    {
-        m_border = std::move(border);
-        m_borderWidth = width;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal inset = m_border ? m_borderWidth / 2 : 0;
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
-        p.fillPath(shape, m_fill ? m_fill() : QColor(Qt::transparent));
-        if (m_border)
-            p.strokePath(shape, QPen(m_border(), m_borderWidth));
-    }
-
-private:
-    ColorFn m_fill;
-    ColorFn m_border;
-    qreal m_radius;
-    qreal m_borderWidth;
-};
+using CompareBox = PaintedBox;
 
 // A transparent tap area around one view.
 QWidget *compareTapArea(QWidget *content, TapSurface::TapFn onTap, qreal radius = 8)
 {
-    auto *box = new CompareBox({}, radius, {}, 1, std::move(onTap));
-    auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(content);
-    return box;
+    return paintedTapArea(content, std::move(onTap), radius);
 }
 
 // The 44 × 4 drag handle of sheets.
@@ -104,38 +65,7 @@ protected:
     }
 };
 
-// A small circular progress ring that turns while shown.
-class CompareSpinner : public QWidget {
-public:
-    CompareSpinner(qreal size, std::function<QColor()> color, QWidget *parent = nullptr)
-        : QWidget(parent), m_size(size), m_color(std::move(color))
-    {
-        setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-        auto *timer = new QTimer(this);
-        timer->setInterval(16);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_angle = std::fmod(m_angle + 8, 360);
-            update();
-        });
-        timer->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(m_color(), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawArc(QRectF(1, 1, m_size - 2, m_size - 2), int(-m_angle * 16), 270 * 16);
-    }
-
-private:
-    qreal m_size;
-    std::function<QColor()> m_color;
-    qreal m_angle = 0;
-};
+using CompareSpinner = SmallSpinner;
 
 TextLabel *compareLabel(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
 {

@@ -3,16 +3,12 @@
 
 #include "core/l10n.h"
 #include "data/api_exception.h"
+#include "services/tag_search_model.h"
 #include "state/saved_tags_state.h"
 
 #include <exception>
 
 namespace {
-
-QString queryWithoutHashes(QString text)
-{
-    return text.remove(QLatin1Char('#'));
-}
 
 QString comparePrivateWarLogText()
 {
@@ -24,15 +20,44 @@ QString comparePrivateWarLogText()
 } // namespace
 
 CompareSelectorSheetState::CompareSelectorSheetState(Fields fields, QObject *parent)
-    : QObject(parent), m_fields(std::move(fields))
+    : QObject(parent), m_fields(std::move(fields)), m_search(new TagSearchModel(m_fields.onSearch, this))
 {
+    connect(m_search, &TagSearchModel::answered, this, &CompareSelectorSheetState::changed);
     if (m_fields.savedTags)
         connect(m_fields.savedTags, &SavedTagsState::changed, this, &CompareSelectorSheetState::changed);
 }
 
 CompareSelectorSheetState::~CompareSelectorSheetState()
 {
-    cancelDebounce();
+    m_search->close();
+}
+
+QString CompareSelectorSheetState::query() const
+{
+    return m_search->rawQuery();
+}
+
+bool CompareSelectorSheetState::searching() const
+{
+    return m_search->searching();
+}
+
+bool CompareSelectorSheetState::debouncePending() const
+{
+    return m_search->debouncePending();
+}
+
+std::optional<QList<SearchHit>> CompareSelectorSheetState::hits() const
+{
+    std::optional<QList<SearchHit>> all = m_search->hits();
+    if (!all)
+        return all;
+    QList<SearchHit> kept;
+    for (const SearchHit &hit : *all) {
+        if (!isActive(hit.tag))
+            kept.append(hit);
+    }
+    return kept;
 }
 
 QString CompareSelectorSheetState::noun() const
@@ -42,12 +67,12 @@ QString CompareSelectorSheetState::noun() const
 
 bool CompareSelectorSheetState::queryLongEnough() const
 {
-    return queryWithoutHashes(m_query.trimmed()).size() >= kMinQuery;
+    return m_search->queryLongEnough();
 }
 
 bool CompareSelectorSheetState::queryLooksLikeTag() const
 {
-    return tag_form::looksLikeTag(m_query.trimmed());
+    return tag_form::looksLikeTag(m_search->query());
 }
 
 bool CompareSelectorSheetState::isActive(const QString &tag) const
@@ -56,43 +81,24 @@ bool CompareSelectorSheetState::isActive(const QString &tag) const
            tag_form::store(*m_fields.activeTag) == tag_form::store(tag);
 }
 
-void CompareSelectorSheetState::cancelDebounce()
-{
-    if (m_debounce) {
-        Scheduler::current().cancel(m_debounce);
-        m_debounce = 0;
-    }
-}
-
 void CompareSelectorSheetState::close(const QString &result)
 {
     if (m_closed)
         return;
     m_closed = true;
-    cancelDebounce();
+    m_search->close();
     emit closeRequested(result);
 }
 
 void CompareSelectorSheetState::onQueryChanged(const QString &text)
 {
-    cancelDebounce();
-    m_query = text;
+    m_search->setQuery(text);
     m_error.reset();
-    m_hits.reset();
-    m_searching = false;
     emit changed();
     if (!queryLongEnough() || !localMatches().isEmpty())
         return;
-    m_searching = true;
+    m_search->schedule();
     emit changed();
-    const QString q = text.trimmed();
-    QPointer<CompareSelectorSheetState> self(this);
-    m_debounce = Scheduler::current().schedule(kDebounceMs, [self, q] {
-        if (!self)
-            return;
-        self->m_debounce = 0;
-        auto task = self->searchRemote(q);
-    });
 }
 
 QList<TagItem> CompareSelectorSheetState::localMatches() const
@@ -100,7 +106,7 @@ QList<TagItem> CompareSelectorSheetState::localMatches() const
     QList<TagItem> out;
     if (!m_fields.savedTags)
         return out;
-    const QString q = m_query.trimmed().toLower();
+    const QString q = m_search->query().toLower();
     for (const TagItem &item : m_fields.savedTags->visible()) {
         if (isActive(item.tag))
             continue;
@@ -117,26 +123,7 @@ QList<TagItem> CompareSelectorSheetState::localMatches() const
 
 QCoro::Task<void> CompareSelectorSheetState::searchRemote(QString query)
 {
-    QPointer<CompareSelectorSheetState> self(this);
-    QList<SearchHit> results;
-    try {
-        if (m_fields.onSearch)
-            results = co_await m_fields.onSearch(query);
-    } catch (...) {
-        // A failing search counts as no results.
-        results.clear();
-    }
-    // A newer query owns the state.
-    if (!self || self->m_closed || query != self->m_query.trimmed())
-        co_return;
-    QList<SearchHit> kept;
-    for (const SearchHit &hit : results) {
-        if (!self->isActive(hit.tag))
-            kept.append(hit);
-    }
-    self->m_hits = kept;
-    self->m_searching = false;
-    emit self->changed();
+    return m_search->searchRemote(std::move(query));
 }
 
 QCoro::Task<void> CompareSelectorSheetState::addHit(SearchHit hit)

@@ -5,7 +5,6 @@
 // the registration of a new tag and the sheet's result. The view binds to `changed` and forwards
 // the user's intents; `closeRequested` carries the result: a tag, or kClear to leave compare mode.
 
-#include "core/time/clock.h"
 #include "core/tag_form.h"
 #include "data/models/profiles.h"
 #include "state/tag_item.h"
@@ -20,6 +19,7 @@
 #include <optional>
 
 class SavedTagsState;
+class TagSearchModel;
 
 class CompareSelectorSheetState : public QObject {
     Q_OBJECT
@@ -29,8 +29,8 @@ public:
     using SearchFn = std::function<QCoro::Task<QList<SearchHit>>(QString query)>;
 
     static inline const QString kClear = QStringLiteral("__CLEAR__");
-    static constexpr int kDebounceMs = 450;
-    static constexpr int kMinQuery = 3;
+    static constexpr int kDebounceMs = 450; // TagSearchModel::kDebounceMs
+    static constexpr int kMinQuery = 3;     // TagSearchModel::kMinQuery
 
     struct Fields {
         SavedTagsState *savedTags = nullptr; // must outlive the state
@@ -45,13 +45,16 @@ public:
     ~CompareSelectorSheetState() override;
 
     const Fields &fields() const { return m_fields; }
-    QString query() const { return m_query; }
+    QString query() const;
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
     std::optional<QString> lastSubmitted() const { return m_lastSubmitted; }
-    bool searching() const { return m_searching; }
-    std::optional<QList<SearchHit>> hits() const { return m_hits; }
-    bool debouncePending() const { return m_debounce != 0; }
+    bool searching() const;
+    // The answer for the current query, without the item on screen.
+    std::optional<QList<SearchHit>> hits() const;
+    bool debouncePending() const;
+    // The debounced search shared with the account sheet.
+    TagSearchModel *search() const { return m_search; }
 
     // "clã" / "clan" / "clan" or "jogador" / "player" / "jugador".
     QString noun() const;
@@ -81,16 +84,12 @@ signals:
     void closeRequested(const QString &result);
 
 private:
-    void cancelDebounce();
     void close(const QString &result);
 
     Fields m_fields;
-    QString m_query;
+    TagSearchModel *m_search;
     bool m_busy = false;
     std::optional<QString> m_error;
     std::optional<QString> m_lastSubmitted;
-    Scheduler::Handle m_debounce = 0;
-    bool m_searching = false;
-    std::optional<QList<SearchHit>> m_hits;
     bool m_closed = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/app_theme.h"
 #include "ui/design/decoration.h"
+#include "ui/design/icons.h"
 #include "ui/nav/overlay_host.h"
 
 #include <QPainter>
@@ -48,6 +49,21 @@ qreal SnackBar::opacity() const
     return anim::ease(anim::Curve::easeOutCubic, m_enter->value()) * m_exit->value();
 }
 
+void SnackBar::setLeadingIcon(const QString &name, int size, int iconGap, std::function<QColor()> color)
+{
+    m_icon = name;
+    m_iconSize = size;
+    m_iconGap = iconGap;
+    m_iconColor = std::move(color);
+}
+
+void SnackBar::setFrame(qreal radius, std::function<QColor()> border, qreal borderWidth)
+{
+    m_radius = radius;
+    m_border = std::move(border);
+    m_borderWidth = borderWidth;
+}
+
 const TextStyle &SnackBar::textStyle() const
 {
     return m_style ? m_style() : snackText();
@@ -55,7 +71,8 @@ const TextStyle &SnackBar::textStyle() const
 
 int SnackBar::contentHeight(int width) const
 {
-    const QSizeF text = measureText(textStyle(), m_text, std::max(1, width - 2 * kPadH));
+    const int iconRoom = m_icon.isEmpty() ? 0 : m_iconSize + m_iconGap;
+    const QSizeF text = measureText(textStyle(), m_text, std::max(1, width - 2 * kPadH - iconRoom));
     return std::max(kMinHeight, int(std::ceil(text.height())) + 2 * kPadV);
 }
 
@@ -111,9 +128,16 @@ void SnackBar::paintEvent(QPaintEvent *)
     p.setOpacity(opacity);
     BoxDecoration box;
     box.color = theme.snackBackground;
-    box.radii = CornerRadii::all(theme.snackRadius);
+    box.radii = CornerRadii::all(m_radius.value_or(theme.snackRadius));
+    if (m_border)
+        box.border = BorderSide{m_border(), m_borderWidth};
     box.paint(p, QRectF(rect()));
-    const QRectF textRect = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    QRectF textRect = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    if (!m_icon.isEmpty()) {
+        const QRectF iconRect(textRect.left(), textRect.center().y() - m_iconSize / 2.0, m_iconSize, m_iconSize);
+        icons::paint(p, iconRect, m_icon, m_iconColor ? m_iconColor() : theme.snackText, m_iconSize);
+        textRect.setLeft(textRect.left() + m_iconSize + m_iconGap);
+    }
     drawText(p, textRect, textStyle(), m_text, Qt::AlignLeft | Qt::AlignVCenter);
 }
 

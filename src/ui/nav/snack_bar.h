@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AnimationController;
 
@@ -27,6 +28,10 @@ public:
     // The text's style, read at every layout and paint; AppText::body in the theme's snack text colour
     // when none is set.
     void setTextStyle(std::function<const TextStyle &()> style) { m_style = std::move(style); }
+    // A material icon before the text (size px, then iconGap px of space), read at every paint.
+    void setLeadingIcon(const QString &name, int size, int iconGap, std::function<QColor()> color);
+    // Corners of that radius instead of the theme's, and a border of that width around them.
+    void setFrame(qreal radius, std::function<QColor()> border, qreal borderWidth = 1);
     // Whether the leaving fade has begun.
     bool isLeaving() const { return m_leaving; }
     // Shown share of the entry (0..1) times the share left of the exit fade.
@@ -50,6 +55,13 @@ private:
     QString m_text;
     int m_durationMs;
     std::function<const TextStyle &()> m_style;
+    QString m_icon;
+    int m_iconSize = 0;
+    int m_iconGap = 0;
+    std::function<QColor()> m_iconColor;
+    std::optional<qreal> m_radius;
+    std::function<QColor()> m_border;
+    qreal m_borderWidth = 1;
     bool m_started = false;
     bool m_leaving = false;
     AnimationController *m_enter;

@@ -5,6 +5,8 @@
 #include "services/pip_service.h"
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
+#include "ui/accounts/account_sheet.h"
+#include "ui/accounts/link_notices.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
@@ -93,6 +95,15 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
         private_war_log_notice::showPrivateWarLogLeagueNotice(OverlayHost::of(this));
     });
     connect(m_state, &HomeShellState::overlaysDismissRequested, this, &HomeShell::dismissOverlays);
+    connect(m_state, &HomeShellState::accountsSheetRequested, this, [this](const AccountsRequest &request) {
+        AccountSheet::openFor(this, QPointer<HomeShellState>(m_state), request);
+    });
+    connect(m_state, &HomeShellState::linkLoadedNoticeRequested, this, [this](const QString &message) {
+        link_notices::showLinkLoadedNotice(OverlayHost::of(this), message);
+    });
+    connect(m_state, &HomeShellState::limitNoticeRequested, this, [this](const QString &text) {
+        link_notices::showLimitNotice(OverlayHost::of(this), text);
+    });
 
     // Children join the focus chain in the order they are made: Tab reads the header, then the
     // tab content, the notices and the tab items.

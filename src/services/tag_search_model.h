@@ -1,0 +1,68 @@
+#pragma once
+
+// The remote search of a tag picker: one service search per pause in typing, and only the answer
+// for the query still typed is kept. The owner tells it every edit (setQuery) and decides whether
+// the edit is to be searched (schedule); it hears of an applied answer through `answered`.
+
+#include "core/time/clock.h"
+#include "data/models/profiles.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class TagSearchModel : public QObject {
+    Q_OBJECT
+
+public:
+    using SearchFn = std::function<QCoro::Task<QList<SearchHit>>(QString query)>;
+
+    static constexpr int kDebounceMs = 450;
+    static constexpr int kMinQuery = 3;
+
+    explicit TagSearchModel(SearchFn search, QObject *parent = nullptr);
+    // Cancels the pending timer.
+    ~TagSearchModel() override;
+
+    // The text as typed, and trimmed.
+    QString rawQuery() const { return m_rawQuery; }
+    QString query() const { return m_rawQuery.trimmed(); }
+    // The trimmed query has at least kMinQuery characters once every "#" is removed.
+    bool queryLongEnough() const;
+    static bool longEnough(const QString &text);
+    // A search waits for its timer or its answer.
+    bool searching() const { return m_searching; }
+    // The answer for the current query; none before it came.
+    std::optional<QList<SearchHit>> hits() const { return m_hits; }
+    bool debouncePending() const { return m_debounce != 0; }
+
+    // Cancels the pending timer, takes the text and forgets the answer and the searching flag.
+    void setQuery(const QString &text);
+    // Marks the current query as searching and starts the kDebounceMs timer that searches it.
+    void schedule();
+    // Runs the search for q; a failure (or no search action) counts as no hits. The answer is
+    // applied only while the model is open and q is still the current query.
+    QCoro::Task<void> searchRemote(QString q);
+    // Cancels the timer; answers arriving later are dropped.
+    void close();
+    bool isClosed() const { return m_closed; }
+
+signals:
+    // An answer was applied.
+    void answered();
+
+private:
+    void cancelDebounce();
+
+    SearchFn m_search;
+    QString m_rawQuery;
+    bool m_searching = false;
+    std::optional<QList<SearchHit>> m_hits;
+    Scheduler::Handle m_debounce = 0;
+    Scheduler *m_debounceScheduler = nullptr;
+    bool m_closed = false;
+};

@@ -13,12 +13,13 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QUrl>
 
 #include <atomic>
 #include <stdexcept>
-#include <variant>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,23 @@ QString savingError(int status)
 QString recordNotFound()
 {
     return L10n::tr("Registro não encontrado.", "Record not found.", "Registro no encontrado.");
+}
+
+QString unexpectedReply()
+{
+    return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
+                    "Respuesta inesperada del servidor.");
+}
+
+QString replyTooLarge()
+{
+    return L10n::tr("Resposta do servidor grande demais.", "The server's response is too large.",
+                    "La respuesta del servidor es demasiado grande.");
+}
+
+QString networkRequestFailed()
+{
+    return L10n::tr("Falha na requisição de rede.", "Network request failed.", "Falló la solicitud de red.");
 }
 
 QString unexpectedError(const QString &description)
@@ -133,9 +151,9 @@ ApiException errorForStatus(int status, const QByteArray &body, const QString &n
         if (const auto doc = json::Document::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
             doc && doc->root().is_object()) {
             if (const auto m = json::member(doc->root(), "message"))
-                message = json::textForm(*m);
+                message = ApiClient::shortMessage(json::textForm(*m));
             if (const auto r = json::member(doc->root(), "reason"))
-                reason = json::textForm(*r);
+                reason = ApiClient::shortMessage(json::textForm(*r));
         }
     }
     if (status == 503 && reason == QLatin1String("upstreamUnavailable")) {
@@ -151,17 +169,18 @@ ApiException errorForStatus(int status, const QByteArray &body, const QString &n
 
 namespace {
 
-// The decoded reply, or the description of why it could not be decoded.
-using DecodeOutcome = std::variant<json::Document, QString>;
+// The decoded reply, or nothing when it could not be decoded.
+using DecodeOutcome = std::optional<json::Document>;
 
 DecodeOutcome decodeOutcome(const QByteArray &bytes, const json::Document &empty)
 {
     try {
         return ApiClient::decodeBody(bytes, empty);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+    } catch (const std::exception &) {
+        return std::nullopt;
     }
 }
+
 
 } // namespace
 
@@ -213,12 +232,57 @@ int ApiClient::workerDecodes()
     return s_workerDecodes.load();
 }
 
+int ApiClient::nestingDepth(const QByteArray &bytes, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit)
+                    return limit + 1;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+QString ApiClient::shortMessage(const QString &message)
+{
+    if (message.size() <= kMaxMessageLength)
+        return message;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, message);
+    graphemes.setPosition(int(kMaxMessageLength));
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    const qsizetype cut = std::max<qsizetype>(graphemes.position(), 0);
+    return message.left(cut).trimmed() + QChar(0x2026);
+}
+
 json::Document ApiClient::decodeBody(const QByteArray &bytes, const json::Document &empty)
 {
     if (!simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
-        throw std::runtime_error("FormatException: Invalid UTF-8 byte sequence");
+        throw std::runtime_error("invalid UTF-8");
     if (isBlank(bytes))
         return empty;
+    if (nestingDepth(bytes, kMaxNesting) > kMaxNesting)
+        throw std::runtime_error("nested too deeply");
     if (auto doc = json::Document::parse(std::string_view(bytes.constData(), size_t(bytes.size()))))
         return *doc;
     json::Ordered status;
@@ -238,6 +302,7 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                          kIdleConnectionSeconds);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     const QString version = AppInfo::full();
     if (!version.isEmpty()) {
         request.setRawHeader("X-App-Version", version.toUtf8());
@@ -276,6 +341,34 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     });
     timer->start(timeout);
 
+    // The size is checked while the body arrives: announced or received beyond the cap, the
+    // download stops there and nothing of it is read.
+    auto tooLarge = std::make_shared<bool>(false);
+    // The body is taken as it arrives, a piece per event, so that no single event copies all of it.
+    auto received = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge] {
+        if (*tooLarge)
+            return;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced <= kMaxReplyBytes) {
+            if (received->isEmpty() && announced > 0)
+                received->reserve(qsizetype(announced));
+            received->append(reply->readAll());
+        }
+        if (announced > kMaxReplyBytes || received->size() > kMaxReplyBytes) {
+            *tooLarge = true;
+            *received = QByteArray();
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge](qint64 got, qint64 total) {
+                         if (!*tooLarge && (got > kMaxReplyBytes || total > kMaxReplyBytes)) {
+                             *tooLarge = true;
+                             reply->abort();
+                         }
+                     });
+
     // From here on only the reply and the coroutine's own values are used: the client may be gone.
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
@@ -284,7 +377,10 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
 
     const auto error = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray bytes = reply->readAll();
+    if (*tooLarge)
+        throw ApiException(replyTooLarge());
+    received->append(reply->readAll());
+    const QByteArray bytes = std::move(*received);
 
     if (*timedOut) {
         throw ApiException(L10n::tr("O servidor demorou para responder. Tente de novo.",
@@ -292,8 +388,17 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
                                     "El servidor tardó en responder. Inténtalo de nuevo."),
                            std::nullopt, std::nullopt, true);
     }
-    if (!statusAttr.isValid() || error == QNetworkReply::SslHandshakeFailedError) {
-        if (isSocketFailure(error)) {
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (status >= 400)
+        throw errorForStatus(status, bytes, notFoundText, errorText);
+    // A status below 400 does not make a reply whole: a reset mid-body, a redirect loop or a body
+    // that does not decompress fail in transport whatever status came first.
+    // A body shorter than its announced length was cut off, even when the library let it pass.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool cutOff = error == QNetworkReply::NoError && announced.isValid() &&
+                        !reply->hasRawHeader("Content-Encoding") && bytes.size() < announced.toLongLong();
+    if (!statusAttr.isValid() || error != QNetworkReply::NoError || cutOff) {
+        if (isSocketFailure(error) || cutOff) {
             throw ApiException(
                 L10n::tr("Não foi possível conectar ao servidor. Verifique se a API está ativa.",
                          "Could not connect to the server. Check that the API is up.",
@@ -302,14 +407,8 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
         }
         if (isTlsOrProtocolFailure(error))
             throw ApiException(unexpectedError(reply->errorString()), std::nullopt, std::nullopt, true);
-        throw ApiException(
-            L10n::tr("Falha na requisição de rede.", "Network request failed.", "Falló la solicitud de red."),
-            std::nullopt, std::nullopt, true);
+        throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
     }
-
-    const int status = statusAttr.toInt();
-    if (status >= 400)
-        throw errorForStatus(status, bytes, notFoundText, errorText);
 
     // Decoding failures come back as values: the throw happens here, outside any awaiting.
     DecodeOutcome outcome;
@@ -320,7 +419,7 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     } else {
         outcome = decodeOutcome(bytes, empty);
     }
-    if (const QString *description = std::get_if<QString>(&outcome))
-        throw ApiException(unexpectedError(*description), std::nullopt, std::nullopt, false);
-    co_return std::get<json::Document>(std::move(outcome));
+    if (!outcome)
+        throw ApiException(unexpectedReply(), std::nullopt, std::nullopt, false);
+    co_return std::move(*outcome);
 }

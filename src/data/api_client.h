@@ -31,6 +31,14 @@ public:
 
     // Replies larger than this are decoded on a background worker.
     static constexpr qsizetype kInlineDecodeLimit = 65536;
+    // A reply body larger than this is aborted while it downloads and fails as too large.
+    static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+    // Bodies nested deeper than this are refused before they are parsed.
+    static constexpr int kMaxNesting = 256;
+    // Redirects followed for one request; one more fails it.
+    static constexpr int kMaxRedirects = 5;
+    // Messages taken from error bodies are cut to this many characters.
+    static constexpr qsizetype kMaxMessageLength = 200;
 
     ApiClient();
     explicit ApiClient(Timeouts timeouts);
@@ -49,8 +57,14 @@ public:
     static int workerDecodes();
 
     // Decodes a successful reply: strict UTF-8; blank gives `empty`; text that is not JSON gives
-    // {"status": trimmed text}. Throws std::runtime_error on malformed UTF-8.
+    // {"status": trimmed text}. Throws std::runtime_error on malformed UTF-8 and on nesting deeper
+    // than kMaxNesting.
     static json::Document decodeBody(const QByteArray &bytes, const json::Document &empty);
+    // The deepest nesting of arrays and objects in JSON text (brackets inside strings not counted),
+    // or `limit` + 1 as soon as it goes beyond `limit`.
+    static int nestingDepth(const QByteArray &bytes, int limit);
+    // A message cut to kMaxMessageLength characters at a character boundary, "…" marking the cut.
+    static QString shortMessage(const QString &message);
 
 private:
     enum class Verb { Get, Post, Put, Patch };

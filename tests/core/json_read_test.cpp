@@ -33,7 +33,10 @@ TEST(JsonRead, WholeNumbersFollowTheTolerantRules)
         {"\"42\"", 42},
         {"\" -5 \"", -5},
         {"\"+8\"", 8},
-        {"\"12.5\"", 0},
+        {"\"12.5\"", 12},
+        {"\" +3.9 \"", 3},
+        {"\"-2.5\"", -2},
+        {"{\"value\":3}", 0},
         {"\"\"", 0},
         {"null", 0},
         {"true", 0},
@@ -93,17 +96,18 @@ TEST(JsonRead, ArraysSkipNonObjectsAndRawTextKeepsOrder)
 
 TEST(JsonRead, PickReadsEachKeyAsAMemberLookupDoes)
 {
-    // The first occurrence of a key wins, a null one included.
+    // The last occurrence of a key wins, a null one included.
     struct Case {
         const char *json;
         const char *a; // compact value, or nullptr for absent
         const char *b;
     } cases[] = {
         {R"({"a":1,"b":"x"})", "1", R"("x")"},
-        {R"({"a":null,"a":1})", nullptr, nullptr},
-        {R"({"a":1,"a":null,"a":2})", "1", nullptr},
-        {R"({"b":2,"a":null,"b":null,"a":3})", nullptr, "2"},
-        {R"({"a":[],"b":{},"a":0})", "[]", "{}"},
+        {R"({"a":null,"a":1})", "1", nullptr},
+        {R"({"a":1,"a":null})", nullptr, nullptr},
+        {R"({"a":1,"a":null,"a":2})", "2", nullptr},
+        {R"({"b":2,"a":null,"b":null,"a":3})", "3", nullptr},
+        {R"({"a":[],"b":{},"a":0})", "0", "{}"},
         {R"([{"a":1}])", nullptr, nullptr},
     };
     for (const Case &c : cases) {

@@ -156,12 +156,90 @@ TEST_F(ApiClientTest, SuccessfulBodiesDecodeByVerb)
     EXPECT_EQ(json::toText(status), json::toText(status).trimmed());
     EXPECT_EQ(page.root().get_object().size(), 1u);
 
-    failNext({{"body", "invalidUtf8"}});
+    // Bodies that cannot be decoded give the unexpected-reply text, never an internal name.
+    for (const json::Ordered &body : {json::Ordered{{"body", "invalidUtf8"}},
+                                      json::Ordered{{"body", "deep"}, {"depth", ApiClient::kMaxNesting + 1}}}) {
+        SCOPED_TRACE(body.dump());
+        failNext(body);
+        const auto e = failure([&] { return client.get(kEcho); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message(), QStringLiteral("Resposta inesperada do servidor."));
+        EXPECT_FALSE(e->network());
+        EXPECT_FALSE(e->statusCode());
+    }
+    // Nesting up to the limit is read.
+    failNext({{"body", "deep"}, {"depth", ApiClient::kMaxNesting}});
+    const json::Document deep = testsupport::await(client.get(kEcho));
+    EXPECT_TRUE(deep.root().is_array());
+}
+
+// Replies a transport broke come back as the client's network failures, never as data.
+TEST_F(ApiClientTest, BrokenTransportsAreNetworkFailures)
+{
+    struct Case {
+        const char *transport;
+        QString message; // empty: the unexpected-error row with the library's description
+    };
+    const Case cases[] = {
+        {"reset", QStringLiteral("Não foi possível conectar ao servidor. Verifique se a API está ativa.")},
+        {"redirectLoop", QString()},
+        {"badGzip", QStringLiteral("Falha na requisição de rede.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.transport);
+        testsupport::resetService();
+        testsupport::addScenario({{"path", "/api/health"}, {"transport", c.transport}, {"count", 100}});
+        const auto e = failure([&] { return client.get(QStringLiteral("/health")); });
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->network());
+        EXPECT_FALSE(e->statusCode());
+        if (c.message.isEmpty())
+            EXPECT_TRUE(e->message().startsWith(QStringLiteral("Erro inesperado: "))) << e->message().toStdString();
+        else
+            EXPECT_EQ(e->message().toStdString(), c.message.toStdString());
+    }
+    // A redirect loop stops after a handful of requests (the library's default follows 50); the
+    // library may send a request once more on a fresh connection.
+    testsupport::resetService();
+    testsupport::addScenario({{"path", "/api/health"}, {"transport", "redirectLoop"}, {"count", 100}});
+    EXPECT_TRUE(failure([&] { return client.get(QStringLiteral("/health")); }));
+    const int requests = testsupport::requestsTo(QStringLiteral("/api/health"));
+    EXPECT_GT(requests, ApiClient::kMaxRedirects);
+    EXPECT_LE(requests, 2 * (ApiClient::kMaxRedirects + 1));
+}
+
+// A body over the cap is stopped while it arrives; one at the cap is read.
+TEST_F(ApiClientTest, RepliesOverTheCapFailAsTooLarge)
+{
+    failNext({{"body", "size"}, {"size", ApiClient::kMaxReplyBytes + 1}});
     const auto e = failure([&] { return client.get(kEcho); });
     ASSERT_TRUE(e);
-    EXPECT_TRUE(e->message().startsWith(QStringLiteral("Erro inesperado: "))) << e->message().toStdString();
+    EXPECT_EQ(e->message(), QStringLiteral("Resposta do servidor grande demais."));
     EXPECT_FALSE(e->network());
-    EXPECT_FALSE(e->statusCode());
+    failNext({{"body", "size"}, {"size", ApiClient::kMaxReplyBytes}});
+    const json::Document atCap = testsupport::await(client.get(kEcho));
+    EXPECT_EQ(qint64(json::readText(atCap.root(), "pad").size()), ApiClient::kMaxReplyBytes - 10);
+}
+
+// Messages of error bodies are cut at a character boundary.
+TEST(ApiClientMessages, LongMessagesAreCutAtACharacterBoundary)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    struct Case {
+        QString message;
+        QString expected;
+    };
+    const QString a200(200, u'A');
+    const Case cases[] = {
+        {a200, a200},
+        {a200 + QStringLiteral("B"), a200 + QChar(0x2026)},
+        // An emoji straddling the 200th unit is left out whole.
+        {QString(199, u'A') + emoji + QStringLiteral("tail"), QString(199, u'A') + QChar(0x2026)},
+        // A letter with its combining accent stays together.
+        {QString(199, u'A') + QStringLiteral("e\u0301xyz"), QString(199, u'A') + QChar(0x2026)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ApiClient::shortMessage(c.message).toStdString(), c.expected.toStdString());
 }
 
 TEST_F(ApiClientTest, LargeRepliesDecodeOnAWorkerWithTheSameResult)

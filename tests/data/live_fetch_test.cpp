@@ -224,17 +224,27 @@ TEST_F(LiveFetchTest, AWarThatDoesNotReadFailsAndPausesTheClan)
     EXPECT_EQ(requestsTo(singlePath(QStringLiteral("#2PQ8"))), sent);
 }
 
-TEST_F(LiveFetchTest, AReplyThatIsNoObjectMeansNoWar)
+TEST_F(LiveFetchTest, ABlankReplyMeansNoWarAndOtherShapesFail)
 {
-    testsupport::addScenario({{"method", "GET"},
-                              {"path", singlePath(QStringLiteral("#2PQ8")).toStdString()},
-                              {"body", "raw"},
-                              {"rawBody", "[]"}});
+    const std::string path = singlePath(QStringLiteral("#2PQ8")).toStdString();
+    testsupport::addScenario({{"method", "GET"}, {"path", path}, {"body", "blank"}});
     EXPECT_EQ(await(repo.getLiveWar(QStringLiteral("#2PQ8"))), std::nullopt);
     // Stored as "no war": fresh like any answer.
     clock.advance(10000);
     EXPECT_EQ(await(repo.getLiveWar(QStringLiteral("#2PQ8"))), std::nullopt);
     EXPECT_EQ(requestsTo(singlePath(QStringLiteral("#2PQ8"))), 1);
+
+    // A list, a page turned into {"status": …} or a war of nulls is no reply of this route.
+    for (const char *body : {R"([])", R"({"status":"<html>"})", R"({"state":null,"clan":null})"}) {
+        SCOPED_TRACE(body);
+        testsupport::addScenario({{"method", "GET"}, {"path", path}, {"count", 2}, {"body", "raw"}, {"rawBody", body}});
+        try {
+            await(repo.getLiveWar(QStringLiteral("#2PQ8"), true));
+            ADD_FAILURE() << "no failure";
+        } catch (const ApiException &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unexpected response from the server."));
+        }
+    }
 }
 
 TEST_F(LiveFetchTest, TwoDueClansOfThreeShareOneBatchRequestAndTheThirdComesFromItsEntry)
@@ -320,7 +330,7 @@ TEST_P(LiveBatchRefusalTest, FallsBackToSingleRequestsNowAndLaterOnlyWhenTheBatc
 INSTANTIATE_TEST_SUITE_P(Replies, LiveBatchRefusalTest,
                          ::testing::Values(BatchRefusal{"status404", 404, nullptr, true},
                                            BatchRefusal{"status405", 405, nullptr, true},
-                                           BatchRefusal{"noWarsObject", std::nullopt, R"({"wars":[]})", true},
+                                           BatchRefusal{"noWarsObject", std::nullopt, R"({"wars":[]})", false},
                                            BatchRefusal{"status500", std::nullopt, nullptr, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 

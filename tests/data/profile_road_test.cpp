@@ -155,7 +155,7 @@ TEST_F(ProfileRoadTest, FastReplyWithAStoredProfileIsServedAtOnce)
     // The timer never fires here: the reply must win by itself.
     ManualScheduler scheduler(clock);
     ScopedSchedulerOverride schedulerOverride(scheduler);
-    rawReply(playerPath(tag), R"({"tag":"X","name":"Renamed"})");
+    rawReply(playerPath(tag), json::dump(json::Ordered{{"tag", tag.toStdString()}, {"name", "Renamed"}}));
     const auto served = await(repo.getPlayerProfile(tag));
     ASSERT_TRUE(served);
     EXPECT_EQ(served->name, QStringLiteral("Renamed"));
@@ -252,7 +252,7 @@ TEST_F(ProfileRoadTest, SearchesFindClansAndPlayersAndSendTheQueryUnchanged)
     EXPECT_EQ(QUrlQuery(log.last().query).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), query);
 }
 
-TEST_F(ProfileRoadTest, SearchKeepsObjectHitsInOrderAndReadsOtherRepliesAsNone)
+TEST_F(ProfileRoadTest, SearchKeepsObjectHitsInOrderAndFailsOnRepliesThatAreNoList)
 {
     const QString clans = QStringLiteral("/api/clans/search");
     rawReply(clans, R"([{"tag":"#A","name":"Alpha"},7,{"tag":"#B"},{"tag":"#C","name":"Gamma"}])");
@@ -262,10 +262,11 @@ TEST_F(ProfileRoadTest, SearchKeepsObjectHitsInOrderAndReadsOtherRepliesAsNone)
     EXPECT_EQ(hits[1].name, QString());
     EXPECT_EQ(hits[2].name, QStringLiteral("Gamma"));
 
+    // A reply that is no list is a failure, never "no hits".
     rawReply(clans, "{}");
-    EXPECT_TRUE(await(repo.searchClans(QStringLiteral("a"))).isEmpty());
+    EXPECT_TRUE(testsupport::failsWith<ApiException>(repo.searchClans(QStringLiteral("a"))));
     rawReply(QStringLiteral("/api/players/search"), R"({"items":[{"tag":"#A"}]})");
-    EXPECT_TRUE(await(repo.searchPlayers(QStringLiteral("a"))).isEmpty());
+    EXPECT_TRUE(testsupport::failsWith<ApiException>(repo.searchPlayers(QStringLiteral("a"))));
 }
 
 TEST_F(ProfileRoadTest, PlayerHitWithALevelOfTheWrongKindFailsTheSearchWithAnApiException)

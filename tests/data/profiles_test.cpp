@@ -158,7 +158,7 @@ TEST(PlayerProfileTest, FieldsFollowTheTolerantReadingRules)
         const char *value;
         qint64 level;
     };
-    const std::vector<Case> cases = {{R"("14")", 14}, {R"("abc")", 0}, {R"("12.5")", 0},
+    const std::vector<Case> cases = {{R"("14")", 14}, {R"("abc")", 0}, {R"("12.5")", 12},
                                      {"12.9", 12},    {"null", 0},     {"true", 0}};
     for (const Case &c : cases) {
         const std::string reply = std::string(R"({"townHallLevel":)") + c.value + "}";

@@ -1,3 +1,4 @@
+#include "core/json/json_read.h"
 #include "data/models/raw_record.h"
 #include "data/repositories/road_support.h"
 
@@ -22,7 +23,7 @@ constexpr qint64 kMinWhole = std::numeric_limits<qint64>::min();
 
 } // namespace
 
-TEST(RawRecordFacts, ADuplicateKeyReadsAsItsFirstOccurrenceEvenWhenThatIsNull)
+TEST(RawRecordFacts, ADuplicateKeyReadsAsItsLastOccurrenceANullOneToo)
 {
     const RawRecord r =
         factsRecord(R"({"attacks":null,"attacks":2,"teamSize":null,"teamSize":15,)"
@@ -32,20 +33,35 @@ TEST(RawRecordFacts, ADuplicateKeyReadsAsItsFirstOccurrenceEvenWhenThatIsNull)
     ASSERT_TRUE(r.isValid());
     const RawRecord::Facts &f = r.facts();
     // As a lookup by key reads the same members.
-    EXPECT_FALSE(r.member("attacks"));
-    EXPECT_FALSE(f.self.hasAttacks);
-    EXPECT_EQ(f.self.attacks, 0);
-    EXPECT_FALSE(r.member("teamSize"));
-    EXPECT_FALSE(f.hasTeamSize);
-    EXPECT_EQ(f.teamSize, 0);
-    EXPECT_FALSE(r.member("endTime"));
-    EXPECT_FALSE(f.hasEnd);
-    EXPECT_FALSE(f.endMs);
-    EXPECT_EQ(f.self.stars, 3);
+    ASSERT_TRUE(r.member("attacks"));
+    EXPECT_EQ(json::toInt(r.member("attacks")), 2);
+    EXPECT_TRUE(f.self.hasAttacks);
+    EXPECT_EQ(f.self.attacks, 2);
+    EXPECT_EQ(json::toInt(r.member("teamSize")), 15);
+    EXPECT_TRUE(f.hasTeamSize);
+    EXPECT_EQ(f.teamSize, 15);
+    EXPECT_TRUE(r.member("endTime"));
+    EXPECT_TRUE(f.hasEnd);
+    EXPECT_TRUE(f.endMs);
+    EXPECT_FALSE(r.member("stars"));
+    EXPECT_EQ(f.self.stars, 0);
     ASSERT_EQ(f.players.size(), 1u);
-    EXPECT_EQ(f.players[0].bestStars, 0);
-    EXPECT_EQ(f.opponentStarsSum, 0);
-    EXPECT_EQ(f.players[0].tag, "#A");
+    EXPECT_EQ(f.players[0].bestStars, 3);
+    EXPECT_EQ(f.opponentStarsSum, 3);
+    EXPECT_EQ(f.players[0].tag, "#B");
+}
+
+// A member sent twice with an empty first value, as a broken writer does: every reader sees the data.
+TEST(RawRecordFacts, AnEmptyFirstValueOfADuplicatedKeyHidesNothing)
+{
+    const RawRecord r = factsRecord(R"({"clan":{},"clan":{"tag":"#2PQ8","stars":7},"players":[],)"
+                                    R"("players":[{"tag":"#P","stars":3}],"warKey":null,"warKey":"K1"})");
+    ASSERT_TRUE(r.isValid());
+    EXPECT_EQ(json::readText(*r.member("clan"), "tag"), QStringLiteral("#2PQ8"));
+    EXPECT_EQ(json::pick<1>(r.object(), {"clan"})[0]->get_object().size(), 2u);
+    ASSERT_EQ(r.facts().players.size(), 1u);
+    EXPECT_EQ(r.facts().players[0].stars, 3);
+    EXPECT_EQ(r.text("warKey"), QStringLiteral("K1"));
 }
 
 TEST(RawRecordFacts, TheOpponentStarsSumStopsAtTheEndsOfTheRange)

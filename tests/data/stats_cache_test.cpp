@@ -461,7 +461,7 @@ TEST_F(StatsCacheTest, StartUpKeepsAnEntryExactlySixtyTwoDaysOldAndOneWithoutSav
                                          StatsCacheManager::clanKey(QStringLiteral("#UNDATED"))}));
 }
 
-TEST_F(StatsCacheTest, StartUpMovesPreferenceEntriesAndLoadsFreshProfiles)
+TEST_F(StatsCacheTest, StartUpMovesPreferenceEntriesAndProfilesIntoTheStoreAndLoadsFreshProfiles)
 {
     const QString legacy = StatsCacheManager::clanKey(QStringLiteral("#LEG"));
     const QString legacyText = QString::fromStdString(
@@ -480,14 +480,71 @@ TEST_F(StatsCacheTest, StartUpMovesPreferenceEntriesAndLoadsFreshProfiles)
 
     EXPECT_EQ(stored(legacy), legacyText);
     EXPECT_FALSE(prefs.contains(legacy));
+    // Profiles leave the preferences once; the old one is dropped, the one without data kept unread.
+    const QString noData = StatsCacheManager::playerProfileKey(QStringLiteral("#NODATA"));
+    const QString fresh = StatsCacheManager::playerProfileKey(QStringLiteral("#FRESH"));
     EXPECT_FALSE(prefs.contains(StatsCacheManager::clanProfileKey(QStringLiteral("#OLD"))));
-    EXPECT_TRUE(prefs.contains(StatsCacheManager::playerProfileKey(QStringLiteral("#NODATA"))));
+    EXPECT_FALSE(prefs.contains(noData));
+    EXPECT_FALSE(prefs.contains(fresh));
+    EXPECT_EQ(storedKeys(), (QStringList{fresh, noData, legacy}));
+    EXPECT_EQ(stored(noData), QStringLiteral("{\"savedAt\":\"2026-12-14T10:00:00.000\"}"));
     EXPECT_FALSE(StatsCacheManager::getMemoryPlayerProfile(QStringLiteral("#NODATA")));
-    const auto fresh = StatsCacheManager::getMemoryPlayerProfile(QStringLiteral("#fresh"));
-    ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->compact(), "{\"name\":\"Fresh\"}");
+    const auto held = StatsCacheManager::getMemoryPlayerProfile(QStringLiteral("#fresh"));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->compact(), "{\"name\":\"Fresh\"}");
     EXPECT_EQ(StatsCacheManager::playerProfileSavedAt(QStringLiteral("#FRESH")),
               QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+
+    // The next start reads them from the store.
+    restart();
+    await(StatsCacheManager::init());
+    EXPECT_TRUE(StatsCacheManager::getMemoryPlayerProfile(QStringLiteral("#FRESH")));
+}
+
+// A profile too large to be one is refused: neither held nor stored, and the stored one stays.
+TEST_F(StatsCacheTest, AProfileOverTheSizeLimitIsRefused)
+{
+    const auto small = json::Document::parseOrNull("{\"name\":\"A\"}");
+    EXPECT_TRUE(await(StatsCacheManager::savePlayerProfile(QStringLiteral("#P"), small)));
+    const QString key = StatsCacheManager::playerProfileKey(QStringLiteral("#P"));
+    const auto before = stored(key);
+    ASSERT_TRUE(before);
+
+    const std::string big = "{\"name\":\"" + std::string(size_t(StatsCacheManager::kMaxProfileBytes), 'x') + "\"}";
+    EXPECT_FALSE(await(StatsCacheManager::savePlayerProfile(QStringLiteral("#P"), json::Document::parseOrNull(big))));
+    EXPECT_EQ(StatsCacheManager::getMemoryPlayerProfile(QStringLiteral("#P"))->compact(), small.compact());
+    EXPECT_EQ(stored(key), before);
+    EXPECT_TRUE(prefs.keys().filter(QStringLiteral("cache_")).isEmpty());
+
+    // An oversized entry left in the preferences by an earlier version is dropped, not moved.
+    const QString legacy = StatsCacheManager::clanProfileKey(QStringLiteral("#BIG"));
+    prefs.seed(legacy, QString::fromStdString("{\"savedAt\":\"2026-12-14T10:00:00.000\",\"data\":" + big + "}"));
+    restart();
+    await(StatsCacheManager::init());
+    EXPECT_FALSE(prefs.contains(legacy));
+    EXPECT_FALSE(stored(legacy));
+    EXPECT_FALSE(StatsCacheManager::getMemoryClanProfile(QStringLiteral("#BIG")));
+}
+
+// Temporary files of writes that an earlier run never finished go at start-up; the entries stay.
+TEST_F(StatsCacheTest, StartUpRemovesLeftoversOfInterruptedWrites)
+{
+    const QString key = StatsCacheManager::clanKey(QStringLiteral("#2PQ8"));
+    storeEntry(key, kNow.addDays(-1), true, {record(clanWar(QStringLiteral("W"), kNow.addDays(-1)))});
+    QDir().mkpath(folder());
+    const QString leftover = folder() + QStringLiteral("/") + FileCacheBlobStore::encodeKey(key) +
+                             QStringLiteral(".json.1765800000000000.tmp");
+    QFile half(leftover);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("{\"savedAt\":\"2026-12-14T");
+    half.flush();
+    half.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+    half.close();
+    restart();
+    await(StatsCacheManager::init());
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_EQ(storedKeys(), QStringList{key});
+    EXPECT_TRUE(await(StatsCacheManager::getCachedClanWars(QStringLiteral("#2PQ8"))));
 }
 
 TEST_F(StatsCacheTest, ProfilesRankedOverviewsAndReset)
@@ -496,8 +553,9 @@ TEST_F(StatsCacheTest, ProfilesRankedOverviewsAndReset)
                                              json::Document::parseOrNull("{\"name\":\"A\"}")));
     EXPECT_EQ(StatsCacheManager::getMemoryClanProfile(QStringLiteral("2pq8"))->compact(), "{\"name\":\"A\"}");
     EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(QStringLiteral("#2PQ8")), kNow);
-    EXPECT_EQ(prefs.getString(StatsCacheManager::clanProfileKey(QStringLiteral("#2PQ8"))),
+    EXPECT_EQ(stored(StatsCacheManager::clanProfileKey(QStringLiteral("#2PQ8"))),
               QStringLiteral("{\"savedAt\":\"2026-12-15T12:00:00.000\",\"data\":{\"name\":\"A\"}}"));
+    EXPECT_FALSE(prefs.contains(StatsCacheManager::clanProfileKey(QStringLiteral("#2PQ8"))));
 
     await(StatsCacheManager::saveRankedOverview(
         QStringLiteral("#2PQ8"), json::Document::parseOrNull("{\"tag\":\"#2PQ8\",\"current\":{\"a\":1.0}}")));

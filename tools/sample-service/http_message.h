@@ -28,6 +28,8 @@ struct Response {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    // Further header lines, written as given.
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     static Response json(const Json &value, int status = 200);
     // A reply with no body at all, so that clients fall back to their own texts.

@@ -1,6 +1,7 @@
 #include "sample_server.h"
 
 #include "api_routes.h"
+#include "hostile_forms.h"
 #include "live_routes.h"
 #include "war_data.h"
 
@@ -121,16 +122,71 @@ void SampleServer::answer(const Request &request, QTcpSocket *socket)
         answerWith(request, socket, std::nullopt);
         return;
     }
-    auto finish = [this, request, socket, drop = scenario->drop, scripted = scenario->response] {
-        if (drop)
+    auto finish = [this, request, socket, scenario = *scenario] {
+        if (scenario.drop)
             socket->abort();
+        else if (!scenario.transport.isEmpty())
+            answerBroken(request, socket, scenario);
+        else if (!scenario.mangle.isEmpty())
+            answerMangled(request, socket, scenario.mangle);
         else
-            answerWith(request, socket, scripted);
+            answerWith(request, socket, scenario.response);
     };
     if (scenario->delayMs > 0)
         QTimer::singleShot(scenario->delayMs, socket, finish); // dropped with the socket
     else
         finish();
+}
+
+Response SampleServer::routeReply(const Request &request)
+{
+    const auto match = m_api.find(request.method, request.path);
+    return match ? (*match->handler)(request, match->params) : Response::empty(404);
+}
+
+void SampleServer::answerMangled(const Request &request, QTcpSocket *socket, const QString &mangle)
+{
+    Response r = routeReply(request);
+    r.body = hostile::mangled(mangle, r.body).value_or(r.body);
+    writeResponse(socket, r, request.method == "HEAD");
+}
+
+void SampleServer::answerBroken(const Request &request, QTcpSocket *socket, const Scenario &scenario)
+{
+    if (scenario.transport == u"redirectLoop") {
+        Response r = Response::empty(302);
+        QByteArray target = request.path.toUtf8();
+        if (!request.query.isEmpty())
+            target += '?' + request.query.toUtf8();
+        r.headers.append(qMakePair(QByteArray("Location"), target));
+        writeResponse(socket, r);
+        return;
+    }
+    if (scenario.transport == u"badGzip") {
+        Response r = routeReply(request);
+        r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        // A gzip magic number, then bytes that no inflater accepts.
+        r.body = QByteArray("\x1f\x8b\x08\x00", 4) + QByteArray(64, '\xff') + r.body.left(64);
+        writeResponse(socket, r);
+        return;
+    }
+    // "reset": the full length is announced, half the body sent, then the connection reset.
+    Response r = routeReply(request);
+    if (r.body.size() < 2)
+        r.body = R"({"pad":"xxxxxxxxxxxxxxxx"})";
+    const QByteArray whole = r.body;
+    r.body = whole.left(whole.size() / 2);
+    QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                     QByteArray::number(whole.size()) + "\r\nConnection: keep-alive\r\n\r\n" + r.body;
+    socket->write(out);
+    socket->flush();
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(50, socket, [alive] {
+        if (alive) {
+            alive->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            alive->abort();
+        }
+    });
 }
 
 void SampleServer::answerWith(const Request &request, QTcpSocket *socket,

@@ -35,6 +35,9 @@ private:
     void registerControlRoutes();
     void answer(const Request &request, QTcpSocket *socket);
     void answerWith(const Request &request, QTcpSocket *socket, const std::optional<Response> &scripted);
+    void answerMangled(const Request &request, QTcpSocket *socket, const QString &mangle);
+    void answerBroken(const Request &request, QTcpSocket *socket, const Scenario &scenario);
+    Response routeReply(const Request &request);
 
     Router m_control;
     Router m_api;

@@ -1,5 +1,7 @@
 #include "scenario_control.h"
 
+#include "hostile_forms.h"
+
 namespace sample_service {
 
 namespace {
@@ -71,8 +73,15 @@ std::variant<Scenario, QString> ScenarioControl::parse(const QByteArray &body)
     const std::optional<QString> message = readText(obj, "message", &error);
     const std::optional<QString> reason = readText(obj, "reason", &error);
     const std::optional<QString> kind = readText(obj, "body", &error);
+    s.mangle = readText(obj, "mangle", &error).value_or(QString());
+    s.transport = readText(obj, "transport", &error).value_or(QString());
     if (!error.isEmpty())
         return error;
+    if (!s.mangle.isEmpty() && !hostile::knownMangle(s.mangle))
+        return QStringLiteral("unknown \"mangle\": %1").arg(s.mangle);
+    if (!s.transport.isEmpty() && s.transport != u"reset" && s.transport != u"redirectLoop" &&
+        s.transport != u"badGzip")
+        return QStringLiteral("unknown \"transport\": %1").arg(s.transport);
     if (s.path.isEmpty() && !s.prefix)
         return QStringLiteral("\"path\" is required");
     if (s.count < 1 || s.delayMs < 0)
@@ -100,6 +109,14 @@ std::variant<Scenario, QString> ScenarioControl::parse(const QByteArray &body)
         if (!error.isEmpty() || size < kMinimumSizedBody)
             return QStringLiteral("\"size\" must be a whole number of at least %1").arg(kMinimumSizedBody);
         r.body = sizedBody(size);
+    } else if (*kind == u"html") {
+        r.contentType = "text/html; charset=utf-8";
+        r.body = hostile::loginPage();
+    } else if (*kind == u"deep") {
+        const int depth = readInt(obj, "depth", &error).value_or(0);
+        if (!error.isEmpty() || depth < 1)
+            return QStringLiteral("\"depth\" must be a whole number of at least 1");
+        r.body = hostile::nested(depth);
     } else if (*kind == u"raw") {
         const std::optional<QString> raw = readText(obj, "rawBody", &error);
         if (!raw)

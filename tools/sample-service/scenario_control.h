@@ -7,7 +7,12 @@
 //   {"method": "GET" (any when missing), "path": exact raw path, or a prefix when it ends with "*",
 //    "count": how many matching requests it applies to (default 1),
 //    "status": int, "message": text, "reason": text, "delayMs": int,
-//    "body": "blank" | "nonjson" | "invalidUtf8" | "size" (with "size": byte count) | "raw" (with "rawBody"),
+//    "body": "blank" | "nonjson" | "invalidUtf8" | "size" (with "size": byte count) | "raw" (with "rawBody")
+//            | "html" (a login page) | "deep" (with "depth": nested arrays),
+//    "mangle": a reshaping of the route's own reply (see hostile_forms.h),
+//    "transport": "reset" (the route's reply cut off mid-body by a reset connection)
+//               | "redirectLoop" (302 back to the same address, for ever)
+//               | "badGzip" (a body announced as gzip that is not),
 //    "drop": true}
 // Without status, message, reason or body, the route's own handler answers (after any delay).
 //
@@ -30,6 +35,8 @@ struct Scenario {
     int count = 1;
     int delayMs = 0;
     bool drop = false;
+    QString mangle;
+    QString transport;
     // The scripted reply, when the scenario replaces the handler's.
     std::optional<Response> response;
 

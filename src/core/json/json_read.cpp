@@ -35,12 +35,16 @@ std::optional<qint64> truncated(double d)
 
 Value member(Element obj, std::string_view key)
 {
-    if (!obj.is_object())
+    simdjson::dom::object o;
+    if (obj.get_object().get(o) != simdjson::SUCCESS)
         return std::nullopt;
-    Element v;
-    if (obj.get_object().at_key(key).get(v) != simdjson::SUCCESS || v.is_null())
-        return std::nullopt;
-    return v;
+    // A key sent twice: the last value wins, as with the service's own writers.
+    Value found;
+    for (auto field : o) {
+        if (field.key.size() == key.size() && field.key == key)
+            found = field.value.is_null() ? Value() : Value(field.value);
+    }
+    return found;
 }
 
 Value member(Element obj, std::initializer_list<std::string_view> keys)
@@ -121,8 +125,15 @@ qint64 toInt(const Value &v, qint64 fallback)
     }
     case simdjson::dom::element_type::DOUBLE:
         return truncated(v->get_double().value_unsafe()).value_or(fallback);
-    case simdjson::dom::element_type::STRING:
-        return parseInt(v->get_string().value_unsafe()).value_or(fallback);
+    case simdjson::dom::element_type::STRING: {
+        const std::string_view text = v->get_string().value_unsafe();
+        if (const auto whole = parseInt(text))
+            return *whole;
+        // "12.5", " +3.0 ": a decimal text reads as its number, truncated.
+        if (const auto real = parseReal(text))
+            return truncated(*real).value_or(fallback);
+        return fallback;
+    }
     default:
         return fallback;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 // Tolerant readers of service and stored JSON:
-// - whole numbers: a number is truncated toward zero; a text holding a decimal integer (sign and
-//   surrounding blanks allowed) is parsed; anything else, and a missing value, reads as 0;
+// - whole numbers: a number is truncated toward zero; a text holding a decimal number (sign, a
+//   fraction and surrounding blanks allowed) is parsed and truncated; anything else (an object or an
+//   array too), and a missing value, reads as 0;
 // - reals: a number, or a decimal text (sign, fraction, exponent); anything else reads as 0;
-// - texts: missing or null gives the default; any other value gives its text form.
+// - texts: missing or null gives the default; any other value gives its text form;
+// - a key that comes twice in one object: the last value wins (a null there counts as absent).
 // NaN, infinities and values out of range read as the default.
 
 #include "core/json/json_document.h"
@@ -22,7 +24,7 @@ namespace json {
 
 using Value = std::optional<Element>;
 
-// The member's value; absent when obj is no object, the key is missing or the value is null.
+// The member's value; absent when obj is no object, the key is missing or its last value is null.
 Value member(Element obj, std::string_view key);
 // "A or B": the first key whose value is present and not null.
 Value member(Element obj, std::initializer_list<std::string_view> keys);
@@ -53,22 +55,19 @@ std::vector<Element> objects(const Value &array);
 std::vector<Element> elements(const Value &array);
 
 // The members of obj under the given keys, found in one pass over its members, read as member()
-// reads them: the first occurrence of a key wins, and a null there counts as absent even when the
-// key comes again. Cheaper than one member() per key, each of which scans the object.
+// reads them: the last occurrence of a key wins, and a null there counts as absent. Cheaper than one
+// member() per key, each of which scans the object.
 template <size_t N>
 std::array<Value, N> pick(Element obj, const std::array<std::string_view, N> &keys)
 {
     std::array<Value, N> out{};
-    std::array<bool, N> seen{};
     simdjson::dom::object o;
     if (obj.get_object().get(o) != simdjson::SUCCESS)
         return out;
     for (auto field : o) {
         for (size_t i = 0; i < N; ++i) {
-            if (!seen[i] && field.key.size() == keys[i].size() && field.key == keys[i]) {
-                seen[i] = true;
-                if (!field.value.is_null())
-                    out[i] = field.value;
+            if (field.key.size() == keys[i].size() && field.key == keys[i]) {
+                out[i] = field.value.is_null() ? Value() : Value(field.value);
                 break;
             }
         }

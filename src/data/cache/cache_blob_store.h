@@ -50,4 +50,6 @@ public:
     // The keys of this store, in no defined order.
     virtual QCoro::Task<QStringList> keys() = 0;
     virtual QCoro::Task<void> clear() = 0;
+    // Drops what interrupted writes of an earlier run left behind; nothing in a store without such.
+    virtual QCoro::Task<void> removeLeftovers() { co_return; }
 };

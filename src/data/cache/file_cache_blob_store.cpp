@@ -114,7 +114,9 @@ std::optional<QByteArray> fileBytes(const QString &path)
 
 } // namespace
 
-FileCacheBlobStore::FileCacheBlobStore(QString directory) : m_directory(std::move(directory)) {}
+FileCacheBlobStore::FileCacheBlobStore(QString directory)
+    : m_directory(std::move(directory)), m_createdAt(QDateTime::currentDateTimeUtc())
+{}
 
 QString FileCacheBlobStore::encodeKey(const QString &key)
 {
@@ -277,6 +279,23 @@ QCoro::Task<QStringList> FileCacheBlobStore::keys()
                 keys.append(*key);
         }
         return keys;
+    };
+    return worker::run(job);
+}
+
+QCoro::Task<void> FileCacheBlobStore::removeLeftovers()
+{
+    const auto job = [dir = m_directory, before = m_createdAt] {
+        const QDir folder(dir);
+        if (!folder.exists())
+            return;
+        const auto entries = folder.entryInfoList({QStringLiteral("*.tmp")},
+                                                  QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+        for (const QFileInfo &entry : entries) {
+            // A write of this run may be under way: only older files are leftovers.
+            if (entry.lastModified() < before)
+                QFile::remove(entry.filePath());
+        }
     };
     return worker::run(job);
 }

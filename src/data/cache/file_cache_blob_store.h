@@ -7,6 +7,7 @@
 #include "data/cache/cache_blob_store.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <optional>
 
@@ -26,6 +27,8 @@ public:
     QCoro::Task<void> remove(QString key) override;
     QCoro::Task<QStringList> keys() override;
     QCoro::Task<void> clear() override;
+    // Removes the temporary files of writes that never finished, those older than this store.
+    QCoro::Task<void> removeLeftovers() override;
 
     // Makes every later write fail after its temporary file is written and before the rename.
     void setFailBeforeReplaceForTesting(bool fail) { m_failBeforeReplace = fail; }
@@ -40,5 +43,6 @@ public:
 
 private:
     QString m_directory;
+    QDateTime m_createdAt;
     bool m_failBeforeReplace = false;
 };

@@ -42,7 +42,7 @@ CacheBlobStore &blobs()
         if (!dir.isEmpty())
             s.store = std::make_unique<FileCacheBlobStore>(dir + QStringLiteral("/stats_cache"));
         else
-            s.store = std::make_unique<PrefsCacheBlobStore>(&StatsCacheManager::isRawKey);
+            s.store = std::make_unique<PrefsCacheBlobStore>(&StatsCacheManager::isStoreKey);
         s.fileForm = !dir.isEmpty();
     }
     return *s.store;
@@ -77,9 +77,8 @@ std::optional<qint64> entryDate(const RawRecord &record, bool clan)
     return std::nullopt;
 }
 
-RawRecords pruneRecords(const RawRecords &records, bool clan)
+RawRecords pruneRecordsBefore(const RawRecords &records, bool clan, qint64 cutoff)
 {
-    const qint64 cutoff = cutoffMs();
     RawRecords kept;
     kept.reserve(records.size());
     for (const RawRecord &r : records) {
@@ -88,6 +87,11 @@ RawRecords pruneRecords(const RawRecords &records, bool clan)
             kept.push_back(r);
     }
     return kept;
+}
+
+RawRecords pruneRecords(const RawRecords &records, bool clan)
+{
+    return pruneRecordsBefore(records, clan, cutoffMs());
 }
 
 QCoro::Task<DecodedEntry> decodeEntry(QByteArray utf8)
@@ -115,18 +119,21 @@ QCoro::Task<void> writeEntry(QString key, EntryHead head, RawRecords records)
         std::string text = entryTextStart(head);
         const size_t left =
             appendEntryRecords(text, records, 0, size_t(StatsCacheManager::kInlineEncodeBytes));
+        QByteArray bytes;
         if (left < records.size()) {
             ++g_workerEncodes;
+            // The copy into bytes is the size of the entry: made on the worker too.
             auto job = [text = std::move(text), records, left]() mutable {
                 appendEntryRecords(text, records, left, std::string::npos);
                 finishEntryText(text);
-                return std::move(text);
+                return QByteArray::fromStdString(text);
             };
-            text = co_await worker::run(job);
+            bytes = co_await worker::run(job);
         } else {
             finishEntryText(text);
+            bytes = QByteArray::fromStdString(text);
         }
-        co_await blobs().writeUtf8(key, QByteArray::fromStdString(text));
+        co_await blobs().writeUtf8(key, std::move(bytes));
     } catch (...) {
         // A failed write leaves the previous text; memory already holds the new state.
     }
@@ -266,14 +273,12 @@ void sortNewestFirst(RawRecords &records, bool clan)
     });
 }
 
-QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, bool replace, bool clan)
+// Merges of more records than this run on a worker.
+constexpr size_t kInlineMergeRecords = 400;
+
+// The stored records with the incoming ones merged in by key, newest first, pruned at `cutoff`.
+RawRecords mergedRecords(const RawRecords &start, const RawRecords &incoming, bool clan, qint64 cutoff)
 {
-    RawRecords start;
-    if (!replace) {
-        auto loaded = co_await loadEntry(key, clan);
-        if (loaded)
-            start = **loaded;
-    }
     RecordMap map;
     for (const RawRecord &r : start) {
         map.put(clan ? StatsCacheManager::extractClanWarKey(r)
@@ -290,7 +295,33 @@ QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, boo
     }
     RawRecords merged = map.values();
     sortNewestFirst(merged, clan);
-    auto pruned = std::make_shared<const RawRecords>(pruneRecords(merged, clan));
+    return pruneRecordsBefore(merged, clan, cutoff);
+}
+
+QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, bool replace, bool clan)
+{
+    RawRecords start;
+    SharedRawRecords startHeld;
+    if (!replace) {
+        auto loaded = co_await loadEntry(key, clan);
+        if (loaded) {
+            startHeld = *loaded;
+            start = **loaded;
+        }
+    }
+    // Pure work over copies: on a worker when the lists are long.
+    const qint64 cutoff = cutoffMs();
+    const auto merge = [start, incoming, clan, cutoff] { return mergedRecords(start, incoming, clan, cutoff); };
+    SharedRawRecords pruned;
+    if (start.size() + incoming.size() > kInlineMergeRecords) {
+        pruned = std::make_shared<const RawRecords>(co_await worker::run(merge));
+        // Another merge of the key ended meanwhile: merged again onto its result, so that none is lost.
+        const auto &mem = clan ? state().memClan : state().memPlayer;
+        if (!replace && startHeld && mem.value(key) && mem.value(key) != startHeld)
+            pruned = std::make_shared<const RawRecords>(mergedRecords(*mem.value(key), incoming, clan, cutoff));
+    } else {
+        pruned = std::make_shared<const RawRecords>(merge());
+    }
 
     CacheState &s = state();
     const QDateTime now = Clock::current().now();
@@ -437,6 +468,11 @@ QString StatsCacheManager::playerProfileKey(const QString &tag)
 bool StatsCacheManager::isRawKey(const QString &key)
 {
     return key.startsWith(kClanPrefix) || key.startsWith(kPlayerPrefix) || key.startsWith(kRankedPrefix);
+}
+
+bool StatsCacheManager::isStoreKey(const QString &key)
+{
+    return isRawKey(key) || key.startsWith(kPlayerProfilePrefix) || key.startsWith(kClanProfilePrefix);
 }
 
 bool StatsCacheManager::isCacheKey(const QString &key)

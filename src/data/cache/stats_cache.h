@@ -34,6 +34,8 @@ public:
     static constexpr qsizetype kInlineDecodeBytes = 65536;
     static constexpr int kClanEntryCap = 30;
     static constexpr int kOtherEntryCap = 80;
+    // A profile entry larger than this is refused: neither held nor stored.
+    static constexpr qsizetype kMaxProfileBytes = 256 * 1024;
 
     static inline const QString kClanPrefix = QStringLiteral("cache_raw_clan_v3_");
     static inline const QString kPlayerPrefix = QStringLiteral("cache_raw_player_v3_");
@@ -70,13 +72,15 @@ public:
 
     // --- Start-up, profiles, ranked overviews and reset.
 
-    // Moves old preference entries into the file store, loads the profiles, reads the metadata of
-    // every war record entry from its head, drops entries older than 62 days and enforces the caps.
+    // Removes leftovers of interrupted writes, moves old preference entries (profiles too) into the
+    // file store, loads the profiles, reads the metadata of every war record entry from its head,
+    // drops entries older than 62 days and enforces the caps.
     static QCoro::Task<void> init();
     // Loads the entries of the tags into memory, one after another.
     static QCoro::Task<void> preload(QStringList clanTags, QStringList playerTags);
-    static QCoro::Task<void> savePlayerProfile(QString tag, json::Document profile);
-    static QCoro::Task<void> saveClanProfile(QString tag, json::Document profile);
+    // A profile whose entry would exceed kMaxProfileBytes is refused; false then.
+    static QCoro::Task<bool> savePlayerProfile(QString tag, json::Document profile);
+    static QCoro::Task<bool> saveClanProfile(QString tag, json::Document profile);
     static std::optional<json::Document> getMemoryPlayerProfile(const QString &tag);
     static std::optional<json::Document> getMemoryClanProfile(const QString &tag);
     static std::optional<QDateTime> playerProfileSavedAt(const QString &tag);
@@ -98,6 +102,8 @@ public:
     static bool isRawKey(const QString &key);
     // Raw and profile keys (not the ranked overviews).
     static bool isCacheKey(const QString &key);
+    // The keys the stats cache store holds: raw keys and profile keys.
+    static bool isStoreKey(const QString &key);
     // The key under which a clan record is merged: its war key, else its first line's, else the
     // fallback key ("clanTag" "_" "startTime" or "timestamp").
     static QString extractClanWarKey(const RawRecord &record);

@@ -52,19 +52,44 @@ std::optional<QString> prefString(PreferencesStore &prefs, const QString &key)
     }
 }
 
-QCoro::Task<void> saveProfile(QString key, json::Document profile, bool clan)
+// The profile of an entry text, with its saved time; none when the text is not an entry.
+struct ReadProfile {
+    json::Document data;
+    std::optional<QDateTime> savedAt;
+};
+std::optional<ReadProfile> profileOfEntry(const QString &text)
+{
+    if (text.size() > StatsCacheManager::kMaxProfileBytes)
+        return std::nullopt;
+    const QByteArray utf8 = text.toUtf8();
+    const auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!doc)
+        return std::nullopt;
+    const json::Value data = json::member(doc->root(), "data");
+    if (!json::isObject(data))
+        return std::nullopt;
+    const auto profile = json::Document::parse(json::compact(*data));
+    if (!profile)
+        return std::nullopt;
+    return ReadProfile{*profile, StatsCacheManager::readMeta(text).savedAt};
+}
+
+QCoro::Task<bool> saveProfile(QString key, json::Document profile, bool clan)
 {
     CacheState &s = state();
     const QDateTime now = Clock::current().now();
-    (clan ? s.clanProfiles : s.playerProfiles).insert(key, profile);
-    (clan ? s.clanProfileSavedAt : s.playerProfileSavedAt).insert(key, now);
     const std::string text = "{\"savedAt\":" + json::Ordered(iso8601::write(now).toStdString()).dump() +
                              ",\"data\":" + profile.compact() + "}";
+    if (qsizetype(text.size()) > StatsCacheManager::kMaxProfileBytes)
+        co_return false;
+    (clan ? s.clanProfiles : s.playerProfiles).insert(key, profile);
+    (clan ? s.clanProfileSavedAt : s.playerProfileSavedAt).insert(key, now);
     try {
-        co_await PreferencesStore::instance().setString(key, QString::fromStdString(text));
+        co_await blobs().write(key, QString::fromStdString(text));
     } catch (...) {
         // Memory keeps the new profile.
     }
+    co_return true;
 }
 
 std::optional<json::Document> heldProfile(const QHash<QString, json::Document> &map, const QString &key)
@@ -90,6 +115,11 @@ QCoro::Task<void> StatsCacheManager::init()
     try {
         PreferencesStore &prefs = PreferencesStore::instance();
         CacheBlobStore &store = blobs();
+        try {
+            co_await store.removeLeftovers();
+        } catch (...) {
+            // Left for the next start.
+        }
         const qint64 cutoff = Clock::current().msecsSinceEpoch() - kKeepWindowSecs * 1000;
         const auto beforeCutoff = [cutoff](const std::optional<QDateTime> &t) {
             return t && t->toMSecsSinceEpoch() < cutoff;
@@ -112,41 +142,53 @@ QCoro::Task<void> StatsCacheManager::init()
         }
 
         CacheState &s = state();
-        for (const QString &key : prefs.keys()) {
-            const bool clan = key.startsWith(kClanProfilePrefix);
-            if (!clan && !key.startsWith(kPlayerProfilePrefix))
+        const auto isProfileKey = [](const QString &key) {
+            return key.startsWith(kClanProfilePrefix) || key.startsWith(kPlayerProfilePrefix);
+        };
+        // Profiles kept in the preferences by earlier versions move into the file store, read once
+        // from there; one too large to be a profile is dropped.
+        if (isFileForm()) {
+            for (const QString &key : prefs.keys()) {
+                if (!isProfileKey(key))
+                    continue;
+                try {
+                    const auto text = prefString(prefs, key);
+                    if (text && text->size() <= kMaxProfileBytes)
+                        co_await store.write(key, *text);
+                    co_await prefs.remove(key);
+                } catch (...) {
+                    // Stays in the preferences.
+                }
+            }
+        }
+
+        const QStringList storedKeys = co_await store.keys();
+        for (const QString &key : storedKeys) {
+            if (!isProfileKey(key))
                 continue;
+            const bool clan = key.startsWith(kClanProfilePrefix);
             try {
-                const auto text = prefString(prefs, key);
+                const auto text = co_await store.read(key);
                 if (!text)
                     continue;
                 const Meta meta = readMeta(*text);
-                if (beforeCutoff(meta.savedAt)) {
-                    co_await prefs.remove(key);
+                if (beforeCutoff(meta.savedAt) || text->size() > kMaxProfileBytes) {
+                    co_await store.remove(key);
                     continue;
                 }
-                const QByteArray utf8 = text->toUtf8();
-                const auto doc =
-                    json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
-                if (!doc)
-                    continue;
-                const json::Value data = json::member(doc->root(), "data");
-                if (!json::isObject(data))
-                    continue;
-                const auto profile = json::Document::parse(json::compact(*data));
+                const auto profile = profileOfEntry(*text);
                 if (!profile)
                     continue;
-                (clan ? s.clanProfiles : s.playerProfiles).insert(key, *profile);
-                if (meta.savedAt)
-                    (clan ? s.clanProfileSavedAt : s.playerProfileSavedAt).insert(key, *meta.savedAt);
+                (clan ? s.clanProfiles : s.playerProfiles).insert(key, profile->data);
+                if (profile->savedAt)
+                    (clan ? s.clanProfileSavedAt : s.playerProfileSavedAt).insert(key, *profile->savedAt);
             } catch (...) {
                 // Left stored.
             }
         }
 
         QStringList rawKeys;
-        const QStringList storeKeys = co_await store.keys();
-        for (const QString &key : storeKeys) {
+        for (const QString &key : storedKeys) {
             if (isRawKey(key))
                 rawKeys.append(key);
         }
@@ -201,12 +243,12 @@ QCoro::Task<void> StatsCacheManager::preload(QStringList clanTags, QStringList p
         co_await getCachedPlayerRecords(tag);
 }
 
-QCoro::Task<void> StatsCacheManager::savePlayerProfile(QString tag, json::Document profile)
+QCoro::Task<bool> StatsCacheManager::savePlayerProfile(QString tag, json::Document profile)
 {
     return saveProfile(playerProfileKey(tag), std::move(profile), false);
 }
 
-QCoro::Task<void> StatsCacheManager::saveClanProfile(QString tag, json::Document profile)
+QCoro::Task<bool> StatsCacheManager::saveClanProfile(QString tag, json::Document profile)
 {
     return saveProfile(clanProfileKey(tag), std::move(profile), true);
 }

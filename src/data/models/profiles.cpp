@@ -174,9 +174,8 @@ std::optional<ClanProfile> ClanProfile::fromJson(json::Element reply)
             c.warLeagueIconUrl = url;
     }
 
-    json::Element warLog;
-    if (reply.get_object().at_key("isWarLogPublic").get(warLog) == simdjson::SUCCESS && warLog.is_bool())
-        c.isWarLogPublic = bool(warLog.get_bool().value_unsafe());
+    if (const json::Value warLog = json::member(reply, "isWarLogPublic"); warLog && warLog->is_bool())
+        c.isWarLogPublic = bool(warLog->get_bool().value_unsafe());
     return c;
 }
 

@@ -162,16 +162,11 @@ struct Members {
         simdjson::dom::object o;
         if (obj.get_object().get(o) != simdjson::SUCCESS)
             return;
-        static_assert(kKeyCount <= 64);
-        quint64 seen = 0;
         for (auto field : o) {
             const Key k = keyOf(field.key);
-            // The first occurrence wins, a null one too, as with a lookup by key.
-            if (k == kUnknown || (seen & (quint64(1) << k)))
-                continue;
-            seen |= quint64(1) << k;
-            if (!field.value.is_null())
-                v[k] = field.value;
+            // The last occurrence wins, a null one too, as with a lookup by key.
+            if (k != kUnknown)
+                v[k] = field.value.is_null() ? json::Value() : json::Value(field.value);
         }
     }
     const json::Value &operator[](Key k) const { return v[k]; }

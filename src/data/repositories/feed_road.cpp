@@ -12,6 +12,8 @@
 
 #include <exception>
 
+using road_support::requireArray;
+using road_support::requireObject;
 using road_support::youngerThan;
 
 namespace {
@@ -46,6 +48,7 @@ QCoro::Task<QList<UpcomingMatch>> FeedRoad::scheduleBetween(QDateTime from, QDat
     const QString path = QStringLiteral("/schedule/matches");
     ApiClient::Query query{{QStringLiteral("from"), utcIso(from)}, {QStringLiteral("to"), utcIso(to)}};
     const json::Document reply = co_await m_api.get(path, std::move(query));
+    requireArray(reply);
     co_return UpcomingMatch::listFrom(reply.root());
 }
 
@@ -63,6 +66,7 @@ QCoro::Task<QList<UpcomingMatch>> FeedRoad::upcomingMatches(QString teamName)
     const QString path = QStringLiteral("/schedule/upcoming");
     ApiClient::Query query{{QStringLiteral("team"), team}};
     const json::Document reply = co_await m_api.get(path, std::move(query));
+    requireArray(reply);
     QList<UpcomingMatch> matches = UpcomingMatch::listFrom(reply.root());
     if (self)
         m_upcoming.insert(key, UpcomingEntry{Clock::current().now(), matches});
@@ -78,13 +82,16 @@ QCoro::Task<QList<NewsPost>> FeedRoad::tarvokNews()
 
     QPointer<FeedRoad> self(this);
     std::optional<json::Document> reply;
+    std::exception_ptr failure;
     try {
         const QString path = QStringLiteral("/news/tarvok-blog");
         ApiClient::Query query{{QStringLiteral("lang"), lang},
                                {QStringLiteral("limit"), QString::number(kNewsPosts)}};
         reply = co_await m_api.get(path, std::move(query));
+        requireArray(*reply);
     } catch (...) {
         reply.reset();
+        failure = std::current_exception();
     }
     if (reply) {
         QList<NewsPost> posts = NewsPost::listFrom(reply->root());
@@ -98,6 +105,9 @@ QCoro::Task<QList<NewsPost>> FeedRoad::tarvokNews()
         co_return {};
     const QList<NewsPost> previous = m_news.value(lang).posts;
     m_news.insert(lang, NewsEntry{Clock::current().now(), previous, kNewsShortLifetimeSecs});
+    // With nothing to stand in, a reply that is no news is reported, not shown as "no news".
+    if (previous.isEmpty() && road_support::isReplyFault(failure))
+        std::rethrow_exception(failure);
     co_return previous.mid(0, kNewsPosts);
 }
 
@@ -122,6 +132,7 @@ QCoro::Task<std::optional<CommunityStats>> FeedRoad::communityStats(CommunitySta
         ApiClient::Query query{{QStringLiteral("season"),
                                 options.previous ? QStringLiteral("previous") : QStringLiteral("current")}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
+        requireObject(reply);
         stats = CommunityStats::fromJson(reply.root());
     } catch (const ApiException &e) {
         if (e.statusCode() != 404)
@@ -153,17 +164,23 @@ QCoro::Task<CommunityHighlights> FeedRoad::loadCommunityHighlights(quint64 gener
 {
     QPointer<FeedRoad> self(this);
     CommunityHighlights highlights;
+    std::exception_ptr failure;
     try {
         const QString path = QStringLiteral("/community/highlights");
         const json::Document reply = co_await m_api.get(path);
+        requireObject(reply);
         highlights = CommunityHighlights::fromJson(reply.root());
     } catch (...) {
-        highlights = CommunityHighlights{};
+        failure = std::current_exception();
     }
+    // A failure is kept as briefly as empty highlights, then asked again. A failed request gives empty
+    // highlights; a reply that is no highlights fails.
     if (self && highlights.isEmpty() && m_highlights && m_highlights->generation == generation) {
         m_highlights->at =
             Clock::current().now().addSecs(-(kHighlightsLifetimeSecs - kHighlightsEmptyLifetimeSecs));
     }
+    if (road_support::isReplyFault(failure))
+        std::rethrow_exception(failure);
     co_return highlights;
 }
 

@@ -23,18 +23,23 @@ public:
     explicit FeedRoad(ApiClient &api);
     ~FeedRoad() override;
 
-    // Never kept; fails with the client's ApiException, and with an ApiException without status when
-    // a match's strict field is of the wrong kind.
+    // Never kept; fails with the client's ApiException, with the unexpected-reply text when the reply
+    // is no array, and with an ApiException without status when a match's strict field is of the
+    // wrong kind.
     QCoro::Task<QList<UpcomingMatch>> scheduleBetween(QDateTime from, QDateTime to);
     // Kept 60 s under the trimmed, lower-cased name; a blank name gives none without a request.
     // Fails like scheduleBetween and then keeps nothing.
     QCoro::Task<QList<UpcomingMatch>> upcomingMatches(QString teamName);
-    // At most the first 3 posts when served from memory; never fails (previous posts or none).
+    // At most the first 3 posts when served from memory. A failed request gives the previous posts or
+    // none; a reply that is no list of posts (or that the client could not decode) gives the previous
+    // posts, and with none it fails.
     QCoro::Task<QList<NewsPost>> tarvokNews();
-    // After the army catalog; none for a 404 or a reply that is not an object. Other failures reach
-    // the caller.
+    // After the army catalog; none for a 404. A reply that is no object (or a page turned into
+    // {"status": …}) fails with the unexpected-reply text; other failures reach the caller.
     QCoro::Task<std::optional<CommunityStats>> communityStats(CommunityStatsOptions options);
-    // Callers within the lifetime get the same task, finished or not; never fails (empty highlights).
+    // Callers within the lifetime get the same task, finished or not. A failed request gives empty
+    // highlights; a reply that is no object (or that the client could not decode) fails. Either is
+    // kept as briefly as empty highlights.
     SharedTask<CommunityHighlights> communityHighlights();
     // Completes when the army catalog is loaded or was tried (at most 5 s); never fails.
     QCoro::Task<void> ensureArmyCatalog();

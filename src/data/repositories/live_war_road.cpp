@@ -45,12 +45,24 @@ QString liveWarPath(const QString &tag)
            QStringLiteral("/war/live");
 }
 
-// A JSON object is a war (throws ApiException when it does not read); anything else is none.
+// A war read from an object; throws ApiException when it does not read, or carries no state (an
+// object of nulls is no war of the service).
+LiveWar readLiveWar(json::Element obj)
+{
+    LiveWar war = LiveWar::fromJson(obj);
+    if (war.state.trimmed().isEmpty())
+        throw ApiException(road_support::unexpectedReplyMessage());
+    return war;
+}
+
+// Null (a blank body) is "no war"; an object is a war; anything else, a page turned into
+// {"status": …} included, is no reply of this route and fails.
 std::optional<LiveWar> liveWarOf(const json::Document &reply)
 {
-    if (!reply.root().is_object())
+    if (reply.isNull())
         return std::nullopt;
-    return LiveWar::fromJson(reply.root());
+    road_support::requireObject(reply);
+    return readLiveWar(reply.root());
 }
 
 // The wars of a batch reply by normalised tag: objects are wars, null is "no war"; entries of other
@@ -58,19 +70,23 @@ std::optional<LiveWar> liveWarOf(const json::Document &reply)
 // reply is not an object whose "wars" is an object.
 std::optional<QHash<QString, std::optional<LiveWar>>> liveBatchOf(const json::Document &reply)
 {
-    json::Element wars;
-    if (!reply.root().is_object() ||
-        reply.root().get_object().at_key("wars").get(wars) != simdjson::SUCCESS || !wars.is_object())
+    const json::Value wars = json::member(reply.root(), "wars");
+    if (!json::isObject(wars))
         return std::nullopt;
     QHash<QString, std::optional<LiveWar>> out;
-    const simdjson::dom::object entries = wars.get_object().value_unsafe();
+    const simdjson::dom::object entries = wars->get_object().value_unsafe();
     for (const auto field : entries) {
         const QString tag = tag_form::request(json::toQString(field.key));
+        // A junk tag ("#.", "../") never becomes a key.
+        if (!tag_form::looksLikeTag(tag))
+            continue;
+        // A key sent twice: the last value wins.
+        out.remove(tag);
         if (field.value.is_null()) {
             out.insert(tag, std::nullopt);
         } else if (field.value.is_object()) {
             try {
-                out.insert(tag, LiveWar::fromJson(field.value));
+                out.insert(tag, readLiveWar(field.value));
             } catch (const ApiException &) {
             }
         }
@@ -239,8 +255,9 @@ QCoro::Task<LiveWarRoad::LiveBatch> LiveWarRoad::requestLiveBatch(QStringList ta
         ApiClient::Query query{{QStringLiteral("tags"), tags.join(u',')}};
         const QString path = QStringLiteral("/clans/live-wars");
         const json::Document reply = co_await m_api.get(path, std::move(query));
+        // A reply of another shape fails this batch only: one odd reply must not switch the batch
+        // off for the session.
         out = liveBatchOf(reply);
-        unsupported = !out;
     } catch (const ApiException &e) {
         unsupported = e.statusCode() == 404 || e.statusCode() == 405;
     } catch (...) {

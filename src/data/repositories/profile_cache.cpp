@@ -97,12 +97,18 @@ QCoro::Task<T> waitAtMost(QCoro::Task<T> task, qint64 waitMs, const T &fallback)
     return raceResult(std::move(race));
 }
 
-QCoro::Task<void> saveProfile(QString tag, json::Document reply, bool clan)
+QCoro::Task<bool> saveProfile(QString tag, json::Document reply, bool clan)
 {
-    if (clan)
-        co_await StatsCacheManager::saveClanProfile(std::move(tag), std::move(reply));
-    else
-        co_await StatsCacheManager::savePlayerProfile(std::move(tag), std::move(reply));
+    const bool saved = clan ? co_await StatsCacheManager::saveClanProfile(std::move(tag), std::move(reply))
+                            : co_await StatsCacheManager::savePlayerProfile(std::move(tag), std::move(reply));
+    co_return saved;
+}
+
+// A profile reply: an object (no page turned into {"status": …}) that names a tag of the game.
+bool isProfileReply(const json::Document &reply)
+{
+    return reply.root().is_object() && !road_support::isTextPage(reply) &&
+           tag_form::looksLikeTag(json::readText(reply.root(), "tag"));
 }
 
 // The stored reply, converted; a reply that no longer converts counts as absent.
@@ -116,8 +122,8 @@ std::optional<Profile> storedProfile(const QString &tag, bool clan)
     return Profile::fromJson(stored->root());
 }
 
-// Never fails: every failure gives `cached`. Only a reply that converts is saved, so that one bad
-// reply cannot break every later call for the tag.
+// Never fails: every failure gives `cached`. Only a profile reply that converts and is small enough to
+// store is saved and served, so that one bad reply cannot break every later call for the tag.
 template <typename Profile>
 QCoro::Task<std::optional<Profile>> fetchProfile(QPointer<ProfileCache> repo, QString path, QString tag,
                                                  bool clan, std::optional<Profile> cached)
@@ -128,11 +134,10 @@ QCoro::Task<std::optional<Profile>> fetchProfile(QPointer<ProfileCache> repo, QS
     try {
         ApiClient::Query none;
         const json::Document reply = co_await repo->api().get(path, std::move(none));
-        if (reply.root().is_object()) {
-            if (auto converted = Profile::fromJson(reply.root())) {
-                co_await saveProfile(tag, reply, clan);
+        if (isProfileReply(reply)) {
+            // A profile too large to store is refused like any reply that is not one.
+            if (auto converted = Profile::fromJson(reply.root()); converted && co_await saveProfile(tag, reply, clan))
                 out = std::move(converted);
-            }
         }
     } catch (...) {
         // The stored profile, or none, stands in.
@@ -195,7 +200,7 @@ QCoro::Task<QList<SearchHit>> ProfileCache::searchClans(QString query)
     const json::Document reply = co_await m_api.get(path, std::move(q));
     QList<SearchHit> hits;
     if (!reply.root().is_array())
-        co_return hits;
+        throw ApiException(unexpectedReplyMessage());
     for (const json::Element e : json::objects(reply.root()))
         hits.append(SearchHit::fromClanJson(e));
     co_return hits;
@@ -208,7 +213,7 @@ QCoro::Task<QList<SearchHit>> ProfileCache::searchPlayers(QString query)
     const json::Document reply = co_await m_api.get(path, std::move(q));
     QList<SearchHit> hits;
     if (!reply.root().is_array())
-        co_return hits;
+        throw ApiException(unexpectedReplyMessage());
     for (const json::Element e : json::objects(reply.root())) {
         auto hit = SearchHit::fromPlayerJson(e);
         // A level of the wrong kind fails the whole search, as the one error type of data access.

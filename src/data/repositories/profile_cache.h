@@ -30,7 +30,7 @@ public:
     QCoro::Task<std::optional<ClanProfile>> clanProfile(QString tag, bool forceRefresh);
     // The stored player profile, whatever its age, without a request.
     std::optional<PlayerProfile> storedPlayerProfile(const QString &tag) const;
-    // Hits in the reply's order; a reply that is no array gives none. Fail with the client's
+    // Hits in the reply's order. Fail with the unexpected-reply text when the reply is no array, with the client's
     // ApiException, and with an ApiException without status when a player hit's "townhallLevel" is of
     // the wrong kind.
     QCoro::Task<QList<SearchHit>> searchClans(QString query);

@@ -2,6 +2,7 @@
 
 // Pieces shared by the roads behind StatsRepository; not for other callers.
 
+#include "core/json/json_document.h"
 #include "data/models/raw_record.h"
 
 #include <QCoroTask>
@@ -26,6 +27,16 @@ QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint6
 
 // The error text of a reply that is not what its request expects.
 QString unexpectedReplyMessage();
+// The {"status": text} object the client makes of a body that is not JSON (a login page, a
+// gateway's notice): never a reply of any route.
+bool isTextPage(const json::Document &reply);
+// Throw ApiException with the unexpected-reply text unless the reply's root is an object that is no
+// text page, or an array.
+void requireObject(const json::Document &reply);
+// Whether a failure is of the reply itself (one that is no data: not decodable, too large, of another
+// shape) rather than of the request (transport, a status of 400 or more).
+bool isReplyFault(const std::exception_ptr &failure);
+void requireArray(const json::Document &reply);
 
 // True while `at` is less than `lifetimeMs` before the current clock's now.
 bool youngerThan(const QDateTime &at, qint64 lifetimeMs);

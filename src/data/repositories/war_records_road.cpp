@@ -1,6 +1,8 @@
 #include "data/repositories/war_records_road.h"
 #include "data/repositories/road_support.h"
 
+#include "core/async/worker.h"
+#include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "core/time/clock.h"
@@ -43,40 +45,78 @@ RawRecords mergeClans(const std::vector<RawRecords> &lists)
     return out;
 }
 
+// Replies with more records than this are read on a worker.
+constexpr size_t kInlineRecordReads = 64;
+
+// A clan record can be told apart from the others: by its war key, its first line's, or its clan's
+// tag (one of the game's) with its start or timestamp. Any other record cannot be stored: every such
+// record would land under one and the same key.
+bool clanRecordIdentified(const RawRecord &r)
+{
+    if (!r.text("warKey").trimmed().isEmpty())
+        return true;
+    const json::Value players = r.member("players");
+    if (json::isArray(players)) {
+        const simdjson::dom::array lines = players->get_array().value_unsafe();
+        if (lines.size() > 0 && !json::toText(json::member(lines.at(0).value_unsafe(), "warKey")).trimmed().isEmpty())
+            return true;
+    }
+    return tag_form::looksLikeTag(r.text("clanTag")) && (r.member("startTime") || r.member("timestamp"));
+}
+
+// A player record is told apart by its war key or its timestamp.
+bool playerRecordIdentified(const RawRecord &r)
+{
+    return !r.text("warKey").trimmed().isEmpty() || !r.text("timestamp").trimmed().isEmpty();
+}
+
+// What a reply held: the records that read, and how many elements stood where records belong.
+struct ReadRecords {
+    RawRecords records;
+    size_t offered = 0;
+};
+
+void readInto(ReadRecords &out, const json::Document &reply, const simdjson::dom::array &items, bool clan)
+{
+    for (json::Element e : items) {
+        ++out.offered;
+        auto r = RawRecord::fromElement(reply, e);
+        if (r && (clan ? clanRecordIdentified(*r) : playerRecordIdentified(*r)))
+            out.records.push_back(std::move(*r));
+    }
+}
+
 // The records of a clan wars reply. Only an array, or an object carrying "ended" or "current",
 // is a reply of this endpoint: anything else (a page turned into {"status": …}, null from a blank
 // body) must not pass for "no wars", or a full sync would wipe the stored history.
-std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
+std::optional<ReadRecords> clanRecordsOf(const json::Document &reply)
 {
     const json::Element root = reply.root();
-    RawRecords out;
+    ReadRecords out;
     if (root.is_array()) {
         // Bound first: value_unsafe() of a temporary result would dangle in the loop.
         const simdjson::dom::array items = root.get_array().value_unsafe();
-        for (json::Element e : items) {
-            if (auto r = RawRecord::fromElement(reply, e))
-                out.push_back(std::move(*r));
-        }
+        readInto(out, reply, items, true);
         return out;
     }
-    if (!root.is_object())
+    if (!root.is_object() || road_support::isTextPage(reply))
         return std::nullopt;
-    json::Element ended, current;
-    const bool hasEnded = root.get_object().at_key("ended").get(ended) == simdjson::SUCCESS;
-    const bool hasCurrent = root.get_object().at_key("current").get(current) == simdjson::SUCCESS;
-    if (!hasEnded && !hasCurrent)
+    const json::Value ended = json::member(root, "ended");
+    const json::Value current = json::member(root, "current");
+    if (!ended && !current)
         return std::nullopt;
-    const json::Value wars = json::member(ended, "wars");
-    if (hasEnded && json::isArray(wars)) {
+    const json::Value wars = ended ? json::member(*ended, "wars") : json::Value();
+    if (json::isArray(wars)) {
         const simdjson::dom::array items = wars->get_array().value_unsafe();
-        for (json::Element e : items) {
-            if (auto r = RawRecord::fromElement(reply, e))
-                out.push_back(std::move(*r));
-        }
+        readInto(out, reply, items, true);
     }
-    if (hasCurrent) {
-        if (auto r = RawRecord::fromElement(reply, current); r && war_filter::hasWarState(*r))
-            out.push_back(std::move(*r));
+    if (current) {
+        // A current war without a state is "no war under way", not a record.
+        if (auto r = RawRecord::fromElement(reply, *current); r && war_filter::hasWarState(*r)) {
+            ++out.offered;
+            if (clanRecordIdentified(*r))
+                out.records.push_back(std::move(*r));
+        }
     }
     return out;
 }
@@ -84,19 +124,44 @@ std::optional<RawRecords> clanRecordsOf(const json::Document &reply)
 // The records of a player reply: the object elements of an array. Anything else is no reply of this
 // endpoint (a page turned into {"status": …}, null from a blank body) and must not pass for "no
 // records", or a full sync would replace the stored history with nothing.
-std::optional<RawRecords> playerRecordsOf(const json::Document &reply)
+std::optional<ReadRecords> playerRecordsOf(const json::Document &reply)
 {
     const json::Element root = reply.root();
     if (!root.is_array())
         return std::nullopt;
-    RawRecords out;
+    ReadRecords out;
     // Bound first: value_unsafe() of a temporary result would dangle in the loop.
     const simdjson::dom::array items = root.get_array().value_unsafe();
-    for (json::Element e : items) {
-        if (auto r = RawRecord::fromElement(reply, e))
-            out.push_back(std::move(*r));
-    }
+    readInto(out, reply, items, false);
     return out;
+}
+
+// How many elements the reply holds where records stand, without reading them.
+size_t recordSlots(const json::Document &reply)
+{
+    const json::Element root = reply.root();
+    if (root.is_array())
+        return root.get_array().value_unsafe().size();
+    const json::Value ended = json::member(root, "ended");
+    const json::Value wars = ended ? json::member(*ended, "wars") : json::Value();
+    return json::isArray(wars) ? wars->get_array().value_unsafe().size() : 0;
+}
+
+// The reply's records, read on a worker when there are many. Fails with the unexpected-reply text
+// when the reply is not one of this endpoint, and when a full sync got records of which none reads:
+// such a reply must not replace the stored history.
+QCoro::Task<RawRecords> readReply(json::Document reply, bool clan, bool full)
+{
+    std::optional<ReadRecords> read;
+    if (recordSlots(reply) > kInlineRecordReads) {
+        auto job = [reply, clan] { return clan ? clanRecordsOf(reply) : playerRecordsOf(reply); };
+        read = co_await worker::run(job);
+    } else {
+        read = clan ? clanRecordsOf(reply) : playerRecordsOf(reply);
+    }
+    if (!read || (full && read->offered > 0 && read->records.empty()))
+        throw ApiException(unexpectedReplyMessage());
+    co_return std::move(read->records);
 }
 
 } // namespace
@@ -127,6 +192,44 @@ QString unexpectedReplyMessage()
 {
     return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
                     "Respuesta inesperada del servidor.");
+}
+
+bool isTextPage(const json::Document &reply)
+{
+    simdjson::dom::object o;
+    if (reply.root().get_object().get(o) != simdjson::SUCCESS)
+        return false;
+    bool onlyStatus = false;
+    for (auto field : o) {
+        if (field.key != "status" || !field.value.is_string())
+            return false;
+        onlyStatus = true;
+    }
+    return onlyStatus;
+}
+
+void requireObject(const json::Document &reply)
+{
+    if (!reply.root().is_object() || isTextPage(reply))
+        throw ApiException(unexpectedReplyMessage());
+}
+
+bool isReplyFault(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return !e.network() && !e.statusCode();
+    } catch (...) {
+    }
+    return false;
+}
+
+void requireArray(const json::Document &reply)
+{
+    if (!reply.root().is_array())
+        throw ApiException(unexpectedReplyMessage());
 }
 
 QString pathSegment(const QString &text)
@@ -268,13 +371,11 @@ QCoro::Task<RawRecords> WarRecordsRoad::doFetchClanWars(QString tag, DatePeriod 
         // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
         ApiClient::Query query{{QStringLiteral("from"), from}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        const auto records = clanRecordsOf(reply);
-        if (!records)
-            throw ApiException(unexpectedReplyMessage());
+        RawRecords records = co_await readReply(reply, true, full);
         if (self)
             m_staleMarks.remove(tag);
         const SharedRawRecords saved =
-            co_await StatsCacheManager::mergeAndSaveClanWars(tag, *records, period, full);
+            co_await StatsCacheManager::mergeAndSaveClanWars(tag, std::move(records), period, full);
         merged = *saved;
     } catch (...) {
         failure = std::current_exception();
@@ -325,14 +426,12 @@ QCoro::Task<RawRecords> WarRecordsRoad::doFetchPlayerRecords(QString tag, DatePe
         // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
         ApiClient::Query query{{QStringLiteral("from"), from}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        const auto replied = playerRecordsOf(reply);
-        if (!replied)
-            throw ApiException(unexpectedReplyMessage());
+        const RawRecords replied = co_await readReply(reply, false, full);
         if (self)
             m_staleMarks.remove(tag);
         // The service's records come last, so that they win over the same wars found in clans.
         RawRecords incoming = clanFound;
-        incoming.insert(incoming.end(), replied->begin(), replied->end());
+        incoming.insert(incoming.end(), replied.begin(), replied.end());
         const SharedRawRecords saved =
             co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, std::move(incoming), period, full);
         merged = *saved;

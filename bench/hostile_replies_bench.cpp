@@ -1,0 +1,160 @@
+// Replies of the size limits: a 20 MB body refused while it downloads (peak memory above idle), and
+// a valid war list of 10 MB read, merged and stored (the longest the event loop stays blocked).
+
+#include "bench_support.h"
+
+#include "core/app_config.h"
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+#include "data/models/date_period.h"
+#include "data/repositories/war_records_road.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <future>
+
+#include <memory>
+
+namespace {
+
+using bench_support::await;
+
+// A local HTTP server that answers every request with the same body, on a thread of its own so that
+// its writes do not count against the loop under measure.
+class FixedReplyServer {
+public:
+    explicit FixedReplyServer(QByteArray body) : m_body(std::move(body))
+    {
+        std::promise<quint16> port;
+        auto ready = port.get_future();
+        m_thread = QThread::create([this, &port] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            QObject::connect(&server, &QTcpServer::newConnection, [this, &server] {
+                while (QTcpSocket *socket = server.nextPendingConnection()) {
+                    auto request = std::make_shared<QByteArray>();
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                        *request += socket->readAll();
+                        if (!request->contains("\r\n\r\n"))
+                            return;
+                        request->clear();
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                      QByteArray::number(m_body.size()) + "\r\n\r\n");
+                        socket->write(m_body);
+                    });
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                }
+            });
+            port.set_value(server.serverPort());
+            // QThread::quit() ends this loop too.
+            QEventLoop loop;
+            loop.exec();
+        });
+        m_thread->start();
+        m_port = ready.get();
+    }
+    ~FixedReplyServer()
+    {
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+    QString apiBase() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port); }
+
+private:
+    QByteArray m_body;
+    QThread *m_thread = nullptr;
+    quint16 m_port = 0;
+};
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
+double statusKiB(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// Makes the peak resident size start again from the current one.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A 20 MB reply: the client stops it at the cap; the peak above idle stays near the cap, far from
+// the 100 MB bound.
+void BM_TooLargeReplyRefused(benchmark::State &state)
+{
+    bench_support::app();
+    QByteArray body = "{\"pad\":\"" + QByteArray(20 * 1000 * 1000, 'x') + "\"}";
+    FixedReplyServer server(std::move(body));
+    AppConfig::setApiBaseUrl(server.apiBase());
+    double peakAboveIdle = 0;
+    bool refused = true;
+    for (auto _ : state) {
+        ApiClient client;
+        const double idle = statusKiB("VmRSS");
+        resetPeak();
+        try {
+            await(client.get(QStringLiteral("/big")));
+            refused = false;
+        } catch (const ApiException &) {
+        }
+        peakAboveIdle = std::max(peakAboveIdle, (statusKiB("VmHWM") - idle) / 1024.0);
+    }
+    if (!refused)
+        state.SkipWithError("the 20 MB reply was accepted");
+    state.counters["peak_above_idle_MB"] = peakAboveIdle;
+    state.counters["bound_MB"] = 100;
+}
+BENCHMARK(BM_TooLargeReplyRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A valid war list of 10 MB through the clan road: decoded, read, merged and stored.
+void BM_LargeValidWarListLoopBlock(benchmark::State &state)
+{
+    bench_support::ScratchApp scratch;
+    const QDateTime now = QDateTime::currentDateTime();
+    int wars = 0;
+    FixedReplyServer server(QByteArray::fromStdString(bench_support::warListBody(10 * 1000 * 1000, now, &wars)));
+    AppConfig::setApiBaseUrl(server.apiBase());
+    ApiClient api;
+    WarRecordsRoad road(api);
+    const QString tag = bench_support::clanTag(1);
+    double maxBusy = 0, maxGap = 0, maxEvent = 0;
+    size_t stored = 0;
+    for (auto _ : state) {
+        auto run = [&]() -> QCoro::Task<void> {
+            const RawRecords records = co_await road.clanWars(tag, DatePeriod::lastDays(60, now), true);
+            stored = records.size();
+        };
+        const bench_support::LoopProbe probe = bench_support::probeWhile(run);
+        maxBusy = std::max(maxBusy, probe.maxBusyMs);
+        maxGap = std::max(maxGap, probe.maxTickGapMs);
+        maxEvent = std::max(maxEvent, probe.maxEventMs);
+    }
+    state.counters["wars"] = double(wars);
+    state.counters["stored"] = double(stored);
+    state.counters["max_block_ms"] = maxBusy;
+    state.counters["max_tick_gap_ms"] = maxGap;
+    state.counters["max_event_ms"] = maxEvent;
+    state.counters["target_ms"] = 16;
+}
+BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

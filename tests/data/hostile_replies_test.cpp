@@ -1,0 +1,374 @@
+#include "core/json/json_read.h"
+#include "core/json/json_write.h"
+#include "core/l10n.h"
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+#include "data/models/clan_summary.h"
+#include "data/models/date_period.h"
+#include "data/models/live_war.h"
+#include "data/models/player_summary.h"
+#include "data/models/profiles.h"
+#include "data/models/schedule.h"
+#include "data/repositories/live_war_road.h"
+#include "data/repositories/stats_repository.h"
+#include "data/repositories/war_records_road.h"
+
+#include "support/await_task.h"
+#include "support/loop_gap_probe.h"
+#include "support/road_fixture.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hostile_replies_test {
+
+namespace {
+
+using testsupport::await;
+
+const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+const QString kClan = QStringLiteral("#2PQ8");
+// A gap this long is a blocked loop (such replies used to block it for seconds), not the noise of a
+// sanitised build on a busy machine; the 16 ms target itself is measured by the hostile reply
+// benchmark on an optimised build.
+constexpr qint64 kBlockedLoopMs = 2000;
+
+QString unexpectedText()
+{
+    return QStringLiteral("Unexpected response from the server.");
+}
+
+// How one road call ended: the data it gave (as a short text) or the error it failed with.
+struct Outcome {
+    bool failed = false;
+    QString message;
+    bool network = false;
+};
+
+template <typename T>
+Outcome outcomeOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+        return {};
+    } catch (const ApiException &e) {
+        return {true, e.message(), e.network()};
+    }
+}
+
+class HostileRepliesTest : public testsupport::RoadFixture {
+protected:
+    HostileRepliesTest() : RoadFixture(kNow) {}
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        // A good session fills the cache: the clan's wars, a member's records and both profiles.
+        ClanSummaryOptions force;
+        force.forceRefresh = true;
+        goodClan = await(repo.getClanSummary(kClan, month, force));
+        const auto clanProfile = await(repo.getClanProfile(kClan, true));
+        ASSERT_TRUE(clanProfile.has_value());
+        goodClanProfile = *clanProfile;
+        const json::Document reply = await(repo.api().get(QStringLiteral("/clans/%232PQ8/profile")));
+        const auto members = json::objects(json::member(reply.root(), "memberList"));
+        ASSERT_GE(members.size(), 2u);
+        player = json::readText(members[1], "tag");
+        PlayerSummaryOptions forcePlayer;
+        forcePlayer.forceRefresh = true;
+        goodPlayer = await(repo.getPlayerSummary(player, month, forcePlayer));
+        const auto playerProfile = await(repo.getPlayerProfile(player, true));
+        ASSERT_TRUE(playerProfile.has_value());
+        goodPlayerProfile = *playerProfile;
+        storedWars = clanRecordCount();
+        ASSERT_GT(storedWars, 10u);
+        before = storedBytes();
+        ASSERT_FALSE(before.isEmpty());
+    }
+
+    size_t clanRecordCount() const
+    {
+        const auto held = StatsCacheManager::getMemoryClanWars(kClan);
+        return held ? (*held)->size() : 0;
+    }
+
+    // Every file of the cache folder and every cache key of the preferences, byte for byte.
+    QMap<QString, QByteArray> storedBytes() const
+    {
+        QMap<QString, QByteArray> out;
+        QDirIterator files(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                out.insert(QDir(root.path()).relativeFilePath(file.fileName()), file.readAll());
+        }
+        for (const QString &key : prefs.keys()) {
+            if (key.startsWith(QStringLiteral("cache_")))
+                out.insert(QStringLiteral("prefs:") + key, prefs.getString(key).value_or(QString()).toUtf8());
+        }
+        return out;
+    }
+
+    // Every request from now on meets the scenario.
+    static void everyReply(json::Ordered scenario)
+    {
+        scenario["path"] = "/api/*";
+        scenario["count"] = 100000;
+        testsupport::addScenario(scenario);
+    }
+
+    ClanSummary forcedClan()
+    {
+        ClanSummaryOptions force;
+        force.forceRefresh = true;
+        return await(repo.getClanSummary(kClan, month, force));
+    }
+    PlayerSummary forcedPlayer()
+    {
+        PlayerSummaryOptions force;
+        force.forceRefresh = true;
+        return await(repo.getPlayerSummary(player, month, force));
+    }
+
+    DatePeriod month = DatePeriod::lastDays(60, kNow);
+    StatsRepository repo;
+    QString player;
+    ClanSummary goodClan;
+    PlayerSummary goodPlayer;
+    ClanProfile goodClanProfile;
+    PlayerProfile goodPlayerProfile;
+    size_t storedWars = 0;
+    QMap<QString, QByteArray> before;
+    testsupport::LoopGapProbe probe;
+};
+
+struct FailureMode {
+    const char *name;
+    json::Ordered scenario;
+    // What the raw client gives: data (none here) or this error.
+    std::optional<QString> clientError;
+    bool network;
+    // A blank body is "no war" for the live war route.
+    bool liveWarFails;
+    // Lists of entries whose every field is null still read, as lists of blank entries.
+    bool listsFail = true;
+};
+
+std::vector<FailureMode> failureModes()
+{
+    const QString connect = QStringLiteral("Could not connect to the server. Check that the API is up.");
+    return {
+        {"truncated", {{"mangle", "truncate"}}, std::nullopt, false, true},
+        {"html login page", {{"body", "html"}}, std::nullopt, false, true},
+        {"blank", {{"body", "blank"}}, std::nullopt, false, false},
+        {"every scalar null", {{"mangle", "nulls"}}, std::nullopt, false, true, false},
+        {"100000 deep", {{"body", "deep"}, {"depth", 100000}}, unexpectedText(), false, true},
+        {"bad UTF-8", {{"body", "invalidUtf8"}}, unexpectedText(), false, true},
+        {"20 MB", {{"body", "size"}, {"size", 20 * 1000 * 1000}},
+         QStringLiteral("The server's response is too large."), false, true},
+        {"reset mid-body", {{"transport", "reset"}}, connect, true, true},
+        {"redirect loop", {{"transport", "redirectLoop"}}, QString(), true, true},
+        {"gzip that lies", {{"transport", "badGzip"}}, QStringLiteral("Network request failed."), true, true},
+    };
+}
+
+} // namespace
+
+// Replies that are no data of their route fail every road with the client's or the unexpected-reply
+// text; the roads with stored data serve it, and nothing stored changes by a byte.
+TEST_F(HostileRepliesTest, RepliesThatAreNoDataFailEveryRoadAndLeaveTheStoreAsItWas)
+{
+    for (const FailureMode &mode : failureModes()) {
+        SCOPED_TRACE(mode.name);
+        testsupport::resetService();
+        // Past every lifetime of the roads' memory, so that each mode meets fresh requests.
+        clock.advance(3600LL * 1000);
+        everyReply(mode.scenario);
+        probe.start();
+
+        // The raw client.
+        const Outcome raw = outcomeOf(repo.api().get(QStringLiteral("/clans/%232PQ8/profile")));
+        if (mode.clientError) {
+            EXPECT_TRUE(raw.failed);
+            EXPECT_EQ(raw.network, mode.network);
+            if (!mode.clientError->isEmpty())
+                EXPECT_EQ(raw.message.toStdString(), mode.clientError->toStdString());
+            else
+                EXPECT_TRUE(raw.message.startsWith(QStringLiteral("Unexpected error: "))) << raw.message.toStdString();
+        } else {
+            EXPECT_FALSE(raw.failed) << raw.message.toStdString();
+        }
+
+        // Roads with stored data serve it, unchanged.
+        EXPECT_EQ(forcedClan(), goodClan);
+        EXPECT_EQ(forcedPlayer(), goodPlayer);
+        EXPECT_TRUE(repo.staleSince({kClan}).has_value());
+        EXPECT_EQ(await(repo.getClanProfile(kClan, true)), std::optional<ClanProfile>(goodClanProfile));
+        EXPECT_EQ(await(repo.getPlayerProfile(player, true)), std::optional<PlayerProfile>(goodPlayerProfile));
+        EXPECT_EQ(clanRecordCount(), storedWars);
+
+        // Roads without stored data fail; none passes the reply off as "nothing there".
+        const std::vector<std::pair<const char *, Outcome>> fails = {
+            {"schedule", outcomeOf(repo.getScheduleBetween(kNow, kNow.addDays(7)))},
+            {"upcoming", outcomeOf(repo.getUpcomingMatches(QStringLiteral("Tropa Alfa")))},
+            {"news", outcomeOf(repo.getTarvokNews())},
+            {"community", outcomeOf(repo.getCommunityStats())},
+            {"clan search", outcomeOf(repo.searchClans(QStringLiteral("tropa")))},
+            {"player search", outcomeOf(repo.searchPlayers(QStringLiteral("ana")))},
+        };
+        for (const auto &[road, outcome] : fails) {
+            SCOPED_TRACE(road);
+            if (!mode.listsFail)
+                break;
+            // A failed request gives no news, as ever; a reply that is no news fails.
+            if (std::string_view(road) == "news" && mode.network) {
+                EXPECT_FALSE(outcome.failed);
+                continue;
+            }
+            EXPECT_TRUE(outcome.failed);
+            EXPECT_EQ(outcome.message.toStdString(),
+                      (mode.clientError ? raw.message : unexpectedText()).toStdString());
+        }
+        const Outcome live = outcomeOf(repo.getLiveWar(kClan, true));
+        EXPECT_EQ(live.failed, mode.liveWarFails);
+        if (mode.liveWarFails)
+            EXPECT_EQ(live.message.toStdString(), (mode.clientError ? raw.message : unexpectedText()).toStdString());
+
+        // Refused 20 MB bodies: under the sanitisers one gap of this pass reached about 2 s on a busy
+        // machine, while the optimised build refuses such a body with a few milliseconds of loop
+        // time (the hostile reply benchmark measures it); only the other modes are bounded here.
+        if (std::string_view(mode.name) != "20 MB")
+            EXPECT_LT(probe.longestGapMs(), kBlockedLoopMs);
+        probe.stop();
+        EXPECT_EQ(storedBytes(), before);
+    }
+}
+
+// A forced refresh with a reply of unreadable records keeps the history, so the next incremental
+// sync still reaches back to it.
+TEST_F(HostileRepliesTest, AnAllNullRefreshKeepsTheHistoryForLaterSyncs)
+{
+    testsupport::addScenario({{"mangle", "nulls"}, {"path", "/api/clans/%232PQ8/wars"}, {"count", 3}});
+    EXPECT_EQ(forcedClan(), goodClan);
+    testsupport::resetService();
+    clock.advance(3600LL * 1000);
+    StatsCacheManager::resetForTesting();
+    await(StatsCacheManager::init());
+    const ClanSummary later = await(repo.getClanSummary(kClan, month));
+    EXPECT_EQ(later.recentWars.size(), goodClan.recentWars.size());
+    EXPECT_EQ(clanRecordCount(), storedWars);
+}
+
+// Data in odd but readable forms is read as the same data: numbers as text, keys sent twice with an
+// empty first value. Numbers as objects read as 0 and keep their records; junk tags never reach a
+// key or a file name.
+TEST_F(HostileRepliesTest, OddButReadableRepliesKeepEveryRecord)
+{
+    struct Case {
+        const char *mangle;
+        bool sameSummary;
+    };
+    const Case cases[] = {
+        {"numbersAsText", true},
+        {"duplicateKeys", true},
+        {"numbersAsObjects", false},
+        {"junkTags", false},
+    };
+    const QStringList namesBefore = before.keys();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mangle);
+        testsupport::resetService();
+        everyReply({{"mangle", c.mangle}});
+        probe.start();
+        const ClanSummary clan = forcedClan();
+        const PlayerSummary member = forcedPlayer();
+        EXPECT_LT(probe.longestGapMs(), kBlockedLoopMs);
+        probe.stop();
+        EXPECT_EQ(clanRecordCount(), storedWars);
+        EXPECT_EQ(clan.recentWars.size(), goodClan.recentWars.size());
+        EXPECT_EQ(member.recentWars.size(), goodPlayer.recentWars.size());
+        if (c.sameSummary) {
+            EXPECT_EQ(clan.metrics, goodClan.metrics);
+            EXPECT_EQ(member.metrics, goodPlayer.metrics);
+            EXPECT_EQ(await(repo.getClanProfile(kClan, true)), std::optional<ClanProfile>(goodClanProfile));
+        }
+        EXPECT_EQ(storedBytes().keys(), namesBefore);
+
+        // The good data comes back for the next case.
+        testsupport::resetService();
+        EXPECT_EQ(forcedClan(), goodClan);
+    }
+}
+
+// Error texts from the service are cut at a character boundary; a single odd batch reply does not
+// switch batched live fetches off.
+TEST_F(HostileRepliesTest, LongMessagesAreCutAndOneOddBatchReplySwitchesNothingOff)
+{
+    const QString longMessage = QString(100000, u'A');
+    testsupport::addScenario({{"path", "/api/schedule/matches"}, {"status", 500},
+                              {"message", longMessage.toStdString()}});
+    const Outcome storm = outcomeOf(repo.getScheduleBetween(kNow, kNow.addDays(7)));
+    ASSERT_TRUE(storm.failed);
+    EXPECT_EQ(storm.message, QString(ApiClient::kMaxMessageLength, u'A') + QChar(0x2026));
+
+    const QStringList clans = {kClan, QStringLiteral("#8QV9LUY0")};
+    testsupport::addScenario({{"path", "/api/clans/live-wars"}, {"body", "html"}});
+    await(repo.getLiveWarsWithFailures(clans));
+    clock.advance(120LL * 1000);
+    await(repo.getLiveWarsWithFailures(clans));
+    EXPECT_EQ(testsupport::requestsTo(QStringLiteral("/api/clans/live-wars")), 2);
+}
+
+// A reply over the cap is stopped while it downloads; a valid reply of 10 MB is read and stored
+// without blocking the loop.
+TEST_F(HostileRepliesTest, TooLargeRepliesStopWhileDownloadingAndLargeValidOnesAreRead)
+{
+    testsupport::resetService();
+    testsupport::addScenario({{"path", "/api/clans/%232PQ8/wars"}, {"body", "size"}, {"size", 20 * 1000 * 1000}});
+    probe.start();
+    EXPECT_EQ(forcedClan(), goodClan);
+    EXPECT_LT(probe.longestGapMs(), kBlockedLoopMs);
+    EXPECT_EQ(storedBytes(), before);
+
+    // About 10 MB of wars of one clan, all within the kept days.
+    json::Ordered wars = json::Ordered::array();
+    std::string text;
+    int i = 0;
+    const std::string filler(900, 'x');
+    do {
+        const QDateTime end = kNow.addSecs(-60LL * (i + 1));
+        wars.push_back({{"warKey", "big" + std::to_string(i)},
+                        {"clanTag", "#2PQ8"},
+                        {"state", "warEnded"},
+                        {"teamSize", 15},
+                        {"clanStars", 30},
+                        {"endTime", end.toString(Qt::ISODate).toStdString()},
+                        {"note", filler}});
+        ++i;
+    } while (i < 10500);
+    text = json::dump(wars);
+    ASSERT_GT(text.size(), 10000000u);
+    testsupport::addScenario({{"path", "/api/clans/%232PQ8/wars"}, {"body", "raw"}, {"rawBody", text}});
+    // The records road alone: the summary's aggregation is not part of reading a reply.
+    WarRecordsRoad road(repo.api());
+    probe.start();
+    const RawRecords records = await(road.clanWars(kClan, month, true));
+    const qint64 gap = probe.longestGapMs();
+    probe.stop();
+    EXPECT_EQ(records.size(), size_t(i));
+    EXPECT_EQ(clanRecordCount(), size_t(i));
+    EXPECT_LT(gap, kBlockedLoopMs);
+}
+
+} // namespace hostile_replies_test

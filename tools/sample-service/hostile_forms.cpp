@@ -1,0 +1,152 @@
+#include "hostile_forms.h"
+
+namespace sample_service::hostile {
+
+namespace {
+
+void nullScalars(Json &v)
+{
+    if (v.is_object() || v.is_array()) {
+        for (auto &child : v)
+            nullScalars(child);
+    } else {
+        v = nullptr;
+    }
+}
+
+void numbersAsText(Json &v)
+{
+    if (v.is_object() || v.is_array()) {
+        for (auto &child : v)
+            numbersAsText(child);
+    } else if (v.is_number()) {
+        v = " +" + v.dump() + " ";
+    }
+}
+
+void numbersAsObjects(Json &v)
+{
+    if (v.is_object() || v.is_array()) {
+        for (auto &child : v)
+            numbersAsObjects(child);
+    } else if (v.is_number()) {
+        v = Json{{"value", v}};
+    }
+}
+
+bool isTagName(const std::string &key)
+{
+    const auto endsWith = [&key](std::string_view tail) {
+        return key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith("tag") || endsWith("Tag");
+}
+
+void junkTags(Json &v, int &turn)
+{
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it->is_string() && isTagName(it.key()))
+                *it = (turn++ % 2 == 0) ? "#." : "../";
+            else
+                junkTags(*it, turn);
+        }
+    } else if (v.is_array()) {
+        for (auto &child : v)
+            junkTags(child, turn);
+    }
+}
+
+QByteArray emptyOfKind(const Json &v)
+{
+    if (v.is_object())
+        return "{}";
+    if (v.is_array())
+        return "[]";
+    return "null";
+}
+
+void writeDuplicated(const Json &v, QByteArray &out)
+{
+    if (v.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            const QByteArray key = dumpJson(Json(it.key()));
+            out += key + ':' + emptyOfKind(*it) + ',' + key + ':';
+            writeDuplicated(*it, out);
+        }
+        out += '}';
+    } else if (v.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const auto &child : v) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeDuplicated(child, out);
+        }
+        out += ']';
+    } else {
+        out += dumpJson(v);
+    }
+}
+
+} // namespace
+
+bool knownMangle(const QString &mangle)
+{
+    static const QStringList kNames = {QStringLiteral("truncate"),         QStringLiteral("nulls"),
+                                       QStringLiteral("numbersAsText"),    QStringLiteral("numbersAsObjects"),
+                                       QStringLiteral("duplicateKeys"),    QStringLiteral("junkTags")};
+    return kNames.contains(mangle);
+}
+
+std::optional<QByteArray> mangled(const QString &mangle, const QByteArray &body)
+{
+    if (!knownMangle(mangle))
+        return std::nullopt;
+    if (mangle == u"truncate")
+        return body.left(body.size() / 2);
+    Json v = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (v.is_discarded())
+        return body;
+    if (mangle == u"nulls") {
+        nullScalars(v);
+    } else if (mangle == u"numbersAsText") {
+        numbersAsText(v);
+    } else if (mangle == u"numbersAsObjects") {
+        numbersAsObjects(v);
+    } else if (mangle == u"junkTags") {
+        int turn = 0;
+        junkTags(v, turn);
+    } else {
+        QByteArray out;
+        out.reserve(body.size() * 2);
+        writeDuplicated(v, out);
+        return out;
+    }
+    return dumpJson(v);
+}
+
+QByteArray nested(int depth)
+{
+    QByteArray out;
+    out.reserve(depth * 2 + 1);
+    out += QByteArray(depth, '[');
+    out += '1';
+    out += QByteArray(depth, ']');
+    return out;
+}
+
+QByteArray loginPage()
+{
+    return "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+           "<body><form method=\"post\" action=\"/login\"><input name=\"user\"><input name=\"password\" "
+           "type=\"password\"><button>Sign in</button></form></body></html>\n";
+}
+
+} // namespace sample_service::hostile

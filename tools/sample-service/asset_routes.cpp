@@ -246,7 +246,7 @@ QByteArray paintLeague(const QString &slug, bool war, int px)
 
 Response picture(const QByteArray &bytes)
 {
-    return Response{200, "image/png", bytes};
+    return Response{200, "image/png", bytes, {}};
 }
 
 int sideOf(const QString &text, bool *ok)

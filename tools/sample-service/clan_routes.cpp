@@ -52,7 +52,7 @@ Response clanWars(const Request &request, const PathParams &params)
     if (!clan->current.isEmpty())
         body += R"(,"current":)" + clan->current;
     body += '}';
-    return Response{200, "application/json", body};
+    return Response{200, "application/json", body, {}};
 }
 
 Response registerClan(const Request &, const PathParams &params)

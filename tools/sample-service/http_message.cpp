@@ -34,17 +34,17 @@ QByteArray reasonPhrase(int status)
 
 Response Response::json(const Json &value, int status)
 {
-    return Response{status, "application/json", dumpJson(value)};
+    return Response{status, "application/json", dumpJson(value), {}};
 }
 
 Response Response::empty(int status)
 {
-    return Response{status, "application/json", QByteArray()};
+    return Response{status, "application/json", QByteArray(), {}};
 }
 
 Response Response::text(const QByteArray &body, int status)
 {
-    return Response{status, "text/plain; charset=utf-8", body};
+    return Response{status, "text/plain; charset=utf-8", body, {}};
 }
 
 QByteArray dumpJson(const Json &value)

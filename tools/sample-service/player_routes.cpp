@@ -67,7 +67,7 @@ Response playerWars(const Request &request, const PathParams &params)
         append(war.json);
     }
     body += ']';
-    return Response{200, "application/json", body};
+    return Response{200, "application/json", body, {}};
 }
 
 } // namespace

@@ -242,7 +242,7 @@ void LiveWarCard::paintEvent(QPaintEvent *event)
         d.color = Qt::transparent;
         d.radii = CornerRadii::all(24);
         d.border = BorderSide{withAlpha(glow, a), 3};
-        d.shadow = BoxShadow{withAlpha(glow, 0.35 * a), 18};
+        d.shadow = BoxShadow{withAlpha(glow, 0.35 * a), 18, QPointF(), 0};
         d.paint(p, box);
     }
 }

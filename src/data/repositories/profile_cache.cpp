@@ -1,6 +1,7 @@
 #include "data/repositories/profile_cache.h"
 #include "data/repositories/road_support.h"
 
+#include "core/async/wait_at_most.h"
 #include "core/json/json_read.h"
 #include "core/tag_form.h"
 #include "core/time/clock.h"
@@ -11,7 +12,6 @@
 
 #include <QPointer>
 
-#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -24,77 +24,6 @@ QString profilePath(const QString &kind, const QString &normalizedTag)
 {
     return QLatin1Char('/') + kind + QLatin1Char('/') +
            pathSegment(normalizedTag) + QStringLiteral("/profile");
-}
-
-// The first of two outcomes: the task's result, or the fallback once the wait is over. The task runs
-// on to its end either way.
-template <typename T>
-struct Race {
-    bool settled = false;
-    std::optional<T> value;
-    std::coroutine_handle<> waiter;
-    Scheduler *scheduler = nullptr;
-    Scheduler::Handle timer = 0;
-
-    void settle(T result)
-    {
-        if (settled)
-            return;
-        settled = true;
-        value = std::move(result);
-        if (timer != 0)
-            scheduler->cancel(std::exchange(timer, 0));
-        if (auto h = std::exchange(waiter, nullptr))
-            h.resume();
-    }
-};
-
-template <typename T>
-struct RaceAwaiter {
-    std::shared_ptr<Race<T>> race;
-    bool await_ready() const noexcept { return race->settled; }
-    void await_suspend(std::coroutine_handle<> h) { race->waiter = h; }
-    T await_resume() const { return *race->value; }
-};
-
-// `task` must not fail.
-template <typename T>
-QCoro::Task<void> watch(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
-{
-    T result = co_await std::move(task);
-    race->settle(std::move(result));
-}
-
-// Not a coroutine: GCC 12 destroys the captures of a lambda built inside a coroutine twice.
-template <typename T>
-void startRace(const std::shared_ptr<Race<T>> &race, QCoro::Task<T> task, qint64 waitMs, const T &fallback)
-{
-    // Dropping the watcher's task leaves it running to its end.
-    watch(std::move(task), race);
-    if (race->settled)
-        return;
-    race->scheduler = &Scheduler::current();
-    race->timer = race->scheduler->schedule(waitMs, [race, fallback] {
-        race->timer = 0; // fired: nothing left to cancel
-        race->settle(fallback);
-    });
-}
-
-template <typename T>
-QCoro::Task<T> raceResult(std::shared_ptr<Race<T>> race)
-{
-    // Named: GCC 12 destroys a temporary of a co_await operand twice.
-    RaceAwaiter<T> settled{std::move(race)};
-    T result = co_await settled;
-    co_return result;
-}
-
-template <typename T>
-QCoro::Task<T> waitAtMost(QCoro::Task<T> task, qint64 waitMs, const T &fallback)
-{
-    auto race = std::make_shared<Race<T>>();
-    startRace(race, std::move(task), waitMs, fallback);
-    return raceResult(std::move(race));
 }
 
 QCoro::Task<bool> saveProfile(QString tag, json::Document reply, bool clan)

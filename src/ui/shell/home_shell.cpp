@@ -24,7 +24,7 @@
 #include "ui/shell/shell_header.h"
 #include "ui/shell/store_update_notice.h"
 #include "ui/shell/streams_screen.h"
-#include "ui/shell/tab_placeholder.h"
+#include "ui/shell/home_tabs.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -36,11 +36,6 @@
 #include <exception>
 
 namespace {
-
-QWidget *placeholderTab(int tab, HomeShellState &state, QWidget *parent)
-{
-    return new TabPlaceholder(tab, state.playerTags(), state.clanTags(), parent);
-}
 
 // Starts the loading without waiting for it; a failure is only logged (the state objects report
 // their own).
@@ -84,7 +79,7 @@ DialogSpec resetFiltersDialog()
 
 HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs)
     : QWidget(parent), m_state(new HomeShellState(deps, this)),
-      m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&placeholderTab))
+      m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&home_tabs::build))
 {
     m_state->setMounted(true);
     m_state->init();

@@ -45,7 +45,7 @@ public:
 
     using TabBuilder = std::function<QWidget *(int tab, HomeShellState &state, QWidget *parent)>;
 
-    // What deps names must outlive the shell. tabs builds each tab's content (the placeholders by
+    // What deps names must outlive the shell. tabs builds each tab's content (home_tabs::build by
     // default); the Community tab is built at its first visit.
     explicit HomeShell(const HomeShellDeps &deps, QWidget *parent = nullptr, TabBuilder tabs = {});
     ~HomeShell() override;

@@ -20,6 +20,11 @@ QString AppConfig::fanContentPolicyUrl()
     return QStringLiteral(VELLORAN_FAN_CONTENT_POLICY_URL);
 }
 
+QString AppConfig::feedbackEmail()
+{
+    return QStringLiteral("suporte@velloran.app");
+}
+
 QString AppConfig::storeAppUrl()
 {
     return QStringLiteral(VELLORAN_STORE_APP_URL);

@@ -22,6 +22,9 @@ public:
     static QString storeAppUrl();
     static QString storeWebUrl();
 
+    // The address that feedback mails go to.
+    static QString feedbackEmail();
+
     // Trims surrounding blanks and removes one trailing "/" when present (only one).
     static QString normalizeBaseUrl(const QString &raw);
 };

@@ -241,12 +241,21 @@ void HomeShellState::selectTab(int index)
 
 void HomeShellState::openSettings()
 {
-    // The settings page comes with its own screen; until then there is nothing to open.
+    if (isMounted())
+        emit settingsPageRequested(m_selectedTab == kClanTab);
 }
 
 void HomeShellState::openFilters()
 {
-    // The global filter sheet comes with its own screen; until then there is nothing to open.
+    if (isMounted())
+        emit filtersSheetRequested(filter_usage::take(filters()));
+}
+
+void HomeShellState::filtersSheetClosed(const filter_usage::Snapshot &before)
+{
+    const QStringList keys = filter_usage::changedKeys(before, filter_usage::take(filters()));
+    for (const QString &key : keys)
+        usage().action(QStringLiteral("filter_apply"), key);
 }
 
 void HomeShellState::openSupport()

@@ -17,6 +17,7 @@
 #include "core/time/clock.h"
 #include "data/models/live_war.h"
 #include "data/models/profiles.h"
+#include "services/filter_usage.h"
 #include "services/links/deep_link_service.h"
 
 #include <QCoroTask>
@@ -159,8 +160,14 @@ public:
     // --- Shell actions ---
     // Outside live mode, selecting the tab already shown does nothing.
     void selectTab(int index);
+    // Asks for the settings page (settingsPageRequested) while mounted.
     void openSettings();
+    // Asks for the global filter sheet (filtersSheetRequested) while mounted, with the filters'
+    // values before it opens.
     void openFilters();
+    // The filter sheet opened with `before` has closed, by any means: records "filter_apply" for
+    // each key whose value differs now.
+    void filtersSheetClosed(const filter_usage::Snapshot &before);
     // Asks for the streams page (streamsPageRequested) while mounted.
     void openEsportsSchedule();
     // The streams page's compare action: the first clan is saved (not shown) and made active, the
@@ -249,6 +256,10 @@ signals:
     // Push the streams page; its compare runs compareFromStreams, its open-team closes it and runs
     // openAccounts(true, false, name).
     void streamsPageRequested();
+    // Push the settings page; fromClanTab when the Clan tab was selected.
+    void settingsPageRequested(bool fromClanTab);
+    // Show the global filter sheet; report its close with filtersSheetClosed(before).
+    void filtersSheetRequested(const filter_usage::Snapshot &before);
     // Ask "Reset filters?" after a manual change of the active clan; answer with answerResetFilters.
     void resetFiltersAsked();
     // Show the store update notice; report its end with storeNoticeClosed.

@@ -11,10 +11,9 @@
 
 namespace testsupport {
 
-// "name:option" (or "name") of every queued action event, oldest first.
-inline QStringList recordedActions()
+// "name:option" (or "name") of every queued action event of the recorder, oldest first.
+inline QStringList recordedActions(Usage &usage)
 {
-    Usage &usage = Usage::instance();
     if (!usage.isStarted())
         await(usage.start(false));
     QStringList out;
@@ -28,6 +27,11 @@ inline QStringList recordedActions()
         out.append(text);
     }
     return out;
+}
+
+inline QStringList recordedActions()
+{
+    return recordedActions(Usage::instance());
 }
 
 } // namespace testsupport

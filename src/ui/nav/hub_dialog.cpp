@@ -4,6 +4,8 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/widgets/hub_filled_button.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -26,10 +28,23 @@ constexpr int kButtonHeight = 40;
 constexpr int kButtonSpacing = 8;
 constexpr FadeScaleLayer::Motion kMotion{150, 150, 0.9, true};
 
-// A text button of the actions row, in its own colour (the theme's primary by default).
-TextButton *actionButton(const DialogButton &button, std::function<void()> onTap, QWidget *parent)
+constexpr qreal kTitleIconSize = 22;
+constexpr int kTitleIconGap = 10;
+
+// A text button of the actions row, in its own colour (the theme's primary by default), or a
+// filled one when the button has a fill.
+QWidget *actionButton(const DialogButton &button, std::function<void()> onTap, QWidget *parent)
 {
     const QString label = button.label;
+    if (button.fill) {
+        const std::function<QColor()> ink =
+            button.color ? button.color : std::function<QColor()>([] { return QColor(Qt::white); });
+        auto *b = new HubFilledButton([label] { return label; }, button.fill, ink, {}, parent);
+        b->setObjectName(button.objectName);
+        b->setAccessibleName(label);
+        QObject::connect(b, &QAbstractButton::clicked, b, std::move(onTap));
+        return b;
+    }
     const std::function<QColor()> colour =
         button.color ? button.color : std::function<QColor()>([] { return AppTheme::current().primary; });
     auto *b = new TextButton([label] { return label; },
@@ -67,6 +82,11 @@ public:
         const QString text = spec.text;
         if (!title.isEmpty())
             m_title = new TextLabel([title] { return title; }, titleStyle, this);
+        if (m_title && !spec.titleIcon.isEmpty()) {
+            m_titleIcon = spec.titleIcon;
+            m_titleIconColor = spec.titleIconColor ? spec.titleIconColor
+                                                   : std::function<QColor()>([] { return Hub::text(); });
+        }
         if (!text.isEmpty())
             m_text = new TextLabel([text] { return text; }, textStyle, this);
         for (const DialogButton &b : spec.buttons) {
@@ -80,7 +100,7 @@ public:
     {
         qreal w = 0;
         if (m_title)
-            w = std::max<qreal>(w, m_title->sizeHint().width());
+            w = std::max<qreal>(w, m_title->sizeHint().width() + titleIndent());
         if (m_text)
             w = std::max<qreal>(w, m_text->sizeHint().width());
         w = std::max<qreal>(w, buttonsWidth());
@@ -92,7 +112,8 @@ public:
         const int inner = std::max(1, width - 2 * kPadding);
         int h = kPadding;
         if (m_title)
-            h += m_title->heightForWidth(inner);
+            h += std::max(m_title->heightForWidth(std::max(1, inner - titleIndent())),
+                          m_titleIcon.isEmpty() ? 0 : int(kTitleIconSize));
         if (m_title && m_text)
             h += kTitleGap;
         if (m_text)
@@ -109,9 +130,12 @@ protected:
         const int inner = std::max(1, width() - 2 * kPadding);
         int y = kPadding;
         if (m_title) {
-            const int h = m_title->heightForWidth(inner);
-            m_title->setGeometry(kPadding, y, inner, h);
-            y += h;
+            const int indent = titleIndent();
+            const int h = m_title->heightForWidth(std::max(1, inner - indent));
+            const int rowH = std::max(h, m_titleIcon.isEmpty() ? 0 : int(kTitleIconSize));
+            m_title->setGeometry(kPadding + indent, y + (rowH - h) / 2, std::max(1, inner - indent), h);
+            m_titleIconTop = y + (rowH - int(kTitleIconSize)) / 2;
+            y += rowH;
         }
         if (m_title && m_text)
             y += kTitleGap;
@@ -135,11 +159,17 @@ protected:
         QPainter p(this);
         BoxDecoration{Hub::bg(), CornerRadii::all(kRadius), std::nullopt, std::nullopt}.paint(p,
                                                                                               QRectF(rect()));
+        if (!m_titleIcon.isEmpty()) {
+            icons::paint(p, QRectF(kPadding, m_titleIconTop, kTitleIconSize, kTitleIconSize), m_titleIcon,
+                         m_titleIconColor(), kTitleIconSize);
+        }
     }
 
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 
 private:
+    int titleIndent() const { return m_titleIcon.isEmpty() ? 0 : int(kTitleIconSize) + kTitleIconGap; }
+
     int buttonsWidth() const
     {
         int w = 0;
@@ -152,6 +182,9 @@ private:
 
     TextLabel *m_title = nullptr;
     TextLabel *m_text = nullptr;
+    QString m_titleIcon;
+    std::function<QColor()> m_titleIconColor;
+    int m_titleIconTop = 0;
     QList<QWidget *> m_buttons;
 };
 

@@ -21,6 +21,8 @@ struct DialogButton {
     std::function<QColor()> color;
     QString objectName;
     QVariant result;
+    // A filled button in this colour (the label in `color`, white when empty); a text button when empty.
+    std::function<QColor()> fill;
 };
 
 struct DialogSpec {
@@ -31,6 +33,9 @@ struct DialogSpec {
     // Default AppText::body in Hub::text().
     std::function<const TextStyle &()> textStyle;
     QList<DialogButton> buttons;
+    // An icon before the title (22 px), in titleIconColor; none when empty.
+    QString titleIcon;
+    std::function<QColor()> titleIconColor;
 };
 
 // Shows the dialog in the context's window; resolves with the pressed button's result, invalid

@@ -14,7 +14,9 @@
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/settings/settings_screen.h"
 #include "ui/shell/animated_indexed_stack.h"
+#include "ui/shell/global_filter_sheet.h"
 #include "ui/shell/header_inset_aware.h"
 #include "ui/shell/nav_bar.h"
 #include "ui/shell/nav_rail.h"
@@ -25,6 +27,7 @@
 #include "ui/shell/store_update_notice.h"
 #include "ui/shell/streams_screen.h"
 #include "ui/shell/home_tabs.h"
+#include "ui/widgets/usage_screen.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -84,6 +87,10 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
     m_state->setMounted(true);
     m_state->init();
     connect(m_state, &HomeShellState::streamsPageRequested, this, &HomeShell::openStreamsPage);
+    connect(m_state, &HomeShellState::settingsPageRequested, this, &HomeShell::openSettingsPage);
+    connect(m_state, &HomeShellState::filtersSheetRequested, this, [this](const filter_usage::Snapshot &before) {
+        GlobalFilterSheet::openFor(this, QPointer<HomeShellState>(m_state), before);
+    });
     connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
     connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {
@@ -254,6 +261,32 @@ void HomeShell::openStreamsPage()
         auto *screen = new StreamsScreen(*repository, compare, openTeam);
         *page = screen;
         return screen;
+    };
+    HubPage::push(this, builder);
+}
+
+void HomeShell::openSettingsPage(bool fromClanTab)
+{
+    AppSettingsState *settings = m_state->settings();
+    if (!settings)
+        return;
+    const QPointer<HomeShellState> state(m_state);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    SettingsScreen::Actions actions;
+    actions.switchAccount = [state, page] {
+        if (*page)
+            HubPage::pop(*page);
+        if (state)
+            state->openAccounts();
+    };
+    StatsRepository *repository = &m_state->repository();
+    SavedTagsState *clans = &m_state->clanTags();
+    SavedTagsState *players = &m_state->playerTags();
+    Usage *usage = &m_state->usage();
+    std::function<QWidget *()> builder = [=]() -> QWidget * {
+        auto *screen = new SettingsScreen(fromClanTab, *repository, *settings, *clans, *players, actions, nullptr, usage);
+        *page = screen;
+        return new UsageScreen(QStringLiteral("settings"), screen, nullptr, usage);
     };
     HubPage::push(this, builder);
 }

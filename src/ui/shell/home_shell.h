@@ -83,6 +83,7 @@ private:
     bool backRequest();
     // The state's intents.
     void openStreamsPage();
+    void openSettingsPage(bool fromClanTab);
     static QCoro::Task<void> askResetFilters(QPointer<HomeShell> self);
     static QCoro::Task<void> showStoreNotice(QPointer<HomeShell> self);
     void dismissOverlays();

@@ -1,6 +1,7 @@
 #include "ui/shell/home_tabs.h"
 
 #include "services/home_shell_state.h"
+#include "ui/shell/more_tab.h"
 #include "ui/shell/tab_placeholder.h"
 
 namespace home_tabs {
@@ -16,8 +17,12 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
         break;
     case HomeShellState::kCommunityTab:
         break;
-    case HomeShellState::kMoreTab:
-        break;
+    case HomeShellState::kMoreTab: {
+        MoreTab::Actions actions;
+        actions.openStreams = [&state] { state.openEsportsSchedule(); };
+        actions.openSettings = [&state] { state.openSettings(); };
+        return new MoreTab(actions, parent);
+    }
     default:
         break;
     }

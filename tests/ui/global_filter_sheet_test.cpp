@@ -186,7 +186,7 @@ TEST_F(FilterSheetTest, AValueChangedAndChangedBackRecordsNothing)
 
 TEST_F(FilterSheetTest, TheChipsAreTheFixedListsInTheirOrderWithTheDefaultsSelected)
 {
-    L10n::setLang(QStringLiteral("en"));
+    testsupport::await(session.settings->setLanguage(QStringLiteral("en")));
     open(1100, 800);
     GlobalFilterSheet *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);

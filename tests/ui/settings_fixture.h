@@ -105,7 +105,7 @@ protected:
     template <typename T>
     T *find(const QString &name = {}) const
     {
-        return app->findChild<T *>(name);
+        return app ? app->findChild<T *>(name) : nullptr;
     }
 
     // The overlay layers not closing.

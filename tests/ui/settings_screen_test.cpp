@@ -306,17 +306,15 @@ TEST_F(SettingsPageTest, WithoutAStartedRecorderTheUsageGroupIsAbsent)
 TEST_F(SettingsPageTest, ALabelThatDoesNotFitBesideItsIconStacksAndShrinks)
 {
     testsupport::await(session.settings->setFontSize(QStringLiteral("large")));
-    AppText::setTextScale(1.16);
-    L10n::setLang(QStringLiteral("es"));
     struct Case {
         int width;
         bool stacked;
     };
-    for (const Case c : {Case{360, true}, Case{1200, false}}) {
+    for (const Case c : {Case{320, true}, Case{1200, false}}) {
         SCOPED_TRACE(c.width);
         open(c.width, 800);
         ASSERT_NE(openPage(), nullptr);
-        auto *card = find<ChoiceCard>(QStringLiteral("settings_alerts_off"));
+        auto *card = find<ChoiceCard>(QStringLiteral("settings_language_pt"));
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->isStacked(), c.stacked);
         if (c.stacked) {

@@ -385,15 +385,22 @@ bool GlobalFilterSheet::floating() const
     return win && win != this && win->width() >= HubSheetLayer::kFloatingFromWidth;
 }
 
-QSize GlobalFilterSheet::sizeHint() const
+int GlobalFilterSheet::heightForWidth(int width) const
 {
-    // As tall as the content, at most 88 % of the window; the body scrolls beyond that.
-    const int w = width() > 0 ? width() : 600;
-    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
-    const int wanted = m_header->sizeHint().height() + 1 + bodyHeight;
+    // The body scrolls beyond the cap.
+    const int headerHeight =
+        m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(width) : m_body->sizeHint().height();
+    const int wanted = headerHeight + 1 + bodyHeight;
     const QWidget *win = window();
     const int cap = win && win != this ? int(win->height() * kMaxHeightShare) : wanted;
-    return {m_body->sizeHint().width(), std::min(wanted, cap)};
+    return std::min(wanted, cap);
+}
+
+QSize GlobalFilterSheet::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 600;
+    return {m_body->sizeHint().width(), heightForWidth(w)};
 }
 
 void GlobalFilterSheet::resizeEvent(QResizeEvent *event)
@@ -403,6 +410,35 @@ void GlobalFilterSheet::resizeEvent(QResizeEvent *event)
     if (body->contentsMargins().bottom() != bottom)
         body->setContentsMargins(kFilterSidePad, kFilterTopPad, kFilterSidePad, bottom);
     QWidget::resizeEvent(event);
+}
+
+bool GlobalFilterSheet::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        followWindow();
+    return QWidget::event(event);
+}
+
+bool GlobalFilterSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        followWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlobalFilterSheet::followWindow()
+{
+    QWidget *win = window();
+    if (win == this)
+        return;
+    if (win != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = win;
+        win->installEventFilter(this);
+    }
+    // The layouts above read the height from this sheet's own layout, so the cap is a maximum.
+    setMaximumHeight(int(win->height() * kMaxHeightShare));
 }
 
 void GlobalFilterSheet::paintEvent(QPaintEvent *)

@@ -96,13 +96,20 @@ public:
     QWidget *resetButton() const { return m_reset; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    // As tall as the content at that width, at most kMaxHeightShare of the window.
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sync();
+    // Keeps the maximum height at kMaxHeightShare of the window the sheet is in.
+    void followWindow();
     bool floating() const;
     FilterOptionChip *addChip(QWidget *row, const QString &name, FilterOptionChip::TextFn label,
                               FilterOptionChip::SelectedFn selected, std::function<void()> onTap);
@@ -114,4 +121,5 @@ private:
     QWidget *m_body = nullptr;
     QWidget *m_reset = nullptr;
     QList<FilterOptionChip *> m_chips;
+    QPointer<QWidget> m_window;
 };

@@ -2,6 +2,8 @@
 // in-game token, taps Validate and sees the tag listed; the token goes nowhere but the one request.
 
 #include "core/app_config.h"
+#include "core/json/json_document.h"
+#include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -36,7 +39,22 @@ namespace {
 
 using testsupport::spinUntil;
 
-const QString kPlayer = QStringLiteral("#PLQ2");
+// A member of the service's clan #2PQ8, read once from its profile.
+QString servicePlayer()
+{
+    static const QString tag = [] {
+        const testsupport::ServiceReply reply = testsupport::sendToApi("GET", QStringLiteral("/clans/%232PQ8/profile"));
+        const auto doc = json::Document::parse(reply.body.toStdString());
+        const auto members = doc ? json::objects(json::member(doc->root(), "memberList")) : std::vector<json::Element>();
+        return members.empty() ? QString() : json::readText(members.front(), "tag");
+    }();
+    return tag;
+}
+
+std::string verifyPath(const QString &tag)
+{
+    return "/api/players/%23" + tag.mid(1).toStdString() + "/verify";
+}
 
 // The sample service's in-game token of a player (its documented rule).
 QString serviceTokenOf(const QString &tag)
@@ -75,6 +93,8 @@ protected:
         prefsOverride = std::make_unique<ScopedPreferencesOverride>(*prefs);
         testsupport::await(VerifiedAccounts::instance().load());
         repository = std::make_unique<StatsRepository>();
+        kPlayer = servicePlayer();
+        ASSERT_FALSE(kPlayer.isEmpty());
         testsupport::logged().clear();
         previousHandler = qInstallMessageHandler(testsupport::captureMessages);
     }
@@ -170,6 +190,7 @@ protected:
     std::unique_ptr<QCoro::Task<void>> task;
     bool closed = false;
     QtMessageHandler previousHandler = nullptr;
+    QString kPlayer;
 };
 
 } // namespace
@@ -203,7 +224,7 @@ TEST_F(VerifiedAccountsSheetTest, ASuccessStoresTheProofInTheSecretStoreAndTheTo
 {
     ASSERT_NE(open(), nullptr);
     const QString token = serviceTokenOf(kPlayer);
-    typeInto(sheet()->tagField(), QStringLiteral("plq2"));
+    typeInto(sheet()->tagField(), kPlayer.mid(1).toLower());
     typeInto(sheet()->tokenField(), QStringLiteral(" ") + token + QStringLiteral(" "));
     ASSERT_TRUE(validateEnabled());
     click(sheet()->validateButton());
@@ -226,7 +247,12 @@ TEST_F(VerifiedAccountsSheetTest, ASuccessStoresTheProofInTheSecretStoreAndTheTo
     EXPECT_EQ(secrets.entries().value(VerifiedAccounts::proofKey(kPlayer)), proof);
     for (const QString &value : secrets.entries())
         EXPECT_FALSE(value.contains(token));
-    prefs->flush();
+    // The file store writes on pool threads: let every write land.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(dataDir.filePath(QStringLiteral("preferences.json"))));
     EXPECT_FALSE(anyFileHolds(dataDir.path(), token.toUtf8()));
     EXPECT_FALSE(anyFileHolds(dataDir.path(), proof.toUtf8()));
     for (const QString &line : testsupport::logged()) {
@@ -254,7 +280,7 @@ TEST_F(VerifiedAccountsSheetTest, AWrongTokenShowsTheSheetsOwnTextAndAServiceFai
 
     // A reply without a proof: the data layer's message, unchanged.
     testsupport::addScenario({{"method", "POST"},
-                              {"path", "/api/players/%23PLQ2/verify"},
+                              {"path", verifyPath(kPlayer)},
                               {"status", 200},
                               {"body", "raw"},
                               {"rawBody", "{\"ok\":true}"}});
@@ -303,7 +329,7 @@ TEST_F(VerifiedAccountsSheetTest, AnExpiredAccountShowsTheWarningAndIsRemovedAtO
 TEST_F(VerifiedAccountsSheetTest, ClosingDuringAValidationStillStoresTheAccount)
 {
     ASSERT_NE(open(), nullptr);
-    testsupport::addScenario({{"method", "POST"}, {"path", "/api/players/%23PLQ2/verify"}, {"delayMs", 300}});
+    testsupport::addScenario({{"method", "POST"}, {"path", verifyPath(kPlayer)}, {"delayMs", 300}});
     typeInto(sheet()->tagField(), kPlayer);
     typeInto(sheet()->tokenField(), serviceTokenOf(kPlayer));
     click(sheet()->validateButton());

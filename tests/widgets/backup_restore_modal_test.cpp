@@ -2,6 +2,7 @@
 #include "core/time/clock.h"
 #include "platform/memory_preferences_store.h"
 #include "services/tags_backup_service.h"
+#include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 #include "support/recorded_usage.h"
 #include "ui/capture/file_share.h"
@@ -42,7 +43,13 @@ public:
     }
 };
 
-class BackupRestoreModalTest : public ::testing::Test {
+// The process-wide usage recorder keeps the scheduler in force when it is made: made first, it
+// keeps the application's own rather than the fixture's manual one.
+struct BackupUsageFirst {
+    BackupUsageFirst() { Usage::instance(); }
+};
+
+class BackupRestoreModalTest : public BackupUsageFirst, public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -123,7 +130,6 @@ protected:
     int count(const QString &action) const { return int(testsupport::recordedActions().count(action)); }
 
     MemoryPreferencesStore prefs;
-    ScopedPreferencesOverride prefsOverride{prefs};
     ManualClock clock;
     ScopedClockOverride clockOverride{clock};
     ManualScheduler scheduler{clock};

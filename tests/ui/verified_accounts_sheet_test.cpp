@@ -2,8 +2,6 @@
 // in-game token, taps Validate and sees the tag listed; the token goes nowhere but the one request.
 
 #include "core/app_config.h"
-#include "core/json/json_document.h"
-#include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
@@ -13,6 +11,7 @@
 #include "state/verified_accounts.h"
 #include "support/await_task.h"
 #include "support/message_capture.h"
+#include "support/sample_accounts.h"
 #include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
@@ -38,34 +37,6 @@ namespace verified_accounts_sheet_test {
 namespace {
 
 using testsupport::spinUntil;
-
-// A member of the service's clan #2PQ8, read once from its profile.
-QString servicePlayer()
-{
-    static const QString tag = [] {
-        const testsupport::ServiceReply reply = testsupport::sendToApi("GET", QStringLiteral("/clans/%232PQ8/profile"));
-        const auto doc = json::Document::parse(reply.body.toStdString());
-        const auto members = doc ? json::objects(json::member(doc->root(), "memberList")) : std::vector<json::Element>();
-        return members.empty() ? QString() : json::readText(members.front(), "tag");
-    }();
-    return tag;
-}
-
-std::string verifyPath(const QString &tag)
-{
-    return "/api/players/%23" + tag.mid(1).toStdString() + "/verify";
-}
-
-// The sample service's in-game token of a player (its documented rule).
-QString serviceTokenOf(const QString &tag)
-{
-    quint64 hash = 0xCBF29CE484222325ull;
-    for (const char c : QByteArray("tarvok-token|") + tag.toUtf8()) {
-        hash ^= quint8(c);
-        hash *= 0x100000001B3ull;
-    }
-    return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')).left(8);
-}
 
 bool anyFileHolds(const QString &folder, const QByteArray &bytes)
 {
@@ -93,7 +64,7 @@ protected:
         prefsOverride = std::make_unique<ScopedPreferencesOverride>(*prefs);
         testsupport::await(VerifiedAccounts::instance().load());
         repository = std::make_unique<StatsRepository>();
-        kPlayer = servicePlayer();
+        kPlayer = testsupport::samplePlayerTag();
         ASSERT_FALSE(kPlayer.isEmpty());
         testsupport::logged().clear();
         previousHandler = qInstallMessageHandler(testsupport::captureMessages);
@@ -223,7 +194,7 @@ TEST_F(VerifiedAccountsSheetTest, ValidateIsEnabledOnlyFromFourCharactersOfTagAn
 TEST_F(VerifiedAccountsSheetTest, ASuccessStoresTheProofInTheSecretStoreAndTheTokenNowhere)
 {
     ASSERT_NE(open(), nullptr);
-    const QString token = serviceTokenOf(kPlayer);
+    const QString token = testsupport::sampleTokenOf(kPlayer);
     typeInto(sheet()->tagField(), kPlayer.mid(1).toLower());
     typeInto(sheet()->tokenField(), QStringLiteral(" ") + token + QStringLiteral(" "));
     ASSERT_TRUE(validateEnabled());
@@ -280,11 +251,11 @@ TEST_F(VerifiedAccountsSheetTest, AWrongTokenShowsTheSheetsOwnTextAndAServiceFai
 
     // A reply without a proof: the data layer's message, unchanged.
     testsupport::addScenario({{"method", "POST"},
-                              {"path", verifyPath(kPlayer)},
+                              {"path", testsupport::sampleVerifyPath(kPlayer)},
                               {"status", 200},
                               {"body", "raw"},
                               {"rawBody", "{\"ok\":true}"}});
-    typeInto(sheet()->tokenField(), serviceTokenOf(kPlayer));
+    typeInto(sheet()->tokenField(), testsupport::sampleTokenOf(kPlayer));
     click(sheet()->validateButton());
     ASSERT_TRUE(spinUntil([this] { return !sheet()->state()->busy(); }));
     EXPECT_EQ(errorText(), QStringLiteral("Resposta inesperada da validação."));
@@ -295,7 +266,7 @@ TEST_F(VerifiedAccountsSheetTest, ValidatingAListedTagAgainReplacesItsTile)
     ASSERT_NE(open(), nullptr);
     for (int round = 0; round < 2; ++round) {
         typeInto(sheet()->tagField(), kPlayer);
-        typeInto(sheet()->tokenField(), serviceTokenOf(kPlayer));
+        typeInto(sheet()->tokenField(), testsupport::sampleTokenOf(kPlayer));
         click(sheet()->validateButton());
         ASSERT_TRUE(spinUntil([this] { return !sheet()->state()->busy(); }));
         settle();
@@ -329,9 +300,9 @@ TEST_F(VerifiedAccountsSheetTest, AnExpiredAccountShowsTheWarningAndIsRemovedAtO
 TEST_F(VerifiedAccountsSheetTest, ClosingDuringAValidationStillStoresTheAccount)
 {
     ASSERT_NE(open(), nullptr);
-    testsupport::addScenario({{"method", "POST"}, {"path", verifyPath(kPlayer)}, {"delayMs", 300}});
+    testsupport::addScenario({{"method", "POST"}, {"path", testsupport::sampleVerifyPath(kPlayer)}, {"delayMs", 300}});
     typeInto(sheet()->tagField(), kPlayer);
-    typeInto(sheet()->tokenField(), serviceTokenOf(kPlayer));
+    typeInto(sheet()->tokenField(), testsupport::sampleTokenOf(kPlayer));
     click(sheet()->validateButton());
     ASSERT_TRUE(sheet()->state()->busy());
     QTest::keyClick(window->focusWidget() ? window->focusWidget() : static_cast<QWidget *>(host), Qt::Key_Escape);

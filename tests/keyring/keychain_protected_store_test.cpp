@@ -1,20 +1,26 @@
 // Against a real Secret Service: tests/support/keyring_session.sh runs this binary on a private
 // D-Bus session, once with a gnome-keyring daemon and once with nothing serving secrets.
 
+#include "core/app_config.h"
 #include "core/json/json_document.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "platform/file_preferences_store.h"
 #include "platform/keychain_protected_store.h"
+#include "data/repositories/stats_repository.h"
+#include "services/verified_accounts_sheet_state.h"
 #include "state/verified_accounts.h"
 
 #include "support/await_task.h"
+#include "support/message_capture.h"
+#include "support/sample_accounts.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace keychain_protected_store_test {
 
@@ -146,6 +152,52 @@ TEST_F(KeychainWithSecretService, AVerifiedAccountLeavesOnlyItsTagAndExpiryInThe
     EXPECT_EQ(testsupport::await(store.read(VerifiedAccounts::proofKey(QStringLiteral("#2PQ0")))),
               std::nullopt);
     EXPECT_EQ(testsupport::await(store.read(VerifiedAccounts::kIndexKey)), std::nullopt);
+}
+
+TEST_F(KeychainWithSecretService, AValidationFromTheAccountsSheetKeepsTheProofInTheKeyringAndTheTokenNowhere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testsupport::resetService();
+    AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+    const QString tag = testsupport::samplePlayerTag();
+    ASSERT_FALSE(tag.isEmpty());
+    const QString token = testsupport::sampleTokenOf(tag);
+    const QString path = folder.filePath(QStringLiteral("preferences.json"));
+    FilePreferencesStore prefs(path);
+    prefs.load();
+    ScopedPreferencesOverride prefsOverride(prefs);
+    ScopedProtectedStoreOverride secretsOverride(store);
+    testsupport::await(VerifiedAccounts::instance().load());
+    testsupport::logged().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(testsupport::captureMessages);
+
+    StatsRepository repository;
+    VerifiedAccountsSheetState sheet(&repository);
+    sheet.setTagText(tag.toLower());
+    sheet.setTokenText(token);
+    ASSERT_TRUE(sheet.canValidate());
+    testsupport::await(sheet.validate());
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(sheet.error(), std::nullopt);
+    EXPECT_EQ(sheet.tokenText(), QString());
+    ASSERT_EQ(VerifiedAccounts::instance().accounts().size(), 1);
+    const QString proof = VerifiedAccounts::instance().accounts().front().proof;
+    EXPECT_EQ(testsupport::await(store.read(VerifiedAccounts::proofKey(tag))), proof);
+    for (const QString &line : testsupport::logged())
+        EXPECT_FALSE(line.contains(token) || line.contains(proof)) << line.toStdString();
+    // The preferences file, once written, and every plain file of the session hold neither.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(readFile(path).contains(tag.toUtf8()));
+    EXPECT_FALSE(anyFileHolds(folder.path(), token.toUtf8()));
+    EXPECT_FALSE(anyFileHolds(folder.path(), proof.toUtf8()));
+    EXPECT_FALSE(anyFileHolds(qEnvironmentVariable("HOME") + QStringLiteral("/.."), token.toUtf8()));
+    testsupport::await(VerifiedAccounts::instance().remove(tag));
+    EXPECT_EQ(testsupport::await(store.read(VerifiedAccounts::proofKey(tag))), std::nullopt);
 }
 
 TEST_F(KeychainWithoutSecretService, EveryOperationFailsWithoutNamingTheSecret)

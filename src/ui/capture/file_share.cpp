@@ -47,13 +47,17 @@ void DesktopFileShare::writeFile(const QString &path, const QByteArray &bytes)
 
 QCoro::Task<FileShare::Outcome> DesktopFileShare::share(QWidget *context, File file, std::optional<QRect>)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder = QStandardPaths::writableLocation(
+        file.mimeType.startsWith(QLatin1String("image/")) ? QStandardPaths::PicturesLocation
+                                                          : QStandardPaths::DocumentsLocation);
     QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setWindowTitle(L10n::tr("Salvar imagem", "Save image", "Guardar imagen"));
+    const bool isImage = file.mimeType.startsWith(QLatin1String("image/"));
+    dialog->setWindowTitle(isImage ? L10n::tr("Salvar imagem", "Save image", "Guardar imagen")
+                                   : L10n::tr("Salvar arquivo", "Save file", "Guardar archivo"));
     dialog->setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
     dialog->selectFile(file.name);
     if (file.mimeType == QLatin1String("image/png"))
@@ -61,7 +65,6 @@ QCoro::Task<FileShare::Outcome> DesktopFileShare::share(QWidget *context, File f
 
     // Copying the picture to the clipboard is the dialog's other way out.
     bool copied = false;
-    const bool isImage = file.mimeType.startsWith(QLatin1String("image/"));
     if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && isImage) {
         QPushButton *copy = buttons->addButton(L10n::tr("Copiar imagem", "Copy image", "Copiar imagen"),
                                                QDialogButtonBox::ActionRole);

@@ -127,7 +127,7 @@ void SnackBar::paintEvent(QPaintEvent *)
         return;
     p.setOpacity(opacity);
     BoxDecoration box;
-    box.color = theme.snackBackground;
+    box.color = m_background ? m_background() : theme.snackBackground;
     box.radii = CornerRadii::all(m_radius.value_or(theme.snackRadius));
     if (m_border)
         box.border = BorderSide{m_border(), m_borderWidth};

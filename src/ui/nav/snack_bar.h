@@ -30,6 +30,8 @@ public:
     void setTextStyle(std::function<const TextStyle &()> style) { m_style = std::move(style); }
     // A material icon before the text (size px, then iconGap px of space), read at every paint.
     void setLeadingIcon(const QString &name, int size, int iconGap, std::function<QColor()> color);
+    // The bar's fill instead of the theme's snack background, read at every paint.
+    void setBackground(std::function<QColor()> color) { m_background = std::move(color); }
     // Corners of that radius instead of the theme's, and a border of that width around them.
     void setFrame(qreal radius, std::function<QColor()> border, qreal borderWidth = 1);
     // Whether the leaving fade has begun.
@@ -59,6 +61,7 @@ private:
     int m_iconSize = 0;
     int m_iconGap = 0;
     std::function<QColor()> m_iconColor;
+    std::function<QColor()> m_background;
     std::optional<qreal> m_radius;
     std::function<QColor()> m_border;
     qreal m_borderWidth = 1;

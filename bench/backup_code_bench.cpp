@@ -1,0 +1,91 @@
+// Hostile backup codes: a gzip bomb (64 MiB of zeros in about 64 KiB) and a 100 MB paste are
+// refused with the format error; the time of each refusal and the peak resident size above the
+// state before it.
+
+#include "platform/memory_preferences_store.h"
+#include "services/tags_backup_service.h"
+#include "state/saved_tags_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace {
+
+double backupStatusKiB(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+void backupResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+QString backupBombCode()
+{
+    const QByteArray zeros(64 << 20, '\0');
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(zeros.size()))), '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    zs.avail_in = uInt(zeros.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return TagsBackupService::kPrefix + QString::fromLatin1(out.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+void runRefusal(benchmark::State &state, const QString &text)
+{
+    MemoryPreferencesStore prefs;
+    SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
+    SavedTagsState players(prefs, SavedTagsState::kPlayerStorageKey);
+    double peakAbove = 0;
+    bool refused = true;
+    for (auto _ : state) {
+        const double idle = backupStatusKiB("VmRSS");
+        backupResetPeak();
+        try {
+            TagsBackupService::importBackup(clans, players, text);
+            refused = false;
+        } catch (const BackupFormatError &) {
+        }
+        peakAbove = std::max(peakAbove, (backupStatusKiB("VmHWM") - idle) / 1024.0);
+    }
+    if (!refused)
+        state.SkipWithError("the code was read");
+    state.counters["peak_above_MB"] = peakAbove;
+}
+
+void BM_BackupGzipBombRefused(benchmark::State &state)
+{
+    runRefusal(state, backupBombCode());
+}
+BENCHMARK(BM_BackupGzipBombRefused)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BackupHugePasteRefused(benchmark::State &state)
+{
+    runRefusal(state, TagsBackupService::kPrefix + QString(100'000'000, QLatin1Char('A')));
+}
+BENCHMARK(BM_BackupHugePasteRefused)->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+} // namespace

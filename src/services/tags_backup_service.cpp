@@ -1,0 +1,376 @@
+#include "services/tags_backup_service.h"
+
+#include "core/json/json_document.h"
+#include "core/json/json_read.h"
+#include "core/json/json_write.h"
+#include "core/tag_form.h"
+#include "state/saved_tags_state.h"
+#include "state/tag_item.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+namespace backup_code {
+
+// The payload is too large to be a backup: the whole import stops with the format error.
+struct BackupTooLarge {};
+
+QString withoutFirstHash(const QString &tag)
+{
+    QString out = tag;
+    const qsizetype at = out.indexOf(QLatin1Char('#'));
+    if (at >= 0)
+        out.remove(at, 1);
+    return out;
+}
+
+json::Ordered backupEntry(const TagItem &item, const QString &trimmedTag)
+{
+    json::Ordered entry = json::Ordered::array();
+    entry.push_back(json::toStd(withoutFirstHash(trimmedTag)));
+    entry.push_back(json::toStd(item.name.trimmed()));
+    const bool hasClan = !item.clanName.isEmpty();
+    if (item.thLevel > 0 || hasClan)
+        entry.push_back(item.thLevel);
+    if (hasClan)
+        entry.push_back(json::toStd(item.clanName.trimmed()));
+    return entry;
+}
+
+void writeStore(json::Ordered &out, const SavedTagsState &store, const char *listKey, const char *activeKey,
+                const char *favoritesKey)
+{
+    json::Ordered list = json::Ordered::array();
+    json::Ordered favorites = json::Ordered::array();
+    for (const TagItem &item : store.visible()) {
+        const QString tag = item.tag.trimmed();
+        if (tag.isEmpty())
+            continue;
+        list.push_back(backupEntry(item, tag));
+    }
+    for (const TagItem &item : store.favorites())
+        favorites.push_back(json::toStd(withoutFirstHash(item.tag)));
+    out[listKey] = std::move(list);
+    if (const std::optional<QString> active = store.activeTag())
+        out[activeKey] = json::toStd(withoutFirstHash(*active));
+    if (!favorites.empty())
+        out[favoritesKey] = std::move(favorites);
+}
+
+// gzip (RFC 1952) at level 6, 15-bit window, memory level 8, default strategy.
+QByteArray gzipBytes(const QByteArray &in)
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out;
+    out.resize(qsizetype(deflateBound(&zs, uLong(in.size()))) + 32);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const auto written = qsizetype(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        return {};
+    out.resize(written);
+    return out;
+}
+
+// The inflated stream; none when it is not valid gzip. Throws BackupTooLarge past the cap.
+std::optional<QByteArray> gunzipBytes(const QByteArray &in)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK)
+        return std::nullopt;
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    QByteArray out;
+    char chunk[16384];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef *>(chunk);
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&zs);
+            return std::nullopt;
+        }
+        const qsizetype produced = qsizetype(sizeof chunk - zs.avail_out);
+        if (out.size() + produced > TagsBackupService::kMaxPayloadBytes) {
+            inflateEnd(&zs);
+            throw BackupTooLarge{};
+        }
+        out.append(chunk, produced);
+        if (rc == Z_OK && produced == 0 && zs.avail_in == 0) {
+            // Truncated stream: no more input and nothing more to give.
+            inflateEnd(&zs);
+            return std::nullopt;
+        }
+    }
+    inflateEnd(&zs);
+    return out;
+}
+
+bool isBase64Char(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Strict standard Base64: only the alphabet, "=" only as the last one or two of a length that is a
+// multiple of four.
+std::optional<QByteArray> strictBase64(const QByteArray &text)
+{
+    if (text.isEmpty() || text.size() % 4 != 0)
+        return std::nullopt;
+    qsizetype padding = 0;
+    if (text.endsWith("=="))
+        padding = 2;
+    else if (text.endsWith('='))
+        padding = 1;
+    for (qsizetype i = 0; i < text.size() - padding; ++i) {
+        if (!isBase64Char(text[i]))
+            return std::nullopt;
+    }
+    auto result = QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding |
+                                                           QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return *result;
+}
+
+QByteArray urlToStandard(QByteArray text)
+{
+    text.replace('-', '+');
+    text.replace('_', '/');
+    return text;
+}
+
+// Percent escapes first, "-"/"_" as "+"/"/", missing padding added where the length allows it.
+std::optional<QByteArray> lenientBase64(const QByteArray &text)
+{
+    QByteArray plain = urlToStandard(QByteArray::fromPercentEncoding(text));
+    if (!plain.endsWith('=')) {
+        if (plain.size() % 4 == 2)
+            plain.append("==");
+        else if (plain.size() % 4 == 3)
+            plain.append('=');
+    }
+    return strictBase64(plain);
+}
+
+std::optional<QByteArray> decodeBytes(const QByteArray &text)
+{
+    if (auto bytes = lenientBase64(text))
+        return bytes;
+    if (text.size() < 4)
+        return std::nullopt;
+    const QByteArray cut = text.left(text.size() / 4 * 4);
+    if (auto bytes = strictBase64(urlToStandard(cut)))
+        return bytes;
+    auto url = QByteArray::fromBase64Encoding(cut, QByteArray::Base64UrlEncoding |
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (url)
+        return *url;
+    return std::nullopt;
+}
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString payloadText(const QString &compactText)
+{
+    const QByteArray ascii = compactText.toUtf8();
+    const std::optional<QByteArray> bytes = decodeBytes(ascii);
+    if (!bytes)
+        return compactText;
+    if (bytes->size() >= 2 && quint8(bytes->at(0)) == 0x1F && quint8(bytes->at(1)) == 0x8B) {
+        if (const std::optional<QByteArray> inflated = gunzipBytes(*bytes)) {
+            if (std::optional<QString> text = strictUtf8(*inflated))
+                return *text;
+        }
+    }
+    return QString::fromUtf8(*bytes);
+}
+
+QString withHash(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.startsWith(QLatin1Char('#')) ? trimmed : QLatin1Char('#') + trimmed;
+}
+
+// Selects the normalised tag only when the store holds it as a shown entry.
+void selectIfSaved(SavedTagsState &store, const QString &tag)
+{
+    const QString normalized = tag_form::store(tag);
+    for (const TagItem &item : store.visible()) {
+        if (item.tag == normalized) {
+            store.select(normalized);
+            return;
+        }
+    }
+}
+
+QString elementText(json::Element e)
+{
+    return e.is_null() ? QString() : json::textForm(e);
+}
+
+int readEntries(SavedTagsState &store, const json::Value &list)
+{
+    int counted = 0;
+    for (const json::Element entry : json::elements(list)) {
+        const std::vector<json::Element> parts = json::elements(json::Value(entry));
+        if (!entry.is_array() || parts.empty())
+            continue;
+        const QString tag = withHash(elementText(parts[0]));
+        const QString name = parts.size() >= 2 ? elementText(parts[1]) : QString();
+        int level = 0;
+        if (parts.size() >= 3 && parts[2].is_number()) {
+            const double value = json::toReal(json::Value(parts[2]));
+            level = std::isfinite(value) && std::abs(value) < 2147483647.0 ? int(std::trunc(value)) : 0;
+        }
+        const QString clanName = parts.size() >= 4 ? elementText(parts[3]) : QString();
+        if (store.add(tag, name, level, clanName))
+            ++counted;
+    }
+    return counted;
+}
+
+BackupRestoreCounts readVersion2(SavedTagsState &clans, SavedTagsState &players, json::Element root)
+{
+    BackupRestoreCounts counts;
+    counts.clans = readEntries(clans, json::member(root, "c"));
+    if (const json::Value active = json::member(root, "ac"))
+        selectIfSaved(clans, withHash(json::textForm(*active)));
+    // Like clans, players count only when the store accepted them.
+    counts.players = readEntries(players, json::member(root, "p"));
+    if (const json::Value active = json::member(root, "ap"))
+        selectIfSaved(players, withHash(json::textForm(*active)));
+    if (const json::Value favorites = json::member(root, "fc"))
+        clans.restoreFavorites(*favorites);
+    if (const json::Value favorites = json::member(root, "fp"))
+        players.restoreFavorites(*favorites);
+    return counts;
+}
+
+int readRecords(SavedTagsState &store, const json::Value &list)
+{
+    int counted = 0;
+    for (const json::Element record : json::objects(list)) {
+        // Tolerant: a level that is not a number reads as 0.
+        const TagItem item = TagItem::fromJson(record);
+        if (!item.tag.isEmpty() && store.add(item.tag, item.name, item.thLevel, item.clanName))
+            ++counted;
+    }
+    return counted;
+}
+
+BackupRestoreCounts readOlderLayout(SavedTagsState &clans, SavedTagsState &players, json::Element root)
+{
+    BackupRestoreCounts counts;
+    counts.clans = readRecords(clans, json::member(root, "clans"));
+    if (const QString active = json::readText(root, "activeClan"); !active.isEmpty())
+        selectIfSaved(clans, active);
+    counts.players = readRecords(players, json::member(root, "players"));
+    if (const QString active = json::readText(root, "activePlayer"); !active.isEmpty())
+        selectIfSaved(players, active);
+    return counts;
+}
+
+int salvageRecords(SavedTagsState &clans, const QString &text)
+{
+    static const QRegularExpression record(QStringLiteral(
+        R"re(\{\s*"tag"\s*:\s*"([^"]+)"\s*,\s*"name"\s*:\s*"([^"]*)"(?:[^}]*"thLevel"\s*:\s*(\d+))?(?:[^}]*"clanName"\s*:\s*"([^"]*)")?)re"));
+    int counted = 0;
+    auto it = record.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString tag = m.captured(1).trimmed();
+        if (tag.isEmpty())
+            continue;
+        bool ok = false;
+        const int level = m.captured(3).toInt(&ok);
+        if (clans.add(tag, m.captured(2), ok ? level : 0, m.captured(4)))
+            ++counted;
+    }
+    return counted;
+}
+
+QString dropPrefix(const QString &text)
+{
+    for (const QString &prefix :
+         {TagsBackupService::kPrefix, TagsBackupService::kLegacyPrefixV2, TagsBackupService::kLegacyPrefix}) {
+        if (text.startsWith(prefix))
+            return text.mid(prefix.size());
+    }
+    return text;
+}
+
+QString withoutWhitespace(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace backup_code
+} // namespace
+
+BackupFormatError::BackupFormatError() : std::runtime_error("Formato de backup inválido") {}
+
+QString TagsBackupService::exportBackup(const SavedTagsState &clans, const SavedTagsState &players)
+{
+    json::Ordered object = json::Ordered::object();
+    object["v"] = 2;
+    backup_code::writeStore(object, clans, "c", "ac", "fc");
+    backup_code::writeStore(object, players, "p", "ap", "fp");
+    const QByteArray compressed = backup_code::gzipBytes(QByteArray::fromStdString(json::dump(object)));
+    return kPrefix + QString::fromLatin1(compressed.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+BackupRestoreCounts TagsBackupService::importBackup(SavedTagsState &clans, SavedTagsState &players,
+                                                    const QString &text)
+{
+    // Checked before any copy, so that a huge paste costs nothing beyond itself.
+    if (text.size() > kMaxPayloadBytes)
+        throw BackupFormatError();
+    const QString compact = backup_code::withoutWhitespace(backup_code::dropPrefix(text.trimmed()));
+    QString payload;
+    try {
+        payload = backup_code::payloadText(compact);
+    } catch (const backup_code::BackupTooLarge &) {
+        throw BackupFormatError();
+    }
+    const QByteArray utf8 = payload.toUtf8();
+    if (const std::optional<json::Document> doc = json::Document::parse(std::string_view(utf8.constData(),
+                                                                                          size_t(utf8.size())));
+        doc && doc->root().is_object()) {
+        const json::Value version = json::member(doc->root(), "v");
+        if (version && version->is_number() && json::toReal(version) == 2.0)
+            return backup_code::readVersion2(clans, players, doc->root());
+        return backup_code::readOlderLayout(clans, players, doc->root());
+    }
+    const int salvaged = backup_code::salvageRecords(clans, payload);
+    if (salvaged == 0)
+        throw BackupFormatError();
+    return {salvaged, 0};
+}

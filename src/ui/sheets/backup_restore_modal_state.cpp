@@ -1,0 +1,106 @@
+#include "ui/sheets/backup_restore_modal_state.h"
+
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "services/usage/usage.h"
+#include "state/saved_tags_state.h"
+#include "ui/capture/file_share.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWidget>
+
+BackupRestoreModalState::BackupRestoreModalState(SavedTagsState *clans, SavedTagsState *players, QObject *parent)
+    : QObject(parent), m_clans(clans), m_players(players), m_clanCount(clans ? int(clans->visible().size()) : 0),
+      m_playerCount(players ? int(players->visible().size()) : 0)
+{}
+
+QString BackupRestoreModalState::shareSubject() const
+{
+    return QStringLiteral("Backup Velloran (%1 clãs, %2 jogadores)").arg(m_clanCount).arg(m_playerCount);
+}
+
+QString BackupRestoreModalState::successText(const BackupRestoreCounts &counts)
+{
+    const QString c = QString::number(counts.clans);
+    const QString p = QString::number(counts.players);
+    return L10n::tr(QStringLiteral("Sucesso! %1 clãs e %2 jogadores restaurados com sucesso.").arg(c, p),
+                    QStringLiteral("Success! %1 clans and %2 players restored successfully.").arg(c, p),
+                    QStringLiteral("¡Éxito! %1 clanes y %2 jugadores restaurados correctamente.").arg(c, p));
+}
+
+void BackupRestoreModalState::copyBackup()
+{
+    if (!m_clans || !m_players)
+        return;
+    Usage::instance().action(QStringLiteral("backup"), QStringLiteral("export"));
+    QGuiApplication::clipboard()->setText(TagsBackupService::exportBackup(*m_clans, *m_players));
+    m_copied = true;
+    emit changed();
+    const QPointer<BackupRestoreModalState> guard(this);
+    Scheduler::current().schedule(kCopiedMs, [guard] {
+        if (!guard)
+            return;
+        guard->m_copied = false;
+        emit guard->changed();
+    });
+}
+
+QCoro::Task<void> BackupRestoreModalState::shareBackup(QPointer<QWidget> context, std::optional<QRect> origin)
+{
+    if (!m_clans || !m_players)
+        co_return;
+    Usage::instance().action(QStringLiteral("backup"), QStringLiteral("export"));
+    FileShare::File file;
+    file.bytes = TagsBackupService::exportBackup(*m_clans, *m_players).toUtf8();
+    file.mimeType = QStringLiteral("text/plain");
+    file.name = shareSubject() + QStringLiteral(".txt");
+    try {
+        co_await FileShare::current().share(context, std::move(file), origin);
+    } catch (...) {
+        // A failed share changes nothing here.
+    }
+}
+
+void BackupRestoreModalState::pasteFromClipboard()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard ? clipboard->text().trimmed() : QString();
+    if (text.isEmpty()) {
+        setError(L10n::tr("Área de transferência vazia. Copie seu código de backup primeiro.",
+                          "Clipboard is empty. Copy your backup code first.",
+                          "El portapapeles está vacío. Copia primero tu código de respaldo."));
+        return;
+    }
+    m_code = text;
+    emit codeReplaced();
+    setError(std::nullopt);
+}
+
+void BackupRestoreModalState::restore()
+{
+    const QString text = m_code.trimmed();
+    if (text.isEmpty()) {
+        setError(L10n::tr("Cole o código de backup antes de restaurar.", "Paste the backup code before restoring.",
+                          "Pega el código de respaldo antes de restaurar."));
+        return;
+    }
+    if (!m_clans || !m_players)
+        return;
+    std::optional<BackupRestoreCounts> counts;
+    try {
+        counts = TagsBackupService::importBackup(*m_clans, *m_players, text);
+    } catch (...) {
+        setError(L10n::tr("Código de backup inválido ou incompatível.", "Invalid or corrupted backup code.",
+                          "Código de respaldo inválido o dañado."));
+        return;
+    }
+    Usage::instance().action(QStringLiteral("backup"), QStringLiteral("restore"));
+    emit restored(*counts);
+}
+
+void BackupRestoreModalState::setError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+    emit changed();
+}

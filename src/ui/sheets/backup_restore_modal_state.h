@@ -1,0 +1,70 @@
+#pragma once
+
+// The logic of the backup and restore sheet over the session's two saved-tag stores: copy and share
+// the backup code, paste a code from the clipboard, restore from the pasted code. The counts are
+// taken when the state is made and do not follow later changes.
+
+#include "services/tags_backup_service.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class SavedTagsState;
+class QWidget;
+
+class BackupRestoreModalState : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kCopiedMs = 4000;
+
+    BackupRestoreModalState(SavedTagsState *clans, SavedTagsState *players, QObject *parent = nullptr);
+
+    int clanCount() const { return m_clanCount; }
+    int playerCount() const { return m_playerCount; }
+    // The code field's text.
+    QString code() const { return m_code; }
+    void setCode(const QString &code) { m_code = code; }
+    bool copied() const { return m_copied; }
+    std::optional<QString> error() const { return m_error; }
+
+    // "Backup Velloran (N clãs, M jogadores)", Portuguese in every language.
+    QString shareSubject() const;
+    // The snack bar's text after a restore, in the current language.
+    static QString successText(const BackupRestoreCounts &counts);
+
+    // Records "backup"/"export", puts the code on the clipboard and sets the copied flag for 4 s
+    // (the first pending reset clears it, also after a later copy).
+    void copyBackup();
+    // Records "backup"/"export" and hands the code to the share (a text file on the desktop) from
+    // the context's window; any failure of the share is ignored.
+    QCoro::Task<void> shareBackup(QPointer<QWidget> context, std::optional<QRect> origin);
+    // The trimmed clipboard text replaces the code and clears the error; an empty clipboard sets
+    // the empty-clipboard error.
+    void pasteFromClipboard();
+    // Restores from the trimmed code; on success records "backup"/"restore" and emits restored.
+    // An empty code or an unreadable one sets its error text and keeps the code.
+    void restore();
+
+signals:
+    void changed();
+    // The field's text was replaced by a paste.
+    void codeReplaced();
+    void restored(BackupRestoreCounts counts);
+
+private:
+    void setError(std::optional<QString> error);
+
+    QPointer<SavedTagsState> m_clans;
+    QPointer<SavedTagsState> m_players;
+    int m_clanCount;
+    int m_playerCount;
+    QString m_code;
+    bool m_copied = false;
+    std::optional<QString> m_error;
+};

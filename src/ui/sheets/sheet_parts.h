@@ -1,0 +1,50 @@
+#pragma once
+
+// Pieces shared by the app's own sheets (backup, verified accounts): painted labels, the scrolling
+// body, the field box with its focus outline, and the frame that paints Hub::sheetDecoration and
+// asks for at most a share of the window's height.
+
+#include "ui/design/text_style.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class PaintedBox;
+class QScrollArea;
+class TextLabel;
+
+namespace sheet_parts {
+
+TextLabel *label(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0);
+QScrollArea *scrollBody(QWidget *body);
+QColor withAlpha(QColor color, qreal alpha);
+// A surface-filled box with 14-px corners around the field; a 1.4-px outline of the colour while
+// the field has the focus.
+PaintedBox *fieldBox(QWidget *field, std::function<QColor()> focusColor);
+// The field's font, text and hint colours from the palette in force.
+void applyFieldLook(QWidget *field);
+
+// The frame of a sheet: paints the sheet decoration (floating from 600 px) and asks for its top
+// and scrolling body's height, at most maxShare of the window.
+class SheetFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SheetFrame(qreal maxShare, QWidget *parent = nullptr);
+    void setParts(QWidget *top, QWidget *body);
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal m_maxShare;
+    QWidget *m_top = nullptr;
+    QWidget *m_body = nullptr;
+};
+
+} // namespace sheet_parts

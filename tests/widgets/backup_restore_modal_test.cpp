@@ -1,0 +1,284 @@
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "platform/memory_preferences_store.h"
+#include "services/tags_backup_service.h"
+#include "services/usage/usage.h"
+#include "state/saved_tags_state.h"
+#include "support/recorded_usage.h"
+#include "ui/capture/file_share.h"
+#include "ui/design/animation.h"
+#include "ui/design/motion.h"
+#include "ui/nav/hub_sheet.h"
+#include "ui/nav/overlay_host.h"
+#include "ui/nav/snack_bar.h"
+#include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/backup_restore_modal_state.h"
+#include "ui/widgets/text_label.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace backup_restore_modal_test {
+
+namespace {
+
+// Keeps what the sheet hands to the platform's share; fails when told to.
+class RecordingBackupShare : public FileShare {
+public:
+    QList<File> files;
+    bool fail = false;
+
+    QCoro::Task<Outcome> share(QWidget *, File file, std::optional<QRect>) override
+    {
+        files.append(file);
+        if (fail)
+            throw Failure("no room");
+        co_return Outcome::saved;
+    }
+};
+
+// The process-wide usage recorder keeps the scheduler in force when it is made: made first, it
+// keeps the application's own rather than the fixture's manual one.
+struct BackupUsageFirst {
+    BackupUsageFirst() { Usage::instance(); }
+};
+
+class BackupRestoreModalTest : public BackupUsageFirst, public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationDriver::setManualTimeForTesting(true);
+        motion::setReducedOverride(true);
+        L10n::setLang(QStringLiteral("en"));
+        FileShare::setCurrent(&share);
+        QGuiApplication::clipboard()->clear();
+        clans.add(QStringLiteral("#2PQ8"), QStringLiteral("Rei"));
+        clans.add(QStringLiteral("#9VJQ"), QStringLiteral("Águia"));
+        clans.add(QStringLiteral("#LLQ0"), QStringLiteral("Hidden"), 0, QString(), false);
+        players.add(QStringLiteral("#PLQ2"), QStringLiteral("Ana"), 14);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        FileShare::setCurrent(nullptr);
+        L10n::setLang(QStringLiteral("pt"));
+        motion::setReducedOverride(std::nullopt);
+        AnimationDriver::setManualTimeForTesting(false);
+    }
+
+    // Opens the sheet as the More tab does and lets its entry end.
+    BackupRestoreModal *open(QSize size = {420, 800})
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        context = new QWidget(window.get());
+        context->setGeometry(window->rect());
+        host = new OverlayHost(window.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        closed = false;
+        task = std::make_unique<QCoro::Task<void>>(
+            [](BackupRestoreModalTest *t) -> QCoro::Task<void> {
+                co_await BackupRestoreModal::show(t->context, &t->clans, &t->players);
+                t->closed = true;
+            }(this));
+        settle();
+        return sheet();
+    }
+
+    BackupRestoreModal *sheet() const { return window->findChild<BackupRestoreModal *>(); }
+
+    static void settle()
+    {
+        AnimationDriver::advanceForTesting(400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    void tap(const QString &name)
+    {
+        auto *w = sheet()->findChild<QWidget *>(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        ASSERT_TRUE(w->isVisible()) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    QString labelText(const QString &name) const
+    {
+        auto *l = sheet()->findChild<TextLabel *>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+
+    QString copyText() const
+    {
+        auto *copy = sheet()->findChild<QWidget *>(QStringLiteral("backup_copy"));
+        auto *l = copy ? copy->findChild<TextLabel *>() : nullptr;
+        return l ? l->text() : QString();
+    }
+
+    bool errorShown() const { return sheet()->findChild<QWidget *>(QStringLiteral("backup_error"))->isVisible(); }
+
+    int count(const QString &action) const { return int(testsupport::recordedActions().count(action)); }
+
+    MemoryPreferencesStore prefs;
+    ManualClock clock;
+    ScopedClockOverride clockOverride{clock};
+    ManualScheduler scheduler{clock};
+    ScopedSchedulerOverride schedulerOverride{scheduler};
+    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
+    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
+    RecordingBackupShare share;
+    std::unique_ptr<QWidget> window;
+    QWidget *context = nullptr;
+    OverlayHost *host = nullptr;
+    std::unique_ptr<QCoro::Task<void>> task;
+    bool closed = false;
+};
+
+} // namespace
+
+TEST_F(BackupRestoreModalTest, ShowsTheShownCountsAndCopiesTheCodeWithAFourSecondConfirmation)
+{
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("backup_clan_count")), QStringLiteral("2"));
+    EXPECT_EQ(labelText(QStringLiteral("backup_player_count")), QStringLiteral("1"));
+    EXPECT_EQ(copyText(), QStringLiteral("Copy Code"));
+    const int exportsBefore = count(QStringLiteral("backup:export"));
+
+    tap(QStringLiteral("backup_copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), TagsBackupService::exportBackup(clans, players));
+    EXPECT_EQ(copyText(), QStringLiteral("Code Copied!"));
+    EXPECT_EQ(count(QStringLiteral("backup:export")), exportsBefore + 1);
+
+    // A second copy 3 s later: the first timer still ends the confirmation at 4 s.
+    scheduler.advance(3000);
+    tap(QStringLiteral("backup_copy"));
+    scheduler.advance(999);
+    EXPECT_EQ(copyText(), QStringLiteral("Code Copied!"));
+    scheduler.advance(1);
+    EXPECT_EQ(copyText(), QStringLiteral("Copy Code"));
+}
+
+TEST_F(BackupRestoreModalTest, ClosingWithinFourSecondsOfACopyLeavesThePendingResetHarmless)
+{
+    open();
+    tap(QStringLiteral("backup_copy"));
+    tap(QStringLiteral("backup_close"));
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(sheet(), nullptr);
+    // The pending reset runs against a sheet that is gone (the sanitizers watch it).
+    scheduler.advance(4000);
+    EXPECT_EQ(window->findChild<BackupRestoreModal *>(), nullptr);
+}
+
+TEST_F(BackupRestoreModalTest, ShareHandsTheCodeWithThePortugueseSubjectAndSwallowsAFailure)
+{
+    open();
+    const int exportsBefore = count(QStringLiteral("backup:export"));
+    share.fail = true;
+    tap(QStringLiteral("backup_share"));
+    ASSERT_EQ(share.files.size(), 1);
+    EXPECT_EQ(share.files[0].name, QStringLiteral("Backup Velloran (2 clãs, 1 jogadores).txt"));
+    EXPECT_EQ(share.files[0].mimeType, QStringLiteral("text/plain"));
+    EXPECT_EQ(QString::fromUtf8(share.files[0].bytes), TagsBackupService::exportBackup(clans, players));
+    EXPECT_EQ(count(QStringLiteral("backup:export")), exportsBefore + 1);
+    EXPECT_FALSE(errorShown());
+    EXPECT_FALSE(closed);
+}
+
+TEST_F(BackupRestoreModalTest, PasteFromAnEmptyClipboardShowsItsTextAndALaterPasteClearsIt)
+{
+    open();
+    tap(QStringLiteral("backup_paste_chip"));
+    ASSERT_TRUE(errorShown());
+    EXPECT_EQ(labelText(QStringLiteral("backup_error_text")), QStringLiteral("Clipboard is empty. Copy your backup code first."));
+
+    // Typing does not clear the error; a successful paste (the field's own button) does.
+    QTest::keyClicks(sheet()->field(), QStringLiteral("abc"));
+    EXPECT_TRUE(errorShown());
+    QGuiApplication::clipboard()->setText(QStringLiteral("  VL-B2-xyz \n"));
+    tap(QStringLiteral("backup_field_paste"));
+    EXPECT_FALSE(errorShown());
+    EXPECT_EQ(sheet()->field()->toPlainText(), QStringLiteral("VL-B2-xyz"));
+    EXPECT_EQ(sheet()->state()->code(), QStringLiteral("VL-B2-xyz"));
+}
+
+TEST_F(BackupRestoreModalTest, RestoreWithOnlySpacesAsksForTheCodeAndAnUnreadableOneKeepsTheSheetOpen)
+{
+    open();
+    const QList<TagItem> before = clans.items();
+    const int restoresBefore = count(QStringLiteral("backup:restore"));
+    QTest::keyClicks(sheet()->field(), QStringLiteral("    "));
+    tap(QStringLiteral("backup_restore"));
+    EXPECT_EQ(labelText(QStringLiteral("backup_error_text")), QStringLiteral("Paste the backup code before restoring."));
+
+    sheet()->field()->setPlainText(QStringLiteral("hello there"));
+    tap(QStringLiteral("backup_restore"));
+    settle();
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("backup_error_text")), QStringLiteral("Invalid or corrupted backup code."));
+    EXPECT_EQ(sheet()->field()->toPlainText(), QStringLiteral("hello there"));
+    EXPECT_EQ(clans.items(), before);
+    EXPECT_EQ(count(QStringLiteral("backup:restore")), restoresBefore);
+    EXPECT_FALSE(closed);
+}
+
+TEST_F(BackupRestoreModalTest, ASuccessfulRestoreClosesTheSheetAndShowsTheCountsInAGreenSnackBar)
+{
+    struct Row {
+        const char *lang;
+        QString code;
+        QString snack;
+    };
+    MemoryPreferencesStore otherPrefs;
+    SavedTagsState emptyClans(otherPrefs, SavedTagsState::kClanStorageKey);
+    SavedTagsState emptyPlayers(otherPrefs, SavedTagsState::kPlayerStorageKey);
+    const QString twoAndOne = QStringLiteral(R"({"v":2,"c":[["2PQ8"],["8LQY"]],"p":[["PLQ2"]]})");
+    const Row rows[] = {
+        {"en", TagsBackupService::exportBackup(emptyClans, emptyPlayers),
+         QStringLiteral("Success! 0 clans and 0 players restored successfully.")},
+        {"pt", twoAndOne, QStringLiteral("Sucesso! 2 clãs e 1 jogadores restaurados com sucesso.")},
+        {"es", twoAndOne, QStringLiteral("¡Éxito! 2 clanes y 1 jugadores restaurados correctamente.")},
+    };
+    for (const Row &row : rows) {
+        L10n::setLang(QString::fromLatin1(row.lang));
+        const int restoresBefore = count(QStringLiteral("backup:restore"));
+        open();
+        sheet()->field()->setPlainText(row.code);
+        tap(QStringLiteral("backup_restore"));
+        auto *snack = window->findChild<SnackBar *>(QStringLiteral("backup_success_snack"));
+        ASSERT_NE(snack, nullptr) << row.lang;
+        EXPECT_EQ(snack->text(), row.snack);
+        EXPECT_EQ(snack->durationMs(), 4000);
+        settle();
+        EXPECT_TRUE(closed) << row.lang;
+        EXPECT_EQ(sheet(), nullptr);
+        EXPECT_EQ(count(QStringLiteral("backup:restore")), restoresBefore + 1);
+    }
+    EXPECT_EQ(clans.visible().size(), 3);
+}
+
+TEST_F(BackupRestoreModalTest, TheCountsAreTakenWhenTheSheetOpens)
+{
+    open();
+    clans.add(QStringLiteral("#8LQY"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelText(QStringLiteral("backup_clan_count")), QStringLiteral("2"));
+    tap(QStringLiteral("backup_close_icon"));
+    settle();
+    EXPECT_TRUE(closed);
+    open();
+    EXPECT_EQ(labelText(QStringLiteral("backup_clan_count")), QStringLiteral("3"));
+}
+
+} // namespace backup_restore_modal_test

@@ -251,7 +251,8 @@ void HomeShellState::openFilters()
 
 void HomeShellState::openSupport()
 {
-    // The support page comes with its own screen; until then there is nothing to open.
+    if (isMounted())
+        emit supportPageRequested();
 }
 
 void HomeShellState::openEsportsSchedule()

@@ -25,6 +25,7 @@
 #include "ui/shell/store_update_notice.h"
 #include "ui/shell/streams_screen.h"
 #include "ui/shell/home_tabs.h"
+#include "ui/sheets/donation_screen.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -84,6 +85,7 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
     m_state->setMounted(true);
     m_state->init();
     connect(m_state, &HomeShellState::streamsPageRequested, this, &HomeShell::openStreamsPage);
+    connect(m_state, &HomeShellState::supportPageRequested, this, [this] { DonationScreen::show(this); });
     connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
     connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {

@@ -35,6 +35,21 @@ QString AppConfig::storeWebUrl()
     return QStringLiteral(VELLORAN_STORE_WEB_URL);
 }
 
+QString AppConfig::donationPixCode()
+{
+    return QStringLiteral(VELLORAN_DONATION_PIX_CODE);
+}
+
+QString AppConfig::donationPageUrl()
+{
+    return QStringLiteral(VELLORAN_DONATION_PAGE_URL);
+}
+
+QString AppConfig::messengerShareUrl()
+{
+    return normalizeBaseUrl(QStringLiteral(VELLORAN_MESSENGER_SHARE_URL));
+}
+
 QString AppConfig::apiBaseUrl()
 {
     return normalizeBaseUrl(rawBaseUrl());

@@ -24,6 +24,13 @@ public:
 
     // The address that feedback mails go to.
     static QString feedbackEmail();
+    // The support page's Pix copy-and-paste payment code and donation page address, as configured
+    // for the build; never shown on screen.
+    static QString donationPixCode();
+    static QString donationPageUrl();
+    // The messenger's share address (without a trailing "/"); its "/send?text=" link opens the
+    // messenger with a message.
+    static QString messengerShareUrl();
 
     // Trims surrounding blanks and removes one trailing "/" when present (only one).
     static QString normalizeBaseUrl(const QString &raw);

@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "main/app_session.h"
+#include "services/links/share_service.h"
 #include "state/app_settings_state.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
@@ -10,6 +11,7 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/sheets/share_modal.h"
 #include "ui/widgets/themed_tooltip.h"
 
 #include <QApplication>
@@ -56,6 +58,7 @@ VelloranApp::VelloranApp(AppSession &session, int generation, const HomeBuilder 
     setObjectName(QStringLiteral("velloran_app"));
     setAutoFillBackground(false);
     ThemedToolTips::install();
+    ShareService::setSheetOpener(&ShareModal::show);
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(kAppIconResource)));
     applySettings(true);

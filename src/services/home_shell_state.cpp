@@ -260,7 +260,8 @@ void HomeShellState::filtersSheetClosed(const filter_usage::Snapshot &before)
 
 void HomeShellState::openSupport()
 {
-    // The support page comes with its own screen; until then there is nothing to open.
+    if (isMounted())
+        emit supportPageRequested();
 }
 
 void HomeShellState::openEsportsSchedule()

@@ -206,6 +206,7 @@ public:
     TagAdder &tagAdder() const { return *m_tagAdder; }
     // "Clan #X automatically loaded via link!" and its player form, in the current language.
     static QString linkLoadedMessage(bool isClan, const QString &tag);
+    // Asks for the support page (supportPageRequested) while mounted.
     void openSupport();
     // A clan's registration found its war log private: while mounted, asks for the notice that only
     // its league wars are followed (privateWarLogNoticeRequested).
@@ -260,6 +261,8 @@ signals:
     void settingsPageRequested(bool fromClanTab);
     // Show the global filter sheet; report its close with filtersSheetClosed(before).
     void filtersSheetRequested(const filter_usage::Snapshot &before);
+    // Push the support page.
+    void supportPageRequested();
     // Ask "Reset filters?" after a manual change of the active clan; answer with answerResetFilters.
     void resetFiltersAsked();
     // Show the store update notice; report its end with storeNoticeClosed.

@@ -8,6 +8,9 @@
 #include "ui/components/rows.h"
 #include "ui/design/app_layout.h"
 #include "ui/settings/settings_screen.h"
+#include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/donation_screen.h"
+#include "ui/sheets/verified_accounts_sheet.h"
 #include "ui/shell/more_tab.h"
 #include "ui/shell/streams_screen.h"
 #include "ui/widgets/text_label.h"
@@ -165,6 +168,33 @@ TEST_F(MoreInShellTest, TheShellsMoreTabOpensTheSettingsPageAndTheStreamsPage)
     click(tab->findChild<QWidget *>(QStringLiteral("more_streams")));
     advanceAnimations(500);
     EXPECT_NE(find<StreamsScreen>(), nullptr);
+}
+
+TEST_F(MoreInShellTest, TheSupportAccountsAndBackupEntriesOpenTheirSheets)
+{
+    open(1000, 800);
+    state().selectTab(HomeShellState::kMoreTab);
+    advanceAnimations(500);
+    QWidget *tab = shell->tabContent(HomeShellState::kMoreTab);
+    struct Case {
+        const char *entry;
+        std::function<bool()> opened;
+    };
+    const Case cases[] = {
+        {"more_support", [this] { return find<DonationScreen>() != nullptr; }},
+        {"more_accounts", [this] { return find<VerifiedAccountsSheet>() != nullptr; }},
+        {"more_backup", [this] { return find<BackupRestoreModal>() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_EQ(openLayers(), 0);
+        EXPECT_FALSE(c.opened());
+        click(tab->findChild<QWidget *>(QString::fromLatin1(c.entry)));
+        advanceAnimations(600);
+        EXPECT_TRUE(c.opened());
+        host()->topLayer()->dismiss();
+        advanceAnimations(600);
+    }
 }
 
 } // namespace more_tab_test

@@ -16,6 +16,9 @@
 #include "ui/screens/main_window.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/settings_screen.h"
+#include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/donation_screen.h"
+#include "ui/sheets/verified_accounts_sheet.h"
 #include "ui/widgets/text_label.h"
 
 #include <QClipboard>
@@ -227,6 +230,57 @@ TEST_F(SettingsPageTest, TheSwitchRowNamesTheOpeningTabAndHandsOverToTheAccounts
     AccountSheet *sheet = find<AccountSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->state()->fields().isClan);
+}
+
+TEST_F(SettingsPageTest, TheSupportCardAccountsAndBackupRowsOpenTheirSheets)
+{
+    open(1000, 800);
+    SettingsScreen *page = openPage();
+    ASSERT_NE(page, nullptr);
+    click(find<CollapsibleGroup>(QStringLiteral("settings_group_tools"))->header());
+    click(find<CollapsibleGroup>(QStringLiteral("settings_group_data"))->header());
+    advanceAnimations(300);
+    struct Case {
+        const char *entry;
+        std::function<bool()> opened;
+    };
+    const Case cases[] = {
+        {"settings_support", [this] { return find<DonationScreen>() != nullptr; }},
+        {"settings_accounts", [this] { return find<VerifiedAccountsSheet>() != nullptr; }},
+        {"settings_backup", [this] { return find<BackupRestoreModal>() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_EQ(openLayers(), 1);
+        QWidget *entry = named(QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr);
+        page->findChild<QScrollArea *>()->ensureWidgetVisible(entry);
+        settle();
+        click(entry);
+        advanceAnimations(600);
+        EXPECT_TRUE(c.opened());
+        host()->topLayer()->dismiss();
+        advanceAnimations(600);
+    }
+}
+
+TEST_F(SettingsPageTest, TheAccountsRowListsTheUnexpiredVerifiedTagsOrTheValidationHint)
+{
+    open(1000, 800);
+    SettingsScreen *page = openPage();
+    ASSERT_NE(page, nullptr);
+    auto subtitle = [this] { return find<SettingsTile>(QStringLiteral("settings_accounts"))->subtitleLabel()->text(); };
+    EXPECT_EQ(subtitle(), QStringLiteral("Valide sua tag para editar e ver a Inteligência Tática"));
+    const QDateTime later = clock.now().addDays(20);
+    testsupport::await(VerifiedAccounts::instance().upsert(QStringLiteral("#P2Q9"), QStringLiteral("p-1"), later));
+    testsupport::await(VerifiedAccounts::instance().upsert(QStringLiteral("#Y8CV"), QStringLiteral("p-2"), later));
+    testsupport::await(VerifiedAccounts::instance().upsert(QStringLiteral("#QQ20"), QStringLiteral("p-3"),
+                                                           clock.now().addDays(-1)));
+    settle();
+    const QStringList tags = subtitle().split(QStringLiteral(", "));
+    EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()), (QSet<QString>{QStringLiteral("#P2Q9"), QStringLiteral("#Y8CV")}));
+    for (const QString &tag : {QStringLiteral("#P2Q9"), QStringLiteral("#Y8CV"), QStringLiteral("#QQ20")})
+        testsupport::await(VerifiedAccounts::instance().remove(tag));
 }
 
 TEST_F(SettingsPageTest, TheHealthLineShowsCheckingOnlineAndUnavailable)

@@ -1,6 +1,7 @@
-// Gallery entries of the app's own sheets: backup and restore, verified accounts, and the
-// restricted-access dialog, each over a plain screen. The stores are in memory, so the gallery
-// never reaches the preferences file or the system keychain.
+// Gallery entries of the app's own sheets: backup and restore, verified accounts, the
+// restricted-access dialog, the share sheet (a clan's profile, a player's ranked league) and the
+// support page (at rest and just after "Copy PIX"), each over a stand-in screen. The stores are in
+// memory, so the gallery never reaches the preferences file or the system keychain.
 #include "gallery.h"
 
 #include "platform/memory_preferences_store.h"
@@ -10,6 +11,8 @@
 #include "ui/design/hub.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/donation_screen.h"
+#include "ui/sheets/share_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
 
 #include <QCoroTask>
@@ -49,6 +52,8 @@ QWidget *sheetsContext(QWidget *page)
 {
     return page->findChildren<SheetsBackdrop *>().value(0);
 }
+
+constexpr int kSheetEntryHeight = 900;
 
 std::vector<QCoro::Task<void>> &openSheets()
 {
@@ -116,6 +121,40 @@ const bool restrictedDialog = add(QStringLiteral("restricted_dialog"), sheetsBac
     useSampleAccounts();
     openSheets().push_back(verified_accounts_sheet::showAttackEditRulesDialog(sheetsContext(page), nullptr,
                                                                               QStringLiteral("notParticipant")));
+});
+
+int sheetHost(const Context &, QWidget *page)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QWidget, 1);
+    new OverlayHost(page);
+    return kSheetEntryHeight;
+}
+
+QWidget *sheetContext(QWidget *page)
+{
+    return page->layout()->itemAt(0)->widget();
+}
+
+const bool shareClan = add(QStringLiteral("share_sheet_clan"), sheetHost, [](QWidget *page) {
+    openSheets().push_back(
+        ShareModal::show(sheetContext(page), true, false, QStringLiteral("Os Lobos do Norte"), QStringLiteral("#2PP0YLQ")));
+});
+
+const bool sharePlayerLeague = add(QStringLiteral("share_sheet_player_league"), sheetHost, [](QWidget *page) {
+    openSheets().push_back(ShareModal::show(sheetContext(page), false, true, QString(), QStringLiteral("#9QJ8V2")));
+});
+
+const bool support = add(QStringLiteral("support_page"), sheetHost, [](QWidget *page) {
+    openSheets().push_back(DonationScreen::show(sheetContext(page)));
+});
+
+const bool supportCopied = add(QStringLiteral("support_page_copied"), sheetHost, [](QWidget *page) {
+    openSheets().push_back(DonationScreen::show(sheetContext(page)));
+    QCoreApplication::processEvents();
+    if (auto *screen = page->findChild<DonationScreen *>())
+        screen->state()->copyPix();
 });
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "ui/widgets/text_label.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -243,15 +242,12 @@ CollapsibleGroup::CollapsibleGroup(std::function<QString()> title, const QString
     column->addSpacing(10);
     for (QWidget *child : children)
         column->addWidget(child);
-    m_body->setGraphicsEffect(new QGraphicsOpacityEffect(m_body));
     m_anim->setValue(expanded ? 1 : 0);
     connect(m_anim, &AnimationController::valueChanged, this, [this] {
-        static_cast<QGraphicsOpacityEffect *>(m_body->graphicsEffect())->setOpacity(m_anim->value());
         updateGeometry();
         relayout();
         m_header->update();
     });
-    static_cast<QGraphicsOpacityEffect *>(m_body->graphicsEffect())->setOpacity(m_anim->value());
     m_body->setVisible(expanded);
 }
 
@@ -296,13 +292,9 @@ void CollapsibleGroup::relayout()
     const int header = heightAt(m_header, width());
     m_header->setGeometry(0, 0, width(), header);
     m_body->setGeometry(0, header, width(), bodyHeight(width()));
+    // The group's own rectangle clips the body while its height animates.
     if (m_anim->value() <= 0 && !m_expanded)
         m_body->setVisible(false);
-    // The card clips the body while its height animates.
-    setMask(QRegion(roundedPath(QRectF(0, 0, width(), std::max(0, height() - kBottomMargin)),
-                                CornerRadii::all(kRadius))
-                        .toFillPolygon()
-                        .toPolygon()));
 }
 
 void CollapsibleGroup::paintEvent(QPaintEvent *)

@@ -219,7 +219,6 @@ SettingsScreen::SettingsScreen(bool fromClanTab, StatsRepository &repository, Ap
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(m_scroll);
 
     connect(&m_settings, &AppSettingsState::changed, this, &SettingsScreen::scheduleRebuild);
@@ -373,7 +372,6 @@ QWidget *SettingsScreen::buildContent()
     const QPointer<SettingsScreen> self(this);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("settings_content"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(kSettingsPadH, kSettingsPadTop, kSettingsPadH, kSettingsPadBottom);
     column->setSpacing(0);

@@ -57,7 +57,6 @@ QScrollArea *filterScroll()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
     return scroll;
 }
 
@@ -219,7 +218,6 @@ GlobalFilterSheet::GlobalFilterSheet(FilterState &filters, SavedTagsState &clans
     QScrollArea *scroll = filterScroll();
     m_scroll = scroll;
     m_body = new QWidget;
-    m_body->setAttribute(Qt::WA_TranslucentBackground);
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(kFilterSidePad, kFilterTopPad, kFilterSidePad, kFilterDockedBottom);
     body->setSpacing(0);
@@ -335,6 +333,7 @@ GlobalFilterSheet::GlobalFilterSheet(FilterState &filters, SavedTagsState &clans
     apply->setObjectName(QStringLiteral("filter_apply"));
     connect(apply, &QAbstractButton::clicked, this, [this] { closeHubSheet(this); });
     body->addWidget(apply);
+    body->addStretch(1);
 
     scroll->setWidget(m_body);
     column->addWidget(scroll, 1);

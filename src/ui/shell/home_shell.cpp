@@ -28,6 +28,9 @@
 #include "ui/shell/streams_screen.h"
 #include "ui/shell/home_tabs.h"
 #include "ui/widgets/usage_screen.h"
+#include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/donation_screen.h"
+#include "ui/sheets/verified_accounts_sheet.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -91,6 +94,7 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
     connect(m_state, &HomeShellState::filtersSheetRequested, this, [this](const filter_usage::Snapshot &before) {
         GlobalFilterSheet::openFor(this, QPointer<HomeShellState>(m_state), before);
     });
+    connect(m_state, &HomeShellState::supportPageRequested, this, [this] { DonationScreen::show(this); });
     connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
     connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {
@@ -282,6 +286,11 @@ void HomeShell::openSettingsPage(bool fromClanTab)
     StatsRepository *repository = &m_state->repository();
     SavedTagsState *clans = &m_state->clanTags();
     SavedTagsState *players = &m_state->playerTags();
+    actions.openSupport = [](QWidget *context) { DonationScreen::show(context); };
+    actions.openVerifiedAccounts = [repository](QWidget *context) {
+        verified_accounts_sheet::showVerifiedAccountsSheet(context, repository);
+    };
+    actions.openBackup = [clans, players](QWidget *context) { BackupRestoreModal::show(context, clans, players); };
     Usage *usage = &m_state->usage();
     std::function<QWidget *()> builder = [=]() -> QWidget * {
         auto *screen = new SettingsScreen(fromClanTab, *repository, *settings, *clans, *players, actions, nullptr, usage);

@@ -1,6 +1,8 @@
 #include "ui/shell/home_tabs.h"
 
 #include "services/home_shell_state.h"
+#include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/verified_accounts_sheet.h"
 #include "ui/shell/more_tab.h"
 #include "ui/shell/tab_placeholder.h"
 
@@ -21,6 +23,13 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
         MoreTab::Actions actions;
         actions.openStreams = [&state] { state.openEsportsSchedule(); };
         actions.openSettings = [&state] { state.openSettings(); };
+        actions.openSupport = [&state] { state.openSupport(); };
+        actions.openVerifiedAccounts = [&state, parent] {
+            verified_accounts_sheet::showVerifiedAccountsSheet(parent, &state.repository());
+        };
+        actions.openBackup = [&state, parent] {
+            BackupRestoreModal::show(parent, &state.clanTags(), &state.playerTags());
+        };
         return new MoreTab(actions, parent);
     }
     default:

@@ -68,7 +68,6 @@ MoreTab::MoreTab(Actions actions, QWidget *parent) : QWidget(parent), m_actions(
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     column->addWidget(m_scroll);
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { rebuild(); });
     rebuild();
@@ -87,7 +86,6 @@ void MoreTab::rebuild()
 QWidget *MoreTab::buildContent(bool sideBySide)
 {
     auto *list = new QWidget;
-    list->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, kMoreBottomPad);
     column->setSpacing(0);

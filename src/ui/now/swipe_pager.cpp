@@ -1,6 +1,7 @@
 #include "ui/now/swipe_pager.h"
 
 #include "core/bool_notifier.h"
+#include "data/engines/tolerance.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -52,7 +53,7 @@ int snapStop(qreal offset, qreal step, qreal velocity)
         return int(base) + 1;
     if (velocity < -kToleranceVelocity)
         return int(base);
-    return position - base > kSnapFraction ? int(base) + 1 : int(base);
+    return tolerance::gt(position - base, kSnapFraction) ? int(base) + 1 : int(base);
 }
 
 std::optional<qreal> snapTarget(qreal offset, qreal step, qreal maxOffset, qreal velocity)
@@ -171,7 +172,8 @@ int SwipePager::rowHeightAt(qreal cardWidth) const
         if (item.shown && !item.shown->value())
             continue;
         const int w = int(std::round(cardWidth));
-        const int h = item.child->hasHeightForWidth() ? item.child->heightForWidth(w) : item.child->sizeHint().height();
+        const int h = item.child->hasHeightForWidth() ? item.child->heightForWidth(w)
+                                                      : std::max(item.child->sizeHint().height(), item.child->minimumHeight());
         tallest = std::max(tallest, h);
     }
     return tallest;
@@ -391,7 +393,7 @@ void SwipePager::mousePressEvent(QMouseEvent *event)
 
 void SwipePager::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragMove(event->globalPosition(), qint64(event->timestamp())))
+    if (dragMove(event->globalPosition(), qint64(event->timestamp()), event->buttons() & Qt::LeftButton))
         event->accept();
     else
         event->ignore();
@@ -433,9 +435,9 @@ bool SwipePager::dragPress(const QPointF &global)
     return false;
 }
 
-bool SwipePager::dragMove(const QPointF &global, qint64 timestampMs)
+bool SwipePager::dragMove(const QPointF &global, qint64 timestampMs, bool leftHeld)
 {
-    if (!m_pressAt || !(QApplication::mouseButtons() & Qt::LeftButton))
+    if (!m_pressAt || !leftHeld)
         return false;
     const QPointF moved = global - *m_pressAt;
     if (!m_dragging) {
@@ -527,7 +529,7 @@ bool SwipePager::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::MouseMove)
-        return dragMove(mouse->globalPosition(), qint64(mouse->timestamp()));
+        return dragMove(mouse->globalPosition(), qint64(mouse->timestamp()), mouse->buttons() & Qt::LeftButton);
     if (mouse->button() == Qt::LeftButton && dragRelease()) {
         // The card that took the press ends it away from itself, without a tap.
         if (auto *target = qobject_cast<QWidget *>(watched)) {

@@ -130,7 +130,7 @@ private:
     void startSpring(qreal target, qreal velocity);
     void onSpringTick();
     bool dragPress(const QPointF &global);
-    bool dragMove(const QPointF &global, qint64 timestampMs);
+    bool dragMove(const QPointF &global, qint64 timestampMs, bool leftHeld);
     bool dragRelease();
 
     QList<SwipePagerItem> m_items;

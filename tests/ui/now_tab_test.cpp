@@ -203,9 +203,16 @@ TEST_F(NowTabTest, ANarrowWindowShowsTheWarsOnTheBandAndTheSectionsInOrder)
     EXPECT_EQ(tab->sheetOrder(), expected);
     EXPECT_TRUE(s.tops().mainTop); // the service has community statistics
     shoot(QStringLiteral("narrow"));
+    // The band opened: the cards' full bodies.
+    tab->fold()->foldTo(false);
+    settle();
+    settle();
+    EXPECT_TRUE(window->grab().save(QDir::temp().filePath(QStringLiteral("velloran-now/narrow_open_en.png"))));
 
-    // The band pager follows a real mouse drag and a horizontal wheel.
-    const QPoint start = band->mapTo(window.get(), QPoint(band->width() - 40, 60));
+    // The pictures rebuilt the tab. The band pager follows a real mouse drag and a horizontal wheel.
+    band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    const QPoint start = band->mapTo(window.get(), QPoint(band->width() - 60, 20));
     QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, start);
     for (int dx = 20; dx <= 240; dx += 20)
         QTest::mouseMove(window->windowHandle(), start - QPoint(dx, 0), 5);

@@ -33,14 +33,10 @@ constexpr int kHeaderHeight = 30;
 
 using ColorFn = std::function<QColor()>;
 
-QColor onBand()
+// Band cards are raised surfaces that take the palette's text colours.
+QColor textDim()
 {
-    return Hub::onBand();
-}
-
-QColor onBandDim()
-{
-    return Hub::onBandDim();
+    return Hub::textDim();
 }
 
 TextLabel *label(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
@@ -84,9 +80,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QColor line = Hub::onBand();
-        line.setAlphaF(0.12);
-        p.fillRect(QRectF(0, 0, width(), 1), line);
+        p.fillRect(QRectF(0, 0, width(), 1), Hub::outline());
     }
 };
 
@@ -108,7 +102,7 @@ QWidget *starsRow(qint64 stars, qint64 opponentStars, qreal size, qreal iconSize
     layout->addWidget(label(QString::number(stars), [size]() -> const TextStyle & { return Hub::number(size, Hub::accent()); }),
                       0, Qt::AlignVCenter);
     layout->addSpacing(iconSpace);
-    layout->addWidget(new GlyphIcon(QStringLiteral("star_rounded"), iconSize, onBandDim), 0, Qt::AlignVCenter);
+    layout->addWidget(new GlyphIcon(QStringLiteral("star_rounded"), iconSize, textDim), 0, Qt::AlignVCenter);
     layout->addSpacing(iconSpace);
     layout->addWidget(label(QString::number(opponentStars),
                             [size]() -> const TextStyle & { return Hub::number(size, Hub::info()); }),
@@ -124,7 +118,7 @@ QWidget *preparationBig()
 
 QWidget *chevron()
 {
-    return new GlyphIcon(QStringLiteral("chevron_right_rounded"), 22, onBandDim);
+    return new GlyphIcon(QStringLiteral("chevron_right_rounded"), 22, textDim);
 }
 
 // A card of the band: its full body and its compact row, folding with the band.
@@ -142,11 +136,11 @@ QWidget *messageCard(const NowWarCardInputs &in, const QString &icon, const QStr
     auto *body = new QWidget;
     auto *col = column(body);
     auto *head = row(nullptr, 10);
-    head->addWidget(new GlyphIcon(icon, 22, onBandDim), 0, Qt::AlignVCenter);
-    head->addWidget(label(title, []() -> const TextStyle & { return Hub::title(17, Hub::onBand()); }, 1), 1);
+    head->addWidget(new GlyphIcon(icon, 22, textDim), 0, Qt::AlignVCenter);
+    head->addWidget(label(title, []() -> const TextStyle & { return Hub::title(17, Hub::text()); }, 1), 1);
     col->addLayout(head);
     col->addSpacing(6);
-    col->addWidget(label(text, []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim(), 500, 1.35); }));
+    col->addWidget(label(text, []() -> const TextStyle & { return Hub::body(13, Hub::textDim(), 500, 1.35); }));
     if (withAction) {
         col->addSpacing(12);
         auto *button = new PaintedBox(
@@ -168,7 +162,7 @@ QWidget *messageCard(const NowWarCardInputs &in, const QString &icon, const QStr
         line->addStretch(1);
         col->addLayout(line);
     }
-    auto *compact = new BandCompactRow(new GlyphIcon(icon, 20, onBandDim), title);
+    auto *compact = new BandCompactRow(new GlyphIcon(icon, 20, textDim), title);
     return bandCard(in.fold, body, compact, std::move(onTap), name);
 }
 
@@ -198,10 +192,10 @@ QWidget *warCard(const NowWarCardInputs &in, const LiveWar &war)
     auto *header = new QWidget;
     header->setFixedHeight(kHeaderHeight);
     auto *head = row(header, 10);
-    head->addWidget(new GlyphIcon(headerIcon, 20, onBandDim), 0, Qt::AlignVCenter);
+    head->addWidget(new GlyphIcon(headerIcon, 20, textDim), 0, Qt::AlignVCenter);
     head->addWidget(label(war.isLeague() ? L10n::tr("Guerra de liga", "League war", "Guerra de liga")
                                          : L10n::tr("Guerra de clã", "Clan war", "Guerra de clan"),
-                          []() -> const TextStyle & { return Hub::title(15, Hub::onBand()); }, 1),
+                          []() -> const TextStyle & { return Hub::title(15, Hub::text()); }, 1),
                     0, Qt::AlignVCenter);
     if (left) {
         auto *pill = new PaintedBox([] { return Hub::accentLight(); }, 8);
@@ -217,7 +211,7 @@ QWidget *warCard(const NowWarCardInputs &in, const LiveWar &war)
         head->addWidget(chevron(), 0, Qt::AlignVCenter);
     col->addWidget(header);
     col->addSpacing(24);
-    col->addWidget(label(titleLine, []() -> const TextStyle & { return Hub::body(14, Hub::onBandDim()); }, 1));
+    col->addWidget(label(titleLine, []() -> const TextStyle & { return Hub::body(14, Hub::textDim()); }, 1));
     col->addSpacing(4);
     col->addWidget(prep ? preparationBig() : starsRow(war.clan.stars, war.opponent.stars, 40, 20, 8));
     col->addSpacing(24);
@@ -227,29 +221,29 @@ QWidget *warCard(const NowWarCardInputs &in, const LiveWar &war)
         auto *line = row(pendingRow, 8);
         line->setContentsMargins(0, 0, 0, 14);
         line->addWidget(label(L10n::tr("Ataques pendentes", "Pending attacks", "Ataques pendientes"),
-                              []() -> const TextStyle & { return Hub::body(14, Hub::onBandDim()); }, 1),
+                              []() -> const TextStyle & { return Hub::body(14, Hub::textDim()); }, 1),
                         1);
         const bool done = pending->left == 0;
         line->addWidget(label(QString::number(pending->left),
                               [done]() -> const TextStyle & { return Hub::title(15, done ? Hub::good() : Hub::accent()); }, 1));
         line->addWidget(label(L10n::tr("de ", "of ", "de ") + QString::number(pending->total),
-                              []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim()); }, 1));
+                              []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); }, 1));
         col->addWidget(pendingRow);
     }
     QWidget *footerValue = nullptr;
     if (ended)
-        footerValue = label(resultText, []() -> const TextStyle & { return Hub::title(15, Hub::onBand()); }, 1);
+        footerValue = label(resultText, []() -> const TextStyle & { return Hub::title(15, Hub::text()); }, 1);
     else if (time)
-        footerValue = new Countdown(*time, []() -> const TextStyle & { return Hub::title(15, Hub::onBand()); }, false);
-    col->addWidget(new BandFooter(label(footerLabel(war), []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim()); }, 1),
+        footerValue = new Countdown(*time, []() -> const TextStyle & { return Hub::title(15, Hub::text()); }, false);
+    col->addWidget(new BandFooter(label(footerLabel(war), []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); }, 1),
                                   footerValue));
 
-    auto *leading = new GlyphIcon(headerIcon, 20, left ? ColorFn([] { return Hub::accent(); }) : ColorFn(onBandDim));
+    auto *leading = new GlyphIcon(headerIcon, 20, left ? ColorFn([] { return Hub::accent(); }) : ColorFn(textDim));
     QWidget *trailing2 = nullptr;
     if (ended)
-        trailing2 = label(resultText, []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim(), 700); }, 1);
+        trailing2 = label(resultText, []() -> const TextStyle & { return Hub::body(13, Hub::textDim(), 700); }, 1);
     else if (time)
-        trailing2 = new Countdown(*time, []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim(), 700); }, true);
+        trailing2 = new Countdown(*time, []() -> const TextStyle & { return Hub::body(13, Hub::textDim(), 700); }, true);
     auto *compact = new BandCompactRow(leading, titleLine, compactScore(!prep, war.clan.stars, war.opponent.stars), trailing2);
     return bandCard(in.fold, body, compact, in.onOpen, "now-war");
 }
@@ -328,20 +322,20 @@ QWidget *miniWarCard(const LiveStripWar &war, std::function<void()> onTap, Anima
     markLayout->addWidget(mark(), 0, Qt::AlignCenter);
     head->addWidget(markBox, 0, Qt::AlignVCenter);
     head->addWidget(label(L10n::tr("Ao vivo agora", "Live now", "En vivo ahora"),
-                          []() -> const TextStyle & { return Hub::title(15, Hub::onBand()); }, 1),
+                          []() -> const TextStyle & { return Hub::title(15, Hub::text()); }, 1),
                     1, Qt::AlignVCenter);
     head->addWidget(chevron(), 0, Qt::AlignVCenter);
     col->addWidget(header);
     col->addSpacing(24);
-    col->addWidget(label(titleLine, []() -> const TextStyle & { return Hub::body(14, Hub::onBandDim()); }, 1));
+    col->addWidget(label(titleLine, []() -> const TextStyle & { return Hub::body(14, Hub::textDim()); }, 1));
     col->addSpacing(4);
     col->addWidget(war.inWar ? starsRow(war.stars, war.opponentStars, 40, 20, 8) : preparationBig());
     col->addSpacing(24);
     const QString footer = war.inWar ? L10n::tr("Termina em", "Ends in", "Termina en") : L10n::tr("Começa em", "Starts in", "Empieza en");
-    col->addWidget(new BandFooter(label(footer, []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim()); }, 1),
-                                  new Countdown(war.date, []() -> const TextStyle & { return Hub::title(15, Hub::onBand()); }, false)));
+    col->addWidget(new BandFooter(label(footer, []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); }, 1),
+                                  new Countdown(war.date, []() -> const TextStyle & { return Hub::title(15, Hub::text()); }, false)));
     auto *compact = new BandCompactRow(mark(), titleLine, compactScore(war.inWar, war.stars, war.opponentStars),
-                                       new Countdown(war.date, []() -> const TextStyle & { return Hub::body(13, Hub::onBandDim(), 700); }, true));
+                                       new Countdown(war.date, []() -> const TextStyle & { return Hub::body(13, Hub::textDim(), 700); }, true));
     return bandCard(fold, body, compact, std::move(onTap), "now-mini-war");
 }
 

@@ -220,25 +220,32 @@ void NowTab::rebuild()
     else
         m_usage->report(false, m_state->profile() ? QStringLiteral("ok") : QStringLiteral("error"));
 
-    if (m_shown)
-        m_shown->deleteLater();
-    m_shown = nullptr;
     m_empty = nullptr;
     m_sheet = nullptr;
     m_bandPager = nullptr;
 
-    QWidget *content = nullptr;
     if (!hasPlayer) {
         if (visible)
             m_shell.usage().onboarding(QStringLiteral("open"));
-        content = buildEmpty();
-        m_empty = content;
-    } else {
-        auto *band = AppLayout::limit(columns, buildBand(wide));
-        auto *sheet = AppLayout::limit(columns, buildSheet(wide, columns));
-        auto *scaffold = new BandScaffold(m_fold, band, kBandPadding, sheet);
+        // The empty state replaces the band and the sheet (and their pull to refresh).
+        delete m_shown.data();
+        m_bandHolder = nullptr;
+        m_sheetHolder = nullptr;
+        QWidget *empty = buildEmpty();
+        m_empty = empty;
+        m_shown = empty;
+        m_body->layout()->addWidget(empty);
+        return;
+    }
+    if (!m_bandHolder) {
+        delete m_shown.data();
+        m_bandHolder = new QWidget;
+        stack(m_bandHolder);
+        m_sheetHolder = new QWidget;
+        stack(m_sheetHolder);
+        auto *scaffold = new BandScaffold(m_fold, m_bandHolder, kBandPadding, m_sheetHolder);
         const QPointer<NowTab> self(this);
-        content = new TarvokRefresh(
+        auto *refresh = new TarvokRefresh(
             [self]() -> QCoro::Task<void> {
                 if (!self)
                     co_return;
@@ -246,9 +253,18 @@ void NowTab::rebuild()
                 co_await self->m_state->loadAll(true);
             },
             scaffold);
+        m_shown = refresh;
+        m_body->layout()->addWidget(refresh);
     }
-    m_body->layout()->addWidget(content);
-    m_shown = content;
+    // The holders stay (the list keeps its scroll position); their contents are built anew.
+    for (QWidget *holder : {m_bandHolder.data(), m_sheetHolder.data()}) {
+        while (QLayoutItem *item = holder->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+    m_bandHolder->layout()->addWidget(AppLayout::limit(columns, buildBand(wide)));
+    m_sheetHolder->layout()->addWidget(AppLayout::limit(columns, buildSheet(wide, columns)));
 }
 
 QWidget *NowTab::buildEmpty()
@@ -288,16 +304,17 @@ QWidget *NowTab::buildEmpty()
     col->addWidget(button);
 
     auto *inner = new QWidget;
-    auto *centre = new QHBoxLayout(inner);
+    auto *centre = new QVBoxLayout(inner);
     centre->setContentsMargins(24, 24, 24, kEmptyBottom);
-    centre->addWidget(card, 1, Qt::AlignTop | Qt::AlignHCenter);
+    centre->addStretch(1);
+    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
-    // Centred vertically while it fits.
     auto *outer = new QWidget;
     auto *v = stack(outer);
     v->addWidget(scroll);

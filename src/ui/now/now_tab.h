@@ -77,6 +77,8 @@ private:
     QPointer<QWidget> m_shown;
     QPointer<QWidget> m_empty;
     QPointer<QWidget> m_sheet;
+    QPointer<QWidget> m_bandHolder;
+    QPointer<QWidget> m_sheetHolder;
     QPointer<SwipePager> m_bandPager;
     // The pagers of the current build by name, and the stops they stood at.
     QHash<QString, QPointer<SwipePager>> m_pagers;

@@ -13,6 +13,7 @@
 #include "support/await_task.h"
 #include "support/live_control.h"
 #include "support/road_fixture.h"
+#include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/motion.h"

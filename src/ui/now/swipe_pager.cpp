@@ -508,6 +508,11 @@ void SwipePager::keyPressEvent(QKeyEvent *event)
 bool SwipePager::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // A card's height changed (a band card folding): the row takes the tallest again.
+    if (watched == m_viewport && type == QEvent::LayoutRequest) {
+        relayout();
+        return false;
+    }
     if (m_sendingAway)
         return false;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&

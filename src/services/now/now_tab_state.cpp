@@ -47,7 +47,8 @@ QCoro::Task<QList<UpcomingMatch>> clanMatchesOrEmpty(StatsRepository &repository
 
 } // namespace
 
-NowTabState::NowTabState(NowTabDeps deps, QObject *parent) : QObject(parent), m_deps(std::move(deps))
+NowTabState::NowTabState(NowTabDeps deps, QObject *parent)
+    : QObject(parent), m_deps(std::move(deps)), m_repositoryGuard(&m_deps.repository)
 {
 }
 
@@ -67,7 +68,7 @@ void NowTabState::start(bool visible)
         return;
     m_started = true;
     m_visible = visible;
-    connect(&m_deps.players, &SavedTagsState::changed, this, &NowTabState::onPlayersChanged);
+    m_playersConnection = connect(&m_deps.players, &SavedTagsState::changed, this, &NowTabState::onPlayersChanged);
     m_playerTag = m_deps.players.activeTag();
     if (m_visible)
         loadAll();
@@ -77,7 +78,8 @@ void NowTabState::dispose()
 {
     if (!m_mounted)
         return;
-    disconnect(&m_deps.players, nullptr, this, nullptr);
+    // The stores and the repository may already be gone when the view that owns the state goes.
+    disconnect(m_playersConnection);
     stopLive();
     m_mounted = false;
 }
@@ -239,7 +241,7 @@ void NowTabState::stopLive()
 {
     if (m_pollTimer != 0)
         Scheduler::current().cancel(std::exchange(m_pollTimer, 0));
-    if (auto cancel = std::exchange(m_pushCancel, {}))
+    if (auto cancel = std::exchange(m_pushCancel, {}); cancel && m_repositoryGuard)
         cancel();
     m_subscribedTag.reset();
 }

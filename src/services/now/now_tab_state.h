@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -110,6 +111,8 @@ private:
     Usage &usage() const;
 
     NowTabDeps m_deps;
+    QPointer<StatsRepository> m_repositoryGuard;
+    QMetaObject::Connection m_playersConnection;
     bool m_mounted = true;
     bool m_started = false;
     bool m_visible = false;

@@ -303,11 +303,16 @@ QWidget *NowTab::buildEmpty()
     button->setObjectName(QStringLiteral("now-empty-search"));
     col->addWidget(button);
 
+    // The card keeps its height for its width: centred by stretches, not by an alignment.
     auto *inner = new QWidget;
     auto *centre = new QVBoxLayout(inner);
     centre->setContentsMargins(24, 24, 24, kEmptyBottom);
     centre->addStretch(1);
-    centre->addWidget(card, 0, Qt::AlignHCenter);
+    auto *across = new QHBoxLayout;
+    across->addStretch(1);
+    across->addWidget(card, 100);
+    across->addStretch(1);
+    centre->addLayout(across);
     centre->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -315,7 +320,7 @@ QWidget *NowTab::buildEmpty()
     scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
-    auto *outer = new QWidget;
+    auto *outer = new PaintedBox([] { return Hub::bg(); }, 0);
     auto *v = stack(outer);
     v->addWidget(scroll);
     return outer;

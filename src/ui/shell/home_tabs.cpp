@@ -1,6 +1,7 @@
 #include "ui/shell/home_tabs.h"
 
 #include "services/home_shell_state.h"
+#include "ui/now/now_tab.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
 #include "ui/shell/more_tab.h"
@@ -16,7 +17,7 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
     case HomeShellState::kPlayerTab:
         break;
     case HomeShellState::kNowTab:
-        break;
+        return new NowTab(state, parent);
     case HomeShellState::kCommunityTab:
         break;
     case HomeShellState::kMoreTab: {

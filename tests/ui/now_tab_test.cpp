@@ -1,0 +1,268 @@
+// The Now tab against the sample service: a player whose clan is at war, other followed wars on the
+// band, the sheet's sections in order in narrow and wide windows, the empty state, the band pager
+// moved by a real mouse drag and wheel; pictures in both themes and the three languages.
+
+#include "core/l10n.h"
+#include "core/tag_form.h"
+#include "core/time/aligned_ticker.h"
+#include "data/repositories/stats_repository.h"
+#include "services/home_shell_state.h"
+#include "services/now/now_tab_state.h"
+#include "state/filter_state.h"
+#include "state/saved_tags_state.h"
+#include "support/await_task.h"
+#include "support/live_control.h"
+#include "support/road_fixture.h"
+#include "ui/band/band_fold.h"
+#include "ui/design/animation.h"
+#include "ui/design/app_palette.h"
+#include "ui/design/motion.h"
+#include "ui/now/now_tab.h"
+#include "ui/now/swipe_pager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace now_tab_test {
+
+namespace {
+
+using testsupport::await;
+
+const QDateTime kServiceAt(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(20'000);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+LiveStripWar stripOf(const LiveWar &war)
+{
+    LiveStripWar s;
+    s.clanTag = war.clan.tag;
+    s.opponentTag = war.opponent.tag;
+    s.clanName = war.clan.name;
+    s.opponentName = war.opponent.name;
+    s.stars = war.clan.stars;
+    s.opponentStars = war.opponent.stars;
+    s.inWar = war.state == QLatin1String("inWar");
+    s.date = (s.inWar ? war.endTime : war.startTime).value_or(QDateTime());
+    return s;
+}
+
+class NowTabTest : public testsupport::RoadFixture {
+protected:
+    NowTabTest() : RoadFixture(kServiceAt) {}
+
+    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
+    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
+    FilterState filters{prefs};
+    std::unique_ptr<StatsRepository> repo;
+    std::unique_ptr<HomeShellState> shell;
+    std::unique_ptr<QWidget> window;
+    NowTab *tab = nullptr;
+    testsupport::LiveControlState service;
+    QString clanAtWar;
+    QString player;
+    QList<LiveStripWar> followed;
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        AlignedTicker::resetInstancesForTests();
+        motion::setReducedOverride(false);
+        AnimationDriver::setManualTimeForTesting(true);
+        repo = std::make_unique<StatsRepository>();
+        // The service's first clan is at war at its start; its war moved an hour into the battle day.
+        service = testsupport::setLiveClock(kServiceAt);
+        ASSERT_GE(service.clans.size(), 3);
+        clanAtWar = service.clans.first();
+        std::optional<LiveWar> war = await(repo->getLiveWar(clanAtWar, true));
+        ASSERT_TRUE(war && war->startTime);
+        if (war->state != QLatin1String("inWar")) {
+            moveTo(war->startTime->addSecs(3600));
+            war = await(repo->getLiveWar(clanAtWar, true));
+        }
+        ASSERT_TRUE(war && war->state == QLatin1String("inWar") && !war->clan.members.isEmpty());
+        player = war->clan.members.first().tag;
+        followed.append(stripOf(*war));
+        for (int i = 1; i < service.clans.size() && followed.size() < 3; ++i) {
+            if (const std::optional<LiveWar> other = await(repo->getLiveWar(service.clans[i], true));
+                other && other->state != QLatin1String("warEnded"))
+                followed.append(stripOf(*other));
+        }
+        shell = std::make_unique<HomeShellState>(HomeShellDeps{players, clans, filters, *repo});
+        shell->setMounted(true);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell.reset();
+        repo.reset();
+        AppPalette::setPaintOverride(nullptr);
+        AlignedTicker::resetInstancesForTests();
+        AnimationDriver::setManualTimeForTesting(false);
+        motion::setReducedOverride(std::nullopt);
+        RoadFixture::TearDown();
+    }
+
+    void moveTo(const QDateTime &at)
+    {
+        testsupport::setLiveClock(at);
+        clock.set(at);
+    }
+
+    void open(QSize size)
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        tab = new NowTab(*shell);
+        layout->addWidget(tab);
+        window->resize(size);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    void openLoaded(QSize size)
+    {
+        players.add(player);
+        players.select(tag_form::store(player));
+        clans.add(clanAtWar);
+        shell->setFollowedWars(followed);
+        open(size);
+        ASSERT_TRUE(waitFor([&] { return tab->state().loadsFinished() >= 1; }));
+        tab->rebuildNow();
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            AnimationDriver::advanceForTesting(100);
+            QApplication::processEvents();
+        }
+    }
+
+    void shoot(const QString &name)
+    {
+        const QString dir = QDir::temp().filePath(QStringLiteral("velloran-now"));
+        QDir().mkpath(dir);
+        for (const char *lang : {"pt", "en", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            for (bool light : {true, false}) {
+                AppPalette::setPaintOverride(light ? &AppPalette::light() : &AppPalette::dark());
+                tab->rebuildNow();
+                settle();
+                const QString file = QStringLiteral("%1/%2_%3_%4.png")
+                                         .arg(dir, name, QString::fromLatin1(lang),
+                                              light ? QStringLiteral("light") : QStringLiteral("dark"));
+                EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+            }
+        }
+        AppPalette::setPaintOverride(nullptr);
+        L10n::setLang(QStringLiteral("en"));
+        tab->rebuildNow();
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(NowTabTest, ANarrowWindowShowsTheWarsOnTheBandAndTheSectionsInOrder)
+{
+    openLoaded({420, 900});
+    const NowTabState &s = tab->state();
+    EXPECT_EQ(s.clanTag(), clanAtWar);
+    ASSERT_TRUE(s.liveWar());
+    EXPECT_TRUE(s.pushSubscribed());
+
+    // The band: the player's war first, then the other followed wars, not the clan's own again.
+    SwipePager *band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->perView(), 1);
+    EXPECT_EQ(band->shownCount(), followed.size());
+    EXPECT_NE(band->itemChild(QStringLiteral("my-war")), nullptr);
+    EXPECT_EQ(band->itemChild(QStringLiteral("war|") + clanAtWar), nullptr);
+    EXPECT_NE(band->itemChild(QStringLiteral("war|") + followed[1].clanTag), nullptr);
+
+    QStringList expected{QStringLiteral("header-you-might-like"), QStringLiteral("now-agenda")};
+    if (!now_rules::myTops(s.tops()).isEmpty())
+        expected.append(QStringLiteral("now-deck-mine"));
+    expected.append(QStringLiteral("now-news"));
+    if (!now_rules::otherTops(s.tops()).isEmpty())
+        expected << QStringLiteral("header-a-little-more") << QStringLiteral("now-deck-others");
+    EXPECT_EQ(tab->sheetOrder(), expected);
+    EXPECT_TRUE(s.tops().mainTop); // the service has community statistics
+    shoot(QStringLiteral("narrow"));
+    // The band opened: the cards' full bodies.
+    tab->fold()->foldTo(false);
+    settle();
+    settle();
+    EXPECT_TRUE(window->grab().save(QDir::temp().filePath(QStringLiteral("velloran-now/narrow_open_en.png"))));
+
+    // The pictures rebuilt the tab. The band pager follows a real mouse drag and a horizontal wheel.
+    band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    const QPoint start = band->mapTo(window.get(), QPoint(band->width() - 60, 20));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int dx = 20; dx <= 240; dx += 20)
+        QTest::mouseMove(window->windowHandle(), start - QPoint(dx, 0), 5);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, start - QPoint(240, 0), 5);
+    settle();
+    settle();
+    EXPECT_EQ(band->currentStop(), 1);
+    EXPECT_NEAR(band->offset(), band->step(), 0.5);
+
+    QWheelEvent back(QPointF(40, 40), band->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(120, 0), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(band, &back);
+    settle();
+    EXPECT_EQ(band->currentStop(), 0);
+}
+
+TEST_F(NowTabTest, AWideWindowPutsSeveralWarsInOneViewAndTheTilesInAMasonry)
+{
+    openLoaded({1300, 900});
+    SwipePager *band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    const int others = int(followed.size()) - 1;
+    EXPECT_EQ(band->perView(), std::min(3, 1 + others));
+    EXPECT_EQ(band->stopCount(), 1);
+    const QStringList order = tab->sheetOrder();
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.first(), QStringLiteral("header-you-might-like"));
+    EXPECT_TRUE(order.contains(QStringLiteral("now-agenda")));
+    EXPECT_TRUE(order.contains(QStringLiteral("now-news")));
+    EXPECT_LT(order.indexOf(QStringLiteral("now-agenda")), order.indexOf(QStringLiteral("now-news")));
+    shoot(QStringLiteral("wide"));
+}
+
+TEST_F(NowTabTest, WithoutAPlayerOnlyTheEmptyCardShowsAndItOpensTheSearch)
+{
+    open({420, 900});
+    EXPECT_TRUE(tab->showsEmptyState());
+    EXPECT_TRUE(tab->sheetOrder().isEmpty());
+    EXPECT_EQ(tab->bandPager(), nullptr);
+    EXPECT_EQ(tab->state().loadCount(), 0);
+    std::optional<AccountsRequest> asked;
+    QObject::connect(shell.get(), &HomeShellState::accountsSheetRequested,
+                     [&](const AccountsRequest &request) { asked = request; });
+    auto *button = tab->emptyState()->findChild<QWidget *>(QStringLiteral("now-empty-search"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(asked->isClan);
+    shoot(QStringLiteral("empty"));
+}
+
+} // namespace now_tab_test

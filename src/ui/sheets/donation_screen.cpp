@@ -243,6 +243,7 @@ DonationScreen::DonationScreen(QWidget *parent) : QWidget(parent), m_state(new D
     column->addWidget(thanksBox());
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     outer->addWidget(m_scroll);
 
     connect(m_state, &DonationScreenState::changed, this, &DonationScreen::sync);

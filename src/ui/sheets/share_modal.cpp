@@ -155,7 +155,7 @@ ShareModal::ShareModal(ShareModalState::Fields fields, QWidget *parent)
     : QWidget(parent), m_state(new ShareModalState(std::move(fields), this))
 {
     setObjectName(QStringLiteral("share_sheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

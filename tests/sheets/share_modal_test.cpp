@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <qrencode.h>
@@ -253,6 +255,11 @@ TEST_F(ShareModalTest, OpeningThroughTheShareServiceCopiesTheLinkAndTheButtonsCo
     QTest::mouseClick(copyText, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), sheet->state()->shareText());
     EXPECT_EQ(buttonTexts(copyText), (QStringList{QStringLiteral("check_rounded"), QStringLiteral("Copied!")}));
+
+    // With room enough the sheet is as tall as its content: nothing to scroll.
+    auto *body = sheet->findChild<QScrollArea *>(QStringLiteral("share_body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
 
     // Every icon the sheet names is in the icon font.
     for (auto *icon : sheet->findChildren<GlyphIcon *>())

@@ -223,7 +223,7 @@ void DonationIntroCard::paintEvent(QPaintEvent *)
 DonationScreen::DonationScreen(QWidget *parent) : QWidget(parent), m_state(new DonationScreenState(this))
 {
     setObjectName(QStringLiteral("donation_screen"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea;
@@ -233,7 +233,6 @@ DonationScreen::DonationScreen(QWidget *parent) : QWidget(parent), m_state(new D
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(kDonationPad, kDonationPad, kDonationPad, kDonationPad + 16);
     column->setSpacing(kDonationGap);
@@ -243,6 +242,7 @@ DonationScreen::DonationScreen(QWidget *parent) : QWidget(parent), m_state(new D
     column->addWidget(thanksBox());
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     outer->addWidget(m_scroll);
 
     connect(m_state, &DonationScreenState::changed, this, &DonationScreen::sync);

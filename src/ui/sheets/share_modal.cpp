@@ -12,6 +12,7 @@
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -154,15 +155,14 @@ ShareModal::ShareModal(ShareModalState::Fields fields, QWidget *parent)
     : QWidget(parent), m_state(new ShareModalState(std::move(fields), this))
 {
     setObjectName(QStringLiteral("share_sheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // Laid out by hand (resizeEvent): a layout of its own would answer the sheet's height for it,
+    // from the scroll area's hint instead of the body's height.
     m_top = header();
-    column->addWidget(m_top);
+    m_top->setParent(this);
 
     m_body = new QWidget;
     m_body->setAttribute(Qt::WA_TranslucentBackground);
@@ -179,7 +179,10 @@ ShareModal::ShareModal(ShareModalState::Fields fields, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_body);
-    column->addWidget(m_scroll, 1);
+    m_body->setAutoFillBackground(false); // setWidget turned it on
+    // The scroll area keeps the body's layout changes to itself; the sheet's height follows them.
+    m_body->installEventFilter(this);
+    m_scroll->setParent(this);
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
     m_state->opened();
 }
@@ -447,6 +450,22 @@ QSize ShareModal::sizeHint() const
 {
     const int w = width() > 0 ? width() : kNaturalWidth;
     return {kNaturalWidth, heightForWidth(w)};
+}
+
+void ShareModal::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int top = std::min(height(), m_top->hasHeightForWidth() ? m_top->heightForWidth(width())
+                                                                  : m_top->sizeHint().height());
+    m_top->setGeometry(0, 0, width(), top);
+    m_scroll->setGeometry(0, top, width(), height() - top);
+}
+
+bool ShareModal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ShareModal::paintEvent(QPaintEvent *)

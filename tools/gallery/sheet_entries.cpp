@@ -11,6 +11,7 @@
 #include "ui/design/hub.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/sheets/backup_restore_modal.h"
+#include "ui/sheets/backup_restore_modal_state.h"
 #include "ui/sheets/donation_screen.h"
 #include "ui/sheets/share_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
@@ -18,6 +19,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -110,6 +112,17 @@ void useSampleAccounts()
 
 const bool backupSheet = add(QStringLiteral("backup_sheet"), sheetsBackdrop, [](QWidget *page) {
     openSheets().push_back(BackupRestoreModal::show(sheetsContext(page), &sampleClans(), &samplePlayers()));
+});
+
+// After a copy and a failed restore: the confirmation and the error line.
+const bool backupSheetStates = add(QStringLiteral("backup_sheet_states"), sheetsBackdrop, [](QWidget *page) {
+    openSheets().push_back(BackupRestoreModal::show(sheetsContext(page), &sampleClans(), &samplePlayers()));
+    QCoreApplication::processEvents();
+    if (auto *sheet = page->findChild<BackupRestoreModal *>()) {
+        sheet->state()->copyBackup();
+        sheet->field()->setPlainText(QStringLiteral("VL-B2-H4sIAAAAAAAAA6tWKlOyMtJRSlayio5WMgoItFDSUQpKzVRIyS9W8ElMzy9Wi"));
+        sheet->state()->restore();
+    }
 });
 
 const bool verifiedSheet = add(QStringLiteral("verified_accounts_sheet"), sheetsBackdrop, [](QWidget *page) {

@@ -14,6 +14,7 @@
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -155,13 +156,13 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
     exportRow->setSpacing(10);
     const QPointer<BackupRestoreModalState> state(m_state);
     const QPointer<BackupRestoreModal> self(this);
-    BackupActionBox copy = backupAction(QStringLiteral("copy_rounded"), [state] {
+    BackupActionBox copy = backupAction(QStringLiteral("content_copy_rounded"), [state] {
         if (state)
             state->copyBackup();
     });
     copy.box->setObjectName(QStringLiteral("backup_copy"));
     m_copy = copy.box;
-    exportRow->addWidget(copy.box, 3);
+    exportRow->addWidget(copy.box, 1);
     BackupActionBox share = backupAction(QStringLiteral("share_rounded"), [self] {
         if (!self)
             return;
@@ -173,7 +174,7 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
     share.box->setObjectName(QStringLiteral("backup_share"));
     share.box->setBorder([] { return Hub::accent(); }, 1.2);
     share.text->setText(L10n::tr("Compartilhar", "Share", "Compartir"));
-    exportRow->addWidget(share.box, 2);
+    exportRow->addWidget(share.box, 0);
     b->addLayout(exportRow);
     b->addSpacing(24);
 
@@ -209,10 +210,10 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
     m_field = new QPlainTextEdit;
     m_field->setObjectName(QStringLiteral("backup_field"));
     m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_field->setWordWrapMode(QTextOption::WrapAnywhere);
     m_field->document()->setDocumentMargin(0);
     m_field->viewport()->setAutoFillBackground(false);
     auto applyLook = [this] {
@@ -237,6 +238,7 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
     paste->setToolTip(L10n::tr("Colar da Área de Transferência", "Paste from Clipboard", "Pegar del Portapapeles"));
     fieldRow->addWidget(paste, 0, Qt::AlignVCenter);
     b->addWidget(fieldBox);
+    m_field->installEventFilter(this);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         m_state->setCode(m_field->toPlainText());
         fitField();
@@ -274,6 +276,7 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
         },
         46);
     restore->setObjectName(QStringLiteral("backup_restore"));
+    restore->setLabelColor([] { return QColor(Qt::white); });
     b->addWidget(restore);
     b->addSpacing(10);
     auto *close = new PaintedBox([] { return Qt::transparent; }, 14, [] { return Hub::outline(); }, 1.2,
@@ -318,8 +321,20 @@ void BackupRestoreModal::fitField()
 {
     // One line, growing to two as the text wraps.
     const QFontMetrics fm(m_field->font());
-    const int lines = std::clamp(int(m_field->document()->size().height()), 1, 2);
-    m_field->setFixedHeight(fm.lineSpacing() * lines + 4);
+    int lines = int(m_field->document()->size().height());
+    // The hint wraps like text does.
+    if (m_field->document()->isEmpty() && m_field->viewport()->width() > 0)
+        lines = fm.horizontalAdvance(m_field->placeholderText()) > m_field->viewport()->width() ? 2 : 1;
+    lines = std::clamp(lines, 1, 2);
+    m_field->setFixedHeight(fm.lineSpacing() * lines + 2);
+}
+
+bool BackupRestoreModal::eventFilter(QObject *watched, QEvent *event)
+{
+    // A new width may wrap the text (or the hint) differently.
+    if (watched == m_field && event->type() == QEvent::Resize)
+        fitField();
+    return SheetFrame::eventFilter(watched, event);
 }
 
 void BackupRestoreModal::sync()
@@ -329,7 +344,7 @@ void BackupRestoreModal::sync()
     copyBox->setFill(copied ? PaintedBox::ColorFn([] { return Hub::good(); })
                             : PaintedBox::ColorFn([] { return withAlpha(Hub::accent(), 0.14); }));
     if (auto *icon = m_copy->findChild<GlyphIcon *>()) {
-        icon->setName(copied ? QStringLiteral("check_rounded") : QStringLiteral("copy_rounded"));
+        icon->setName(copied ? QStringLiteral("check_rounded") : QStringLiteral("content_copy_rounded"));
         icon->setColorSource(copied ? GlyphIcon::ColorFn([] { return kBackupInk; })
                                     : GlyphIcon::ColorFn([] { return Hub::accent(); }));
     }

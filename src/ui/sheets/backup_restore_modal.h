@@ -35,6 +35,9 @@ public:
     BackupRestoreModalState *state() const { return m_state; }
     QPlainTextEdit *field() const { return m_field; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void sync();
     void fitField();

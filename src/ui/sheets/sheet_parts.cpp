@@ -6,10 +6,12 @@
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace sheet_parts {
 
@@ -19,6 +21,21 @@ TextLabel *label(const QString &text, std::function<const TextStyle &()> style, 
     if (maxLines)
         l->setMaxLines(maxLines);
     return l;
+}
+
+QWidget *paragraphs(const QString &text, std::function<const TextStyle &()> style)
+{
+    auto *column = new QWidget;
+    auto *l = new QVBoxLayout(column);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            l->addSpacing(QFontMetrics(style().font).lineSpacing());
+        else
+            l->addWidget(label(line, style));
+    }
+    return column;
 }
 
 QScrollArea *scrollBody(QWidget *body)

@@ -18,6 +18,8 @@ class TextLabel;
 namespace sheet_parts {
 
 TextLabel *label(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0);
+// One label per line of the text; an empty line leaves a gap of that line's height.
+QWidget *paragraphs(const QString &text, std::function<const TextStyle &()> style);
 QScrollArea *scrollBody(QWidget *body);
 QColor withAlpha(QColor color, qreal alpha);
 // A surface-filled box with 14-px corners around the field; a 1.4-px outline of the colour while

@@ -86,7 +86,7 @@ public:
         auto *msg = label(message, []() -> const TextStyle & { return Hub::body(14, Hub::bad(), 800); });
         msg->setObjectName(QStringLiteral("restricted_message"));
         cl->addWidget(msg);
-        cl->addWidget(label(verified_accounts_sheet::attackEditRulesText(),
+        cl->addWidget(sheet_parts::paragraphs(verified_accounts_sheet::attackEditRulesText(),
                             []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); }));
         cl->addWidget(verified_accounts_sheet::tokenPrivacyNote());
         m_content = content;
@@ -273,7 +273,7 @@ VerifiedAccountsSheet::VerifiedAccountsSheet(StatsRepository *repository, QWidge
     b->addSpacing(12);
 
     // 3. Rules and the privacy note.
-    b->addWidget(label(verified_accounts_sheet::attackEditRulesText(),
+    b->addWidget(sheet_parts::paragraphs(verified_accounts_sheet::attackEditRulesText(),
                        []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); }));
     b->addSpacing(12);
     b->addWidget(verified_accounts_sheet::tokenPrivacyNote());

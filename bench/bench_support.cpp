@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ctime>
 
 namespace bench_support {
 
@@ -247,7 +248,17 @@ struct ProbeState {
     qint64 maxBusyNs = 0;
     qint64 eventStartNs = 0;
     qint64 maxEventNs = 0;
+    qint64 eventCpuStartNs = 0;
+    qint64 maxEventCpuNs = 0;
+    std::string maxCpuEvent;
 };
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 ProbeState &probe()
 {
@@ -270,14 +281,23 @@ public:
         if (s.depth++ == 0) {
             const qint64 start = s.clock.nsecsElapsed();
             s.eventStartNs = start;
+            s.eventCpuStartNs = threadCpuNs();
             if (start - s.lastEndNs > kIdleBreakNs)
                 s.stretchStartNs = start;
         }
+        const QEvent::Type eventType = event->type();
+        // Class names live as long as the program: safe to keep after the receiver is gone.
+        const char *receiverClass = receiver ? receiver->metaObject()->className() : "none";
         const bool handled = QCoreApplication::notify(receiver, event);
         if (--s.depth == 0) {
             s.lastEndNs = s.clock.nsecsElapsed();
             s.maxBusyNs = std::max(s.maxBusyNs, s.lastEndNs - s.stretchStartNs);
             s.maxEventNs = std::max(s.maxEventNs, s.lastEndNs - s.eventStartNs);
+            const qint64 cpu = threadCpuNs() - s.eventCpuStartNs;
+            if (cpu > s.maxEventCpuNs) {
+                s.maxEventCpuNs = cpu;
+                s.maxCpuEvent = std::string(receiverClass) + "/" + std::to_string(int(eventType));
+            }
         }
         return handled;
     }
@@ -329,6 +349,8 @@ LoopProbe probeWhile(const std::function<QCoro::Task<void>()> &start)
     s.stretchStartNs = 0;
     s.maxBusyNs = 0;
     s.maxEventNs = 0;
+    s.maxEventCpuNs = 0;
+    s.maxCpuEvent.clear();
     s.depth = 0;
     s.armed = true;
     sinceTick.start();
@@ -340,6 +362,8 @@ LoopProbe probeWhile(const std::function<QCoro::Task<void>()> &start)
     s.armed = false;
     out.maxBusyMs = double(s.maxBusyNs) / 1e6;
     out.maxEventMs = double(s.maxEventNs) / 1e6;
+    out.maxEventCpuMs = double(s.maxEventCpuNs) / 1e6;
+    out.maxCpuEvent = s.maxCpuEvent;
     if (error)
         std::rethrow_exception(error);
     (void)done;

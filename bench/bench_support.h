@@ -62,6 +62,11 @@ struct LoopProbe {
     double maxBusyMs = 0;
     double maxEventMs = 0; // the longest single top-level event delivery
     double maxTickGapMs = 0;
+    // The most CPU time the loop's thread spent in one top-level event delivery: unlike the wall
+    // times above it does not grow while the thread waits for a core on a loaded machine.
+    double maxEventCpuMs = 0;
+    // That event's receiver class and event type, as "QObject/43".
+    std::string maxCpuEvent;
 };
 // Runs the loop until the task that `start` makes has ended; `start` is called from inside the
 // loop, so the task's synchronous part counts. Rethrows the task's exception.

@@ -18,6 +18,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+#include <QCoroTimer>
 
 #include <future>
 
@@ -136,7 +138,8 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     ApiClient api;
     WarRecordsRoad road(api);
     const QString tag = bench_support::clanTag(1);
-    double maxBusy = 0, maxGap = 0, maxEvent = 0;
+    double maxBusy = 0, maxGap = 0, maxEvent = 0, maxEventCpu = 0;
+    std::string cpuEvent;
     size_t stored = 0;
     for (auto _ : state) {
         auto run = [&]() -> QCoro::Task<void> {
@@ -147,14 +150,44 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
         maxBusy = std::max(maxBusy, probe.maxBusyMs);
         maxGap = std::max(maxGap, probe.maxTickGapMs);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
+        if (probe.maxEventCpuMs > maxEventCpu) {
+            maxEventCpu = probe.maxEventCpuMs;
+            cpuEvent = probe.maxCpuEvent;
+        }
     }
+    state.SetLabel("longest on CPU: " + cpuEvent);
     state.counters["wars"] = double(wars);
     state.counters["stored"] = double(stored);
     state.counters["max_block_ms"] = maxBusy;
     state.counters["max_tick_gap_ms"] = maxGap;
     state.counters["max_event_ms"] = maxEvent;
+    state.counters["max_event_cpu_ms"] = maxEventCpu;
     state.counters["target_ms"] = 16;
 }
 BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same probe over a loop with nothing to do for about as long as a 10 MB read takes: what the
+// machine's load alone does to the gaps, the floor under the figures above.
+void BM_IdleLoopTickGap(benchmark::State &state)
+{
+    bench_support::app();
+    double maxGap = 0, maxEvent = 0, maxEventCpu = 0;
+    for (auto _ : state) {
+        auto idle = []() -> QCoro::Task<void> {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(1500);
+            co_await wait;
+        };
+        const bench_support::LoopProbe probe = bench_support::probeWhile(idle);
+        maxGap = std::max(maxGap, probe.maxTickGapMs);
+        maxEvent = std::max(maxEvent, probe.maxEventMs);
+        maxEventCpu = std::max(maxEventCpu, probe.maxEventCpuMs);
+    }
+    state.counters["max_tick_gap_ms"] = maxGap;
+    state.counters["max_event_ms"] = maxEvent;
+    state.counters["max_event_cpu_ms"] = maxEventCpu;
+}
+BENCHMARK(BM_IdleLoopTickGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -80,4 +80,9 @@ bool looksLikeTag(const QString &text)
     return pattern.match(store(text)).hasMatch();
 }
 
+QString checkedRequest(const QString &text)
+{
+    return looksLikeTag(text) ? request(text) : QString();
+}
+
 } // namespace tag_form

@@ -1,4 +1,5 @@
 #include "services/app_reset.h"
+#include "services/live/war_pair_stats.h"
 
 #include "services/assistant_engine.h"
 #include "core/l10n.h"
@@ -159,9 +160,12 @@ QCoro::Task<bool> AppReset::wipe()
 
     // Not written: the emptied preferences already mean "on".
     AppSettingsState::liveInsights().setValue(true);
-    if (const std::function<void()> forget = hooks().liveWarMemoryReset) {
+    // The war-pair statistics are forgotten always; the hook adds what lives above this layer.
+    {
         try {
-            forget();
+            WarPairStats::reset();
+            if (const std::function<void()> forget = hooks().liveWarMemoryReset)
+                forget();
         } catch (...) {
             logFailure(QStringLiteral("memória da guerra ao vivo"), describe(std::current_exception()));
             ok = false;

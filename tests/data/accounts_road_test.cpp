@@ -2,6 +2,7 @@
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_client.h"
 #include "data/api_exception.h"
@@ -181,6 +182,7 @@ TEST_F(AccountsRoadTest, RegistrationIsLeagueOnlyOnlyForAPrivateLogWithLeagueSco
         const char *name;
         std::optional<std::string> body; // none: the service's own reply
         bool leagueOnly;
+        bool unexpected = false; // no answer of the service: fails instead
     };
     const Case cases[] = {
         {"service's own reply", std::nullopt, false},
@@ -189,13 +191,22 @@ TEST_F(AccountsRoadTest, RegistrationIsLeagueOnlyOnlyForAPrivateLogWithLeagueSco
         {"private, clan scope", R"({"warLog":"private","scope":"clan"})", false},
         {"public league", R"({"warLog":"public","scope":"league"})", false},
         {"blank", "   ", false},
-        {"array", R"([{"warLog":"private","scope":"league"}])", false},
+        {"array", R"([{"warLog":"private","scope":"league"}])", false, true},
+        {"login page", "<html><body>Sign in</body></html>", false, true},
+        {"truncated", R"({"warLog":"private","sco)", false, true},
     };
     for (const Case &c : cases) {
         testsupport::resetService();
         if (c.body)
             rawReply("POST", kClanPath + QStringLiteral("/wars"), *c.body);
-        EXPECT_EQ(await(repo.registerClanWars(QStringLiteral(" 2pq8 "))), c.leagueOnly) << c.name;
+        if (c.unexpected) {
+            const auto e = failure(repo.registerClanWars(QStringLiteral(" 2pq8 ")));
+            ASSERT_TRUE(e) << c.name;
+            EXPECT_EQ(e->message(), QStringLiteral("Unexpected response from the server.")) << c.name;
+            EXPECT_FALSE(e->network()) << c.name;
+        } else {
+            EXPECT_EQ(await(repo.registerClanWars(QStringLiteral(" 2pq8 "))), c.leagueOnly) << c.name;
+        }
         const auto sent = requestsTo(kClanPath + QStringLiteral("/wars"));
         ASSERT_EQ(sent.size(), 1) << c.name;
         EXPECT_EQ(sent[0].method, QStringLiteral("POST"));
@@ -403,6 +414,62 @@ TEST_F(AccountsRoadTest, RefusedTagChangesNeitherTheCatalogNorTheStoredWar)
     EXPECT_EQ(TacticalCatalog::instance().armies(), armiesBefore);
     EXPECT_EQ(TacticalCatalog::instance().baseStyles(), basesBefore);
     EXPECT_EQ(storedTags(war, war.target), tagsBefore);
+}
+
+// A login page, a cut body or a value of another kind where the write's answer belongs: the edit
+// fails with the unexpected-reply text and nothing local changes.
+TEST_F(AccountsRoadTest, TagAnsweredByNoReplyOfTheServiceChangesNothing)
+{
+    const StoredWar war = storeClanWars();
+    const VerifiedAccount editor = verified(war.editor);
+    const QStringList armiesBefore = TacticalCatalog::instance().armies();
+    const auto tagsBefore = storedTags(war, war.target);
+    const QString path = QStringLiteral("/api/wars/*");
+    for (const char *body : {"<html><body>Sign in</body></html>", R"({"ok":tr)", "[1]"}) {
+        SCOPED_TRACE(body);
+        rawReply("PUT", path, body);
+        const auto e = failure(repo.updatePlayerAttackInfo(QStringLiteral("Electro Titan Bats"),
+                                                           QStringLiteral("Box"), editor, war.target, war.warKey));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message(), QStringLiteral("Unexpected response from the server."));
+        EXPECT_EQ(e->statusCode(), std::nullopt);
+        EXPECT_EQ(TacticalCatalog::instance().armies(), armiesBefore);
+        EXPECT_EQ(storedTags(war, war.target), tagsBefore);
+    }
+    // The service's own answer still goes through.
+    await(repo.updatePlayerAttackInfo(QStringLiteral("Electro Titan Bats"), QStringLiteral("Box"), editor,
+                                      war.target, war.warKey));
+    EXPECT_NE(storedTags(war, war.target), tagsBefore);
+}
+
+// A leadership or attack history reply that is no data of its route is a failure: not remembered,
+// so the next call asks again and gets the real answer.
+TEST_F(AccountsRoadTest, ReadsAnsweredByNoReplyOfTheServiceAreNotRemembered)
+{
+    const QString leader = members().value(0).first;
+    const QString leadership = kClanPath + QStringLiteral("/leadership");
+    const QString history = QStringLiteral("/api/players/attack-history");
+    const char *const bodies[] = {"<html>Sign in</html>", R"({"isLeaderOrCoLeader":tr)", R"(["players"])",
+                                  R"({"status":"maintenance"})"};
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        clock.advance(3600LL * 1000);
+        rawReply("GET", leadership, body);
+        EXPECT_FALSE(await(repo.isLeaderOrCoLeader(kClan, leader)));
+        const qsizetype asked = requestsTo(leadership).size();
+        EXPECT_TRUE(await(repo.isLeaderOrCoLeader(kClan, leader)));
+        EXPECT_EQ(requestsTo(leadership).size(), asked + 1);
+
+        rawReply("GET", history, body);
+        const auto e = failure(repo.getAttackHistory({leader}));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message(), QStringLiteral("Unexpected response from the server."));
+        EXPECT_EQ(await(repo.getAttackHistory({leader})).keys(), QStringList{tag_form::request(leader)});
+    }
+    // An object without a "players" object is no history either.
+    clock.advance(3600LL * 1000);
+    rawReply("GET", history, R"({"players":[]})");
+    EXPECT_TRUE(failure(repo.getAttackHistory({leader})));
 }
 
 TEST_F(AccountsRoadTest, EmptyWarKeyOrPlayerTagFailsAsInvalidAttackWithoutSendingOrChanging)

@@ -8,6 +8,7 @@
 #include "data/cache/stats_cache.h"
 #include "data/engines/clan_metrics.h"
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/war_records_road.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 
@@ -227,6 +228,41 @@ TEST_F(ClanSummaryRoadTest, SeveralClansCountSharedWarsOnceAndOneMissingClanFail
     } catch (const ApiException &e) {
         EXPECT_EQ(e.statusCode(), 404);
     }
+}
+
+// Merged lists know a war by its normalised clan tag; a record with a junk clan tag is known by the
+// tag of the clan whose list holds it, so two clans' wars that share a start time both stay.
+TEST_F(ClanSummaryRoadTest, SeveralClansMergeByTheNormalisedTagAndJunkTagsCollideWithNothing)
+{
+    const QString other = QStringLiteral("#8QV9LUY0");
+    const auto war = [](const char *key, const char *clanTag, int daysAgo) {
+        const QDateTime end = kNow.addDays(-daysAgo);
+        return json::Ordered{{"warKey", key},
+                             {"clanTag", clanTag},
+                             {"state", "warEnded"},
+                             {"teamSize", 5},
+                             {"startTime", iso8601::write(end.addDays(-1)).toStdString()},
+                             {"endTime", iso8601::write(end).toStdString()}};
+    };
+    const auto reply = [](const QString &path, json::Ordered wars) {
+        testsupport::addScenario({{"path", path.toStdString()}, {"body", "raw"}, {"rawBody", json::dump(wars)}});
+    };
+    reply(kClanWars, json::Ordered::array({war("A1", "#.", 2), war("S1", " #2pq8 ", 3)}));
+    reply(QStringLiteral("/api/clans/%238QV9LUY0/wars"),
+          json::Ordered::array({war("B1", "#.", 2), war("B2", "../", 4), war("S1", "#2PQ8", 3)}));
+    StatsRepository repo;
+    WarRecordsRoad road(repo.api());
+    const RawRecords merged = await(road.clansWars({QStringLiteral("#2PQ8"), other}, month, true));
+    QStringList keys;
+    for (const RawRecord &r : merged)
+        keys.append(r.text("warKey"));
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("B2"),
+                                 QStringLiteral("S1")}));
+    // The lists held in memory merge the same way.
+    const std::optional<RawRecords> held = road.heldClansWars({QStringLiteral("#2PQ8"), other});
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->size(), merged.size());
 }
 
 TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThreshold)

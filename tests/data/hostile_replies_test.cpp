@@ -85,6 +85,7 @@ protected:
         const auto members = json::objects(json::member(reply.root(), "memberList"));
         ASSERT_GE(members.size(), 2u);
         player = json::readText(members[1], "tag");
+        leader = json::readText(members[0], "tag");
         PlayerSummaryOptions forcePlayer;
         forcePlayer.forceRefresh = true;
         goodPlayer = await(repo.getPlayerSummary(player, month, forcePlayer));
@@ -144,6 +145,7 @@ protected:
     DatePeriod month = DatePeriod::lastDays(60, kNow);
     StatsRepository repo;
     QString player;
+    QString leader;
     ClanSummary goodClan;
     PlayerSummary goodPlayer;
     ClanProfile goodClanProfile;
@@ -163,6 +165,8 @@ struct FailureMode {
     bool liveWarFails;
     // Lists of entries whose every field is null still read, as lists of blank entries.
     bool listsFail = true;
+    // The writes take a blank reply for {"ok": true}, and an object of nulls is an object.
+    bool writesFail = true;
 };
 
 std::vector<FailureMode> failureModes()
@@ -171,8 +175,8 @@ std::vector<FailureMode> failureModes()
     return {
         {"truncated", {{"mangle", "truncate"}}, std::nullopt, false, true},
         {"html login page", {{"body", "html"}}, std::nullopt, false, true},
-        {"blank", {{"body", "blank"}}, std::nullopt, false, false},
-        {"every scalar null", {{"mangle", "nulls"}}, std::nullopt, false, true, false},
+        {"blank", {{"body", "blank"}}, std::nullopt, false, false, true, false},
+        {"every scalar null", {{"mangle", "nulls"}}, std::nullopt, false, true, false, false},
         {"100000 deep", {{"body", "deep"}, {"depth", 100000}}, unexpectedText(), false, true},
         {"bad UTF-8", {{"body", "invalidUtf8"}}, unexpectedText(), false, true},
         {"20 MB", {{"body", "size"}, {"size", 20 * 1000 * 1000}},
@@ -240,6 +244,28 @@ TEST_F(HostileRepliesTest, RepliesThatAreNoDataFailEveryRoadAndLeaveTheStoreAsIt
             EXPECT_EQ(outcome.message.toStdString(),
                       (mode.clientError ? raw.message : unexpectedText()).toStdString());
         }
+        // The accounts' roads: reads fail and are not remembered; the registration fails rather than
+        // pass a page for "not league only". (The attack tag meets the service's own refusal of an
+        // unverified editor first; its odd replies are checked by the accounts road test.)
+        const QString failedWith = mode.clientError ? raw.message : unexpectedText();
+        const std::vector<std::pair<const char *, std::pair<Outcome, bool>>> accounts = {
+            {"attack history", {outcomeOf(repo.getAttackHistory({player, leader})), mode.listsFail}},
+            {"registration", {outcomeOf(repo.registerClanWars(kClan)), mode.writesFail}},
+        };
+        for (const auto &[road, result] : accounts) {
+            SCOPED_TRACE(road);
+            const auto &[outcome, fails] = result;
+            EXPECT_EQ(outcome.failed, fails);
+            if (fails)
+                EXPECT_EQ(outcome.message.toStdString(), failedWith.toStdString());
+        }
+        const int leadershipAsked = testsupport::requestsTo(QStringLiteral("/api/clans/%232PQ8/leadership"));
+        EXPECT_FALSE(await(repo.isLeaderOrCoLeader(kClan, leader)));
+        EXPECT_FALSE(await(repo.isLeaderOrCoLeader(kClan, leader)));
+        // A failed question is not remembered (redirects add requests of their own).
+        if (mode.listsFail && !mode.network)
+            EXPECT_EQ(testsupport::requestsTo(QStringLiteral("/api/clans/%232PQ8/leadership")), leadershipAsked + 2);
+
         const Outcome live = outcomeOf(repo.getLiveWar(kClan, true));
         EXPECT_EQ(live.failed, mode.liveWarFails);
         if (mode.liveWarFails)
@@ -289,8 +315,20 @@ TEST_F(HostileRepliesTest, OddButReadableRepliesKeepEveryRecord)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mangle);
         testsupport::resetService();
+        const std::optional<LiveWar> goodLive = await(repo.getLiveWar(kClan, true));
         everyReply({{"mangle", c.mangle}});
         probe.start();
+        // The live war reads too: odd numbers never drop it.
+        const std::optional<LiveWar> oddLive = await(repo.getLiveWar(kClan, true));
+        ASSERT_EQ(oddLive.has_value(), goodLive.has_value());
+        if (goodLive) {
+            EXPECT_EQ(oddLive->clan.members.size(), goodLive->clan.members.size());
+            EXPECT_EQ(oddLive->opponent.members.size(), goodLive->opponent.members.size());
+            if (c.sameSummary) {
+                EXPECT_EQ(oddLive->clan.stars, goodLive->clan.stars);
+                EXPECT_EQ(oddLive->clan.attacksUsed(), goodLive->clan.attacksUsed());
+            }
+        }
         const ClanSummary clan = forcedClan();
         const PlayerSummary member = forcedPlayer();
         EXPECT_LT(probe.longestGapMs(), kBlockedLoopMs);

@@ -216,7 +216,7 @@ TEST_F(LiveFetchTest, AWarThatDoesNotReadFailsAndPausesTheClan)
                               {"path", singlePath(QStringLiteral("#2PQ8")).toStdString()},
                               {"count", 2},
                               {"body", "raw"},
-                              {"rawBody", R"({"state":"inWar","round":"3"})"}});
+                              {"rawBody", R"({"state":"inWar","clan":[]})"}});
     EXPECT_TRUE(testsupport::failsWith<ApiException>(repo.getLiveWar(QStringLiteral("#2PQ8"))));
     const int sent = requestsTo(singlePath(QStringLiteral("#2PQ8")));
     clock.advance(19000);

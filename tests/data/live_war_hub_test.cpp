@@ -311,7 +311,7 @@ TEST_F(LiveWarHubTest, MessagesThatAreNotWarPushesAreSkippedOneByOne)
         R"({"type":1,"target":"LiveWar","arguments":["#2PQ0"]})",
         R"({"type":1,"target":"LiveWar","arguments":["#2PQ0",[]]})",
         R"({"type":1,"target":"Other","arguments":["#2PQ0",{}]})",
-        R"({"type":1,"target":"LiveWar","arguments":["#2PQ0",{"round":"two"}]})", // unreadable war
+        R"({"type":1,"target":"LiveWar","arguments":["#2PQ0",{"clan":[]}]})", // unreadable war
         R"({"type":3,"invocationId":"1","result":null})",
         R"({"type":"7"})",
     };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTimeZone>
 
 #include <limits>
@@ -329,22 +331,63 @@ TEST(LiveWarTest, AttacksTotalStopsAtTheEndsOfTheRange)
               -std::numeric_limits<qint64>::max());
 }
 
+// Numbers in odd forms never drop the war: numeric text reads as its number (blanks, "+" and a
+// fraction allowed, truncated where a whole number belongs), other kinds as 0.
+TEST(LiveWarTest, NumbersOfOtherFormsReadAsTheNumberOrZeroAndKeepTheWar)
+{
+    struct Case {
+        const char *text;
+        std::function<double(const LiveWar &)> field;
+        double expected;
+    };
+    const auto clanStars = [](const LiveWar &w) { return double(w.clan.stars); };
+    const auto firstMember = [](const LiveWar &w) { return w.clan.members.value(0); };
+    const auto firstAttack = [firstMember](const LiveWar &w) { return firstMember(w).attacks.value(0); };
+    const Case cases[] = {
+        {R"({"round": "3"})", [](const LiveWar &w) { return double(w.round); }, 3},
+        {R"({"round": " +3 "})", [](const LiveWar &w) { return double(w.round); }, 3},
+        {R"({"teamSize": true})", [](const LiveWar &w) { return double(w.teamSize); }, 0},
+        {R"({"teamSize": 15.7})", [](const LiveWar &w) { return double(w.teamSize); }, 15},
+        {R"({"attacksPerMember": [2]})", [](const LiveWar &w) { return double(w.attacksPerMember); }, 0},
+        {R"({"clan": {"stars": "7"}})", clanStars, 7},
+        {R"({"clan": {"stars": "12.5"}})", clanStars, 12},
+        {R"({"clan": {"stars": {"value": 7}}})", clanStars, 0},
+        {R"({"opponent": {"destructionPercentage": {}}})",
+         [](const LiveWar &w) { return w.opponent.destructionPercentage; }, 0},
+        {R"({"opponent": {"destructionPercentage": " 71.5 "}})",
+         [](const LiveWar &w) { return w.opponent.destructionPercentage; }, 71.5},
+        {R"({"clan": {"members": [{"mapPosition": "1"}]}})",
+         [firstMember](const LiveWar &w) { return double(firstMember(w).mapPosition); }, 1},
+        {R"({"clan": {"members": [{"townhallLevel": false}]}})",
+         [firstMember](const LiveWar &w) { return double(firstMember(w).townhallLevel); }, 0},
+        {R"({"clan": {"members": [{"attacks": [{"duration": "95"}]}]}})",
+         [firstAttack](const LiveWar &w) { return double(firstAttack(w).duration); }, 95},
+        {R"({"clan": {"members": [{"attacks": [{"stars": "2.9"}]}]}})",
+         [firstAttack](const LiveWar &w) { return double(firstAttack(w).stars); }, 2},
+        {R"({"clan": {"members": [{"attacks": [{"order": true, "stars": 3}]}]}})",
+         [firstAttack](const LiveWar &w) { return double(firstAttack(w).order + 10 * firstAttack(w).stars); }, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(c.field(read(c.text)), c.expected);
+    }
+    // The members and attacks stay where their numbers were odd.
+    const LiveWar war = read(R"({"clan": {"members": [{"tag": "#A", "mapPosition": "2",
+        "attacks": [{"stars": "3"}, {"stars": []}]}, {"tag": "#B", "mapPosition": 1}]}})");
+    ASSERT_EQ(war.clan.members.size(), 2);
+    EXPECT_EQ(war.clan.members[0].tag, QStringLiteral("#B"));
+    EXPECT_EQ(war.clan.members[1].attacks.size(), 2);
+    EXPECT_EQ(war.clan.members[1].attacks[0].stars, 3);
+}
+
 TEST(LiveWarTest, ValueOfTheWrongKindFailsTheWholeRead)
 {
     const char *const cases[] = {
-        R"({"round": "3"})",
-        R"({"teamSize": true})",
-        R"({"attacksPerMember": [2]})",
         R"({"clan": []})",
         R"({"opponent": "Guerreiros"})",
-        R"({"clan": {"stars": "7"}})",
-        R"({"opponent": {"destructionPercentage": {}}})",
         R"({"clan": {"members": {}}})",
-        R"({"clan": {"members": [{"mapPosition": "1"}]}})",
-        R"({"clan": {"members": [{"townhallLevel": false}]}})",
         R"({"clan": {"members": [{"attacks": "none"}]}})",
-        R"({"clan": {"members": [{"attacks": [{"duration": "95"}]}]}})",
-        R"({"opponent": {"members": [{"attacks": [{"order": true}]}]}})",
+        R"({"opponent": {"members": [{"attacks": 3}]}})",
     };
     for (const QString lang : {"pt", "en", "es"}) {
         L10n::setLang(lang);

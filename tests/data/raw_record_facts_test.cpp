@@ -94,11 +94,26 @@ TEST(RawRecordFacts, TheMergeKeyIsTheIdentityTheRepositoryMergesClansBy)
         R"({"clanTag":12,"startTime":3.0})",
         R"({"clanTag":"#Ç","startTime":"2026-03-01"})",
         R"({})",
+        R"({"clanTag":"#.","startTime":"20260301T100000"})",
+        R"({"clanTag":"../","warKey":"K"})",
     };
     for (const char *text : cases) {
         SCOPED_TRACE(text);
         const RawRecord r = factsRecord(text);
         EXPECT_EQ(QString::fromStdString(r.facts().mergeKey), road_support::mergeIdentity(r));
+    }
+
+    // The tag part is the normalised tag, and nothing of a junk tag.
+    const std::pair<const char *, const char *> keys[] = {
+        {R"({"clanTag":" #2pq8 ","startTime":"S"})", "#2PQ8_S"},
+        {R"({"clanTag":"2PQ8","warKey":"K"})", "#2PQ8_K"},
+        {R"({"clanTag":"#.","startTime":"S"})", "_S"},
+        {R"({"clanTag":"../","startTime":"S"})", "_S"},
+        {R"({"clanTag":"#2PQ8/../x","startTime":"S"})", "_S"},
+    };
+    for (const auto &[text, key] : keys) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(factsRecord(text).facts().mergeKey, key);
     }
 }
 

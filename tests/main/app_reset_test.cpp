@@ -1,6 +1,8 @@
 #include "core/app_config.h"
 #include "services/app_reset.h"
 #include "services/assistant_engine.h"
+#include "services/live/live_war_source.h"
+#include "services/live/war_pair_stats.h"
 #include "core/l10n.h"
 #include "services/match_reminders.h"
 #include "core/palette_flag.h"
@@ -392,6 +394,52 @@ TEST_F(AppResetTest, WithoutARootViewTheResetOnlyWipesAndReportsAFailureOnce)
     AppReset::setLeagueStoreClear(nullptr);
     EXPECT_TRUE(testsupport::await(AppReset::wipe()));
     EXPECT_FALSE(AppReset::takeFailure());
+}
+
+// A source whose clan summaries come at once: what the war-pair statistics keep.
+class SummarySource final : public LiveWarSource {
+public:
+    QCoro::Task<std::optional<LiveWar>> liveWar(QString, bool) override { co_return std::nullopt; }
+    QCoro::Task<LiveWarsResult> liveWarsWithFailures(QStringList, std::chrono::milliseconds) override
+    {
+        co_return LiveWarsResult{};
+    }
+    std::function<void()> watch(const QString &, std::function<void(const LiveWar &)>) override
+    {
+        return [] {};
+    }
+    bool hubConnected() override { return false; }
+    QCoro::Task<AttackHistory> attackHistory(QStringList) override { co_return AttackHistory{}; }
+    QCoro::Task<ClanSummary> clanSummary(QString clanTag, DatePeriod, ClanSummaryOptions) override
+    {
+        ClanSummary summary;
+        summary.tag = clanTag;
+        summary.metrics.attacks = 12;
+        co_return summary;
+    }
+};
+
+// The statistics are forgotten by the wipe itself, beside the hook that the fixture sets.
+TEST_F(AppResetTest, TheWipeForgetsTheWarPairStatisticsBesideTheLiveMemoryHook)
+{
+    populate();
+    SummarySource source;
+    const ClanSummary kept = testsupport::await(
+        WarPairStats::side(source, QStringLiteral("#2PQ8"), QStringLiteral("NORMAL"), 15));
+    EXPECT_EQ(kept.metrics.attacks, 12);
+    const QString key = WarPairStats::keyOf(QStringLiteral("#2PQ8"), QStringLiteral("NORMAL"), 15);
+    ASSERT_TRUE(WarPairStats::contains(key));
+
+    EXPECT_TRUE(testsupport::await(AppReset::wipe())) << failures().join("\n").toStdString();
+    EXPECT_FALSE(WarPairStats::contains(key));
+    EXPECT_EQ(m_liveMemoryResets, 1);
+
+    // Without the hook the statistics still go.
+    AppReset::setLiveWarMemoryReset(nullptr);
+    testsupport::await(WarPairStats::side(source, QStringLiteral("#2PQ8"), QStringLiteral("NORMAL"), 15));
+    ASSERT_TRUE(WarPairStats::contains(key));
+    EXPECT_TRUE(testsupport::await(AppReset::wipe()));
+    EXPECT_FALSE(WarPairStats::contains(key));
 }
 
 // Every operation as the folder store does it, except that clearing fails.

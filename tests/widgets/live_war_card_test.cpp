@@ -10,6 +10,8 @@
 #include "state/app_settings_state.h"
 #include "support/fake_live_source.h"
 #include "ui/design/animation.h"
+#include "ui/design/hub.h"
+#include "ui/design/text_style.h"
 #include "ui/live/live_war_card.h"
 #include "ui/widgets/themed_tooltip.h"
 
@@ -348,6 +350,152 @@ TEST_F(LiveWarCardTest, TheCaptureLeavesOutTheControlsButKeepsTheirSpace)
         for (int dx = 2; dx < int(r.width()) - 2; dx += 3)
             EXPECT_EQ(image.pixel(int(r.left()) + dx, int(r.center().y())), cardColour);
     EXPECT_NE(screen.pixel(2, card->height() / 2), image.pixel(2, card->height() / 2));
+}
+
+// A pushed war with more stars: the clan's count glides from the number on screen to the new one
+// over 700 ms, repainting only the clan's numbers; a card shown afresh shows its count at once.
+TEST_F(LiveWarCardTest, StarCountsGlideToANewValueRepaintingOnlyTheirSide)
+{
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    QWidget window;
+    window.resize(460, 700);
+    auto *card = new LiveWarCard(t, source, LiveCardForm{}, &window);
+    card->resize(440, card->heightForWidth(440));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(card->shownStars(), std::make_pair(8.0, 5.0));
+
+    LiveWar more = cardWar("inWar", kStart.addSecs(30));
+    more.clan.stars = 11;
+    more.clan.members[3].attacks = {cardHit(3, 100, 100)};
+    ASSERT_TRUE(source.push("#2PPY", more));
+    QApplication::processEvents();
+    EXPECT_EQ(card->shownStars().first, 8.0) << "the glide starts from the number on screen";
+    const QRectF clanNumbers = card->regionRect(LiveWarCard::Region::clanNumbers);
+    ASSERT_FALSE(clanNumbers.isEmpty());
+    EXPECT_FALSE(clanNumbers.intersects(card->regionRect(LiveWarCard::Region::opponentNumbers)));
+    const QRect allowed = clanNumbers.toAlignedRect().adjusted(-2, -2, 2, 2);
+
+    const int before = card->paintCount();
+    QList<double> seen;
+    for (int frame = 0; frame < 14; ++frame) {
+        AnimationDriver::advanceForTesting(50);
+        QApplication::processEvents();
+        seen.append(card->shownStars().first);
+    }
+    ASSERT_GT(card->paintCount(), before);
+    for (qsizetype i = before; i < card->paintedRects().size(); ++i) {
+        const QRect r = card->paintedRects()[i];
+        EXPECT_TRUE(allowed.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                                         << " allowed " << allowed.x() << "," << allowed.y() << " " << allowed.width()
+                                         << "x" << allowed.height();
+    }
+    // Rising all the way, past the middle early (ease-out), at the target at 700 ms.
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]);
+    EXPECT_GT(seen[0], 8.0);
+    EXPECT_GT(seen[6], 9.5) << "350 ms of an ease-out cubic glide cover 7/8 of the way";
+    EXPECT_LT(seen[6], 11.0);
+    EXPECT_EQ(seen.last(), 11.0);
+    EXPECT_EQ(card->shownStars().second, 5.0);
+    save(*card, "glide_done"); // a grab paints the whole card: after the count
+
+    // A first value shows at once.
+    LiveWarCard fresh(t, source, LiveCardForm{});
+    EXPECT_EQ(fresh.shownStars(), std::make_pair(11.0, 5.0));
+}
+
+// The compare strip's row change: the new row fades in sliding up while the text goes, over 350 ms,
+// repainting only the strip; every 7 s the next row comes in the same way.
+TEST_F(LiveWarCardTest, TheCompareStripFadesAndSlidesBetweenRowsRepaintingOnlyItself)
+{
+    source.summaryAnswer = [](const QString &tag) {
+        ClanSummary summary;
+        summary.tag = tag;
+        const bool mine = tag == QLatin1String("#2PPY");
+        summary.metrics.attacks = 40;
+        summary.metrics.hitRate = mine ? 0.72 : 0.61;
+        summary.metrics.avgDestruction = mine ? 81.4 : 77.0;
+        summary.metrics.avgDurationSeconds = mine ? 95 : 120;
+        return summary;
+    };
+    LiveWarTracker &t = tracker(cardRow("preparation", kStart.addSecs(5 * 3600)), std::nullopt);
+    QWidget window;
+    window.resize(460, 700);
+    LiveCardForm form;
+    form.onCompare = [] {};
+    auto *card = new LiveWarCard(t, source, form, &window);
+    card->resize(440, card->heightForWidth(440));
+    window.show();
+    QApplication::processEvents();
+    const QRectF strip = card->hitRect(LiveWarCard::Hit::compare);
+    ASSERT_FALSE(strip.isEmpty());
+    const QRect allowed = strip.toAlignedRect().adjusted(-2, -2, 2, 2);
+
+    // The first row replaces the "Compare stats" text.
+    EXPECT_EQ(card->compareSwitchProgress(), 0.0);
+    const int before = card->paintCount();
+    AnimationDriver::advanceForTesting(175);
+    QApplication::processEvents();
+    EXPECT_NEAR(card->compareSwitchProgress(), 0.5, 0.01);
+    // A grab paints the whole card: its paint is left out of the count.
+    const int beforeGrab = card->paintCount();
+    save(*card, "compare_switch_mid");
+    const int afterGrab = card->paintCount();
+    AnimationDriver::advanceForTesting(200);
+    QApplication::processEvents();
+    EXPECT_EQ(card->compareSwitchProgress(), 1.0);
+    ASSERT_GT(card->paintCount(), afterGrab);
+    ASSERT_GT(beforeGrab, before);
+    for (qsizetype i = before; i < card->paintedRects().size(); ++i) {
+        if (i >= beforeGrab && i < afterGrab)
+            continue;
+        const QRect r = card->paintedRects()[i];
+        EXPECT_TRUE(allowed.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                                         << " allowed " << allowed.x() << "," << allowed.y() << " " << allowed.width()
+                                         << "x" << allowed.height();
+    }
+    save(*card, "compare_row");
+
+    // The next row after 7 s.
+    const QImage first = card->grab().toImage();
+    scheduler.advance(7000);
+    QApplication::processEvents();
+    EXPECT_EQ(card->compareSwitchProgress(), 0.0);
+    AnimationDriver::advanceForTesting(400);
+    QApplication::processEvents();
+    EXPECT_NE(card->grab().toImage().copy(strip.toAlignedRect()), first.copy(strip.toAlignedRect()));
+}
+
+// Names too long for one line on a compact square take two lines of a fixed height, shared by
+// both sides; short names fit themselves to one line.
+TEST_F(LiveWarCardTest, LongNamesOnACompactSquareTakeTwoLinesOfOneHeight)
+{
+    const QString meta = QStringLiteral("5v5 · ESPORT");
+    const QString longName = QStringLiteral("Guardiões Eternos da Montanha");
+    EXPECT_EQ(LiveWarCard::compactNameHeight(meta, QStringLiteral("Lobos"), QStringLiteral("Rubra"), 276, 0),
+              std::nullopt);
+    const std::optional<qreal> two = LiveWarCard::compactNameHeight(meta, longName, QStringLiteral("Rubra"), 276, 0);
+    ASSERT_TRUE(two);
+    const qreal line = measureText(Hub::title(13), QStringLiteral("X")).height();
+    EXPECT_NEAR(*two, 2 * line, 2);
+    // A wide centre reserve leaves less room: names that fit beside a narrow one no longer do.
+    const QString mid = QStringLiteral("Lobos do Norte");
+    EXPECT_EQ(LiveWarCard::compactNameHeight(meta, mid, mid, 400, 0), std::nullopt);
+    EXPECT_TRUE(LiveWarCard::compactNameHeight(meta, mid, mid, 300, 200));
+
+    RecentClanWar row = cardRow("inWar", kStart.addSecs(3 * 3600));
+    row.clanName = longName;
+    row.opponentName = QStringLiteral("Tempestade Rubra do Oriente");
+    LiveWarTracker &t = tracker(row, cardWar("inWar", kStart));
+    LiveCardForm compact;
+    compact.compact = true;
+    LiveWarCard square(t, source, compact);
+    square.resize(300, 300);
+    save(square, "compact_two_line_names");
+    // The star rows of both sides stand at the same height below the names.
+    EXPECT_EQ(square.regionRect(LiveWarCard::Region::clanNumbers).top(),
+              square.regionRect(LiveWarCard::Region::opponentNumbers).top());
 }
 
 TEST(LiveWarCardRealTimers, TheStatusFlipsToFinishingAtTheEndByItself)

@@ -12,6 +12,7 @@
 #include "platform/app_paths.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -298,6 +299,16 @@ RawRecords mergedRecords(const RawRecords &start, const RawRecords &incoming, bo
     return pruneRecordsBefore(merged, clan, cutoff);
 }
 
+// Hands the last references of a long list to a worker: freeing thousands of records and the parsed
+// reply they share takes milliseconds that the loop must not spend. A list held elsewhere too only
+// loses a reference there.
+void releaseOffLoop(SharedRawRecords list)
+{
+    if (!list || list->size() <= kInlineMergeRecords)
+        return;
+    (void)QtConcurrent::run([held = std::move(list)]() mutable { held.reset(); });
+}
+
 QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, bool replace, bool clan)
 {
     RawRecords start;
@@ -311,7 +322,9 @@ QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, boo
     }
     // Pure work over copies: on a worker when the lists are long.
     const qint64 cutoff = cutoffMs();
-    const auto merge = [start, incoming, clan, cutoff] { return mergedRecords(start, incoming, clan, cutoff); };
+    // By reference: the lists outlive the worker's run (awaited below), and no copy of the stored
+    // records is left for the loop to release.
+    const auto merge = [&start, &incoming, clan, cutoff] { return mergedRecords(start, incoming, clan, cutoff); };
     SharedRawRecords pruned;
     if (start.size() + incoming.size() > kInlineMergeRecords) {
         pruned = std::make_shared<const RawRecords>(co_await worker::run(merge));
@@ -328,7 +341,13 @@ QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, boo
     // Today, never a later period end: the request asks only for a start day, so the records
     // reach up to now and wars after today have not been seen yet.
     const QString syncTo = dayText(now.date());
-    (clan ? s.memClan : s.memPlayer).insert(key, pruned);
+    auto &memory = clan ? s.memClan : s.memPlayer;
+    SharedRawRecords replaced = memory.value(key);
+    memory.insert(key, pruned);
+    // The copies of the old list go first, so that the worker holds its last reference.
+    start = RawRecords();
+    startHeld.reset();
+    releaseOffLoop(std::move(replaced));
     touch(key);
     (clan ? s.memClanSyncTo : s.memPlayerSyncTo).insert(key, syncTo);
     (clan ? s.memClanSavedAt : s.memPlayerSavedAt).insert(key, now);

@@ -20,24 +20,6 @@ namespace {
         L10n::tr("Guerra ao vivo ilegível.", "Unreadable live war.", "Guerra en vivo ilegible."));
 }
 
-// A numeric field: a number, or absent/null for 0; anything else fails the read.
-const json::Value &strictNumber(const json::Value &v)
-{
-    if (v && !v->is_number())
-        failUnreadable();
-    return v;
-}
-
-qint64 strictInt(const json::Value &v)
-{
-    return json::toInt(strictNumber(v));
-}
-
-double strictReal(const json::Value &v)
-{
-    return json::toReal(strictNumber(v));
-}
-
 // A list field: the object elements of an array; absent/null for none; anything else fails.
 std::vector<json::Element> strictObjects(const json::Value &v)
 {
@@ -71,15 +53,17 @@ constexpr qint64 kPreparationMs = 23LL * 3600 * 1000;
 
 } // namespace
 
+// Numeric fields read tolerantly (json_read.h): numeric text as its number, a fraction truncated where
+// a whole number belongs, an object, an array or a word as 0; none of them fails the war.
 LiveAttack LiveAttack::fromJson(json::Element obj)
 {
     const auto f = json::pick<5>(obj, {"stars", "destructionPercentage", "duration", "defenderTag", "order"});
     LiveAttack a;
-    a.stars = strictInt(f[0]);
-    a.destructionPercentage = strictReal(f[1]);
-    a.duration = strictInt(f[2]);
+    a.stars = json::toInt(f[0]);
+    a.destructionPercentage = json::toReal(f[1]);
+    a.duration = json::toInt(f[2]);
     a.defenderTag = json::toText(f[3]);
-    a.order = strictInt(f[4]);
+    a.order = json::toInt(f[4]);
     return a;
 }
 
@@ -88,9 +72,9 @@ LiveMember LiveMember::fromJson(json::Element obj)
     const auto f = json::pick<5>(obj, {"tag", "townhallLevel", "name", "mapPosition", "attacks"});
     LiveMember m;
     m.tag = json::toText(f[0]);
-    m.townhallLevel = strictInt(f[1]);
+    m.townhallLevel = json::toInt(f[1]);
     m.name = json::toText(f[2]);
-    m.mapPosition = strictInt(f[3]);
+    m.mapPosition = json::toInt(f[3]);
     for (json::Element e : strictObjects(f[4]))
         m.attacks.append(LiveAttack::fromJson(e));
     return m;
@@ -102,8 +86,8 @@ LiveWarSide LiveWarSide::fromJson(json::Element obj)
     LiveWarSide s;
     s.tag = json::toText(f[0]);
     s.name = json::toText(f[1]);
-    s.stars = strictInt(f[2]);
-    s.destructionPercentage = strictReal(f[3]);
+    s.stars = json::toInt(f[2]);
+    s.destructionPercentage = json::toReal(f[3]);
     for (json::Element e : strictObjects(f[4]))
         s.members.append(LiveMember::fromJson(e));
     std::stable_sort(s.members.begin(), s.members.end(),
@@ -170,15 +154,15 @@ LiveWar LiveWar::fromJson(json::Element obj)
     w.endTime = parseTarvokDate(f[3]);
     w.startTime = parseTarvokDate(f[4]);
     w.preparationStartTime = parseTarvokDate(f[5]);
-    w.attacksPerMember = strictInt(f[6]);
-    w.teamSize = strictInt(f[7]);
+    w.attacksPerMember = json::toInt(f[6]);
+    w.teamSize = json::toInt(f[7]);
     w.battleModifier = json::toText(f[8]);
     w.fetchedAt = isoLocal(f[9]);
     w.dataAt = isoLocal(f[10]);
     w.nextDataAt = isoLocal(f[11]);
     w.warType = json::toText(f[12]);
     w.warTag = json::toText(f[13]);
-    w.round = strictInt(f[14]);
+    w.round = json::toInt(f[14]);
     w.season = json::toText(f[15]);
     if (w.isLeague()) {
         // Re-parsed from its compact text so that the kept object owns its own parse.

@@ -19,7 +19,7 @@ struct LiveAttack {
     QString defenderTag;
     qint64 order = 0;
 
-    // Throws ApiException (no status) when a numeric field is neither a number nor null.
+    // Numeric fields read tolerantly: numeric text as its number, anything else not a number as 0.
     static LiveAttack fromJson(json::Element obj);
 
     bool operator==(const LiveAttack &) const = default;
@@ -32,7 +32,7 @@ struct LiveMember {
     qint64 mapPosition = 0;
     QList<LiveAttack> attacks; // in the order given
 
-    // Throws like LiveAttack::fromJson, and when "attacks" is neither an array nor null.
+    // Throws ApiException (no status) when "attacks" is neither an array nor null.
     static LiveMember fromJson(json::Element obj);
 
     bool operator==(const LiveMember &) const = default;
@@ -77,9 +77,10 @@ struct LiveWar {
     // The whole object, kept only for league wars (the league store merges it into its seasons).
     std::optional<json::Document> leagueJson;
 
-    // Throws ApiException (no status, not a network failure) when a numeric field holds a value that
-    // is neither a number nor null, or when "clan", "opponent" (objects), "members" or "attacks"
-    // (arrays) hold a value of another kind. A league war sent with 0 attacks per member reads 1.
+    // Throws ApiException (no status, not a network failure) when "clan", "opponent" (objects),
+    // "members" or "attacks" (arrays) hold a value of another kind; numeric fields never fail it
+    // (numeric text reads as its number, other kinds as 0). A league war sent with 0 attacks per
+    // member reads 1.
     static LiveWar fromJson(json::Element obj);
 
     bool isLeague() const;

@@ -1,6 +1,7 @@
 #include "data/models/raw_record.h"
 
 #include "core/saturating.h"
+#include "core/tag_form.h"
 #include "core/time/iso8601.h"
 #include "data/models/recent_clan_war.h"
 
@@ -448,7 +449,8 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
         f.tagIds.push_back(line.tagId);
     }
     const json::Value &second = m[kStartTime] ? m[kStartTime] : m[kWarKey];
-    f.mergeKey = (json::toText(m[kClanTag]) + QLatin1Char('_') + json::toText(second)).toStdString();
+    f.mergeKey = (tag_form::checkedRequest(json::toText(m[kClanTag])) + QLatin1Char('_') + json::toText(second))
+                     .toStdString();
 
     RawRecord r;
     r.m_d = std::move(d);

@@ -114,8 +114,9 @@ public:
         qint64 opponentStarsSum = 0;    // sum of the lines' bestStars, saturated at the 64-bit ends
         double opponentDestructionSum = 0;
 
-        // "clanTag" "_" "startTime" (else "warKey"), text forms: the record's identity when the
-        // lists of several clans are merged.
+        // "clanTag" in its request form (empty when it is no tag of the game's alphabet) "_"
+        // "startTime" (else "warKey") as text: the record's identity when the lists of several
+        // clans are merged.
         std::string mergeKey;
 
         RawLine self; // the record read as a player line

@@ -25,6 +25,7 @@
 #include <exception>
 
 using road_support::pathSegment;
+using road_support::requireObject;
 using road_support::youngerThan;
 
 namespace {
@@ -53,13 +54,24 @@ QStringList normalizedSortedTags(const QStringList &tags)
     return out;
 }
 
-// Samples are read tolerantly: one odd value never fails the reply.
-QMap<QString, QList<AttackSample>> attackHistoryFrom(json::Element root)
+// A write's reply: blank (read as {"ok": true} by the client) or an object. A page turned into
+// {"status": …}, or any other value, is no answer of the service and must not pass for an accepted write.
+void requireWriteReply(const json::Document &reply)
 {
+    if (!reply.isNull())
+        requireObject(reply);
+}
+
+// Samples are read tolerantly: one odd value never fails the reply. A reply that is no object with a
+// "players" object fails with the unexpected-reply text: it must not be kept as "no history".
+QMap<QString, QList<AttackSample>> attackHistoryFrom(const json::Document &reply)
+{
+    requireObject(reply);
+    const json::Element root = reply.root();
     QMap<QString, QList<AttackSample>> out;
     const json::Value players = json::member(root, "players");
-    if (!root.is_object() || !json::isObject(players))
-        return out;
+    if (!json::isObject(players))
+        throw ApiException(road_support::unexpectedReplyMessage());
     simdjson::dom::object members;
     if (players->get_object().get(members) != simdjson::SUCCESS)
         return out;
@@ -82,6 +94,7 @@ QCoro::Task<bool> AccountsApi::registerClanWars(QString clanTag)
 {
     const QString path = QStringLiteral("/clans/") + pathSegment(tag_form::request(clanTag)) + QStringLiteral("/wars");
     const json::Document reply = co_await m_api.post(path);
+    requireWriteReply(reply);
     co_return isLeagueOnlyRegistration(reply.root());
 }
 
@@ -144,7 +157,9 @@ QCoro::Task<void> AccountsApi::updatePlayerAttackInfo(QString army, QString base
     body["baseStyle"] = baseSlug.value_or(QString()).toStdString();
     body["editorTag"] = editorTag.toStdString();
     body["editorProof"] = editorProof.toStdString();
-    co_await m_api.put(path, std::move(body));
+    const json::Document reply = co_await m_api.put(path, std::move(body));
+    // Nothing local changes unless the service has answered.
+    requireWriteReply(reply);
 
     if (armySlug)
         co_await TacticalCatalog::instance().addArmy(*armySlug);
@@ -168,8 +183,9 @@ QCoro::Task<bool> AccountsApi::isLeaderOrCoLeader(QString clanTag, QString playe
         const QString path = QStringLiteral("/clans/") + pathSegment(clan) + QStringLiteral("/leadership");
         ApiClient::Query query{{QStringLiteral("playerTag"), player}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        const json::Element root = reply.root();
-        answer = root.is_object() && json::toBool(json::member(root, "isLeaderOrCoLeader"), false);
+        // A reply of another shape is a failure: "no" for this call, and not remembered.
+        requireObject(reply);
+        answer = json::toBool(json::member(reply.root(), "isLeaderOrCoLeader"), false);
     } catch (const ApiException &) {
         answer.reset();
     }
@@ -231,7 +247,7 @@ AccountsApi::fetchAttackHistory(QString key, QString joinedTags, quint64 generat
         ApiClient::Query query{{QStringLiteral("tags"), joinedTags},
                                {QStringLiteral("teamSize"), QString::number(kAttackHistoryTeamSize)}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        history = attackHistoryFrom(reply.root());
+        history = attackHistoryFrom(reply);
     } catch (...) {
         failure = std::current_exception();
     }

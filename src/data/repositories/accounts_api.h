@@ -27,7 +27,8 @@ class AccountsApi : public QObject {
 public:
     explicit AccountsApi(ApiClient &api);
 
-    // True when the service can follow only the clan's league wars.
+    // True when the service can follow only the clan's league wars. A reply that is neither blank nor
+    // an object (a page turned into {"status": …} included) fails with the unexpected-reply text.
     QCoro::Task<bool> registerClanWars(QString clanTag);
     // True only for an object whose "warLog" is "private" and whose "scope" is "league" (any case).
     static bool isLeagueOnlyRegistration(json::Element reply);
@@ -40,16 +41,19 @@ public:
     // Sends the slugs under the editor's credentials, then adds them to the tactical catalog and
     // writes them into the stored war records. An empty war key or player tag fails with "invalid
     // attack" before anything is sent; a refusal (401 with the service's reason) changes nothing
-    // locally. The editor is copied before the call returns.
+    // locally, nor does a reply that is neither blank nor an object (the unexpected-reply text). The
+    // editor is copied before the call returns.
     QCoro::Task<void> updatePlayerAttackInfo(QString army, QString baseStyle, const VerifiedAccount &editor,
                                              QString playerTag, QString warKey);
-    // Answers are kept 300 s, false ones too; an ApiException gives false and is not kept.
+    // Answers are kept 300 s, false ones too; an ApiException, or a reply that is no object (a page
+    // turned into {"status": …} included), gives false and is not kept.
     QCoro::Task<bool> isLeaderOrCoLeader(QString clanTag, QString playerTag);
     // The normalised tags of the players of the clan's stored wars (of one war when warKey is
     // given); no request, never fails.
     QCoro::Task<QSet<QString>> cachedWarParticipants(QString clanTag, std::optional<QString> warKey);
     // By normalised tag. The same set of tags within 1800 s shares one request, finished or not; a
-    // failed request is forgotten.
+    // failed request is forgotten. A reply that is no object with a "players" object fails with the
+    // unexpected-reply text.
     QCoro::Task<QMap<QString, QList<AttackSample>>> attackHistory(QStringList tags);
     // An ApiException counts as unhealthy; the time runs until the answer or the failure.
     QCoro::Task<HubHealth> health();

@@ -14,7 +14,8 @@
 
 namespace road_support {
 
-// The identity under which the records of several clans are merged.
+// The identity under which the records of several clans are merged: the clan tag in its request form
+// (empty when it is junk) "_" the start time (else the war key).
 QString mergeIdentity(const RawRecord &record);
 
 // The outcome of one of several fetches awaited together, and when it settled (from 1).

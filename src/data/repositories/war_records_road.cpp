@@ -31,14 +31,17 @@ using road_support::unexpectedReplyMessage;
 
 namespace {
 
-// The identity keys were made with the records (mostly on workers); the loop only compares them.
-RawRecords mergeClans(const std::vector<RawRecords> &lists)
+// The identity keys were made with the records (mostly on workers); the loop only compares them. A
+// record whose clan tag is junk is known by the tag of the clan whose list holds it.
+RawRecords mergeClans(const std::vector<RawRecords> &lists, const QStringList &tags)
 {
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string> seen;
     RawRecords out;
-    for (const RawRecords &list : lists) {
-        for (const RawRecord &r : list) {
-            if (seen.insert(r.facts().mergeKey).second)
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const std::string own = tag_form::checkedRequest(tags.value(qsizetype(i))).toStdString();
+        for (const RawRecord &r : lists[i]) {
+            const std::string &key = r.facts().mergeKey;
+            if (seen.insert(key.starts_with('_') ? own + key : key).second)
                 out.push_back(r);
         }
     }
@@ -173,7 +176,7 @@ QString mergeIdentity(const RawRecord &record)
     json::Value second = record.member("startTime");
     if (!second)
         second = record.member("warKey");
-    return record.text("clanTag") + QLatin1Char('_') + json::toText(second);
+    return tag_form::checkedRequest(record.text("clanTag")) + QLatin1Char('_') + json::toText(second);
 }
 
 QCoro::Task<Settled> settle(QCoro::Task<RawRecords> task, std::shared_ptr<quint64> counter)
@@ -282,7 +285,7 @@ QCoro::Task<RawRecords> WarRecordsRoad::clansWars(QStringList tags, DatePeriod p
     lists.reserve(settled.size());
     for (Settled &s : settled)
         lists.push_back(std::move(s.records));
-    co_return record_readings::sortWarsDesc(mergeClans(lists));
+    co_return record_readings::sortWarsDesc(mergeClans(lists, tags));
 }
 
 std::optional<RawRecords> WarRecordsRoad::heldClansWars(const QStringList &tags) const
@@ -294,13 +297,16 @@ std::optional<RawRecords> WarRecordsRoad::heldClansWars(const QStringList &tags)
         return **held;
     }
     std::vector<RawRecords> lists;
+    QStringList heldTags;
     for (const QString &tag : tags) {
-        if (const auto held = StatsCacheManager::getMemoryClanWars(tag); held && !(*held)->empty())
+        if (const auto held = StatsCacheManager::getMemoryClanWars(tag); held && !(*held)->empty()) {
             lists.push_back(**held);
+            heldTags.append(tag);
+        }
     }
     if (lists.empty())
         return std::nullopt;
-    return record_readings::sortWarsDesc(mergeClans(lists));
+    return record_readings::sortWarsDesc(mergeClans(lists, heldTags));
 }
 
 QCoro::Task<RawRecords> WarRecordsRoad::playerRecords(QString tag, DatePeriod period, bool force)

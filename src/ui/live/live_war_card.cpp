@@ -29,6 +29,7 @@ namespace {
 constexpr qreal kCardIconButton = 28; // a 20-px icon with 4 px around it
 constexpr qreal kCompareStripHeight = 42;
 constexpr qint64 kCompareRotateMs = 7000;
+constexpr int kCompareSwitchMs = 350;
 
 QString cardTextPreparation()
 {
@@ -63,10 +64,22 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
     m_pulse = new AnimationController(2100, this);
     m_pulse->setFollowsReducedMotion(false);
     connect(m_pulse, &AnimationController::valueChanged, this, [this] { update(); });
+    m_compareSwitch = new AnimationController(kCompareSwitchMs, this);
+    m_compareSwitch->setValue(1);
+    connect(m_compareSwitch, &AnimationController::valueChanged, this,
+            [this] { update(hitRect(Hit::compare).toAlignedRect().adjusted(-1, -1, 1, 1)); });
+    const auto sideNumbers = [this](Region region) {
+        const auto changed = [this, region] { updateRegion(region); };
+        return std::make_unique<SideNumbers>(
+            SideNumbers{AnimatedNumber(this, changed), AnimatedNumber(this, changed), AnimatedNumber(this, changed)});
+    };
+    m_clanNumbers = sideNumbers(Region::clanNumbers);
+    m_opponentNumbers = sideNumbers(Region::opponentNumbers);
     connect(&m_tracker, &LiveWarTracker::changed, this, [this] {
         relayout();
         scheduleEnd();
         loadCompare();
+        syncCompare();
     });
     connect(&m_tracker, &LiveWarTracker::pulse, this, [this] { m_pulse->forward(anim::Curve::linear, 0.0); });
     connect(&m_tracker, &LiveWarTracker::countdownChanged, this, [this] {
@@ -102,6 +115,65 @@ qreal LiveWarCard::fitNameFontSize(const QString &name, qreal width)
     return std::max(15 * width / m, 10.0);
 }
 
+std::optional<qreal> LiveWarCard::compactNameHeight(const QString &meta, const QString &clanName,
+                                                   const QString &opponentName, qreal width, qreal centreReserve)
+{
+    const qreal c = std::max(measureText(Hub::body(10, Hub::textDim(), 800), meta).width() + 8, centreReserve);
+    const qreal room = (width - c) / 2 - 20 - 8;
+    const TextStyle &one = Hub::title(12);
+    if (measureText(one, clanName).width() <= room && measureText(one, opponentName).width() <= room)
+        return std::nullopt;
+    // Two words at a width of 1 wrap onto exactly two lines.
+    return measureText(Hub::title(13), QStringLiteral("X X"), 1, 2).height();
+}
+
+std::pair<double, double> LiveWarCard::shownStars() const
+{
+    return {m_clanNumbers->stars.shown(), m_opponentNumbers->stars.shown()};
+}
+
+qreal LiveWarCard::compareSwitchProgress() const
+{
+    return m_compareSwitch->value();
+}
+
+void LiveWarCard::syncNumbers()
+{
+    const RecentClanWar &row = m_tracker.params().war;
+    const LiveWar *live = m_tracker.live().get();
+    const auto set = [](AnimatedNumber &n, std::optional<double> value) {
+        if (value)
+            n.setValue(std::round(*value));
+        else
+            n.clear();
+    };
+    const auto side = [&](SideNumbers &n, const LiveWarSide *s, qint64 rowStars, double rowDestruction) {
+        set(n.stars, double(s ? s->stars : rowStars));
+        set(n.destruction, s ? s->attackersAvgDestruction() : std::optional<double>(rowDestruction));
+        set(n.time, s ? s->attackersAvgDuration() : std::nullopt);
+    };
+    side(*m_clanNumbers, live ? &live->clan : nullptr, row.stars, row.avgDestruction);
+    side(*m_opponentNumbers, live ? &live->opponent : nullptr, row.opponentStars, row.opponentDestruction);
+}
+
+void LiveWarCard::syncCompare()
+{
+    const QList<live_card::CompareStat> rows =
+        live_card::compareRows(m_clanSummary, m_opponentSummary, m_tracker.live().get());
+    std::optional<live_card::CompareStat> now;
+    if (!rows.isEmpty())
+        now = rows[m_compareTick % rows.size()];
+    const bool sameRow = now.has_value() == m_compareShown.has_value() && (!now || now->label == m_compareShown->label);
+    if (sameRow) {
+        m_compareShown = now; // its values may have changed; the row stays in place
+        return;
+    }
+    m_compareLeaving = m_compareShown;
+    m_compareShown = now;
+    m_compareSwitch->setValue(0);
+    m_compareSwitch->animateTo(1, kCompareSwitchMs, anim::Curve::linear);
+}
+
 QSize LiveWarCard::sizeHint() const
 {
     return QSize(420, heightForWidth(420));
@@ -114,6 +186,7 @@ int LiveWarCard::heightForWidth(int width) const
 
 void LiveWarCard::relayout()
 {
+    syncNumbers();
     const qreal k = scale();
     m_layout = run(nullptr, width() / k, height() / k, false);
     if (!m_form.compact)
@@ -209,8 +282,10 @@ void LiveWarCard::loadCompare()
         if (self->m_compareTimer == 0)
             self->m_compareTimer = Scheduler::current().schedulePeriodic(kCompareRotateMs, [s = self.data()] {
                 ++s->m_compareTick;
+                s->syncCompare();
                 s->update(s->hitRect(Hit::compare).toAlignedRect());
             });
+        self->syncCompare();
         self->update();
     };
     one(m_tracker.params().clanTag, row.modality, true);
@@ -471,6 +546,8 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         std::optional<double> destruction;
         std::optional<double> time;
         std::optional<std::pair<qint64, qint64>> counts;
+        const SideNumbers *numbers;
+        Region numbersRegion;
     };
     const auto countsOf = [&](const LiveWarSide &side) -> std::optional<std::pair<qint64, qint64>> {
         if (!live)
@@ -489,7 +566,9 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                             live ? live->clan.stars : row.stars,
                             live ? live->clan.attackersAvgDestruction() : std::optional<double>(row.avgDestruction),
                             live ? live->clan.attackersAvgDuration() : std::nullopt,
-                            live ? countsOf(live->clan) : std::nullopt};
+                            live ? countsOf(live->clan) : std::nullopt,
+                            m_clanNumbers.get(),
+                            Region::clanNumbers};
     const SideArgs opponentSide{false,
                                 Hub::info(),
                                 opponentName,
@@ -500,12 +579,30 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                                 live ? live->opponent.attackersAvgDestruction()
                                      : std::optional<double>(row.opponentDestruction),
                                 live ? live->opponent.attackersAvgDuration() : std::nullopt,
-                                live ? countsOf(live->opponent) : std::nullopt};
+                                live ? countsOf(live->opponent) : std::nullopt,
+                                m_opponentNumbers.get(),
+                                Region::opponentNumbers};
+    // Two-line names on a compact card when either name does not fit one line.
+    std::optional<qreal> twoLineHeight;
+    if (compact) {
+        QString longest;
+        for (const QString &m : meta)
+            if (measureText(Hub::body(10, Hub::textDim(), 800), m).width() >
+                measureText(Hub::body(10, Hub::textDim(), 800), longest).width())
+                longest = m;
+        twoLineHeight = compactNameHeight(longest, clanName, opponentName, inner, compactTimeBlock ? 96 : 0);
+    }
+    const auto nameStyleOf = [&](const QString &name, qreal room, const QColor &colour) -> const TextStyle & {
+        if (!compact)
+            return Hub::title(14, colour);
+        return twoLineHeight ? Hub::title(13, colour) : Hub::title(fitNameFontSize(name, room), colour);
+    };
+    const int nameLines = compact && !twoLineHeight ? 1 : 2;
     const auto nameHeight = [&](const QString &name, bool hasOpen) {
         const qreal room = sideW - (hasOpen ? 20 : 0);
-        if (compact)
-            return measureText(Hub::title(fitNameFontSize(name, room)), name, room, 1).height();
-        return measureText(Hub::title(14), name, room, 2).height();
+        if (twoLineHeight)
+            return *twoLineHeight;
+        return measureText(nameStyleOf(name, room, Hub::text()), name, room, nameLines).height();
     };
     const auto side = [&](const SideArgs &s, qreal left) {
         const Qt::Alignment align = s.start ? Qt::AlignLeft : Qt::AlignRight;
@@ -513,14 +610,13 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         const qreal room = sideW - (s.hasOpen ? 20 : 0);
         const qreal blockH = compact ? nameHeight(s.name, s.hasOpen)
                                      : std::max(nameHeight(s.name, s.hasOpen), nameHeight(s.otherName, s.hasOpen));
-        const TextStyle &nameStyle = compact ? Hub::title(fitNameFontSize(s.name, room), s.colour)
-                                             : Hub::title(14, s.colour);
-        const QSizeF ns = measureText(nameStyle, s.name, room, compact ? 1 : 2);
+        const TextStyle &nameStyle = nameStyleOf(s.name, room, s.colour);
+        const QSizeF ns = measureText(nameStyle, s.name, room, nameLines);
         const qreal nameLeft = s.start ? left : left + sideW - ns.width() - (s.hasOpen ? 20 : 0);
         const qreal nameTop = sy + (blockH - ns.height()) / 2;
         if (p)
             drawText(*p, QRectF(nameLeft, nameTop, ns.width() + 1, ns.height()), nameStyle, s.name, align,
-                     compact ? 1 : 2);
+                     nameLines);
         if (s.hasOpen) {
             const QRectF icon(nameLeft + ns.width() + 1, nameTop + (ns.height() - 20) / 2, 20, 20);
             iconButton(s.openHit, icon, "open_in_new", s.colour, 14,
@@ -529,8 +625,10 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         sy += blockH + 6;
         if (!inWar)
             return sy;
+        const qreal numbersTop = sy;
         const TextStyle &starStyle = Hub::title(34, Hub::text());
-        const QString stars = QString::number(s.stars);
+        // The gliding number on screen, rounded for display.
+        const QString stars = QString::number(qint64(std::llround(s.numbers->stars.shown())));
         const QSizeF ss = measureText(starStyle, stars);
         const qreal rowW = ss.width() + 4 + 24;
         const qreal sx = s.start ? left : left + sideW - rowW;
@@ -539,8 +637,12 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             icons::paint(*p, QRectF(sx + ss.width() + 4, sy + (ss.height() - 24) / 2, 24, 24), "star", Hub::gold(), 24);
         }
         sy += ss.height() + 2;
+        const auto numbersDone = [&](qreal bottom) {
+            out.regions[int(s.numbersRegion)] = QRectF(left, numbersTop, sideW, bottom - numbersTop);
+            return bottom;
+        };
         if (!s.destruction && !s.counts)
-            return sy;
+            return numbersDone(sy);
         const qreal size = compact ? 11.5 : 13;
         const TextStyle &st = Hub::body(size, Hub::textDim(), 800);
         struct Item {
@@ -551,9 +653,10 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         if (s.counts)
             items.append({QStringLiteral("sword"), QStringLiteral("%1/%2").arg(s.counts->first).arg(s.counts->second)});
         if (s.destruction)
-            items.append({QStringLiteral("local_fire_department"), Format::percent(*s.destruction)});
+            items.append({QStringLiteral("local_fire_department"),
+                          Format::percent(std::round(s.numbers->destruction.shown()))});
         if (s.time)
-            items.append({QStringLiteral("timer"), Format::duration(*s.time)});
+            items.append({QStringLiteral("timer"), Format::duration(std::round(s.numbers->time.shown()))});
         const qreal gap = size >= 13 ? 8 : 6;
         // A wrapping line: items move to the next line when the side's width is used up.
         QList<QList<std::pair<Item, qreal>>> lines(1);
@@ -586,7 +689,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             }
             sy += lineH;
         }
-        return sy;
+        return numbersDone(sy);
     };
     const qreal clanBottom = side(clanSide, pad);
     const qreal opponentBottom = side(opponentSide, pad + sideW + centreW);
@@ -856,19 +959,21 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             icons::paint(*p, lead, "compare_arrows", Hub::accent(), 20);
             icons::paint(*p, QRectF(strip.right() - 30, strip.top(), 30, strip.height()), "chevron_right",
                          Hub::accent(), 20);
-            const QList<CompareStat> rows = compareRows(m_clanSummary, m_opponentSummary, live);
             const QRectF body = strip.adjusted(50, 0, -34, 0);
-            if (rows.isEmpty()) {
-                drawText(*p, body, Hub::title(12, Hub::accent()),
-                         L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"),
-                         Qt::AlignHCenter | Qt::AlignVCenter, 1);
-            } else {
-                const CompareStat &r = rows[m_compareTick % rows.size()];
-                const qreal unit = body.width() / 8;
+            // One content of the strip: a row, or the "Compare stats" text without one.
+            const auto content = [&](const std::optional<CompareStat> &row, QRectF at) {
+                if (!row) {
+                    drawText(*p, at, Hub::title(12, Hub::accent()),
+                             L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"),
+                             Qt::AlignHCenter | Qt::AlignVCenter, 1);
+                    return;
+                }
+                const CompareStat &r = *row;
+                const qreal unit = at.width() / 8;
                 const auto sideText = [&](const QString &text, const QRectF &rect, const QColor &c, bool ahead,
                                           Qt::Alignment align) {
                     p->save();
-                    p->setOpacity(ahead ? 1.0 : 0.65);
+                    p->setOpacity(p->opacity() * (ahead ? 1.0 : 0.65));
                     QRectF textRect = rect;
                     if (ahead) {
                         const QRectF tri(align & Qt::AlignLeft ? rect.left() : rect.right() - 12,
@@ -880,13 +985,27 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                     drawText(*p, textRect, Hub::title(size, c), text, align | Qt::AlignVCenter, 1);
                     p->restore();
                 };
-                sideText(r.mine, QRectF(body.left(), body.top(), 3 * unit, body.height()), Hub::accent(),
-                         r.better == 1, Qt::AlignLeft);
-                drawText(*p, QRectF(body.left() + 3 * unit, body.top(), 2 * unit, body.height()),
+                sideText(r.mine, QRectF(at.left(), at.top(), 3 * unit, at.height()), Hub::accent(), r.better == 1,
+                         Qt::AlignLeft);
+                drawText(*p, QRectF(at.left() + 3 * unit, at.top(), 2 * unit, at.height()),
                          Hub::body(12, Hub::textDim(), 800), r.label, Qt::AlignHCenter | Qt::AlignVCenter, 2);
-                sideText(r.theirs, QRectF(body.left() + 5 * unit, body.top(), 3 * unit, body.height()), Hub::info(),
+                sideText(r.theirs, QRectF(at.left() + 5 * unit, at.top(), 3 * unit, at.height()), Hub::info(),
                          r.better == -1, Qt::AlignRight);
+            };
+            // A row change: the new content fades in sliding up from half its height below, the old
+            // one fades out sliding down the same way.
+            const qreal t = m_compareSwitch->value();
+            p->save();
+            p->setClipRect(body, Qt::IntersectClip);
+            if (t < 1) {
+                p->save();
+                p->setOpacity(1 - t);
+                content(m_compareLeaving, body.translated(0, t * body.height() / 2));
+                p->restore();
             }
+            p->setOpacity(t);
+            content(m_compareShown, body.translated(0, (1 - t) * body.height() / 2));
+            p->restore();
         }
         y += kCompareStripHeight;
     }

@@ -4,17 +4,23 @@
 // tracker's state (the war row, the live war, the countdown, the win chance and the swing). The
 // mosaic's compact form is laid out at the square's size divided by the scale and drawn scaled, so
 // pointer positions are mapped back the same way. The countdowns, the read indicator, the stale
-// label and the status label repaint only their own regions on the one-second tick.
+// label and the status label repaint only their own regions on the one-second tick; the star counts
+// and side statistics glide to new values repainting only their side's numbers, and the compare
+// strip fades and slides between rows repainting only itself.
 
 #include "data/models/clan_summary.h"
+#include "services/live/live_card_rules.h"
 #include "services/live/live_war_tracker.h"
+#include "ui/live/animated_number.h"
 
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class AnimationController;
 class LiveWarSource;
@@ -38,7 +44,7 @@ class LiveWarCard : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Region { countdown, status, indicator, stale };
+    enum class Region { countdown, status, indicator, stale, clanNumbers, opponentNumbers };
     enum class Hit { openClan, openOpponent, recap, download, league, toggle, stream, compare, collapse };
 
     // The tracker must outlive the card; source feeds the compare headline.
@@ -64,6 +70,15 @@ public:
 
     // Font size that fits a name on one line in width w (15 when it fits, never below 10).
     static qreal fitNameFontSize(const QString &name, qreal width);
+    // The fixed height of two-line names on a compact card, or none when both names fit one line:
+    // given the longest compact meta line, the two names, the width available and the width kept
+    // for the centre (96 with the compact time block, else 0).
+    static std::optional<qreal> compactNameHeight(const QString &meta, const QString &clanName,
+                                                  const QString &opponentName, qreal width, qreal centreReserve);
+    // The numbers on screen of the star counts (clan, opponent), gliding after a change.
+    std::pair<double, double> shownStars() const;
+    // The compare strip's row change: 0 when it starts, 1 at rest.
+    qreal compareSwitchProgress() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,10 +94,17 @@ private:
         QRectF rect;
         QString tooltip;
     };
+    static constexpr int kRegionCount = 6;
     struct Layout {
         qreal height = 0;
-        QRectF regions[4];
+        QRectF regions[kRegionCount];
         QList<HitRegion> hits;
+    };
+    // The gliding numbers of one side.
+    struct SideNumbers {
+        AnimatedNumber stars;
+        AnimatedNumber destruction;
+        AnimatedNumber time;
     };
 
     // Lays the card out at logical width w (height h for a compact square) and, with a painter,
@@ -93,6 +115,10 @@ private:
     void scheduleEnd();
     void updateRegion(Region region);
     void loadCompare();
+    // Sets the gliding numbers' targets from the war shown now.
+    void syncNumbers();
+    // Starts the strip's fade and slide when the row to show is not the one shown.
+    void syncCompare();
     qreal scale() const { return m_form.compact ? m_form.scale : 1.0; }
 
     LiveWarTracker &m_tracker;
@@ -111,4 +137,10 @@ private:
     std::optional<ClanSummary> m_opponentSummary;
     int m_compareTick = 0;
     quint64 m_compareTimer = 0;
+    // The strip's content: a row, or none for the "Compare stats" text; the one going out.
+    std::optional<live_card::CompareStat> m_compareShown;
+    std::optional<live_card::CompareStat> m_compareLeaving;
+    AnimationController *m_compareSwitch = nullptr;
+    std::unique_ptr<SideNumbers> m_clanNumbers;
+    std::unique_ptr<SideNumbers> m_opponentNumbers;
 };

@@ -13,6 +13,7 @@
 #include "ui/band/band_scaffold.h"
 #include "ui/components/cards.h"
 #include "ui/components/result_marks.h"
+#include "ui/components/rows.h"
 #include "ui/design/app_layout.h"
 #include "ui/hub/module_columns.h"
 #include "ui/shell/fan_content_disclaimer.h"

@@ -4,6 +4,7 @@
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/band/band_fold.h"
 #include "ui/band/band_scaffold.h"
+#include "ui/band/band_scroll_area.h"
 #include "ui/components/cards.h"
 #include "ui/design/app_layout.h"
 #include "ui/hub/module_columns.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/masonry.h"
 #include "ui/widgets/usage_seen.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +121,14 @@ void ProfileContent::buildFor(int columns)
     replaceIn(m_bandSlot, m_band, profile_home::homeBand(m_data, m_env, columns));
     replaceIn(m_blockSlot, m_block, buildBlock(columns));
     m_building = false;
+    remeasureList();
+}
+
+void ProfileContent::remeasureList()
+{
+    // The list measures its content when it is resized; content built or shown after that (a
+    // page taller than the list) would keep the list's first measure and be squeezed into it.
+    QCoreApplication::postEvent(m_scaffold->list(), new QEvent(QEvent::LayoutRequest));
 }
 
 QWidget *ProfileContent::buildBlock(int columns)
@@ -191,6 +201,7 @@ void ProfileContent::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     buildFor(AppLayout::columnsOf(this));
+    remeasureList();
 }
 
 QWidget *buildProfileContent(HubProfileTabState &state, const HomeData &data, ProfileEnv env, QWidget *parent)

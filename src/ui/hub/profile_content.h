@@ -57,6 +57,7 @@ protected:
 private:
     void buildFor(int columns);
     QWidget *buildBlock(int columns);
+    void remeasureList();
 
     QPointer<HubProfileTabState> m_state;
     HomeData m_data;

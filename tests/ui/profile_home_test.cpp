@@ -455,6 +455,35 @@ TEST_F(ProfileHomeTest, TheRecentWarsCardsShowThreeRowsAndTheLinkOrTheEmptyListW
     EXPECT_EQ(emptyBelow->findChild<CardLink *>(), nullptr);
 }
 
+TEST_F(ProfileHomeTest, TheRecentWarsBandCardFitsItsRowsToThePerformanceCardsHeightAndKeepsItsLink)
+{
+    ProfileEnv env = envFor(true);
+    QList<RecentClanWar> wars;
+    for (int i = 0; i < 12; ++i)
+        wars << clanWar("warEnded");
+    const HomeData d = clanData(wars);
+    QList<BandCardRow::Entry> entries{{profile_home::performanceBandCard(d, env, false), nullptr},
+                                      {profile_home::recentWarsBandCard(d, env, false), nullptr}};
+    auto *row = new BandCardRow(entries, true);
+    auto host = shown(row, 760);
+    const QList<QRect> places = row->place(row->width());
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places[1].height(), places[0].height());
+    const QList<FoldingBandCard *> cards = row->findChildren<FoldingBandCard *>();
+    ASSERT_EQ(cards.size(), 2);
+    QWidget *recent = cards[1];
+    auto *link = recent->findChild<CardLink *>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisibleTo(recent));
+    const QRect linkBox(link->mapTo(recent, QPoint(0, 0)), link->size());
+    EXPECT_LE(linkBox.bottom(), recent->height()) << "the link stays inside the card";
+    int shownRows = 0;
+    for (ListRow *r : recent->findChildren<ListRow *>())
+        shownRows += r->isVisibleTo(recent) ? 1 : 0;
+    EXPECT_GE(shownRows, 1);
+    EXPECT_LE(shownRows, 3);
+}
+
 TEST_F(ProfileHomeTest, HomeActionsShowOnlyTheActionsThatHaveAScreenEachWithItsTooltip)
 {
     const HomeData d = clanData();

@@ -25,6 +25,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/hub/profile_content.h"
 #include "ui/hub/profile_home_model.h"
+#include "ui/nav/hub_page.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,8 @@ protected:
         ProfileEnv env;
         env.openCompare = [] {};
         env.share = [] {};
+        // Fills drawn at their end: the pictures show the values, not a moment of the animation.
+        AnimationDriver::setManualTimeForTesting(true);
         for (const bool light : {true, false}) {
             PaletteFlag::setLight(light);
             applyTheme();
@@ -126,8 +129,29 @@ protected:
                                              .arg(width);
                     EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
                 }
+                // The two pages the cards open.
+                ProfileEnv pageEnv;
+                pageEnv.isClan = isClan;
+                pageEnv.filters = &filters;
+                const QList<std::pair<QString, HubPage *>> pages{
+                    {QStringLiteral("metrics"), profile_home::allMetricsPage(data, pageEnv)},
+                    {QStringLiteral("history"), profile_home::warHistoryPage(data, pageEnv)}};
+                for (const auto &[kind, page] : pages) {
+                    window = std::make_unique<QWidget>();
+                    window->resize(800, 900);
+                    auto *box = new QVBoxLayout(window.get());
+                    box->setContentsMargins(0, 0, 0, 0);
+                    box->addWidget(page);
+                    window->show();
+                    QApplication::processEvents();
+                    const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
+                                             .arg(folder, name, kind, light ? QStringLiteral("light") : QStringLiteral("dark"),
+                                                  QString::fromLatin1(lang));
+                    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+                }
             }
         }
+        AnimationDriver::setManualTimeForTesting(false);
         L10n::setLang(QStringLiteral("en"));
     }
 

@@ -27,7 +27,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -233,9 +232,9 @@ void WidthSwitch::resizeEvent(QResizeEvent *event)
     }
 }
 
-LabeledAction::LabeledAction(const QString &icon, std::function<QString()> label, std::function<void()> onTap,
+LabeledAction::LabeledAction(const QString &icon, std::function<QString()> label, TapFn onTap,
                              const QString &tooltip, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_onTap(std::move(onTap))
+    : TapSurface(std::move(onTap), kTileRadius, parent), m_icon(icon)
 {
     setToolTip(tooltip);
     setCursor(Qt::PointingHandCursor);
@@ -261,27 +260,7 @@ void LabeledAction::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(tile, kTileRadius, kTileRadius);
     p.fillPath(shape, Hub::surface());
-    if (m_pressed)
-        p.fillPath(shape, QColor(0, 0, 0, 20));
     icons::paint(p, tile, m_icon, Hub::text(), kIconSize);
-}
-
-void LabeledAction::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    update();
-}
-
-void LabeledAction::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_pressed)
-        return;
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
 }
 
 namespace profile_home {

@@ -12,6 +12,7 @@
 
 #include "data/hub/hub_metric.h"
 #include "services/hub/home_data.h"
+#include "ui/components/tap_surface.h"
 #include "ui/hub/war_row.h"
 
 #include <QWidget>
@@ -74,7 +75,7 @@ private:
 
 // The labelled action button: a 60 × 60 tile (Hub::surface, corners 18) with a 24-px icon, 8 px,
 // and the label (13 w600, centred, at most two lines); the whole button is the tap area.
-class LabeledAction : public QWidget {
+class LabeledAction : public TapSurface {
     Q_OBJECT
 
 public:
@@ -83,22 +84,18 @@ public:
     static constexpr int kIconSize = 24;
     static constexpr int kLabelGap = 8;
 
-    LabeledAction(const QString &icon, std::function<QString()> label, std::function<void()> onTap,
-                  const QString &tooltip, QWidget *parent = nullptr);
+    LabeledAction(const QString &icon, std::function<QString()> label, TapFn onTap, const QString &tooltip,
+                  QWidget *parent = nullptr);
 
     QString icon() const { return m_icon; }
     TextLabel *label() const { return m_label; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString m_icon;
     TextLabel *m_label;
-    std::function<void()> m_onTap;
-    bool m_pressed = false;
 };
 
 namespace profile_home {

@@ -44,6 +44,7 @@ struct FakeHubSource {
         std::optional<DatePeriod> comparePeriod;
         std::optional<int> teamSize;
         bool forceRefresh = false;
+        std::optional<Modality> modality;
     };
 
     // Replies; a summary of a tag without an entry names the tag.
@@ -107,7 +108,7 @@ struct FakeHubSource {
             return replyAfter<std::optional<PlayerProfile>>(0, [profile] { return profile; });
         };
         s.clanSummary = [f](QString tag, DatePeriod, ClanSummaryOptions o) {
-            f->summaryCalls.append({tag, o.clanTags, o.comparePeriod, o.teamSize, o.forceRefresh});
+            f->summaryCalls.append({tag, o.clanTags, o.comparePeriod, o.teamSize, o.forceRefresh, o.modality});
             const ClanSummary summary = f->clanSummaryOf(tag);
             const auto error = f->summaryError;
             return replyAfter<ClanSummary>(f->summaryDelayMs, [summary, error] {
@@ -117,7 +118,7 @@ struct FakeHubSource {
             });
         };
         s.playerSummary = [f](QString tag, DatePeriod, PlayerSummaryOptions o) {
-            f->summaryCalls.append({tag, o.clanTags, o.comparePeriod, o.teamSize, o.forceRefresh});
+            f->summaryCalls.append({tag, o.clanTags, o.comparePeriod, o.teamSize, o.forceRefresh, o.modality});
             const PlayerSummary summary = f->playerSummaryOf(tag);
             const auto error = f->summaryError;
             return replyAfter<PlayerSummary>(f->summaryDelayMs, [summary, error] {

@@ -61,7 +61,10 @@ void Fold::placeChild()
 {
     // While fading, the child is drawn by paintEvent; it stays shown (its views keep running) but
     // lies outside the fold, so that it neither paints itself nor takes the pointer.
-    m_child->setGeometry(0, fading() ? kAway : 0, width(), childHeight(width()));
+    // Fully open, the child takes the fold's own height: a fold that its card stretches (a body
+    // that fills the card) hands the room on, so that a column inside can fit itself to it.
+    const int h = m_factor >= 1 && height() > 0 ? height() : childHeight(width());
+    m_child->setGeometry(0, fading() ? kAway : 0, width(), h);
 }
 
 void Fold::paintEvent(QPaintEvent *)

@@ -19,9 +19,10 @@ class HubProfileTab : public QWidget, public HeaderInsetAware {
     Q_OBJECT
 
 public:
-    // content builds the page for one home data; compare hooks may be empty (no compare mode).
-    HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody::ContentBuilder content,
-                  HubProfileBody::CompareHooks compare = {}, QWidget *parent = nullptr);
+    // The body shows the profile page for each home data unless content is given; compare hooks may
+    // be empty (no compare mode).
+    HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent = nullptr,
+                  HubProfileBody::ContentBuilder content = {}, HubProfileBody::CompareHooks compare = {});
     ~HubProfileTab() override;
 
     bool isClan() const { return m_isClan; }
@@ -33,6 +34,7 @@ public:
 
 private:
     void syncActive();
+    QWidget *profilePage(const HomeData &data, QWidget *parent);
 
     bool m_isClan;
     HomeShellState &m_shell;

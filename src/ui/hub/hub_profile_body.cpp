@@ -169,8 +169,8 @@ void HubProfileBody::setHeaderInset(int inset)
     if (inset == m_headerInset)
         return;
     m_headerInset = inset;
-    m_key.clear();
-    requestRebuild();
+    // Every view starts under the header; the page's own top is not covered.
+    m_layout->setContentsMargins(0, inset, 0, 0);
 }
 
 void HubProfileBody::changeEvent(QEvent *event)
@@ -261,7 +261,7 @@ void HubProfileBody::rebuild()
             return;
         }
         const HomeData data = *m_state.shownData();
-        present(View::content, QStringLiteral("content|%1|%2").arg(m_shownSerial).arg(m_headerInset), false,
+        present(View::content, QStringLiteral("content|%1").arg(m_shownSerial), false,
              QStringLiteral("ok"), [this, data] { return withRefresh(m_deps.content(data, nullptr), false); });
         return;
     }
@@ -304,7 +304,7 @@ void HubProfileBody::rebuild()
                  [this] { return new Message(emptyMessage()); });
         } else {
             const HomeData data = *m_state.shownData();
-            present(View::content, QStringLiteral("content|%1|%2").arg(m_shownSerial).arg(m_headerInset), false,
+            present(View::content, QStringLiteral("content|%1").arg(m_shownSerial), false,
                  QStringLiteral("ok"), [this, data] { return m_deps.content(data, nullptr); });
         }
         return;
@@ -312,7 +312,7 @@ void HubProfileBody::rebuild()
     const HomeData a = main.result() ? *main.result() : *m_state.shownData();
     const HomeData b = other.result() ? *other.result() : *m_compareData;
     present(View::comparison,
-         QStringLiteral("comparison|%1|%2|%3").arg(m_shownSerial).arg(m_compareSerial).arg(m_headerInset),
+         QStringLiteral("comparison|%1|%2").arg(m_shownSerial).arg(m_compareSerial),
          false, QStringLiteral("ok"), [this, a, b] { return withRefresh(m_deps.compare.content(a, b, nullptr), true); });
 }
 
@@ -339,9 +339,7 @@ void HubProfileBody::present(View view, const QString &key, bool loading, const 
 
 QWidget *HubProfileBody::withRefresh(QWidget *content, bool compare)
 {
-    if (auto *aware = dynamic_cast<HeaderInsetAware *>(content))
-        aware->setHeaderInset(m_headerInset);
-    return new TarvokRefresh([this, compare] { return pullRefresh(compare); }, content, m_headerInset);
+    return new TarvokRefresh([this, compare] { return pullRefresh(compare); }, content);
 }
 
 QCoro::Task<void> HubProfileBody::pullRefresh(bool compare)

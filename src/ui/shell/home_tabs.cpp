@@ -1,6 +1,7 @@
 #include "ui/shell/home_tabs.h"
 
 #include "services/home_shell_state.h"
+#include "ui/hub/hub_profile_tab.h"
 #include "ui/now/now_tab.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
@@ -13,9 +14,9 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
 {
     switch (tab) {
     case HomeShellState::kClanTab:
-        break;
+        return new HubProfileTab(true, state, parent);
     case HomeShellState::kPlayerTab:
-        break;
+        return new HubProfileTab(false, state, parent);
     case HomeShellState::kNowTab:
         return new NowTab(state, parent);
     case HomeShellState::kCommunityTab:

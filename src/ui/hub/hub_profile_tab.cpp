@@ -1,0 +1,115 @@
+#include "ui/hub/hub_profile_tab.h"
+
+#include "services/home_shell_state.h"
+#include "services/hub/hub_profile_tab_state.h"
+#include "ui/hub/hub_scope_views.h"
+#include "ui/hub/player_clans_sheet.h"
+#include "ui/hub/profile_content.h"
+#include "ui/nav/snack_bar.h"
+#include "ui/widgets/usage_screen.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent,
+                             HubProfileBody::ContentBuilder content, HubProfileBody::CompareHooks compare)
+    : QWidget(parent), m_isClan(isClan), m_shell(shell)
+{
+    HubProfileTabDeps deps{isClan,
+                           isClan ? shell.clanTags() : shell.playerTags(),
+                           shell.playerTags(),
+                           isClan ? nullptr : &shell.clanTags(),
+                           shell.filters(),
+                           HubProfileSource::of(shell.repository())};
+    m_state = new HubProfileTabState(std::move(deps), this);
+
+    QPointer<HomeShellState> shellGuard(&shell);
+    HubProfileBody::Deps bodyDeps;
+    if (content)
+        bodyDeps.content = std::move(content);
+    else
+        bodyDeps.content = [this](const HomeData &data, QWidget *parent) { return profilePage(data, parent); };
+    bodyDeps.compare = std::move(compare);
+    bodyDeps.onOpenAccounts = [shellGuard, isClan] {
+        if (shellGuard)
+            shellGuard->openAccounts(isClan);
+    };
+    bodyDeps.shell = &shell;
+    m_body = new HubProfileBody(*m_state, std::move(bodyDeps));
+    m_screen = new UsageScreen(isClan ? QStringLiteral("clan") : QStringLiteral("player"), m_body, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_screen);
+
+    QPointer<HubProfileTab> self(this);
+    connect(m_state, &HubProfileTabState::snackBarRequested, this,
+            [this](const QString &text, int ms) { showSnackBar(this, text, ms); });
+    connect(m_state, &HubProfileTabState::privateWarLogLeagueNoticeRequested, this, [shellGuard] {
+        if (shellGuard)
+            shellGuard->reportPrivateWarLog();
+    });
+    connect(m_state, &HubProfileTabState::selectPlayerRequested, this, [shellGuard](const QString &tag) {
+        if (shellGuard)
+            shellGuard->selectPlayerFromClan(tag);
+    });
+    m_state->setPlayerClansAsker([self](PlayerClansPrompt prompt) -> QCoro::Task<std::optional<QStringList>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await showPlayerClansSheet(self, std::move(prompt));
+    });
+    connect(&shell, &HomeShellState::selectedTabChanged, this, &HubProfileTab::syncActive);
+    connect(&shell, &HomeShellState::liveModeChanged, this, &HubProfileTab::syncActive);
+    syncActive();
+    m_body->rebuild();
+}
+
+HubProfileTab::~HubProfileTab()
+{
+    m_state->dispose();
+}
+
+void HubProfileTab::setHeaderInset(int inset)
+{
+    m_body->setHeaderInset(inset);
+}
+
+void HubProfileTab::syncActive()
+{
+    const int tab = m_isClan ? HomeShellState::kClanTab : HomeShellState::kPlayerTab;
+    const bool active = m_shell.selectedTab() == tab;
+    m_state->setActive(active);
+    m_screen->setActive(active);
+}
+
+QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
+{
+    QPointer<HomeShellState> shell(&m_shell);
+    QPointer<HubProfileTabState> state(m_state);
+    ProfileEnv env;
+    env.isClan = m_isClan;
+    env.filters = &m_shell.filters();
+    env.staleNotice = [state]() -> QWidget * {
+        if (!state || !state->staleSince())
+            return nullptr;
+        return hub_scope_views::staleNotice(*state, *state->staleSince());
+    };
+    if (!m_isClan) {
+        env.scopeSection = [state, shell]() -> QWidget * {
+            if (!state)
+                return nullptr;
+            auto *section = new QWidget;
+            auto *column = new QVBoxLayout(section);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            column->addWidget(hub_scope_views::scopeSelector(*state));
+            const QList<QWidget *> banner = hub_scope_views::clanScopeMismatchBanner(*state, [shell] {
+                if (shell)
+                    shell->openFilters();
+            });
+            for (QWidget *w : banner)
+                column->addWidget(w);
+            return section;
+        };
+    }
+    return buildProfileContent(*m_state, data, std::move(env), parent);
+}

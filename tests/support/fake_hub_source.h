@@ -55,6 +55,7 @@ struct FakeHubSource {
     std::optional<ApiException> seriesError;
     std::optional<ClanSummary> immediateClan;
     std::optional<PlayerSummary> immediatePlayer;
+    QList<SearchHit> searchHits;
     bool registerResult = false;
     std::optional<ApiException> registerError;
     qint64 summaryDelayMs = 0;
@@ -67,6 +68,7 @@ struct FakeHubSource {
     int immediateCalls = 0;
     QList<QStringList> staleCalls;
     QStringList registerCalls;
+    QStringList searchCalls;
 
     ClanSummary clanSummaryOf(const QString &tag) const
     {
@@ -161,6 +163,13 @@ struct FakeHubSource {
                 return result;
             });
         };
+        const auto search = [f](const QString &query) {
+            f->searchCalls.append(query);
+            const QList<SearchHit> hits = f->searchHits;
+            return replyAfter<QList<SearchHit>>(0, [hits] { return hits; });
+        };
+        s.searchClans = [search](QString query) { return search(query); };
+        s.searchPlayers = [search](QString query) { return search(query); };
         return s;
     }
 };

@@ -5,6 +5,7 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
+#include "services/home_shell_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 
@@ -53,6 +54,8 @@ bool countsNothing(const HomeData &data)
 HubProfileTabState::HubProfileTabState(HubProfileTabDeps deps, QObject *parent)
     : QObject(parent), m_deps(std::move(deps))
 {
+    if (m_deps.isClan && m_deps.shell)
+        connect(m_deps.shell, &HomeShellState::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
 }
 
 HubProfileTabState::~HubProfileTabState() = default;

@@ -7,6 +7,7 @@
 #include "data/repositories/stats_repository.h"
 #include "platform/memory_preferences_store.h"
 #include "services/home_shell_state.h"
+#include "services/hub/hub_compare.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
@@ -510,6 +511,89 @@ TEST_F(HubCompareTest, EndingKeepsTheWarHistorySideAndRecordsNoStart)
     EXPECT_EQ(s.compareSide(), 1);
     EXPECT_TRUE(actions.isEmpty());
     EXPECT_EQ(s.usageSide(), QStringLiteral("clan"));
+}
+
+TEST_F(HubCompareTest, TheMetricRowsStartWithTheTripleRateInTheHubsOrder)
+{
+    EXPECT_EQ(hub_compare::metricRows(true),
+              (QList<HubMetric>{HubMetric::tripleRate, HubMetric::hitRate, HubMetric::destruction, HubMetric::stars,
+                                HubMetric::wars, HubMetric::winRate, HubMetric::missed, HubMetric::failRate,
+                                HubMetric::safetyFloor, HubMetric::defense}));
+    EXPECT_EQ(hub_compare::metricRows(false),
+              (QList<HubMetric>{HubMetric::tripleRate, HubMetric::hitRate, HubMetric::destruction, HubMetric::stars,
+                                HubMetric::wars, HubMetric::missed, HubMetric::duration, HubMetric::defense}));
+}
+
+TEST_F(HubCompareTest, EachSidesValueComesFromItsOwnHomeData)
+{
+    // A clan war whose members made `triples` three-star attacks out of `detailed` attacks with detail.
+    const auto withAttacks = [](int triples, int detailed, int plainAttacks) {
+        HomeData data;
+        ClanSummary summary;
+        RecentClanWar war;
+        ClanWarMemberPerformance member;
+        for (int i = 0; i < detailed; ++i) {
+            WarAttackDetail detail;
+            detail.stars = i < triples ? 3 : 1;
+            member.attackDetails.append(detail);
+        }
+        member.attacks = detailed + plainAttacks;
+        war.members.append(member);
+        summary.recentWars.append(war);
+        data.clanSummary = summary;
+        return data;
+    };
+    struct Case {
+        const char *name;
+        HomeData data;
+        HubMetric metric;
+        QString expected;
+    };
+    HomeData hits;
+    hits.metrics[HubMetric::hitRate] = 0.42;
+    hits.metrics[HubMetric::wars] = 12;
+    const QList<Case> cases = {
+        {"two of three triples", withAttacks(2, 3, 0), HubMetric::tripleRate, QStringLiteral("67%")},
+        {"every attack a triple", withAttacks(4, 4, 0), HubMetric::tripleRate, QStringLiteral("100%")},
+        {"attacks without detail only", withAttacks(0, 0, 5), HubMetric::tripleRate, QStringLiteral("—")},
+        {"no summary", HomeData{}, HubMetric::tripleRate, QStringLiteral("—")},
+        {"hit rate", hits, HubMetric::hitRate, HubMetric(HubMetric::hitRate).format(0.42)},
+        {"wars", hits, HubMetric::wars, HubMetric(HubMetric::wars).format(12)},
+        {"missing metric", hits, HubMetric::defense, QStringLiteral("—")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hub_compare::valueText(c.data, c.metric), c.expected) << c.name;
+}
+
+TEST_F(HubCompareTest, TheWarHistoryListsEightLinesOfTheChosenSideAndLinksTheRest)
+{
+    const auto withLines = [](const QString &tag, int count) {
+        HomeData data;
+        data.tag = tag;
+        for (int i = 0; i < count; ++i)
+            data.warLines.append(WarLine{QDateTime(QDate(2026, 3, 1).addDays(i), QTime(12, 0)), QString(), {}, {}});
+        return data;
+    };
+    const HomeData main = withLines(kOwn, 9);
+    const HomeData other = withLines(kOther, 8);
+    struct Case {
+        int compareSide;
+        QString expectedTag;
+        int expectedRows;
+        QString expectedLink;
+    };
+    for (const Case &c : {Case{0, kOwn, 8, QStringLiteral("See history (9)")}, Case{1, kOther, 8, QString()},
+                          Case{-1, kOther, 8, QString()}}) {
+        SCOPED_TRACE(c.compareSide);
+        const HomeData &side = hub_compare::historySide(c.compareSide, main, other);
+        EXPECT_EQ(side.tag, c.expectedTag);
+        const QList<WarLine> rows = hub_compare::listedLines(side);
+        ASSERT_EQ(rows.size(), c.expectedRows);
+        EXPECT_EQ(rows.first().date, side.warLines.first().date);
+        EXPECT_EQ(hub_compare::historyLinkText(side), c.expectedLink);
+    }
+    L10n::setLang(QStringLiteral("pt"));
+    EXPECT_EQ(hub_compare::historyLinkText(main), QStringLiteral("Ver histórico (9)"));
 }
 
 } // namespace hub_compare_test

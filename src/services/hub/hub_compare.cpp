@@ -2,6 +2,7 @@
 // compared side's load and key, the selector's register callback, and leaving it.
 
 #include "services/hub/hub_profile_tab_state.h"
+#include "services/hub/hub_compare.h"
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
@@ -12,6 +13,7 @@
 #include "state/saved_tags_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -248,3 +250,52 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
         members.append(TagItem{member.tag, member.name, int(member.townhallLevel), name, false, true});
     self->m_deps.players.syncRosterFromClan(members);
 }
+
+namespace hub_compare {
+
+QList<HubMetric> metricRows(bool isClan)
+{
+    QList<HubMetric> rows{HubMetric::tripleRate};
+    if (isClan)
+        rows << HubMetric::hitRate << HubMetric::destruction << HubMetric::stars << HubMetric::wars
+             << HubMetric::winRate << HubMetric::missed << HubMetric::failRate << HubMetric::safetyFloor
+             << HubMetric::defense;
+    else
+        rows << HubMetric::hitRate << HubMetric::destruction << HubMetric::stars << HubMetric::wars
+             << HubMetric::missed << HubMetric::duration << HubMetric::defense;
+    return rows;
+}
+
+QString valueText(const HomeData &data, HubMetric metric)
+{
+    static const QString dash = QStringLiteral("—");
+    if (metric == HubMetric::tripleRate) {
+        const std::optional<double> rate = data.tripleRate().rate();
+        if (!rate)
+            return dash;
+        return QString::number(qint64(std::round(std::clamp(*rate * 100.0, 0.0, 100.0)))) + QLatin1Char('%');
+    }
+    const double *value = data.metrics.find(metric);
+    return value ? metric.format(*value) : dash;
+}
+
+const HomeData &historySide(int compareSide, const HomeData &main, const HomeData &compared)
+{
+    return compareSide != 0 ? compared : main;
+}
+
+QList<WarLine> listedLines(const HomeData &side)
+{
+    return side.warLines.mid(0, kWarRows);
+}
+
+QString historyLinkText(const HomeData &side)
+{
+    if (side.warLines.size() <= kWarRows)
+        return QString();
+    return L10n::tr(QStringLiteral("Ver histórico ("), QStringLiteral("See history ("),
+                    QStringLiteral("Ver historial (")) +
+           QString::number(side.warLines.size()) + QLatin1Char(')');
+}
+
+} // namespace hub_compare

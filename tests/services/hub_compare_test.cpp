@@ -8,6 +8,7 @@
 #include "platform/memory_preferences_store.h"
 #include "services/home_shell_state.h"
 #include "services/hub/hub_compare.h"
+#include "services/usage/usage.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
@@ -33,6 +34,7 @@ protected:
     {
         L10n::setLang(QStringLiteral("en"));
         AppConfig::setApiBaseUrl(QStringLiteral("http://127.0.0.1:9/api"));
+        testsupport::await(usage.start(false));
     }
 
     void TearDown() override
@@ -61,20 +63,34 @@ protected:
                                isClan ? nullptr : &clans,
                                filters,
                                fake.source(),
-                               isClan ? shell.get() : nullptr,
-                               [this](const QString &name, const QString &option) {
-                                   actions.append(name + QLatin1Char(':') + option);
-                               }};
+                               &usage,
+                               isClan ? shell.get() : nullptr};
         state = std::make_unique<HubProfileTabState>(std::move(deps));
         state->setActive(true);
         QObject::connect(state.get(), &HubProfileTabState::snackBarRequested, state.get(),
                          [this](const QString &text, int ms) { notices.append(QStringLiteral("%1/%2").arg(text).arg(ms)); });
         QObject::connect(state.get(), &HubProfileTabState::privateWarLogLeagueNoticeRequested, state.get(),
                          [this] { ++leagueNotices; });
-        actions.clear();
+        actionsBefore = actionsOf(usage).size();
         notices.clear();
         leagueNotices = 0;
         return *state;
+    }
+
+    // "name:option" of the actions recorded since the state was made (or since the last mark).
+    QStringList actions() const { return actionsOf(usage).mid(actionsBefore); }
+    void markActions() { actionsBefore = actionsOf(usage).size(); }
+
+    static QStringList actionsOf(const Usage &recorder)
+    {
+        QStringList out;
+        for (const auto &entry : recorder.queue()) {
+            const auto &event = entry["e"];
+            if (event["type"] == "action")
+                out.append(QString::fromStdString(event["name"].get<std::string>()) + QLatin1Char(':') +
+                           QString::fromStdString(event.value("option", std::string())));
+        }
+        return out;
     }
 
     // The tab compares kOwn (saved, active) with kOther through the selector's result.
@@ -83,7 +99,7 @@ protected:
         HubProfileTabState &s = makeState(isClan);
         (isClan ? clans : players).add(isClan ? kOwn : kPlayer);
         s.applyCompareChoice(kOther);
-        actions.clear();
+        markActions();
         return s;
     }
 
@@ -100,7 +116,8 @@ protected:
     FakeHubSource fake;
     std::unique_ptr<HomeShellState> shell;
     std::unique_ptr<HubProfileTabState> state;
-    QStringList actions;
+    Usage usage{prefs};
+    qsizetype actionsBefore = 0;
     QStringList notices;
     int leagueNotices = 0;
 };
@@ -240,10 +257,10 @@ TEST_F(HubCompareTest, ComparingWithAnOpponentFollowsTheRegistrationResult)
             EXPECT_FALSE(s.compareData());
             EXPECT_FALSE(s.compareFuture().isValid());
             EXPECT_TRUE(s.compareKey().isEmpty());
-            EXPECT_EQ(actions, QStringList{QStringLiteral("compare_start:clan")});
+            EXPECT_EQ(actions(), QStringList{QStringLiteral("compare_start:clan")});
         } else {
             EXPECT_FALSE(s.compareTag());
-            EXPECT_TRUE(actions.isEmpty());
+            EXPECT_TRUE(actions().isEmpty());
         }
         // The compared clan is not saved.
         EXPECT_EQ(clans.items().size(), 1);
@@ -301,13 +318,16 @@ TEST_F(HubCompareTest, AStateGoneWhileRegisteringStartsNoComparison)
         HubProfileTabState &s = makeState();
         clans.add(kOwn);
         filters.teamSize = 10;
+        fake.registerDelayMs = 500;
         QCoro::Task<void> running = s.compareWithOpponent(kOther, QStringLiteral("Rivals"), kOwn, QString(), 15);
         if (destroy)
             state.reset();
         else
             s.dispose();
+        scheduler.advance(500);
         testsupport::await(std::move(running));
-        EXPECT_TRUE(actions.isEmpty());
+        EXPECT_EQ(fake.registerCalls, QStringList{kOther});
+        EXPECT_TRUE(actions().isEmpty());
         EXPECT_EQ(filters.teamSize, 10);
         if (!destroy)
             EXPECT_FALSE(s.compareTag());
@@ -326,7 +346,7 @@ TEST_F(HubCompareTest, AShellRequestIsTakenOnceAndComparesWithoutScopeChanges)
     EXPECT_EQ(fake.registerCalls, QStringList{QStringLiteral("#9CJ2UGQ0")});
     EXPECT_EQ(s.compareTag(), QStringLiteral("#9CJ2UGQ0"));
     EXPECT_EQ(filters.teamSize, 10);
-    EXPECT_EQ(actions, QStringList{QStringLiteral("compare_start:clan")});
+    EXPECT_EQ(actions(), QStringList{QStringLiteral("compare_start:clan")});
 }
 
 TEST_F(HubCompareTest, TheSelectorsResultStartsReloadsOrEndsCompareMode)
@@ -362,14 +382,14 @@ TEST_F(HubCompareTest, TheSelectorsResultStartsReloadsOrEndsCompareMode)
             s.loadCompare(*c.before);
         }
         s.setCompareSide(1);
-        actions.clear();
+        markActions();
 
         testsupport::await(s.openCompareModal());
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->ownTag, kOwn);
         EXPECT_EQ(seen->compareTag, c.before);
         EXPECT_EQ(s.compareTag(), c.expectedTag);
-        EXPECT_EQ(actions, c.expectStart ? QStringList{QStringLiteral("compare_start:clan")} : QStringList());
+        EXPECT_EQ(actions(), c.expectStart ? QStringList{QStringLiteral("compare_start:clan")} : QStringList());
         EXPECT_EQ(!s.compareData() && !s.compareFuture().isValid() && s.compareKey().isEmpty(), c.expectCleared);
         // The side of the war history outlives compare mode.
         EXPECT_EQ(s.compareSide(), 1);
@@ -509,7 +529,7 @@ TEST_F(HubCompareTest, EndingKeepsTheWarHistorySideAndRecordsNoStart)
     EXPECT_FALSE(s.compareFuture().isValid());
     EXPECT_TRUE(s.compareKey().isEmpty());
     EXPECT_EQ(s.compareSide(), 1);
-    EXPECT_TRUE(actions.isEmpty());
+    EXPECT_TRUE(actions().isEmpty());
     EXPECT_EQ(s.usageSide(), QStringLiteral("clan"));
 }
 

@@ -60,6 +60,7 @@ struct FakeHubSource {
     std::optional<ApiException> registerError;
     qint64 summaryDelayMs = 0;
     qint64 seriesDelayMs = 0;
+    qint64 registerDelayMs = 0;
 
     // Calls.
     QList<SummaryCall> summaryCalls;
@@ -157,7 +158,7 @@ struct FakeHubSource {
             f->registerCalls.append(tag);
             const bool result = f->registerResult;
             const auto error = f->registerError;
-            return replyAfter<bool>(0, [result, error] {
+            return replyAfter<bool>(f->registerDelayMs, [result, error] {
                 if (error)
                     throw *error;
                 return result;

@@ -36,17 +36,9 @@ bool storeHolds(const SavedTagsState &store, const QString &tag)
 
 } // namespace
 
-QString HubProfileTabState::usageSide() const
-{
-    return m_deps.isClan ? QStringLiteral("clan") : QStringLiteral("player");
-}
-
 void HubProfileTabState::recordAction(const QString &name, const QString &option) const
 {
-    if (m_deps.recordAction)
-        m_deps.recordAction(name, option);
-    else
-        Usage::instance().action(name, option);
+    (m_deps.usage ? *m_deps.usage : Usage::instance()).action(name, option);
 }
 
 QString HubProfileTabState::compareKeyFor(const QString &tag) const
@@ -89,7 +81,7 @@ void HubProfileTabState::setCompareSide(int side)
     if (side == m_compareSide)
         return;
     m_compareSide = side;
-    emit compareChanged();
+    emit compareSideChanged();
 }
 
 QCoro::Task<void> HubProfileTabState::compareWithOpponent(QString tag, QString name, std::optional<QString> clanTag,
@@ -269,7 +261,7 @@ QList<HubMetric> metricRows(bool isClan)
 QString valueText(const HomeData &data, HubMetric metric)
 {
     static const QString dash = QStringLiteral("—");
-    if (metric == HubMetric::tripleRate) {
+    if (metric.value() == HubMetric::tripleRate) {
         const std::optional<double> rate = data.tripleRate().rate();
         if (!rate)
             return dash;

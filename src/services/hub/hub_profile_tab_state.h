@@ -25,6 +25,7 @@
 class FilterState;
 class HomeShellState;
 class SavedTagsState;
+class Usage;
 
 // What the tab works with; everything must outlive the state.
 struct HubProfileTabDeps {
@@ -36,10 +37,10 @@ struct HubProfileTabDeps {
     SavedTagsState *clans = nullptr;
     FilterState &filters;
     HubProfileSource source;
+    // Usage::instance() when none is given.
+    Usage *usage = nullptr;
     // The shell's notifiers (compare request, live mode); the clan hub's only, may be null.
     HomeShellState *shell = nullptr;
-    // Records a usage action (name, option); Usage::instance() when empty.
-    std::function<void(const QString &name, const QString &option)> recordAction;
 };
 
 // What the compare selector is opened with.
@@ -110,8 +111,8 @@ public:
     void openWarMember(const QString &tag);
 
     // --- Compare mode: the shown clan or player next to another one under the same filters.
-    // "clan" in the clan hub, "player" in the player hub.
-    QString usageSide() const;
+    // "clan" or "player".
+    QString usageSide() const { return m_deps.isClan ? QStringLiteral("clan") : QStringLiteral("player"); }
     // The key of a load of the compared side: the compared tag, the period preset and days, the
     // modality, team size and war type, the scope (the tag again for a clan, ALL for a player), the
     // language, and the compare switch with the compare period's days.
@@ -171,8 +172,10 @@ public:
 
 signals:
     void shownDataChanged();
-    // The compare tag, data, key or side changed: the body builds again.
+    // Compare mode started, ended or is to load its compared side again: the body builds again.
     void compareChanged();
+    // The war history of the compare page is to list the other side.
+    void compareSideChanged();
     // --- Intents: what the shell is to show.
     void snackBarRequested(const QString &text, int durationMs);
     void privateWarLogLeagueNoticeRequested();

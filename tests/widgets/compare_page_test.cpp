@@ -11,7 +11,9 @@
 #include "ui/components/rows.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
+#include "ui/hub/compare_selector_sheet.h"
 #include "ui/hub/hub_segmented.h"
+#include "ui/nav/overlay_host.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/components/tap_surface.h"
 #include "ui/widgets/text_label.h"
@@ -228,6 +230,37 @@ TEST_F(ComparePageTest, TheHeaderActionsChangeTheComparedSideTheMainSideOrEndThe
     EXPECT_EQ(accountsOpened, 1);
     ASSERT_TRUE(state->compareTag());
     click(page->actions().last());
+    EXPECT_FALSE(state->compareTag());
+}
+
+TEST_F(ComparePageTest, ChangeComparedOpensTheSelectorSheetWhoseExitEndsTheComparison)
+{
+    EXPECT_EQ(CompareSelectorSheetState::kClear, HubProfileTabState::kCompareClear);
+    QWidget window;
+    window.resize(1000, 800);
+    new OverlayHost(&window);
+    auto *content = new QWidget(&window);
+    content->setGeometry(window.rect());
+    window.show();
+    auto *p = new ComparePage(*state, alpha(), rivals(), hooks(), content);
+    p->setGeometry(content->rect());
+    p->show();
+    state->setCompareSelectorOpener(compare_page::selectorOpener(p, clans, true));
+    QCoreApplication::processEvents();
+
+    click(p->actions().first());
+    AnimationDriver::advanceForTesting(400);
+    QCoreApplication::processEvents();
+    auto *sheet = window.findChild<CompareSelectorSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->state()->fields().activeTag, QStringLiteral("#2PQ8"));
+    EXPECT_EQ(sheet->state()->fields().compareTag, QStringLiteral("#90YL"));
+    EXPECT_EQ(sheet->state()->fields().savedTags, &clans);
+    ASSERT_TRUE(state->compareTag());
+
+    sheet->state()->clearCompare();
+    AnimationDriver::advanceForTesting(400);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(state->compareTag());
 }
 

@@ -10,6 +10,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/hub/card_maximize_button.h"
+#include "ui/hub/compare_selector_sheet.h"
 #include "ui/hub/hub_segmented.h"
 #include "ui/hub/metric_sheets.h"
 #include "ui/shell/fan_content_disclaimer.h"
@@ -40,6 +41,28 @@ QWidget *compareSpacer(int height)
 }
 
 } // namespace
+
+namespace compare_page {
+
+CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bool isClan)
+{
+    QPointer<QWidget> guard(context);
+    SavedTagsState *saved = &store;
+    return [guard, saved, isClan](CompareSelectorRequest request) -> QCoro::Task<std::optional<QString>> {
+        if (!guard)
+            co_return std::nullopt;
+        CompareSelectorSheetState::Fields fields;
+        fields.savedTags = saved;
+        fields.isClan = isClan;
+        fields.activeTag = request.ownTag;
+        fields.compareTag = request.compareTag;
+        fields.onRegister = request.registerTag;
+        fields.onSearch = request.search;
+        co_return co_await CompareSelectorSheet::open(guard, std::move(fields));
+    };
+}
+
+} // namespace compare_page
 
 ComparePage::ComparePage(HubProfileTabState &state, HomeData main, HomeData compared, Hooks hooks, QWidget *parent)
     : QScrollArea(parent), m_state(state), m_main(std::move(main)), m_compared(std::move(compared)),

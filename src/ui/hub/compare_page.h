@@ -19,13 +19,22 @@
 //   24, fan-content disclaimer
 
 #include "services/hub/home_data.h"
+#include "services/hub/hub_profile_tab_state.h"
 
 #include <QScrollArea>
 
 #include <functional>
 
-class HubProfileTabState;
 class HubSegmented;
+class SavedTagsState;
+
+namespace compare_page {
+
+// Opens the compare selector sheet over the context's window for the tab's store (clans or
+// players); resolves with none when the context is gone.
+CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bool isClan);
+
+} // namespace compare_page
 
 class ComparePage : public QScrollArea {
     Q_OBJECT

@@ -105,7 +105,7 @@ void ComparePage::rebuild()
             return L10n::tr(QStringLiteral("O que cada métrica mede"), QStringLiteral("What each metric measures"),
                             QStringLiteral("Qué mide cada métrica"));
         },
-        [this] { showAllMetricsGuide(this, m_state.isClan()); });
+        [this] { hub_widgets::showAllMetricsGuide(this, m_state.isClan()); });
     l->addWidget(new SectionHeader(
         [] { return L10n::tr(QStringLiteral("Métricas do período"), QStringLiteral("Period metrics"),
                              QStringLiteral("Métricas del período")); },

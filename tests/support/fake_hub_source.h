@@ -61,12 +61,18 @@ struct FakeHubSource {
     qint64 summaryDelayMs = 0;
     qint64 seriesDelayMs = 0;
     qint64 registerDelayMs = 0;
+    // Memory by request tag, looked up before immediateClan.
+    QHash<QString, ClanSummary> immediateClans;
+    std::optional<QDateTime> stale;
+    QList<PlayerClan> playerClans;
+    std::optional<ApiException> playerClansError;
 
     // Calls.
     QList<SummaryCall> summaryCalls;
     QList<std::pair<QString, bool>> profileCalls;
     QStringList seriesCalls;
     int immediateCalls = 0;
+    QStringList playerClansCalls;
     QList<QStringList> staleCalls;
     QStringList registerCalls;
     QStringList searchCalls;
@@ -140,8 +146,10 @@ struct FakeHubSource {
         };
         s.clanSeries = [series](QString tag, DatePeriod, ClanPerformanceOptions) { return series(tag); };
         s.playerSeries = [series](QString tag, DatePeriod, PlayerPerformanceOptions) { return series(tag); };
-        s.immediateClanSummary = [f](const HubCacheQuery &) {
+        s.immediateClanSummary = [f](const HubCacheQuery &q) {
             ++f->immediateCalls;
+            if (f->immediateClans.contains(q.tag))
+                return std::optional<ClanSummary>(f->immediateClans.value(q.tag));
             return f->immediateClan;
         };
         s.immediatePlayerSummary = [f](const HubCacheQuery &) {
@@ -152,7 +160,17 @@ struct FakeHubSource {
         s.memoryPlayerProfile = [f](const QString &) { return f->playerProfile; };
         s.staleSince = [f](const QStringList &tags) {
             f->staleCalls.append(tags);
-            return std::optional<QDateTime>();
+            return f->stale;
+        };
+        s.playerClans = [f](QString tag, DatePeriod, std::optional<Modality>, std::optional<int>, WarTypeFilter) {
+            f->playerClansCalls.append(tag);
+            const auto clans = f->playerClans;
+            const auto error = f->playerClansError;
+            return replyAfter<QList<PlayerClan>>(0, [clans, error] {
+                if (error)
+                    throw *error;
+                return clans;
+            });
         };
         s.registerClanWars = [f](QString tag) {
             f->registerCalls.append(tag);

@@ -33,6 +33,9 @@ public:
     bool isDone() const { return m_state && m_state->done; }
     // Copies of one task.
     bool isSameAs(const SharedTask &other) const { return m_state == other.m_state; }
+    // Once done: the value (null after a failure) and the failure (null after a value).
+    const T *result() const { return isDone() && m_state->value ? &*m_state->value : nullptr; }
+    std::exception_ptr error() const { return isDone() ? m_state->error : nullptr; }
 
     struct Awaiter {
         std::shared_ptr<State> state;

@@ -64,6 +64,10 @@ HubProfileSource HubProfileSource::of(StatsRepository &repository)
     s.memoryPlayerProfile = [](const QString &tag) {
         return heldProfile<PlayerProfile>(StatsCacheManager::getMemoryPlayerProfile(tag_form::request(tag)));
     };
+    s.playerClans = [repo](QString tag, DatePeriod period, std::optional<Modality> modality,
+                           std::optional<int> teamSize, WarTypeFilter warType) {
+        return repo->getPlayerClans(std::move(tag), std::move(period), modality, teamSize, warType);
+    };
     s.staleSince = [repo](const QStringList &tags) { return repo->staleSince(tags); };
     s.registerClanWars = [repo](QString tag) { return repo->registerClanWars(std::move(tag)); };
     s.searchClans = [repo](QString query) { return repo->searchClans(std::move(query)); };

@@ -54,6 +54,10 @@ struct HubProfileSource {
     std::function<std::optional<ClanProfile>(const QString &tag)> memoryClanProfile;
     std::function<std::optional<PlayerProfile>(const QString &tag)> memoryPlayerProfile;
     std::function<std::optional<QDateTime>(const QStringList &tags)> staleSince;
+    // The clans the player fought for in the period, most wars first.
+    std::function<QCoro::Task<QList<PlayerClan>>(QString tag, DatePeriod period, std::optional<Modality> modality,
+                                                 std::optional<int> teamSize, WarTypeFilter warType)>
+        playerClans;
     // True when the clan's war log is private and only league wars are followed; fails with
     // ApiException (403: private log).
     std::function<QCoro::Task<bool>(QString tag)> registerClanWars;

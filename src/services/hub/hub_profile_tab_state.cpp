@@ -1,6 +1,7 @@
 #include "services/hub/hub_profile_tab_state.h"
 
 #include "core/async/wait_at_most.h"
+#include "core/format.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "core/time/clock.h"
@@ -8,6 +9,10 @@
 #include "services/home_shell_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
+#include "state/active_clan_sync.h"
+#include "services/usage/usage.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -342,4 +347,164 @@ HomeData HubProfileTabState::buildPlayerHomeData(const QString &tag, const Playe
                                                  const std::optional<QStringList> &scope)
 {
     return home_data::buildPlayer(tag, summary, profile, scope, &m_deps.tags);
+}
+
+void HubProfileTabState::retryCurrent()
+{
+    const std::optional<QString> tag = m_deps.tags.activeTag();
+    if (!tag)
+        return;
+    Usage::instance().action(QStringLiteral("retry"), m_deps.isClan ? QStringLiteral("clan") : QStringLiteral("player"));
+    m_loadKey.clear();
+    load(*tag, true);
+    emit loadRestarted();
+}
+
+void HubProfileTabState::maybeAskPlayerClans(const HomeData &data)
+{
+    if (m_deps.isClan || !m_active || m_deps.filters.allClans || m_compareTag)
+        return;
+    const std::optional<QString> player = m_deps.tags.activeTag();
+    if (!player || !data.playerSummary)
+        return;
+    const std::optional<QStringList> scope = resolveClans();
+    if (!scope || scope->isEmpty())
+        return;
+    const QString key = *player + QLatin1Char('|') + scope->join(QLatin1Char(','));
+    if (m_askedClansKey == key)
+        return;
+    m_askedClansKey = key;
+    if (data.playerSummary->metrics.wars >= 1)
+        return;
+    const QPointer<HubProfileTabState> self(this);
+    QTimer::singleShot(0, this, [self, data, scope = *scope] {
+        if (stands(self))
+            self->askPlayerClans(data, scope, self->m_loadKey);
+    });
+}
+
+QCoro::Task<void> HubProfileTabState::askPlayerClans(HomeData data, QStringList scope, QString key)
+{
+    const QPointer<HubProfileTabState> self(this);
+    const FilterState &f = m_deps.filters;
+    QList<PlayerClan> clans;
+    try {
+        QCoro::Task<QList<PlayerClan>> request =
+            m_deps.source.playerClans(data.tag, f.period, f.modality, f.teamSize, f.warType);
+        clans = co_await std::move(request);
+    } catch (...) {
+        co_return;
+    }
+    if (clans.isEmpty() || !stands(self) || !self->m_active || self->m_loadKey != key || self->m_compareTag)
+        co_return;
+    if (self->m_shownData && self->m_shownData->playerSummary && self->m_shownData->playerSummary->metrics.wars >= 1)
+        co_return;
+    if (!self->m_playerClansAsker)
+        co_return;
+    QStringList names;
+    for (const QString &tag : scope) {
+        const QString normalized = tag_form::request(tag);
+        QString name = normalized;
+        if (self->m_deps.clans) {
+            for (const TagItem &item : self->m_deps.clans->items()) {
+                if (item.tag == normalized && !item.name.trimmed().isEmpty())
+                    name = item.name.trimmed();
+            }
+        }
+        names.append(name);
+    }
+    PlayerClansPrompt prompt;
+    prompt.playerName = data.name;
+    prompt.scopeText = names.join(QStringLiteral(", "));
+    prompt.clans = clans;
+    const QString current = data.playerSummary ? data.playerSummary->clanTag.trimmed() : QString();
+    if (!current.isEmpty())
+        prompt.currentClanTag = tag_form::request(current);
+    QCoro::Task<std::optional<QStringList>> asked = self->m_playerClansAsker(prompt);
+    const std::optional<QStringList> chosen = co_await std::move(asked);
+    if (!stands(self) || !chosen || chosen->isEmpty())
+        co_return;
+    co_await self->m_deps.filters.setClanSelectionMode(false, *chosen);
+}
+
+QString HubProfileTabState::scopeLabel() const
+{
+    QString name;
+    if (m_deps.clans) {
+        name = clanScopeName(m_deps.filters, *m_deps.clans, [](int count) {
+            return L10n::tr(QStringLiteral("%1 clãs agrupados"), QStringLiteral("%1 grouped clans"),
+                            QStringLiteral("%1 clanes agrupados"))
+                .arg(count);
+        });
+    }
+    if (name.isEmpty())
+        return L10n::tr(QStringLiteral("Clã ativo"), QStringLiteral("Active clan"), QStringLiteral("Clan activo"));
+    if (m_deps.filters.selectedClans.size() >= 2)
+        return name;
+    return L10n::tr(QStringLiteral("Clã: %1"), QStringLiteral("Clan: %1"), QStringLiteral("Clan: %1")).arg(name);
+}
+
+bool HubProfileTabState::clanScopeSelected() const
+{
+    const FilterState &f = m_deps.filters;
+    return !f.allClans && (!f.selectedClans.isEmpty() || (m_deps.clans && m_deps.clans->activeTag()));
+}
+
+bool HubProfileTabState::allScopeSelected() const
+{
+    return m_deps.filters.allClans || !(m_deps.clans && m_deps.clans->activeTag());
+}
+
+void HubProfileTabState::chooseClanScope()
+{
+    FilterState &f = m_deps.filters;
+    if (f.allClans || !f.selectedClans.isEmpty())
+        f.setClanSelectionMode(false, std::nullopt);
+}
+
+void HubProfileTabState::chooseAllScope()
+{
+    if (!m_deps.filters.allClans)
+        m_deps.filters.setClanSelectionMode(true);
+}
+
+std::optional<QString> HubProfileTabState::scopeMismatchText() const
+{
+    if (m_deps.isClan || m_deps.filters.allClans)
+        return std::nullopt;
+    const std::optional<TagItem> player = m_deps.tags.activeItem();
+    const QString playerClan = player ? player->clanName.trimmed() : QString();
+    if (playerClan.isEmpty())
+        return std::nullopt;
+    QStringList scopeTags;
+    for (const QString &tag : m_deps.filters.selectedClans)
+        scopeTags.append(tag_form::store(tag));
+    if (scopeTags.isEmpty() && m_deps.clans && m_deps.clans->activeTag())
+        scopeTags.append(*m_deps.clans->activeTag());
+    QStringList names;
+    if (m_deps.clans) {
+        for (const TagItem &item : m_deps.clans->items()) {
+            if (scopeTags.contains(item.tag) && !item.name.trimmed().isEmpty())
+                names.append(item.name.trimmed());
+        }
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    if (names.size() == 1 && names.first().compare(playerClan, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return L10n::tr(QStringLiteral("Estatísticas apenas das guerras em %1. Este jogador está em %2."),
+                    QStringLiteral("Stats only from wars in %1. This player is in %2."),
+                    QStringLiteral("Estadísticas solo de las guerras en %1. Este jugador está en %2."))
+        .arg(names.join(QStringLiteral(", ")), playerClan);
+}
+
+QString HubProfileTabState::staleText(const QDateTime &time, const QDateTime &now)
+{
+    const QDateTime local = time.toLocalTime();
+    QString text = local.toString(QStringLiteral("HH:mm"));
+    if (local.date() != now.toLocalTime().date())
+        text = Format::dateShort(local) + QLatin1Char(' ') + text;
+    return L10n::tr(QStringLiteral("Atualizado às %1 · sem conexão"), QStringLiteral("Updated at %1 · offline"),
+                    QStringLiteral("Actualizado a las %1 · sin conexión"))
+        .arg(text);
 }

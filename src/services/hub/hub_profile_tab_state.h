@@ -11,6 +11,7 @@
 #include "core/async/shared_task.h"
 #include "services/hub/home_data.h"
 #include "services/hub/hub_profile_source.h"
+#include "services/hub/player_clans_prompt.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -170,6 +171,34 @@ public:
     const std::optional<QString> &lastTag() const { return m_lastTag; }
     void setLastTag(std::optional<QString> tag) { m_lastTag = std::move(tag); }
 
+    // Retry of the active tag: a forced load under a cleared key (nothing without an active tag).
+    void retryCurrent();
+
+    // --- Player clans prompt (player hub).
+    // Shows the sheet and resolves with the chosen tags, or none when it was dismissed.
+    using PlayerClansAsker = std::function<QCoro::Task<std::optional<QStringList>>(PlayerClansPrompt)>;
+    void setPlayerClansAsker(PlayerClansAsker asker) { m_playerClansAsker = std::move(asker); }
+    // Called with each completed home data outside compare mode: once per player and scope, a
+    // player without a war in the scope is offered, after the frame, the clans fought for.
+    void maybeAskPlayerClans(const HomeData &data);
+    QCoro::Task<void> askPlayerClans(HomeData data, QStringList scope, QString key);
+
+    // --- Clan scope of the player hub.
+    // "Clan: <name>", "<n> grouped clans" or "Active clan".
+    QString scopeLabel() const;
+    bool clanScopeSelected() const;
+    bool allScopeSelected() const;
+    // Back to the active clan (only while every clan or a selection is in scope).
+    void chooseClanScope();
+    // Every clan (only while the flag is off).
+    void chooseAllScope();
+    // The banner's text when the scope names clans other than the player's own; none otherwise.
+    std::optional<QString> scopeMismatchText() const;
+    // "Updated at <time> · offline", the time led by the short date when it is not of today.
+    static QString staleText(const QDateTime &time, const QDateTime &now);
+
+    const HubProfileTabDeps &deps() const { return m_deps; }
+
 signals:
     void shownDataChanged();
     // Compare mode started, ended or is to load its compared side again: the body builds again.
@@ -182,6 +211,8 @@ signals:
     void scrollToTopRequested(int durationMs);
     // The shell makes the player active and shows the player tab.
     void selectPlayerRequested(const QString &tag);
+    // A load was started outside the body's own builds (retry): the body builds again.
+    void loadRestarted();
 
 private:
     // The filter values one request reads.
@@ -225,4 +256,5 @@ private:
     CompareSelectorOpener m_compareSelectorOpener;
     std::optional<QString> m_askedClansKey;
     std::optional<QDateTime> m_staleSince;
+    PlayerClansAsker m_playerClansAsker;
 };

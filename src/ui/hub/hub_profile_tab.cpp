@@ -1,0 +1,77 @@
+#include "ui/hub/hub_profile_tab.h"
+
+#include "services/home_shell_state.h"
+#include "services/hub/hub_profile_tab_state.h"
+#include "ui/hub/player_clans_sheet.h"
+#include "ui/nav/snack_bar.h"
+#include "ui/widgets/usage_screen.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody::ContentBuilder content,
+                             HubProfileBody::CompareHooks compare, QWidget *parent)
+    : QWidget(parent), m_isClan(isClan), m_shell(shell)
+{
+    HubProfileTabDeps deps{isClan,
+                           isClan ? shell.clanTags() : shell.playerTags(),
+                           shell.playerTags(),
+                           isClan ? nullptr : &shell.clanTags(),
+                           shell.filters(),
+                           HubProfileSource::of(shell.repository())};
+    m_state = new HubProfileTabState(std::move(deps), this);
+
+    QPointer<HomeShellState> shellGuard(&shell);
+    HubProfileBody::Deps bodyDeps;
+    bodyDeps.content = std::move(content);
+    bodyDeps.compare = std::move(compare);
+    bodyDeps.onOpenAccounts = [shellGuard, isClan] {
+        if (shellGuard)
+            shellGuard->openAccounts(isClan);
+    };
+    bodyDeps.shell = &shell;
+    m_body = new HubProfileBody(*m_state, std::move(bodyDeps));
+    m_screen = new UsageScreen(isClan ? QStringLiteral("clan") : QStringLiteral("player"), m_body, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_screen);
+
+    QPointer<HubProfileTab> self(this);
+    connect(m_state, &HubProfileTabState::snackBarRequested, this,
+            [this](const QString &text, int ms) { showSnackBar(this, text, ms); });
+    connect(m_state, &HubProfileTabState::privateWarLogLeagueNoticeRequested, this, [shellGuard] {
+        if (shellGuard)
+            shellGuard->reportPrivateWarLog();
+    });
+    connect(m_state, &HubProfileTabState::selectPlayerRequested, this, [shellGuard](const QString &tag) {
+        if (shellGuard)
+            shellGuard->selectPlayerFromClan(tag);
+    });
+    m_state->setPlayerClansAsker([self](PlayerClansPrompt prompt) -> QCoro::Task<std::optional<QStringList>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await showPlayerClansSheet(self, std::move(prompt));
+    });
+    connect(&shell, &HomeShellState::selectedTabChanged, this, &HubProfileTab::syncActive);
+    connect(&shell, &HomeShellState::liveModeChanged, this, &HubProfileTab::syncActive);
+    syncActive();
+    m_body->rebuild();
+}
+
+HubProfileTab::~HubProfileTab()
+{
+    m_state->dispose();
+}
+
+void HubProfileTab::setHeaderInset(int inset)
+{
+    m_body->setHeaderInset(inset);
+}
+
+void HubProfileTab::syncActive()
+{
+    const int tab = m_isClan ? HomeShellState::kClanTab : HomeShellState::kPlayerTab;
+    const bool active = m_shell.selectedTab() == tab;
+    m_state->setActive(active);
+    m_screen->setActive(active);
+}

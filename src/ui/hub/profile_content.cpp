@@ -1,0 +1,199 @@
+#include "ui/hub/profile_content.h"
+
+#include "core/l10n.h"
+#include "services/hub/hub_profile_tab_state.h"
+#include "ui/band/band_fold.h"
+#include "ui/band/band_scaffold.h"
+#include "ui/components/cards.h"
+#include "ui/design/app_layout.h"
+#include "ui/hub/module_columns.h"
+#include "ui/shell/fan_content_disclaimer.h"
+#include "ui/widgets/masonry.h"
+#include "ui/widgets/usage_seen.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStaleGap = 12;
+constexpr int kScopeGap = 24;
+constexpr int kNarrowSectionsGap = 16;
+constexpr int kWideSectionsGap = 32;
+constexpr int kDisclaimerGap = 24;
+constexpr int kSectionColumnsGap = 16;
+constexpr int kSectionColumnsRunGap = 32;
+const QMargins kIdentityBandPadding(0, 8, 0, 20);
+const char *const kProfileFoldName = "profileBandFold";
+
+QWidget *slotHost(QVBoxLayout *&slot)
+{
+    auto *host = new QWidget;
+    slot = new QVBoxLayout(host);
+    slot->setContentsMargins(0, 0, 0, 0);
+    slot->setSpacing(0);
+    return host;
+}
+
+void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
+{
+    if (current) {
+        slot->removeWidget(current);
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    }
+    current = next;
+    slot->addWidget(next);
+}
+
+QString recentWarsTitle()
+{
+    return L10n::tr("Guerras recentes", "Recent wars", "Guerras recientes");
+}
+
+// "Recent wars" and the card below the band, in the usage probe of the hub.
+QWidget *recentWarsSection(const HomeData &data, const ProfileEnv &env, bool first)
+{
+    auto *section = new QWidget;
+    auto *box = new QVBoxLayout(section);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(new SectionHeader(&recentWarsTitle, nullptr, first));
+    box->addWidget(new UsageSeen(env.isClan ? QStringLiteral("clan.war_list") : QStringLiteral("player.war_list"),
+                                 profile_home::recentWarsCard(data, env)));
+    return section;
+}
+
+} // namespace
+
+namespace profile_content {
+
+BandFold *bandFoldOf(HubProfileTabState &state)
+{
+    if (auto *fold = state.findChild<BandFold *>(QLatin1String(kProfileFoldName), Qt::FindDirectChildrenOnly))
+        return fold;
+    auto *fold = new BandFold(&state);
+    fold->setParent(&state);
+    fold->setObjectName(QLatin1String(kProfileFoldName));
+    return fold;
+}
+
+QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env)
+{
+    Q_UNUSED(data);
+    Q_UNUSED(env);
+    return {};
+}
+
+} // namespace profile_content
+
+ProfileContent::ProfileContent(HubProfileTabState &state, HomeData data, ProfileEnv env, QWidget *parent)
+    : QWidget(parent), m_state(&state), m_data(std::move(data)), m_env(std::move(env))
+{
+    m_env.isClan = state.isClan();
+    if (!m_env.fold)
+        m_env.fold = profile_content::bandFoldOf(state);
+    if (!m_env.wars.viewOpponent) {
+        QPointer<HubProfileTabState> guard(&state);
+        m_env.wars.viewOpponent = [guard](const QString &tag, const QString &name) {
+            if (guard)
+                guard->viewOpponent(tag, name);
+        };
+    }
+    QWidget *bandHost = slotHost(m_bandSlot);
+    QWidget *blockHost = slotHost(m_blockSlot);
+    m_scaffold = new BandScaffold(m_env.fold, bandHost, kIdentityBandPadding, blockHost);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_scaffold);
+    buildFor(AppLayout::columnsOf(parent ? parent : this));
+}
+
+void ProfileContent::buildFor(int columns)
+{
+    if (m_building || columns == m_columns)
+        return;
+    m_building = true;
+    m_columns = columns;
+    replaceIn(m_bandSlot, m_band, profile_home::homeBand(m_data, m_env, columns));
+    replaceIn(m_blockSlot, m_block, buildBlock(columns));
+    m_building = false;
+}
+
+QWidget *ProfileContent::buildBlock(int columns)
+{
+    const bool wide = columns > 1;
+    auto *block = new QWidget;
+    auto *box = new QVBoxLayout(block);
+    box->setContentsMargins(0, 0, 0, kBottomRoom);
+    box->setSpacing(0);
+
+    if (m_state && m_state->staleSince() && m_env.staleNotice) {
+        box->addWidget(m_env.staleNotice());
+        box->addSpacing(kStaleGap);
+    }
+    box->addWidget(profile_home::homeActions(m_data, m_env));
+    if (!m_env.isClan && m_env.scopeSection) {
+        box->addSpacing(kScopeGap);
+        box->addWidget(m_env.scopeSection());
+    }
+
+    if (!wide) {
+        box->addSpacing(kNarrowSectionsGap);
+        // Clan hub: the clan war league card stands here; player hub: the ranked league header
+        // and card, then the main army card. They join with their screens.
+        box->addWidget(recentWarsSection(m_data, m_env, false));
+    } else {
+        box->addSpacing(kWideSectionsGap);
+        // The clan hub's only section column is its league card (with the "In progress"
+        // header), and the player's first one the ranked league card: both join with their
+        // screens. In the wide clan layout the band shows the recent wars.
+        QList<QWidget *> sections;
+        if (!m_env.isClan)
+            sections << recentWarsSection(m_data, m_env, true);
+        if (sections.size() == 1) {
+            box->addWidget(sections.first());
+        } else if (sections.size() > 1) {
+            auto *masonryHost = new QWidget;
+            auto *masonry = new Masonry(columns, kSectionColumnsGap, kSectionColumnsRunGap, masonryHost);
+            for (QWidget *section : sections)
+                masonry->addWidget(section);
+            box->addWidget(masonryHost);
+        }
+    }
+
+    const QList<QWidget *> tiles = profile_content::moduleTiles(m_data, m_env);
+    if (!tiles.isEmpty()) {
+        box->addWidget(new SectionHeader(
+            [] { return L10n::tr("O que você quer analisar?", "What do you want to analyze?", "¿Qué quieres analizar?"); },
+            nullptr, false));
+        box->addWidget(new ModuleColumns(columns + 1, tiles));
+    }
+    box->addSpacing(kDisclaimerGap);
+    box->addWidget(new FanContentDisclaimer(false));
+    return AppLayout::limit(columns, block);
+}
+
+void ProfileContent::liveScoresChanged()
+{
+    for (WidthSwitch *card : profile_home::liveCards(m_band))
+        card->rebuild();
+}
+
+void ProfileContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    buildFor(AppLayout::columnsOf(this));
+}
+
+void ProfileContent::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    buildFor(AppLayout::columnsOf(this));
+}
+
+QWidget *buildProfileContent(HubProfileTabState &state, const HomeData &data, ProfileEnv env, QWidget *parent)
+{
+    return new ProfileContent(state, data, std::move(env), parent);
+}

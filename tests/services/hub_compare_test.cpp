@@ -192,32 +192,24 @@ TEST_F(HubCompareTest, InCompareModeTheClanHubLoadsTheActiveClanAloneAsTheMainSi
     EXPECT_EQ(fake.summaryCalls[0].clanTags, QStringList{kOwn});
 }
 
-TEST_F(HubCompareTest, TryAgainInCompareModeReloadsTheFailedComparedSide)
+TEST_F(HubCompareTest, AForcedCompareLoadAfterAFailureAsksAgainUnderTheSameKey)
 {
     HubProfileTabState &s = comparing();
     fake.summaryError = ApiException(QStringLiteral("down"), 500);
     const SharedTask<HomeData> failed = s.loadCompare(kOther);
     ASSERT_TRUE(failed.isDone());
     EXPECT_THROW(testsupport::await(failed.get()), ApiException);
-    // An unforced build would keep showing the failure.
+    // An unforced build keeps the failure.
     EXPECT_TRUE(s.loadCompare(kOther).isSameAs(failed));
 
     fake.summaryError.reset();
-    int changes = 0;
-    QObject::connect(&s, &HubProfileTabState::compareChanged, &s, [&] { ++changes; });
-    s.reloadCompareSide();
-    EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(s.compareFuture().isSameAs(failed));
+    const SharedTask<HomeData> again = s.loadCompare(kOther, true);
+    EXPECT_FALSE(again.isSameAs(failed));
     ASSERT_EQ(fake.summaryCalls.size(), 2);
     EXPECT_TRUE(fake.summaryCalls[1].forceRefresh);
     EXPECT_EQ(fake.summaryCalls[1].tag, kOther);
-    EXPECT_EQ(testsupport::await(s.compareFuture().get()).tag, kOther);
-    EXPECT_TRUE(s.loadCompare(kOther).isSameAs(s.compareFuture()));
-
-    // Outside compare mode there is no compared side to reload.
-    s.endCompare();
-    s.reloadCompareSide();
-    EXPECT_EQ(fake.summaryCalls.size(), 2);
+    EXPECT_EQ(testsupport::await(again.get()).tag, kOther);
+    EXPECT_TRUE(s.loadCompare(kOther).isSameAs(again));
 }
 
 TEST_F(HubCompareTest, ComparingWithAnOpponentFollowsTheRegistrationResult)
@@ -600,20 +592,17 @@ TEST_F(HubCompareTest, TheWarHistoryListsEightLinesOfTheChosenSideAndLinksTheRes
         int compareSide;
         QString expectedTag;
         int expectedRows;
-        QString expectedLink;
+        bool expectLink;
     };
-    for (const Case &c : {Case{0, kOwn, 8, QStringLiteral("See history (9)")}, Case{1, kOther, 8, QString()},
-                          Case{-1, kOther, 8, QString()}}) {
+    for (const Case &c : {Case{0, kOwn, 8, true}, Case{1, kOther, 8, false}, Case{-1, kOther, 8, false}}) {
         SCOPED_TRACE(c.compareSide);
         const HomeData &side = hub_compare::historySide(c.compareSide, main, other);
         EXPECT_EQ(side.tag, c.expectedTag);
         const QList<WarLine> rows = hub_compare::listedLines(side);
         ASSERT_EQ(rows.size(), c.expectedRows);
         EXPECT_EQ(rows.first().date, side.warLines.first().date);
-        EXPECT_EQ(hub_compare::historyLinkText(side), c.expectedLink);
+        EXPECT_EQ(hub_compare::hasHistoryLink(side), c.expectLink);
     }
-    L10n::setLang(QStringLiteral("pt"));
-    EXPECT_EQ(hub_compare::historyLinkText(main), QStringLiteral("Ver histórico (9)"));
 }
 
 } // namespace hub_compare_test

@@ -74,7 +74,7 @@ protected:
         // Each row names its side's line, so that the test sees which list is shown.
         h.warRow = [](const HomeData &, const WarLine &line, bool) { return new QLabel(line.modality); };
         h.emptyWarList = [] { return new QLabel(QStringLiteral("no wars")); };
-        h.openWarHistory = [this](const HomeData &side) { historyOpened.append(side.tag); };
+        h.openWarHistory = [this](QWidget *, const HomeData &side) { historyOpened.append(side.tag); };
         h.action = [](const QString &icon, std::function<QString()> label, std::function<void()> onTap,
                       const QString &tooltip) {
             auto *button = new TapSurface(std::move(onTap));
@@ -196,7 +196,7 @@ TEST_F(ComparePageTest, TheSidePickerListsEitherSidesWarsAndKeepsTheChoice)
     EXPECT_EQ(again.sidePicker()->selected(), 1);
     EXPECT_TRUE(again.warRows().isEmpty());
     QStringList empty;
-    for (QLabel *label : again.widget()->findChildren<QLabel *>())
+    for (QLabel *label : again.content()->findChildren<QLabel *>())
         empty.append(label->text());
     EXPECT_TRUE(empty.contains(QStringLiteral("no wars")));
 }

@@ -191,15 +191,6 @@ void HubProfileTabState::endCompare()
     startCompare(std::nullopt);
 }
 
-void HubProfileTabState::reloadCompareSide()
-{
-    if (!m_compareTag)
-        return;
-    m_compareKey.clear();
-    loadCompare(*m_compareTag, true);
-    emit compareChanged();
-}
-
 QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
 {
     const QString normalized = tag_form::store(tag);
@@ -281,13 +272,9 @@ QList<WarLine> listedLines(const HomeData &side)
     return side.warLines.mid(0, kWarRows);
 }
 
-QString historyLinkText(const HomeData &side)
+bool hasHistoryLink(const HomeData &side)
 {
-    if (side.warLines.size() <= kWarRows)
-        return QString();
-    return L10n::tr(QStringLiteral("Ver histórico ("), QStringLiteral("See history ("),
-                    QStringLiteral("Ver historial (")) +
-           QString::number(side.warLines.size()) + QLatin1Char(')');
+    return side.warLines.size() > kWarRows;
 }
 
 } // namespace hub_compare

@@ -22,7 +22,7 @@ QString valueText(const HomeData &data, HubMetric metric);
 const HomeData &historySide(int compareSide, const HomeData &main, const HomeData &compared);
 // The lines listed as rows: the first kWarRows.
 QList<WarLine> listedLines(const HomeData &side);
-// "See history (<count>)" when the side has more lines than rows, else empty.
-QString historyLinkText(const HomeData &side);
+// The side has more lines than rows: the list ends with the link to its whole history.
+bool hasHistoryLink(const HomeData &side);
 
 } // namespace hub_compare

@@ -142,8 +142,6 @@ public:
     void applyCompareChoice(const QString &result);
     // "End": compare mode off; compareSide stays.
     void endCompare();
-    // Clears the compare key and reloads the compared side, forced ("Try again" in compare mode).
-    void reloadCompareSide();
 
     HomeData buildClanHomeData(const QString &tag, const ClanSummary &summary,
                                const std::optional<ClanProfile> &profile, const std::optional<QStringList> &scope);
@@ -201,7 +199,7 @@ public:
 
 signals:
     void shownDataChanged();
-    // Compare mode started, ended or is to load its compared side again: the body builds again.
+    // Compare mode started or ended, or its compared side is to be loaded afresh: the body builds again.
     void compareChanged();
     // The war history of the compare page is to list the other side.
     void compareSideChanged();

@@ -13,6 +13,9 @@
 #include "ui/hub/compare_selector_sheet.h"
 #include "ui/hub/hub_segmented.h"
 #include "ui/hub/metric_sheets.h"
+#include "ui/hub/profile_home.h"
+#include "ui/hub/profile_home_model.h"
+#include "ui/hub/war_row.h"
 #include "ui/shell/fan_content_disclaimer.h"
 #include "ui/widgets/text_label.h"
 
@@ -20,6 +23,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -62,16 +67,69 @@ CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bo
     };
 }
 
+HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts)
+{
+    QPointer<HubProfileTabState> guard(&state);
+    ProfileEnv env;
+    env.isClan = state.isClan();
+    env.filters = &state.deps().filters;
+    env.wars.compareWithOpponent = [guard](const QString &tag, const QString &name, const QString &clanTag,
+                                           const QString &modality, qint64 teamSize) {
+        if (guard)
+            guard->compareWithOpponent(tag, name, clanTag, modality, int(teamSize));
+    };
+    env.wars.viewOpponent = [guard](const QString &tag, const QString &name) {
+        if (guard)
+            guard->viewOpponent(tag, name);
+    };
+
+    ComparePage::Hooks page;
+    const bool isClan = env.isClan;
+    page.warRow = [env, isClan](const HomeData &side, const WarLine &line, bool divider) {
+        WarRowOptions o;
+        o.clanHub = isClan;
+        o.actions = true;
+        o.divider = divider;
+        return war_row::build(side, line, o, env.wars);
+    };
+    page.emptyWarList = [env] { return war_row::buildEmptyList(env.filters, true); };
+    page.openWarHistory = [env](QWidget *context, const HomeData &side) {
+        profile_home::openWarHistory(context, side, env);
+    };
+    page.action = [](const QString &icon, std::function<QString()> label, std::function<void()> onTap,
+                     const QString &tooltip) -> QWidget * {
+        return new LabeledAction(icon, std::move(label), std::move(onTap), tooltip);
+    };
+    page.openAccounts = std::move(openAccounts);
+
+    HubProfileBody::CompareHooks hooks;
+    hooks.loadCompare = [guard](const QString &tag, bool forceRefresh) {
+        if (guard)
+            return guard->loadCompare(tag, forceRefresh);
+        // The tab is gone: a load that fails, never an empty one.
+        return SharedTask<HomeData>([]() -> QCoro::Task<HomeData> {
+            throw std::runtime_error("compare tab gone");
+            co_return HomeData();
+        }());
+    };
+    hooks.content = [guard, page](const HomeData &main, const HomeData &other, QWidget *parent) -> QWidget * {
+        if (!guard)
+            return new QWidget(parent);
+        return new ComparePage(*guard, main, other, page, parent);
+    };
+    hooks.end = [guard] {
+        if (guard)
+            guard->endCompare();
+    };
+    return hooks;
+}
+
 } // namespace compare_page
 
 ComparePage::ComparePage(HubProfileTabState &state, HomeData main, HomeData compared, Hooks hooks, QWidget *parent)
-    : QScrollArea(parent), m_state(state), m_main(std::move(main)), m_compared(std::move(compared)),
+    : BandScrollArea(parent), m_state(state), m_main(std::move(main)), m_compared(std::move(compared)),
       m_hooks(std::move(hooks))
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
     rebuild();
     // Only the list follows the side picker: the page keeps its scroll position.
     connect(&m_state, &HubProfileTabState::compareSideChanged, this, [this] {
@@ -82,7 +140,7 @@ ComparePage::ComparePage(HubProfileTabState &state, HomeData main, HomeData comp
 
 void ComparePage::resizeEvent(QResizeEvent *event)
 {
-    QScrollArea::resizeEvent(event);
+    BandScrollArea::resizeEvent(event);
     if (AppLayout::columnsOf(this) != m_columns)
         rebuild();
 }
@@ -121,10 +179,7 @@ void ComparePage::rebuild()
     l->addWidget(new FanContentDisclaimer(false));
     l->addStretch(1);
 
-    QWidget *old = takeWidget();
-    setWidget(AppLayout::limit(m_columns, column));
-    if (old)
-        old->deleteLater();
+    setContent(AppLayout::limit(m_columns, column));
 }
 
 QWidget *ComparePage::header()
@@ -309,11 +364,15 @@ void ComparePage::fillHistory()
             cl->addWidget(row);
         }
     }
-    const QString link = hub_compare::historyLinkText(side);
-    if (!link.isEmpty() && m_hooks.openWarHistory) {
+    if (hub_compare::hasHistoryLink(side) && m_hooks.openWarHistory) {
         const auto open = m_hooks.openWarHistory;
         const HomeData copy = side;
-        m_historyLink = new CardLink([link] { return link; }, [open, copy] { open(copy); });
+        const QString link = profile_home::seeHistoryLabel(side.warLines.size());
+        QPointer<ComparePage> self(this);
+        m_historyLink = new CardLink([link] { return link; }, [open, copy, self] {
+            if (self)
+                open(self, copy);
+        });
         cl->addWidget(m_historyLink);
     } else {
         m_historyLink = nullptr;

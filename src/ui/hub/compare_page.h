@@ -20,8 +20,9 @@
 
 #include "services/hub/home_data.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "ui/hub/hub_profile_body.h"
 
-#include <QScrollArea>
+#include "ui/band/band_scroll_area.h"
 
 #include <functional>
 
@@ -34,9 +35,14 @@ namespace compare_page {
 // players); resolves with none when the context is gone.
 CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bool isClan);
 
+// Compare mode for the tab's body: the compared side loads through the state, the comparison is a
+// ComparePage with the home page's war rows, war history page and action buttons, and ending it
+// goes through the state. openAccounts is the account sheet of the tab's store.
+HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts);
+
 } // namespace compare_page
 
-class ComparePage : public QScrollArea {
+class ComparePage : public BandScrollArea {
     Q_OBJECT
 
 public:
@@ -52,7 +58,7 @@ public:
         std::function<QWidget *(const HomeData &side, const WarLine &line, bool divider)> warRow;
         // The card of an empty war list in compare mode.
         std::function<QWidget *()> emptyWarList;
-        std::function<void(const HomeData &side)> openWarHistory;
+        std::function<void(QWidget *context, const HomeData &side)> openWarHistory;
         // The labelled action button of the home page.
         std::function<QWidget *(const QString &icon, std::function<QString()> label, std::function<void()> onTap,
                                 const QString &tooltip)>

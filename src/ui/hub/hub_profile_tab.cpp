@@ -2,6 +2,7 @@
 
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "ui/hub/compare_page.h"
 #include "ui/hub/player_clans_sheet.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/usage_screen.h"
@@ -18,17 +19,22 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody:
                            shell.playerTags(),
                            isClan ? nullptr : &shell.clanTags(),
                            shell.filters(),
-                           HubProfileSource::of(shell.repository())};
+                           HubProfileSource::of(shell.repository()),
+                           nullptr,
+                           isClan ? &shell : nullptr};
     m_state = new HubProfileTabState(std::move(deps), this);
+    m_state->setCompareSelectorOpener(
+        compare_page::selectorOpener(this, isClan ? shell.clanTags() : shell.playerTags(), isClan));
 
     QPointer<HomeShellState> shellGuard(&shell);
     HubProfileBody::Deps bodyDeps;
     bodyDeps.content = std::move(content);
-    bodyDeps.compare = std::move(compare);
     bodyDeps.onOpenAccounts = [shellGuard, isClan] {
         if (shellGuard)
             shellGuard->openAccounts(isClan);
     };
+    bodyDeps.compare = compare.loadCompare ? std::move(compare)
+                                           : compare_page::bodyHooks(*m_state, bodyDeps.onOpenAccounts);
     bodyDeps.shell = &shell;
     m_body = new HubProfileBody(*m_state, std::move(bodyDeps));
     m_screen = new UsageScreen(isClan ? QStringLiteral("clan") : QStringLiteral("player"), m_body, this);
@@ -52,6 +58,9 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody:
             co_return std::nullopt;
         co_return co_await showPlayerClansSheet(self, std::move(prompt));
     });
+    // In compare mode the visit is of "compare", with the hub as its sub-view.
+    connect(m_state, &HubProfileTabState::compareChanged, this, &HubProfileTab::syncScreenName);
+    syncScreenName();
     connect(&shell, &HomeShellState::selectedTabChanged, this, &HubProfileTab::syncActive);
     connect(&shell, &HomeShellState::liveModeChanged, this, &HubProfileTab::syncActive);
     syncActive();
@@ -66,6 +75,17 @@ HubProfileTab::~HubProfileTab()
 void HubProfileTab::setHeaderInset(int inset)
 {
     m_body->setHeaderInset(inset);
+}
+
+void HubProfileTab::syncScreenName()
+{
+    if (m_state->compareTag()) {
+        m_screen->setName(QStringLiteral("compare"));
+        m_screen->setSub(m_state->usageSide());
+    } else {
+        m_screen->setName(m_state->usageSide());
+        m_screen->setSub(std::nullopt);
+    }
 }
 
 void HubProfileTab::syncActive()

@@ -19,7 +19,8 @@ class HubProfileTab : public QWidget, public HeaderInsetAware {
     Q_OBJECT
 
 public:
-    // content builds the page for one home data; compare hooks may be empty (no compare mode).
+    // content builds the page for one home data; without compare hooks the tab's own compare page
+    // is used.
     HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody::ContentBuilder content,
                   HubProfileBody::CompareHooks compare = {}, QWidget *parent = nullptr);
     ~HubProfileTab() override;
@@ -33,6 +34,7 @@ public:
 
 private:
     void syncActive();
+    void syncScreenName();
 
     bool m_isClan;
     HomeShellState &m_shell;

@@ -158,6 +158,11 @@ TEST_F(HubProfileScopeTest, APlayerWithoutWarsInTheScopeIsOfferedTheClansOncePer
     clans.add(kClanA, QStringLiteral("Alpha"));
     players.add(kPlayer, QStringLiteral("Zed"));
     fake.playerClans = {PlayerClan{QStringLiteral("Xray"), kClanX, 5}, PlayerClan{QStringLiteral("Yank"), kClanY, 2}};
+    // The silent refresh of the tab's return finds no war either.
+    PlayerSummary none = fake.playerSummaryOf(kPlayer);
+    none.metrics.wars = 0;
+    none.metrics.attacks = 0;
+    fake.playerSummaries.insert(kPlayer, none);
 
     s.maybeAskPlayerClans(playerData(0, QStringLiteral(" rr33 ")));
     EXPECT_TRUE(fake.playerClansCalls.isEmpty()) << "asked only after the frame";
@@ -179,7 +184,7 @@ TEST_F(HubProfileScopeTest, APlayerWithoutWarsInTheScopeIsOfferedTheClansOncePer
     settle();
     s.maybeAskPlayerClans(playerData(0));
     settle();
-    EXPECT_EQ(prompts.size(), 2);
+    ASSERT_EQ(prompts.size(), 2);
     EXPECT_FALSE(prompts[1].currentClanTag);
 
     // A choice becomes the clan selection.
@@ -224,6 +229,15 @@ TEST_F(HubProfileScopeTest, ThePromptNeverOpensWithWarsInScopeEveryClanOrCompare
     settle();
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(fake.playerClansCalls.size(), 1);
+
+    // The shown data counts a war by the time the list arrives: no sheet.
+    fake.playerClansError.reset();
+    s.setAskedClansKey(std::nullopt);
+    s.maybeAskPlayerClans(playerData(0));
+    s.setShownData(playerData(1));
+    settle();
+    EXPECT_EQ(fake.playerClansCalls.size(), 2);
+    EXPECT_TRUE(prompts.isEmpty());
 }
 
 } // namespace hub_profile_scope_test

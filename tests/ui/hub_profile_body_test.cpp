@@ -9,13 +9,17 @@
 #include "support/await_task.h"
 #include "support/fake_hub_source.h"
 #include "ui/design/icons.h"
+#include "ui/design/app_palette.h"
 #include "ui/hub/hub_message.h"
+#include "ui/hub/hub_scope_views.h"
 #include "ui/widgets/tarvok_refresh.h"
+#include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -376,6 +380,99 @@ TEST_F(HubProfileBodyTest, AFailedComparisonOffersTryAgainForBothSidesAndEndingI
     EXPECT_EQ(compare.ends, 1);
     EXPECT_FALSE(state->compareTag());
     EXPECT_EQ(body->view(), HubProfileBody::View::content);
+}
+
+QString pngDir()
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("velloran-hub"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+TEST_F(HubProfileBodyTest, TheMessageCardIsCentredAndAtMost460Wide)
+{
+    clans.add(kClanA, QStringLiteral("Alpha"));
+    filters.teamSize = 15;
+    fake.summaryError = ApiException(QStringLiteral("Connection refused"), std::nullopt, std::nullopt, true);
+    makeBody();
+    for (const bool dark : {false, true}) {
+        AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+        for (const int width : {360, 500, 1000}) {
+            SCOPED_TRACE(width);
+            body->resize(width, 640);
+            settle();
+            Message *m = shownMessage();
+            ASSERT_NE(m, nullptr);
+            const QRect card = m->card()->geometry().translated(m->card()->parentWidget()->mapTo(body.get(), QPoint()));
+            EXPECT_LE(card.width(), Message::kMaxWidth);
+            EXPECT_NEAR(card.center().x(), width / 2, 2);
+            // Every action fits inside the card, on one or more lines.
+            for (MessageButton *b : m->buttons()) {
+                const QRect r = b->geometry().translated(b->parentWidget()->mapTo(body.get(), QPoint()));
+                EXPECT_TRUE(card.contains(r)) << b->text().toStdString();
+            }
+            EXPECT_TRUE(body->grab().save(
+                pngDir() + QStringLiteral("/error_%1_%2.png").arg(width).arg(dark ? "dark" : "light")));
+        }
+    }
+    AppPalette::setPaintOverride(nullptr);
+}
+
+TEST_F(HubProfileBodyTest, TheScopeViewsRenderAndActOnTheFilters)
+{
+    HubProfileTabDeps deps{false, players, players, &clans, filters, fake.source()};
+    HubProfileTabState hub(std::move(deps));
+    clans.add(kClanA, QStringLiteral("Alpha"));
+    int filtersOpened = 0;
+    for (const bool dark : {false, true}) {
+        // (The retry below stores the fetched player's clan, which the fake leaves empty.)
+        players.add(QStringLiteral("#LQ9P2"), QStringLiteral("Zed"), 12, QStringLiteral("Bravo"));
+        AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        layout->addWidget(hub_scope_views::staleNotice(hub, QDateTime(QDate(2026, 3, 14), QTime(9, 5))));
+        QWidget *selector = hub_scope_views::scopeSelector(hub);
+        layout->addWidget(selector);
+        const QList<QWidget *> banner = hub_scope_views::clanScopeMismatchBanner(hub, [&] { ++filtersOpened; });
+        ASSERT_EQ(banner.size(), 2);
+        EXPECT_EQ(banner[0]->height(), 10);
+        for (QWidget *w : banner)
+            layout->addWidget(w);
+        column.resize(500, 300);
+        column.show();
+        settle();
+        EXPECT_TRUE(column.grab().save(pngDir() + QStringLiteral("/scope_%1.png").arg(dark ? "dark" : "light")));
+        auto *clanButton = column.findChild<ClanScopeFilterButton *>(QStringLiteral("clanScope"));
+        auto *allButton = column.findChild<ClanScopeFilterButton *>(QStringLiteral("allScope"));
+        ASSERT_TRUE(clanButton && allButton);
+        EXPECT_TRUE(clanButton->isSelected());
+        EXPECT_FALSE(allButton->isSelected());
+        EXPECT_EQ(clanButton->text(), QStringLiteral("Clan: Alpha"));
+        EXPECT_GT(clanButton->width(), allButton->width());
+        QTest::mouseClick(column.findChild<TextButton *>(QStringLiteral("adjustFilters")), Qt::LeftButton);
+        // The stale row retries: a forced load of the active player.
+        const qsizetype before = fake.summaryCalls.size();
+        QTest::mouseClick(column.findChild<QWidget *>(QStringLiteral("staleNotice")), Qt::LeftButton);
+        ASSERT_EQ(fake.summaryCalls.size(), before + 1);
+        EXPECT_TRUE(fake.summaryCalls.last().forceRefresh);
+    }
+    EXPECT_EQ(filtersOpened, 2);
+    // "View full career" turns every clan on; the banner then goes.
+    players.add(QStringLiteral("#LQ9P2"), QStringLiteral("Zed"), 12, QStringLiteral("Bravo"));
+    {
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        for (QWidget *w : hub_scope_views::clanScopeMismatchBanner(hub, {}))
+            layout->addWidget(w);
+        column.show();
+        QTest::mouseClick(column.findChild<TextButton *>(QStringLiteral("viewFullCareer")), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(filters.allClans);
+        EXPECT_TRUE(hub_scope_views::clanScopeMismatchBanner(hub, {}).isEmpty());
+    }
+    AppPalette::setPaintOverride(nullptr);
+    scheduler.advance(60'000);
+    settle();
 }
 
 } // namespace hub_profile_body_test

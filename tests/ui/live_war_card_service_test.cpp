@@ -1,6 +1,7 @@
 // A live war card following one of the sample service's wars through preparation, battle and end,
 // on the service's own clock, painted in both themes and the three languages.
 
+#include "core/bool_notifier.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/time/aligned_ticker.h"

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace profile_home_test {
 

@@ -128,7 +128,9 @@ Message::Message(Fields fields, QWidget *parent) : QWidget(parent), m_fields(std
                                      column);
     titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     inner->addWidget(titleLabel);
-    const QString text = m_fields.text;
+    // The text layout breaks lines only at line separators.
+    QString text = m_fields.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     auto *textLabel = new TextLabel([text] { return text; }, []() -> const TextStyle & { return Hub::body(14); },
                                     column);
     textLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -3,15 +3,17 @@
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/hub/compare_page.h"
+#include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
+#include "ui/hub/profile_content.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/usage_screen.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 
-HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody::ContentBuilder content,
-                             HubProfileBody::CompareHooks compare, QWidget *parent)
+HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent,
+                             HubProfileBody::ContentBuilder content, HubProfileBody::CompareHooks compare)
     : QWidget(parent), m_isClan(isClan), m_shell(shell)
 {
     HubProfileTabDeps deps{isClan,
@@ -28,7 +30,10 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody:
 
     QPointer<HomeShellState> shellGuard(&shell);
     HubProfileBody::Deps bodyDeps;
-    bodyDeps.content = std::move(content);
+    if (content)
+        bodyDeps.content = std::move(content);
+    else
+        bodyDeps.content = [this](const HomeData &data, QWidget *parent) { return profilePage(data, parent); };
     bodyDeps.onOpenAccounts = [shellGuard, isClan] {
         if (shellGuard)
             shellGuard->openAccounts(isClan);
@@ -94,4 +99,37 @@ void HubProfileTab::syncActive()
     const bool active = m_shell.selectedTab() == tab;
     m_state->setActive(active);
     m_screen->setActive(active);
+}
+
+QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
+{
+    QPointer<HomeShellState> shell(&m_shell);
+    QPointer<HubProfileTabState> state(m_state);
+    ProfileEnv env;
+    env.isClan = m_isClan;
+    env.filters = &m_shell.filters();
+    env.staleNotice = [state]() -> QWidget * {
+        if (!state || !state->staleSince())
+            return nullptr;
+        return hub_scope_views::staleNotice(*state, *state->staleSince());
+    };
+    if (!m_isClan) {
+        env.scopeSection = [state, shell]() -> QWidget * {
+            if (!state)
+                return nullptr;
+            auto *section = new QWidget;
+            auto *column = new QVBoxLayout(section);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            column->addWidget(hub_scope_views::scopeSelector(*state));
+            const QList<QWidget *> banner = hub_scope_views::clanScopeMismatchBanner(*state, [shell] {
+                if (shell)
+                    shell->openFilters();
+            });
+            for (QWidget *w : banner)
+                column->addWidget(w);
+            return section;
+        };
+    }
+    return buildProfileContent(*m_state, data, std::move(env), parent);
 }

@@ -19,10 +19,10 @@ class HubProfileTab : public QWidget, public HeaderInsetAware {
     Q_OBJECT
 
 public:
-    // content builds the page for one home data; without compare hooks the tab's own compare page
-    // is used.
-    HubProfileTab(bool isClan, HomeShellState &shell, HubProfileBody::ContentBuilder content,
-                  HubProfileBody::CompareHooks compare = {}, QWidget *parent = nullptr);
+    // The body shows the profile page for each home data unless content is given, and the tab's own
+    // compare page unless compare hooks are given.
+    HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent = nullptr,
+                  HubProfileBody::ContentBuilder content = {}, HubProfileBody::CompareHooks compare = {});
     ~HubProfileTab() override;
 
     bool isClan() const { return m_isClan; }
@@ -35,6 +35,7 @@ public:
 private:
     void syncActive();
     void syncScreenName();
+    QWidget *profilePage(const HomeData &data, QWidget *parent);
 
     bool m_isClan;
     HomeShellState &m_shell;

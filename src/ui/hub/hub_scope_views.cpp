@@ -133,6 +133,7 @@ QWidget *staleNotice(HubProfileTabState &state, const QDateTime &time, QWidget *
     const QString text = HubProfileTabState::staleText(time, Clock::current().now());
     auto *label = new TextLabel([text] { return text; }, []() -> const TextStyle & { return Hub::body(13); });
     label->setMaxLines(2);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(label, 1);
     layout->addWidget(new GlyphIcon(QStringLiteral("refresh"), 18, [] { return Hub::accent(); }));
     auto *outer = new QVBoxLayout(row);

@@ -4,6 +4,7 @@
 // leading badge, score or destruction, trailing menu or chevron and tap, and the items of a clan
 // war's actions menu. The row widget paints this model; the live board hands in what it tracks.
 
+#include "data/models/live_war.h"
 #include "services/hub/home_data.h"
 #include "ui/design/hub.h"
 
@@ -13,8 +14,6 @@
 
 #include <optional>
 #include <utility>
-
-struct LiveWar;
 
 // One war of the last live-war scan, with the clan it was scanned for.
 struct ScannedWar {

@@ -1,6 +1,7 @@
 #include "ui/shell/home_tabs.h"
 
 #include "services/home_shell_state.h"
+#include "ui/hub/hub_profile_tab.h"
 #include "ui/shell/tab_placeholder.h"
 
 namespace home_tabs {
@@ -9,9 +10,9 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
 {
     switch (tab) {
     case HomeShellState::kClanTab:
-        break;
+        return new HubProfileTab(true, state, parent);
     case HomeShellState::kPlayerTab:
-        break;
+        return new HubProfileTab(false, state, parent);
     case HomeShellState::kNowTab:
         break;
     case HomeShellState::kCommunityTab:

@@ -1,0 +1,133 @@
+// The Clan and Player tabs as the home shell builds them, against the sample service: a new user
+// adds a clan from the accounts sheet, the Clan tab shows its page, and a member of the clan opens
+// in the Player tab.
+
+#include "core/l10n.h"
+#include "data/cache/stats_cache.h"
+#include "platform/app_paths.h"
+#include "services/hub/hub_profile_tab_state.h"
+#include "services/tag_adder.h"
+#include "support/sample_service.h"
+#include "ui/accounts/account_sheet.h"
+#include "ui/hub/hub_profile_body.h"
+#include "ui/hub/hub_profile_tab.h"
+#include "ui/hub/hub_scope_views.h"
+#include "ui/hub/profile_content.h"
+
+#include "shell_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace hub_profile_tab_flow_test {
+
+namespace {
+
+using namespace shelltest;
+using testsupport::spinUntil;
+
+const QString kClan = QStringLiteral("#2PQ8");
+
+class HubProfileTabFlowTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        testsupport::resetService();
+        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+        app_paths::setAppSupportDirForTesting(dataDir.path());
+        StatsCacheManager::resetForTesting();
+        session.repository = std::make_unique<StatsRepository>();
+        L10n::setLang(QStringLiteral("en"));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(spinUntil([this] {
+            return ShellAccount::lookupsInFlight() == 0 && (!shell || state().tagAdder().backgroundRunning() == 0);
+        }));
+        ShellFixture::TearDown();
+        StatsCacheManager::resetForTesting();
+        app_paths::setAppSupportDirForTesting(QString());
+        L10n::setLang(QStringLiteral("pt"));
+    }
+
+    HubProfileTab *tab(int index) const { return qobject_cast<HubProfileTab *>(shell->tabContent(index)); }
+
+    // The page the tab shows once its body has one; null while it has none.
+    ProfileContent *page(int index) const
+    {
+        HubProfileTab *t = tab(index);
+        if (!t || t->body()->view() != HubProfileBody::View::content)
+            return nullptr;
+        return t->body()->findChild<ProfileContent *>();
+    }
+
+    QTemporaryDir dataDir;
+};
+
+} // namespace
+
+TEST_F(HubProfileTabFlowTest, ANewUserAddsAClanSeesItsPageAndOpensAMemberInThePlayerTab)
+{
+    open(480, 820, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    HubProfileTab *clanTab = tab(HomeShellState::kClanTab);
+    ASSERT_NE(clanTab, nullptr);
+    EXPECT_TRUE(clanTab->state().isActive());
+    EXPECT_EQ(clanTab->body()->view(), HubProfileBody::View::empty);
+    auto *emptyMessage = clanTab->body()->findChild<Message *>();
+    ASSERT_NE(emptyMessage, nullptr);
+
+    // "Add clan" opens the accounts sheet on the clans.
+    click(emptyMessage->buttons().at(0));
+    advanceAnimations(600);
+    auto *sheet = host->findChild<AccountSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->state()->fields().isClan);
+    click(sheet->field());
+    QTest::keyClicks(sheet->field(), QStringLiteral("2pq8"));
+    scheduler.advance(450);
+    QWidget *hit = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (hit = sheet->results()->findChild<QWidget *>(QStringLiteral("hit_#2PQ8"))); }));
+    click(hit);
+    ASSERT_TRUE(spinUntil([&] { return session.clanTags->activeTag() == kClan; }));
+    QTest::keyClick(sheet->field(), Qt::Key_Escape);
+    advanceAnimations(600);
+
+    ASSERT_TRUE(spinUntil([&] { return page(HomeShellState::kClanTab) != nullptr; }));
+    const HomeData &clan = page(HomeShellState::kClanTab)->data();
+    EXPECT_EQ(clan.tag, kClan);
+    ASSERT_TRUE(clan.clanSummary);
+    EXPECT_FALSE(clan.warLines.isEmpty());
+    EXPECT_FALSE(clan.name.isEmpty());
+    EXPECT_FALSE(tab(HomeShellState::kPlayerTab)->state().isActive());
+    advanceAnimations(1000);
+    settle();
+    const QString dir = QDir::temp().filePath(QStringLiteral("velloran-hub"));
+    QDir().mkpath(dir);
+    window->grab().save(dir + QStringLiteral("/flow_clan_480.png"));
+
+    // The clan's members went to the saved players; one of them opens in the Player tab.
+    ASSERT_FALSE(clan.clanSummary->scouting.isEmpty());
+    const QString member = clan.clanSummary->scouting.first().tag;
+    state().selectPlayerFromClan(member);
+    settle();
+    EXPECT_EQ(state().selectedTab(), HomeShellState::kPlayerTab);
+    EXPECT_TRUE(tab(HomeShellState::kPlayerTab)->state().isActive());
+    ASSERT_TRUE(spinUntil([&] { return page(HomeShellState::kPlayerTab) != nullptr; }));
+    const HomeData &player = page(HomeShellState::kPlayerTab)->data();
+    EXPECT_EQ(player.tag, member);
+    EXPECT_TRUE(player.playerSummary);
+    // The player hub's scope section stands in the page: the active clan is the scope.
+    auto *clanScope = page(HomeShellState::kPlayerTab)->findChild<ClanScopeFilterButton *>(QStringLiteral("clanScope"));
+    ASSERT_NE(clanScope, nullptr);
+    EXPECT_TRUE(clanScope->isSelected());
+
+    advanceAnimations(1000);
+    settle();
+    window->grab().save(dir + QStringLiteral("/flow_player_480.png"));
+}
+
+} // namespace hub_profile_tab_flow_test

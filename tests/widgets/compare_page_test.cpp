@@ -16,6 +16,7 @@
 #include "ui/nav/overlay_host.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/components/tap_surface.h"
+#include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
@@ -218,9 +219,11 @@ TEST_F(ComparePageTest, TheHeaderActionsChangeTheComparedSideTheMainSideOrEndThe
         QStringList names;
         for (QWidget *a : p.actions())
             names.append(a->accessibleName());
-        EXPECT_EQ(names, withAccounts ? QStringList{QStringLiteral("Change compared"), QStringLiteral("Change main"),
-                                                    QStringLiteral("End")}
-                                      : QStringList{QStringLiteral("Change compared"), QStringLiteral("End")});
+        const QStringList expected =
+            withAccounts ? QStringList{QStringLiteral("Change compared"), QStringLiteral("Change main"),
+                                       QStringLiteral("End")}
+                         : QStringList{QStringLiteral("Change compared"), QStringLiteral("End")};
+        EXPECT_EQ(names, expected);
         EXPECT_EQ(p.actions().last()->toolTip(), QStringLiteral("End the comparison"));
         click(p.actions().first());
         if (withAccounts)

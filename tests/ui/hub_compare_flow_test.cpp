@@ -13,6 +13,8 @@
 #include "ui/design/app_palette.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/compare_selector_sheet.h"
+#include "ui/hub/hub_segmented.h"
+#include "ui/widgets/pressable.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/hub/profile_content.h"
@@ -22,6 +24,7 @@
 #include "shell_fixture.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -165,6 +168,19 @@ TEST_F(HubCompareFlowTest, AComparisonWithAWarOpponentStartsFromTheHomePageAndEn
     ASSERT_TRUE(spinUntil([&] { return comparePage() != nullptr; }));
     resize(1000, 900);
     advanceAnimations(1000);
+    // The page starts below the shell's header.
+    EXPECT_GT(comparePage()->headerInset(), 0);
+    // The war history at the end of the page, of either side.
+    for (const int side : {0, 1}) {
+        click(comparePage()->sidePicker()->segment(side));
+        advanceAnimations(600);
+        comparePage()->verticalScrollBar()->setValue(comparePage()->verticalScrollBar()->maximum());
+        settle();
+        EXPECT_EQ(tab->state().compareSide(), side);
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/compare_en_history_%2.png").arg(dir).arg(side)));
+    }
+    comparePage()->verticalScrollBar()->setValue(0);
+    settle();
 
     // "End" leaves compare mode: the home page again.
     LabeledAction *end = action(comparePage(), QStringLiteral("End"));

@@ -145,6 +145,14 @@ void ComparePage::resizeEvent(QResizeEvent *event)
         rebuild();
 }
 
+void ComparePage::setHeaderInset(int inset)
+{
+    if (inset == m_headerInset)
+        return;
+    m_headerInset = inset;
+    rebuild();
+}
+
 void ComparePage::rebuild()
 {
     m_columns = AppLayout::columnsOf(this);
@@ -153,7 +161,7 @@ void ComparePage::rebuild()
     m_actions.clear();
     auto *column = new QWidget;
     auto *l = new QVBoxLayout(column);
-    l->setContentsMargins(0, kTopSpace, 0, kBottomSpace);
+    l->setContentsMargins(0, m_headerInset + kTopSpace, 0, kBottomSpace);
     l->setSpacing(0);
     l->addWidget(header());
 

@@ -23,6 +23,7 @@
 #include "ui/hub/hub_profile_body.h"
 
 #include "ui/band/band_scroll_area.h"
+#include "ui/shell/header_inset_aware.h"
 
 #include <functional>
 
@@ -42,7 +43,7 @@ HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<
 
 } // namespace compare_page
 
-class ComparePage : public BandScrollArea {
+class ComparePage : public BandScrollArea, public HeaderInsetAware {
     Q_OBJECT
 
 public:
@@ -85,6 +86,10 @@ public:
     // The action buttons of the header, in order.
     QList<QWidget *> actions() const { return m_actions; }
 
+    // The shell's header covers this much of the top: the page starts below it.
+    void setHeaderInset(int inset) override;
+    int headerInset() const { return m_headerInset; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -101,6 +106,7 @@ private:
     HomeData m_compared;
     Hooks m_hooks;
     int m_columns = 0;
+    int m_headerInset = 0;
     HubSegmented *m_sidePicker = nullptr;
     QWidget *m_historyList = nullptr;
     QWidget *m_historyLink = nullptr;

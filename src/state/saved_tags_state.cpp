@@ -140,6 +140,18 @@ QCoro::Task<void> SavedTagsState::init()
 bool SavedTagsState::add(const QString &tag, const QString &name, int thLevel, const QString &clanName,
                          bool shown)
 {
+    return addEntry(tag, name, thLevel, clanName, shown, true);
+}
+
+bool SavedTagsState::addKeepingActive(const QString &tag, const QString &name, int thLevel,
+                                      const QString &clanName, bool shown)
+{
+    return addEntry(tag, name, thLevel, clanName, shown, false);
+}
+
+bool SavedTagsState::addEntry(const QString &tag, const QString &name, int thLevel, const QString &clanName,
+                              bool shown, bool activate)
+{
     const QString normalized = tag_form::store(tag);
     if (normalized.size() < kMinTagLength || !canAdd(normalized))
         return false;
@@ -157,7 +169,8 @@ bool SavedTagsState::add(const QString &tag, const QString &name, int thLevel, c
         if (!clanName.isEmpty())
             item.clanName = clanName;
     }
-    m_activeTag = normalized;
+    if (activate)
+        m_activeTag = normalized;
     commit();
     return true;
 }

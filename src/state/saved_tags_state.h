@@ -75,6 +75,9 @@ public:
     // shorter than kMinTagLength or when canAdd is false.
     bool add(const QString &tag, const QString &name = QString(), int thLevel = 0,
              const QString &clanName = QString(), bool shown = true);
+    // As add, but the active tag stays what it was (none stays none).
+    bool addKeepingActive(const QString &tag, const QString &name = QString(), int thLevel = 0,
+                          const QString &clanName = QString(), bool shown = true);
     // Makes the tag active as given (neither normalised nor looked up). automatic() is true while
     // the listeners are notified.
     void select(const QString &tag, bool automatic = false);
@@ -129,6 +132,8 @@ signals:
 
 private:
     PreferencesStore &store() const;
+    bool addEntry(const QString &tag, const QString &name, int thLevel, const QString &clanName, bool shown,
+                  bool activate);
     qsizetype indexOf(const QString &tag) const;
     void appendItem(TagItem item, bool legacy = false);
     std::optional<QString> firstShownTag() const;

@@ -56,10 +56,12 @@ struct FakeHubSource {
     std::optional<ApiException> seriesError;
     std::optional<ClanSummary> immediateClan;
     std::optional<PlayerSummary> immediatePlayer;
+    QList<SearchHit> searchHits;
     bool registerResult = false;
     std::optional<ApiException> registerError;
     qint64 summaryDelayMs = 0;
     qint64 seriesDelayMs = 0;
+    qint64 registerDelayMs = 0;
     // Memory by request tag, looked up before immediateClan.
     QHash<QString, ClanSummary> immediateClans;
     std::optional<QDateTime> stale;
@@ -74,6 +76,7 @@ struct FakeHubSource {
     QStringList playerClansCalls;
     QList<QStringList> staleCalls;
     QStringList registerCalls;
+    QStringList searchCalls;
 
     ClanSummary clanSummaryOf(const QString &tag) const
     {
@@ -174,12 +177,19 @@ struct FakeHubSource {
             f->registerCalls.append(tag);
             const bool result = f->registerResult;
             const auto error = f->registerError;
-            return replyAfter<bool>(0, [result, error] {
+            return replyAfter<bool>(f->registerDelayMs, [result, error] {
                 if (error)
                     throw *error;
                 return result;
             });
         };
+        const auto search = [f](const QString &query) {
+            f->searchCalls.append(query);
+            const QList<SearchHit> hits = f->searchHits;
+            return replyAfter<QList<SearchHit>>(0, [hits] { return hits; });
+        };
+        s.searchClans = [search](QString query) { return search(query); };
+        s.searchPlayers = [search](QString query) { return search(query); };
         return s;
     }
 };

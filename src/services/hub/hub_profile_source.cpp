@@ -70,5 +70,7 @@ HubProfileSource HubProfileSource::of(StatsRepository &repository)
     };
     s.staleSince = [repo](const QStringList &tags) { return repo->staleSince(tags); };
     s.registerClanWars = [repo](QString tag) { return repo->registerClanWars(std::move(tag)); };
+    s.searchClans = [repo](QString query) { return repo->searchClans(std::move(query)); };
+    s.searchPlayers = [repo](QString query) { return repo->searchPlayers(std::move(query)); };
     return s;
 }

@@ -61,6 +61,9 @@ struct HubProfileSource {
     // True when the clan's war log is private and only league wars are followed; fails with
     // ApiException (403: private log).
     std::function<QCoro::Task<bool>(QString tag)> registerClanWars;
+    // Search by name (the compare selector's remote search).
+    std::function<QCoro::Task<QList<SearchHit>>(QString query)> searchClans;
+    std::function<QCoro::Task<QList<SearchHit>>(QString query)> searchPlayers;
 
     // The repository's calls; it must outlive every call made through the source.
     static HubProfileSource of(StatsRepository &repository);

@@ -6,6 +6,7 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
+#include "services/home_shell_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "state/active_clan_sync.h"
@@ -58,6 +59,8 @@ bool countsNothing(const HomeData &data)
 HubProfileTabState::HubProfileTabState(HubProfileTabDeps deps, QObject *parent)
     : QObject(parent), m_deps(std::move(deps))
 {
+    if (m_deps.isClan && m_deps.shell)
+        connect(m_deps.shell, &HomeShellState::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
 }
 
 HubProfileTabState::~HubProfileTabState() = default;

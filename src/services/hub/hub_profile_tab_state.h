@@ -24,7 +24,9 @@
 #include <optional>
 
 class FilterState;
+class HomeShellState;
 class SavedTagsState;
+class Usage;
 
 // What the tab works with; everything must outlive the state.
 struct HubProfileTabDeps {
@@ -36,7 +38,23 @@ struct HubProfileTabDeps {
     SavedTagsState *clans = nullptr;
     FilterState &filters;
     HubProfileSource source;
+    // Usage::instance() when none is given.
+    Usage *usage = nullptr;
+    // The shell's notifiers (compare request, live mode); the clan hub's only, may be null.
+    HomeShellState *shell = nullptr;
 };
+
+// What the compare selector is opened with.
+struct CompareSelectorRequest {
+    // The active tag of the tab's store when the selector opens.
+    std::optional<QString> ownTag;
+    std::optional<QString> compareTag;
+    // Saves a tag that is not saved yet; fails with the reason the selector shows.
+    std::function<QCoro::Task<void>(QString tag)> registerTag;
+    std::function<QCoro::Task<QList<SearchHit>>(QString query)> search;
+};
+// Shows the selector; resolves with its result (a tag or kCompareClear), none when dismissed.
+using CompareSelectorOpener = std::function<QCoro::Task<std::optional<QString>>(CompareSelectorRequest)>;
 
 class HubProfileTabState : public QObject {
     Q_OBJECT
@@ -48,6 +66,10 @@ public:
     static constexpr qint64 kSilentRefreshGapMs = 800;
     static constexpr int kNoticeMs = 4000;
     static constexpr int kScrollTopMs = 350;
+    // The selector's result that leaves compare mode.
+    static inline const QString kCompareClear = QStringLiteral("__CLEAR__");
+    // Team sizes a compare from a war keeps; any other becomes "any size".
+    static constexpr int kCompareTeamSizes[] = {2, 5, 10, 15, 20, 25, 30, 40, 45, 50};
 
     explicit HubProfileTabState(HubProfileTabDeps deps, QObject *parent = nullptr);
     ~HubProfileTabState() override;
@@ -89,6 +111,38 @@ public:
     // its tag, then handed to the shell to select, in both cases.
     void openWarMember(const QString &tag);
 
+    // --- Compare mode: the shown clan or player next to another one under the same filters.
+    // "clan" or "player".
+    QString usageSide() const { return m_deps.isClan ? QStringLiteral("clan") : QStringLiteral("player"); }
+    // The key of a load of the compared side: the compared tag, the period preset and days, the
+    // modality, team size and war type, the scope (the tag again for a clan, ALL for a player), the
+    // language, and the compare switch with the compare period's days.
+    QString compareKeyFor(const QString &tag) const;
+    // The load of the compared side; an unforced call with the present key returns the present load.
+    SharedTask<HomeData> loadCompare(const QString &tag, bool forceRefresh = false);
+    // Compares with a war's opponent (or a shell request): closes live mode, registers the clan (a
+    // private log, 403, notices and stops; league only notices and goes on), prepares the scope,
+    // then starts compare mode. The compared clan is not saved.
+    QCoro::Task<void> compareWithOpponent(QString tag, QString name, std::optional<QString> clanTag = std::nullopt,
+                                          std::optional<QString> modality = std::nullopt,
+                                          std::optional<int> teamSize = std::nullopt);
+    // Makes a saved own clan the active one (and its scope), then the war's modality and team size.
+    QCoro::Task<void> prepareCompareScope(std::optional<QString> clanTag, std::optional<QString> modality,
+                                          std::optional<int> teamSize);
+    // Takes the shell's pending compare request, if any, and compares with it.
+    void onCompareRequest();
+    // Opens the selector through the opener set by the view; nothing without one.
+    QCoro::Task<void> openCompareModal();
+    void setCompareSelectorOpener(CompareSelectorOpener opener) { m_compareSelectorOpener = std::move(opener); }
+    // The selector's register callback: saves a new tag (the clan's members too) without changing the
+    // active tag. Throws TagLimitReached, the 403 of a private war log, or the failed request's error.
+    QCoro::Task<void> registerCompared(QString tag);
+    // A selector result: kCompareClear ends compare mode, any tag (the current one too) is loaded
+    // afresh; a new tag records "compare_start".
+    void applyCompareChoice(const QString &result);
+    // "End": compare mode off; compareSide stays.
+    void endCompare();
+
     HomeData buildClanHomeData(const QString &tag, const ClanSummary &summary,
                                const std::optional<ClanProfile> &profile, const std::optional<QStringList> &scope);
     HomeData buildPlayerHomeData(const QString &tag, const PlayerSummary &summary,
@@ -103,6 +157,13 @@ public:
     const std::optional<QDateTime> &staleSince() const { return m_staleSince; }
     const std::optional<QString> &compareTag() const { return m_compareTag; }
     void setCompareTag(std::optional<QString> tag) { m_compareTag = std::move(tag); }
+    const std::optional<HomeData> &compareData() const { return m_compareData; }
+    void setCompareData(std::optional<HomeData> data) { m_compareData = std::move(data); }
+    const QString &compareKey() const { return m_compareKey; }
+    const SharedTask<HomeData> &compareFuture() const { return m_compareFuture; }
+    // 0: the war history of the main side; any other value: of the compared side.
+    int compareSide() const { return m_compareSide; }
+    void setCompareSide(int side);
     const std::optional<QString> &askedClansKey() const { return m_askedClansKey; }
     void setAskedClansKey(std::optional<QString> key) { m_askedClansKey = std::move(key); }
     const std::optional<QString> &lastTag() const { return m_lastTag; }
@@ -138,6 +199,10 @@ public:
 
 signals:
     void shownDataChanged();
+    // Compare mode started or ended, or its compared side is to be loaded afresh: the body builds again.
+    void compareChanged();
+    // The war history of the compare page is to list the other side.
+    void compareSideChanged();
     // --- Intents: what the shell is to show.
     void snackBarRequested(const QString &text, int durationMs);
     void privateWarLogLeagueNoticeRequested();
@@ -167,6 +232,9 @@ private:
                                           Request request, bool isClan, bool forceRefresh, bool isComparison);
     static QCoro::Task<HomeData> chainLoad(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,
                                            QString key);
+    // Compare mode on for the tag, with nothing of a previous compared side kept.
+    void startCompare(std::optional<QString> tag);
+    void recordAction(const QString &name, const QString &option) const;
     static QCoro::Task<void> runSilentRefresh(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,
                                               QString tag, QString key);
 
@@ -179,6 +247,11 @@ private:
     std::optional<QString> m_lastTag;
     std::optional<QDateTime> m_lastSilentRefresh;
     std::optional<QString> m_compareTag;
+    std::optional<HomeData> m_compareData;
+    QString m_compareKey;
+    SharedTask<HomeData> m_compareFuture;
+    int m_compareSide = 0;
+    CompareSelectorOpener m_compareSelectorOpener;
     std::optional<QString> m_askedClansKey;
     std::optional<QDateTime> m_staleSince;
     PlayerClansAsker m_playerClansAsker;

@@ -149,6 +149,11 @@ HubProfileBody::HubProfileBody(HubProfileTabState &state, Deps deps, QWidget *pa
         requestRebuild();
     });
     connect(&state, &HubProfileTabState::loadRestarted, this, &HubProfileBody::requestRebuild);
+    // A new compare tag (or none) never shows the previous compared side.
+    connect(&state, &HubProfileTabState::compareChanged, this, [this] {
+        m_compareData.reset();
+        requestRebuild();
+    });
 }
 
 HubProfileBody::~HubProfileBody() = default;

@@ -2,6 +2,7 @@
 
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
 #include "ui/hub/profile_content.h"
@@ -20,8 +21,12 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
                            shell.playerTags(),
                            isClan ? nullptr : &shell.clanTags(),
                            shell.filters(),
-                           HubProfileSource::of(shell.repository())};
+                           HubProfileSource::of(shell.repository()),
+                           nullptr,
+                           isClan ? &shell : nullptr};
     m_state = new HubProfileTabState(std::move(deps), this);
+    m_state->setCompareSelectorOpener(
+        compare_page::selectorOpener(this, isClan ? shell.clanTags() : shell.playerTags(), isClan));
 
     QPointer<HomeShellState> shellGuard(&shell);
     HubProfileBody::Deps bodyDeps;
@@ -29,11 +34,12 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
         bodyDeps.content = std::move(content);
     else
         bodyDeps.content = [this](const HomeData &data, QWidget *parent) { return profilePage(data, parent); };
-    bodyDeps.compare = std::move(compare);
     bodyDeps.onOpenAccounts = [shellGuard, isClan] {
         if (shellGuard)
             shellGuard->openAccounts(isClan);
     };
+    bodyDeps.compare = compare.loadCompare ? std::move(compare)
+                                           : compare_page::bodyHooks(*m_state, bodyDeps.onOpenAccounts);
     bodyDeps.shell = &shell;
     m_body = new HubProfileBody(*m_state, std::move(bodyDeps));
     m_screen = new UsageScreen(isClan ? QStringLiteral("clan") : QStringLiteral("player"), m_body, this);
@@ -57,6 +63,9 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
             co_return std::nullopt;
         co_return co_await showPlayerClansSheet(self, std::move(prompt));
     });
+    // In compare mode the visit is of "compare", with the hub as its sub-view.
+    connect(m_state, &HubProfileTabState::compareChanged, this, &HubProfileTab::syncScreenName);
+    syncScreenName();
     connect(&shell, &HomeShellState::selectedTabChanged, this, &HubProfileTab::syncActive);
     connect(&shell, &HomeShellState::liveModeChanged, this, &HubProfileTab::syncActive);
     syncActive();
@@ -71,6 +80,17 @@ HubProfileTab::~HubProfileTab()
 void HubProfileTab::setHeaderInset(int inset)
 {
     m_body->setHeaderInset(inset);
+}
+
+void HubProfileTab::syncScreenName()
+{
+    if (m_state->compareTag()) {
+        m_screen->setName(QStringLiteral("compare"));
+        m_screen->setSub(m_state->usageSide());
+    } else {
+        m_screen->setName(m_state->usageSide());
+        m_screen->setSub(std::nullopt);
+    }
 }
 
 void HubProfileTab::syncActive()

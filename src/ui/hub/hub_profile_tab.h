@@ -19,8 +19,8 @@ class HubProfileTab : public QWidget, public HeaderInsetAware {
     Q_OBJECT
 
 public:
-    // The body shows the profile page for each home data unless content is given; compare hooks may
-    // be empty (no compare mode).
+    // The body shows the profile page for each home data unless content is given, and the tab's own
+    // compare page unless compare hooks are given.
     HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent = nullptr,
                   HubProfileBody::ContentBuilder content = {}, HubProfileBody::CompareHooks compare = {});
     ~HubProfileTab() override;
@@ -34,6 +34,7 @@ public:
 
 private:
     void syncActive();
+    void syncScreenName();
     QWidget *profilePage(const HomeData &data, QWidget *parent);
 
     bool m_isClan;

@@ -95,6 +95,21 @@ ProfileContent::ProfileContent(HubProfileTabState &state, HomeData data, Profile
     m_env.isClan = state.isClan();
     if (!m_env.fold)
         m_env.fold = profile_content::bandFoldOf(state);
+    if (!m_env.openCompare) {
+        QPointer<HubProfileTabState> guard(&state);
+        m_env.openCompare = [guard] {
+            if (guard)
+                guard->openCompareModal();
+        };
+    }
+    if (!m_env.wars.compareWithOpponent) {
+        QPointer<HubProfileTabState> guard(&state);
+        m_env.wars.compareWithOpponent = [guard](const QString &tag, const QString &name, const QString &clanTag,
+                                                 const QString &modality, qint64 teamSize) {
+            if (guard)
+                guard->compareWithOpponent(tag, name, clanTag, modality, int(teamSize));
+        };
+    }
     if (!m_env.wars.viewOpponent) {
         QPointer<HubProfileTabState> guard(&state);
         m_env.wars.viewOpponent = [guard](const QString &tag, const QString &name) {

@@ -1,6 +1,7 @@
 // Hostile backup codes: a gzip bomb (64 MiB of zeros in about 64 KiB) and a 100 MB paste are
 // refused with the format error; the time of each refusal and the peak resident size above the
-// state before it.
+// state before it. Then a large real code (50 clans, 500 players): the time of its decoding (a
+// worker's) and of writing it into empty stores (the event loop's).
 
 #include "platform/memory_preferences_store.h"
 #include "services/tags_backup_service.h"
@@ -87,5 +88,58 @@ void BM_BackupHugePasteRefused(benchmark::State &state)
     runRefusal(state, TagsBackupService::kPrefix + QString(100'000'000, QLatin1Char('A')));
 }
 BENCHMARK(BM_BackupHugePasteRefused)->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+QString backupTagOf(int n)
+{
+    static const char kAlphabet[] = "0289PYLQGRJCUV";
+    QString tag = QStringLiteral("#");
+    for (int i = 0; i < 7; ++i, n /= 14)
+        tag.append(QLatin1Char(kAlphabet[n % 14]));
+    return tag;
+}
+
+QString backupLargeCode()
+{
+    MemoryPreferencesStore prefs;
+    SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
+    SavedTagsState players(prefs, SavedTagsState::kPlayerStorageKey);
+    for (int i = 0; i < SavedTagsState::kClanMaxItems; ++i)
+        clans.add(backupTagOf(i), QStringLiteral("Clã %1").arg(i));
+    for (int i = 0; i < 500; ++i)
+        players.add(backupTagOf(100'000 + i), QStringLiteral("Jogador %1").arg(i), 10 + i % 7, QStringLiteral("Clã"));
+    return TagsBackupService::exportBackup(clans, players);
+}
+
+void BM_BackupLargeCodeDecode(benchmark::State &state)
+{
+    const QString code = backupLargeCode();
+    qsizetype players = 0;
+    for (auto _ : state)
+        players = TagsBackupService::decodeBackup(code).players.size();
+    if (players != 500)
+        state.SkipWithError("the code lost players");
+}
+BENCHMARK(BM_BackupLargeCodeDecode)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BackupLargeCodeApply(benchmark::State &state)
+{
+    const BackupPayload payload = TagsBackupService::decodeBackup(backupLargeCode());
+    int players = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            MemoryPreferencesStore prefs;
+            SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
+            SavedTagsState playerStore(prefs, SavedTagsState::kPlayerStorageKey);
+            state.ResumeTiming();
+            players = TagsBackupService::applyBackup(clans, playerStore, payload).players;
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    if (players != 500)
+        state.SkipWithError("the stores refused players");
+}
+BENCHMARK(BM_BackupLargeCodeApply)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -86,30 +87,35 @@ QByteArray gzipBytes(const QByteArray &in)
 }
 
 // The inflated stream; none when it is not valid gzip. Throws BackupTooLarge past the cap.
+// Inflates straight into the result, whose size at least doubles each time it fills (never past
+// one byte above the cap), so the output is copied O(1) times per byte.
 std::optional<QByteArray> gunzipBytes(const QByteArray &in)
 {
+    constexpr qsizetype kLimit = TagsBackupService::kMaxPayloadBytes;
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK)
         return std::nullopt;
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
     zs.avail_in = uInt(in.size());
     QByteArray out;
-    char chunk[16384];
+    qsizetype used = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        zs.next_out = reinterpret_cast<Bytef *>(chunk);
-        zs.avail_out = sizeof chunk;
+        if (used == out.size())
+            out.resize(std::min(std::max(out.size() * 2, std::max(in.size() * 4, qsizetype(16384))), kLimit + 1));
+        zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
+        zs.avail_out = uInt(out.size() - used);
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             inflateEnd(&zs);
             return std::nullopt;
         }
-        const qsizetype produced = qsizetype(sizeof chunk - zs.avail_out);
-        if (out.size() + produced > TagsBackupService::kMaxPayloadBytes) {
+        const qsizetype produced = out.size() - qsizetype(zs.avail_out) - used;
+        used += produced;
+        if (used > kLimit) {
             inflateEnd(&zs);
             throw BackupTooLarge{};
         }
-        out.append(chunk, produced);
         if (rc == Z_OK && produced == 0 && zs.avail_in == 0) {
             // Truncated stream: no more input and nothing more to give.
             inflateEnd(&zs);
@@ -117,6 +123,7 @@ std::optional<QByteArray> gunzipBytes(const QByteArray &in)
         }
     }
     inflateEnd(&zs);
+    out.truncate(used);
     return out;
 }
 
@@ -230,73 +237,65 @@ QString elementText(json::Element e)
     return e.is_null() ? QString() : json::textForm(e);
 }
 
-int readEntries(SavedTagsState &store, const json::Value &list)
+QList<BackupPayload::Entry> readEntries(const json::Value &list)
 {
-    int counted = 0;
+    QList<BackupPayload::Entry> out;
     for (const json::Element entry : json::elements(list)) {
         const std::vector<json::Element> parts = json::elements(json::Value(entry));
         if (!entry.is_array() || parts.empty())
             continue;
-        const QString tag = withHash(elementText(parts[0]));
-        const QString name = parts.size() >= 2 ? elementText(parts[1]) : QString();
-        int level = 0;
+        BackupPayload::Entry e;
+        e.tag = withHash(elementText(parts[0]));
+        e.name = parts.size() >= 2 ? elementText(parts[1]) : QString();
         if (parts.size() >= 3 && parts[2].is_number()) {
             const double value = json::toReal(json::Value(parts[2]));
-            level = std::isfinite(value) && std::abs(value) < 2147483647.0 ? int(std::trunc(value)) : 0;
+            e.level = std::isfinite(value) && std::abs(value) < 2147483647.0 ? int(std::trunc(value)) : 0;
         }
-        const QString clanName = parts.size() >= 4 ? elementText(parts[3]) : QString();
-        if (store.add(tag, name, level, clanName))
-            ++counted;
+        e.clanName = parts.size() >= 4 ? elementText(parts[3]) : QString();
+        out.append(std::move(e));
     }
-    return counted;
+    return out;
 }
 
-BackupRestoreCounts readVersion2(SavedTagsState &clans, SavedTagsState &players, json::Element root)
+void readVersion2(BackupPayload &payload, json::Element root)
 {
-    BackupRestoreCounts counts;
-    counts.clans = readEntries(clans, json::member(root, "c"));
+    payload.clans = readEntries(json::member(root, "c"));
     if (const json::Value active = json::member(root, "ac"))
-        selectIfSaved(clans, withHash(json::textForm(*active)));
-    // Like clans, players count only when the store accepted them.
-    counts.players = readEntries(players, json::member(root, "p"));
+        payload.activeClan = withHash(json::textForm(*active));
+    payload.players = readEntries(json::member(root, "p"));
     if (const json::Value active = json::member(root, "ap"))
-        selectIfSaved(players, withHash(json::textForm(*active)));
-    if (const json::Value favorites = json::member(root, "fc"))
-        clans.restoreFavorites(*favorites);
-    if (const json::Value favorites = json::member(root, "fp"))
-        players.restoreFavorites(*favorites);
-    return counts;
+        payload.activePlayer = withHash(json::textForm(*active));
+    payload.clanFavorites = json::member(root, "fc");
+    payload.playerFavorites = json::member(root, "fp");
 }
 
-int readRecords(SavedTagsState &store, const json::Value &list)
+QList<BackupPayload::Entry> readRecords(const json::Value &list)
 {
-    int counted = 0;
+    QList<BackupPayload::Entry> out;
     for (const json::Element record : json::objects(list)) {
         // Tolerant: a level that is not a number reads as 0.
         const TagItem item = TagItem::fromJson(record);
-        if (!item.tag.isEmpty() && store.add(item.tag, item.name, item.thLevel, item.clanName))
-            ++counted;
+        if (!item.tag.isEmpty())
+            out.append({item.tag, item.name, item.thLevel, item.clanName});
     }
-    return counted;
+    return out;
 }
 
-BackupRestoreCounts readOlderLayout(SavedTagsState &clans, SavedTagsState &players, json::Element root)
+void readOlderLayout(BackupPayload &payload, json::Element root)
 {
-    BackupRestoreCounts counts;
-    counts.clans = readRecords(clans, json::member(root, "clans"));
+    payload.clans = readRecords(json::member(root, "clans"));
     if (const QString active = json::readText(root, "activeClan"); !active.isEmpty())
-        selectIfSaved(clans, active);
-    counts.players = readRecords(players, json::member(root, "players"));
+        payload.activeClan = active;
+    payload.players = readRecords(json::member(root, "players"));
     if (const QString active = json::readText(root, "activePlayer"); !active.isEmpty())
-        selectIfSaved(players, active);
-    return counts;
+        payload.activePlayer = active;
 }
 
-int salvageRecords(SavedTagsState &clans, const QString &text)
+QList<BackupPayload::Entry> salvageRecords(const QString &text)
 {
     static const QRegularExpression record(QStringLiteral(
         R"re(\{\s*"tag"\s*:\s*"([^"]+)"\s*,\s*"name"\s*:\s*"([^"]*)"(?:[^}]*"thLevel"\s*:\s*(\d+))?(?:[^}]*"clanName"\s*:\s*"([^"]*)")?)re"));
-    int counted = 0;
+    QList<BackupPayload::Entry> out;
     auto it = record.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
@@ -305,7 +304,16 @@ int salvageRecords(SavedTagsState &clans, const QString &text)
             continue;
         bool ok = false;
         const int level = m.captured(3).toInt(&ok);
-        if (clans.add(tag, m.captured(2), ok ? level : 0, m.captured(4)))
+        out.append({tag, m.captured(2), ok ? level : 0, m.captured(4)});
+    }
+    return out;
+}
+
+int addEntries(SavedTagsState &store, const QList<BackupPayload::Entry> &entries)
+{
+    int counted = 0;
+    for (const BackupPayload::Entry &e : entries) {
+        if (store.add(e.tag, e.name, e.level, e.clanName))
             ++counted;
     }
     return counted;
@@ -350,27 +358,58 @@ QString TagsBackupService::exportBackup(const SavedTagsState &clans, const Saved
 BackupRestoreCounts TagsBackupService::importBackup(SavedTagsState &clans, SavedTagsState &players,
                                                     const QString &text)
 {
+    return applyBackup(clans, players, decodeBackup(text));
+}
+
+BackupPayload TagsBackupService::decodeBackup(const QString &text)
+{
     // Checked before any copy, so that a huge paste costs nothing beyond itself.
     if (text.size() > kMaxPayloadBytes)
         throw BackupFormatError();
     const QString compact = backup_code::withoutWhitespace(backup_code::dropPrefix(text.trimmed()));
-    QString payload;
+    QString payloadText;
     try {
-        payload = backup_code::payloadText(compact);
+        payloadText = backup_code::payloadText(compact);
     } catch (const backup_code::BackupTooLarge &) {
         throw BackupFormatError();
     }
-    const QByteArray utf8 = payload.toUtf8();
-    if (const std::optional<json::Document> doc = json::Document::parse(std::string_view(utf8.constData(),
-                                                                                          size_t(utf8.size())));
+    BackupPayload payload;
+    const QByteArray utf8 = payloadText.toUtf8();
+    if (std::optional<json::Document> doc = json::Document::parse(std::string_view(utf8.constData(),
+                                                                                    size_t(utf8.size())));
         doc && doc->root().is_object()) {
-        const json::Value version = json::member(doc->root(), "v");
+        payload.document = std::move(*doc);
+        const json::Element root = payload.document.root();
+        const json::Value version = json::member(root, "v");
         if (version && version->is_number() && json::toReal(version) == 2.0)
-            return backup_code::readVersion2(clans, players, doc->root());
-        return backup_code::readOlderLayout(clans, players, doc->root());
+            backup_code::readVersion2(payload, root);
+        else
+            backup_code::readOlderLayout(payload, root);
+        return payload;
     }
-    const int salvaged = backup_code::salvageRecords(clans, payload);
-    if (salvaged == 0)
+    payload.clans = backup_code::salvageRecords(payloadText);
+    if (payload.clans.isEmpty())
         throw BackupFormatError();
-    return {salvaged, 0};
+    payload.salvaged = true;
+    return payload;
+}
+
+BackupRestoreCounts TagsBackupService::applyBackup(SavedTagsState &clans, SavedTagsState &players,
+                                                   const BackupPayload &payload)
+{
+    BackupRestoreCounts counts;
+    counts.clans = backup_code::addEntries(clans, payload.clans);
+    if (payload.salvaged && counts.clans == 0)
+        throw BackupFormatError();
+    if (payload.activeClan)
+        backup_code::selectIfSaved(clans, *payload.activeClan);
+    // Like clans, players count only when the store accepted them.
+    counts.players = backup_code::addEntries(players, payload.players);
+    if (payload.activePlayer)
+        backup_code::selectIfSaved(players, *payload.activePlayer);
+    if (payload.clanFavorites)
+        clans.restoreFavorites(*payload.clanFavorites);
+    if (payload.playerFavorites)
+        players.restoreFavorites(*payload.playerFavorites);
+    return counts;
 }

@@ -10,8 +10,12 @@
 // Hostile input is bounded: a pasted text or an inflated payload above kMaxPayloadBytes is an
 // unreadable code, so neither a huge paste nor a small gzip bomb takes memory beyond that.
 
+#include "core/json/json_document.h"
+
+#include <QList>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 class SavedTagsState;
@@ -27,6 +31,28 @@ struct BackupRestoreCounts {
     int players = 0;
 
     bool operator==(const BackupRestoreCounts &) const = default;
+};
+
+// A backup code read but not yet applied to the stores: plain data, made on any thread.
+struct BackupPayload {
+    struct Entry {
+        QString tag;
+        QString name;
+        int level = 0;
+        QString clanName;
+    };
+
+    QList<Entry> clans;
+    QList<Entry> players;
+    // The active tags as the code names them; each is selected only when its store holds it.
+    std::optional<QString> activeClan;
+    std::optional<QString> activePlayer;
+    // The favourites' lists, read from the document they belong to.
+    json::Document document;
+    std::optional<json::Element> clanFavorites;
+    std::optional<json::Element> playerFavorites;
+    // Records found by pattern in any text: refused when the clans store accepts none of them.
+    bool salvaged = false;
 };
 
 class TagsBackupService {
@@ -45,5 +71,13 @@ public:
     // the code ("ac"/"ap", "activeClan"/"activePlayer") is normalised and selected only when the
     // store holds it as a shown entry afterwards. Throws BackupFormatError when nothing is readable,
     // and then changes nothing.
+    // decodeBackup then applyBackup.
     static BackupRestoreCounts importBackup(SavedTagsState &clans, SavedTagsState &players, const QString &text);
+
+    // Reads the text without touching any store; safe on a worker. Throws BackupFormatError when
+    // nothing is readable.
+    static BackupPayload decodeBackup(const QString &text);
+    // Writes a decoded payload into the stores as importBackup describes. Throws BackupFormatError,
+    // changing nothing, when the payload holds only pattern-found records and none is accepted.
+    static BackupRestoreCounts applyBackup(SavedTagsState &clans, SavedTagsState &players, const BackupPayload &payload);
 };

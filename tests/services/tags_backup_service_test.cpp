@@ -425,4 +425,42 @@ TEST_F(TagsBackupServiceTest, AGzipBombAndAHugePasteAreFormatErrorsWithoutAMemor
     EXPECT_TRUE(clans.items().isEmpty());
 }
 
+TEST_F(TagsBackupServiceTest, APayloadInflatingToExactlyTheCapIsReadAndItsDecodingTouchesNoStore)
+{
+    // Padded with spaces to the cap: the inflate grows its buffer many times and ends right on it.
+    QByteArray json = QByteArrayLiteral(R"({"v":2,"c":[["2PQ8","Rei"]],"ac":"2PQ8","p":[["PLQ2","Ana",14]],"fp":["PLQ2"]})");
+    json.append(QByteArray(TagsBackupService::kMaxPayloadBytes - json.size(), ' '));
+    ASSERT_EQ(json.size(), TagsBackupService::kMaxPayloadBytes);
+    const QString code = QStringLiteral("VL-B2-") + urlBase64(gzip(json));
+
+    const BackupPayload payload = TagsBackupService::decodeBackup(code);
+    EXPECT_TRUE(clans.items().isEmpty());
+    EXPECT_TRUE(players.items().isEmpty());
+    ASSERT_EQ(payload.clans.size(), 1);
+    EXPECT_EQ(payload.clans[0].tag, QStringLiteral("#2PQ8"));
+    ASSERT_EQ(payload.players.size(), 1);
+    EXPECT_EQ(payload.players[0].level, 14);
+
+    EXPECT_EQ(TagsBackupService::applyBackup(clans, players, payload), (BackupRestoreCounts{1, 1}));
+    EXPECT_EQ(clans.activeTag(), QStringLiteral("#2PQ8"));
+    ASSERT_EQ(players.favorites().size(), 1);
+    EXPECT_EQ(players.favorites()[0].tag, QStringLiteral("#PLQ2"));
+    // The whole import reads it the same way.
+    MemoryPreferencesStore otherPrefs;
+    SavedTagsState otherClans(otherPrefs, SavedTagsState::kClanStorageKey);
+    SavedTagsState otherPlayers(otherPrefs, SavedTagsState::kPlayerStorageKey);
+    EXPECT_EQ(TagsBackupService::importBackup(otherClans, otherPlayers, code), (BackupRestoreCounts{1, 1}));
+}
+
+TEST_F(TagsBackupServiceTest, PatternFoundRecordsThatNoStoreAcceptsAreAFormatErrorOnApply)
+{
+    // Not JSON, so the records are found by pattern; a tag too short is refused by the store.
+    const BackupPayload payload = TagsBackupService::decodeBackup(QStringLiteral(R"(x {"tag":"#A","name":"a"} y)"));
+    EXPECT_TRUE(payload.salvaged);
+    ASSERT_EQ(payload.clans.size(), 1);
+    EXPECT_THROW(TagsBackupService::applyBackup(clans, players, payload), BackupFormatError);
+    EXPECT_TRUE(clans.items().isEmpty());
+    EXPECT_THROW(TagsBackupService::decodeBackup(QStringLiteral("no records here")), BackupFormatError);
+}
+
 } // namespace tags_backup_service_test

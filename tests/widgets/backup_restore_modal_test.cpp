@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -224,6 +225,9 @@ TEST_F(BackupRestoreModalTest, RestoreWithOnlySpacesAsksForTheCodeAndAnUnreadabl
 
     sheet()->field()->setPlainText(QStringLiteral("hello there"));
     tap(QStringLiteral("backup_restore"));
+    // The code is read on a worker; the error comes on a later turn.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return labelText(QStringLiteral("backup_error_text")) == QStringLiteral("Invalid or corrupted backup code."); }));
     settle();
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(labelText(QStringLiteral("backup_error_text")), QStringLiteral("Invalid or corrupted backup code."));
@@ -256,8 +260,11 @@ TEST_F(BackupRestoreModalTest, ASuccessfulRestoreClosesTheSheetAndShowsTheCounts
         open();
         sheet()->field()->setPlainText(row.code);
         tap(QStringLiteral("backup_restore"));
-        auto *snack = window->findChild<SnackBar *>(QStringLiteral("backup_success_snack"));
-        ASSERT_NE(snack, nullptr) << row.lang;
+        SnackBar *snack = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            snack = window->findChild<SnackBar *>(QStringLiteral("backup_success_snack"));
+            return snack != nullptr;
+        })) << row.lang;
         EXPECT_EQ(snack->text(), row.snack);
         EXPECT_EQ(snack->durationMs(), 4000);
         settle();
@@ -266,6 +273,37 @@ TEST_F(BackupRestoreModalTest, ASuccessfulRestoreClosesTheSheetAndShowsTheCounts
         EXPECT_EQ(count(QStringLiteral("backup:restore")), restoresBefore + 1);
     }
     EXPECT_EQ(clans.visible().size(), 3);
+}
+
+TEST_F(BackupRestoreModalTest, ASheetClosedWhileTheCodeIsReadLeavesTheStoresAlone)
+{
+    const QString code = QStringLiteral(R"({"v":2,"c":[["8LQY"]],"ac":"8LQY","p":[["2UVY"]]})");
+    {
+        // The same code, restored in full elsewhere, adds one of each.
+        MemoryPreferencesStore otherPrefs;
+        SavedTagsState otherClans(otherPrefs, SavedTagsState::kClanStorageKey);
+        SavedTagsState otherPlayers(otherPrefs, SavedTagsState::kPlayerStorageKey);
+        ASSERT_EQ(TagsBackupService::importBackup(otherClans, otherPlayers, code), (BackupRestoreCounts{1, 1}));
+    }
+    open();
+    const QList<TagItem> clansBefore = clans.items();
+    const QList<TagItem> playersBefore = players.items();
+    const std::optional<QString> activeBefore = clans.activeTag();
+    const int restoresBefore = count(QStringLiteral("backup:restore"));
+    BackupRestoreModalState *state = sheet()->state();
+    state->setCode(code);
+    QCoro::Task<void> pending = state->restore();
+    EXPECT_TRUE(state->restoring());
+    // A second restore while the first is reading does nothing of its own.
+    QCoro::Task<void> second = state->restore();
+    EXPECT_TRUE(second.isReady());
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isReady(); }));
+    EXPECT_EQ(clans.items(), clansBefore);
+    EXPECT_EQ(players.items(), playersBefore);
+    EXPECT_EQ(clans.activeTag(), activeBefore);
+    EXPECT_EQ(count(QStringLiteral("backup:restore")), restoresBefore);
 }
 
 TEST_F(BackupRestoreModalTest, TheCountsAreTakenWhenTheSheetOpens)

@@ -272,7 +272,7 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
             if (!self)
                 return;
             self->m_field->clearFocus();
-            self->m_state->restore();
+            auto task = self->m_state->restore();
         },
         46);
     restore->setObjectName(QStringLiteral("backup_restore"));

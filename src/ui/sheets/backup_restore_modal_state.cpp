@@ -1,5 +1,6 @@
 #include "ui/sheets/backup_restore_modal_state.h"
 
+#include "core/async/worker.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "services/usage/usage.h"
@@ -77,23 +78,41 @@ void BackupRestoreModalState::pasteFromClipboard()
     setError(std::nullopt);
 }
 
-void BackupRestoreModalState::restore()
+QCoro::Task<void> BackupRestoreModalState::restore()
 {
     const QString text = m_code.trimmed();
     if (text.isEmpty()) {
         setError(L10n::tr("Cole o código de backup antes de restaurar.", "Paste the backup code before restoring.",
                           "Pega el código de respaldo antes de restaurar."));
-        return;
+        co_return;
     }
-    if (!m_clans || !m_players)
-        return;
-    std::optional<BackupRestoreCounts> counts;
+    if (!m_clans || !m_players || m_restoring)
+        co_return;
+    m_restoring = true;
+    const QPointer<BackupRestoreModalState> guard(this);
+    std::optional<BackupPayload> payload;
     try {
-        counts = TagsBackupService::importBackup(*m_clans, *m_players, text);
+        // Decoding a large or hostile code takes longer than a frame.
+        auto job = [text] { return TagsBackupService::decodeBackup(text); };
+        payload = co_await worker::run(job);
     } catch (...) {
+    }
+    if (!guard)
+        co_return;
+    m_restoring = false;
+    if (!m_clans || !m_players)
+        co_return;
+    std::optional<BackupRestoreCounts> counts;
+    if (payload) {
+        try {
+            counts = TagsBackupService::applyBackup(*m_clans, *m_players, *payload);
+        } catch (...) {
+        }
+    }
+    if (!counts) {
         setError(L10n::tr("Código de backup inválido ou incompatível.", "Invalid or corrupted backup code.",
                           "Código de respaldo inválido o dañado."));
-        return;
+        co_return;
     }
     Usage::instance().action(QStringLiteral("backup"), QStringLiteral("restore"));
     emit restored(*counts);

@@ -47,9 +47,11 @@ public:
     // The trimmed clipboard text replaces the code and clears the error; an empty clipboard sets
     // the empty-clipboard error.
     void pasteFromClipboard();
-    // Restores from the trimmed code; on success records "backup"/"restore" and emits restored.
-    // An empty code or an unreadable one sets its error text and keeps the code.
-    void restore();
+    // Restores from the trimmed code: reads it on a worker, then writes the stores here. On success
+    // records "backup"/"restore" and emits restored. An empty code or an unreadable one sets its
+    // error text and keeps the code. A restore asked for while one is reading is ignored.
+    QCoro::Task<void> restore();
+    bool restoring() const { return m_restoring; }
 
 signals:
     void changed();
@@ -66,5 +68,6 @@ private:
     int m_playerCount;
     QString m_code;
     bool m_copied = false;
+    bool m_restoring = false;
     std::optional<QString> m_error;
 };

@@ -169,7 +169,9 @@ TEST_F(HubCompareFlowTest, AComparisonWithAWarOpponentStartsFromTheHomePageAndEn
     resize(1000, 900);
     advanceAnimations(1000);
     // The page starts below the shell's header.
-    EXPECT_GT(comparePage()->headerInset(), 0);
+    ASSERT_TRUE(shell->header()->isVisible());
+    EXPECT_GE(comparePage()->mapTo(window.get(), QPoint(0, 0)).y(),
+              shell->header()->mapTo(window.get(), QPoint(0, shell->header()->height())).y());
     // The war history at the end of the page, of either side.
     for (const int side : {0, 1}) {
         click(comparePage()->sidePicker()->segment(side));

@@ -285,7 +285,8 @@ TEST_F(SettingsPageTest, TheAccountsRowListsTheUnexpiredVerifiedTagsOrTheValidat
 
 TEST_F(SettingsPageTest, TheHealthLineShowsCheckingOnlineAndUnavailable)
 {
-    testsupport::addScenario({{"path", "/api/health"}, {"delayMs", 1200}});
+    // Long enough that opening the page on a loaded machine still sees the check running.
+    testsupport::addScenario({{"path", "/api/health"}, {"delayMs", 4000}});
     open(1000, 800);
     SettingsScreen *page = openPage();
     ASSERT_NE(page, nullptr);
@@ -293,7 +294,7 @@ TEST_F(SettingsPageTest, TheHealthLineShowsCheckingOnlineAndUnavailable)
     EXPECT_TRUE(near(healthDot(), QColor(0xFF, 0xC1, 0x07)));
     ASSERT_TRUE(spinUntil([page] { return page->health()->status() != SettingsHealthCheck::Status::checking; }));
     EXPECT_EQ(page->health()->status(), SettingsHealthCheck::Status::online);
-    EXPECT_GE(page->health()->elapsedMs(), 1100);
+    EXPECT_GE(page->health()->elapsedMs(), 3000);
     EXPECT_EQ(healthText(), QStringLiteral("Servidor Online · %1 ms").arg(page->health()->elapsedMs()));
     EXPECT_TRUE(near(healthDot(), Hub::good()));
 

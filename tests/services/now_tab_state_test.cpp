@@ -137,11 +137,15 @@ TEST_F(NowTabStateTest, AWarInPreparationIsPolledEvery45SecondsWithoutAPushSubsc
     EXPECT_FALSE(s.subscribedTag());
 
     const int sent = testsupport::requestsTo(livePath(kClan));
+    const int timers = scheduler.pendingCount();
     scheduler.advance(44'999);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::requestsTo(livePath(kClan)), sent);
     scheduler.advance(1);
-    ASSERT_TRUE(spinUntil([&] { return testsupport::requestsTo(livePath(kClan)) == sent + 1; }));
+    // The next poll is set once the answer of this one is in.
+    ASSERT_TRUE(spinUntil([&] {
+        return testsupport::requestsTo(livePath(kClan)) == sent + 1 && scheduler.pendingCount() == timers;
+    }));
     scheduler.advance(45'000);
     ASSERT_TRUE(spinUntil([&] { return testsupport::requestsTo(livePath(kClan)) == sent + 2; }));
 

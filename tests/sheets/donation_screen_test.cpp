@@ -46,7 +46,15 @@ protected:
         return screen;
     }
 
-    QStringList newActions() const { return testsupport::recordedActions().mid(m_before); }
+    // This page's own actions since the fixture began (the app's start records its own).
+    QStringList newActions() const
+    {
+        QStringList mine;
+        for (const QString &action : testsupport::recordedActions().mid(m_before))
+            if (action.startsWith(QStringLiteral("donate_open:")))
+                mine << action;
+        return mine;
+    }
 
     // The colour of the payment card's border, on its left edge halfway down.
     static QColor borderColor(PaintedBox *card)

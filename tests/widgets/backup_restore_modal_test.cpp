@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
 
@@ -292,13 +293,25 @@ TEST_F(BackupRestoreModalTest, ASheetClosedWhileTheCodeIsReadLeavesTheStoresAlon
     const int restoresBefore = count(QStringLiteral("backup:restore"));
     BackupRestoreModalState *state = sheet()->state();
     state->setCode(code);
+    // Every worker is held, so the code is still being read when the sheet closes.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    QSemaphore held;
+    QSemaphore gate;
+    for (int i = 0; i < workers; ++i)
+        pool->start([&held, &gate] {
+            held.release();
+            gate.acquire();
+        });
+    held.acquire(workers);
     QCoro::Task<void> pending = state->restore();
     EXPECT_TRUE(state->restoring());
     // A second restore while the first is reading does nothing of its own.
     QCoro::Task<void> second = state->restore();
     EXPECT_TRUE(second.isReady());
     window.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    gate.release(workers);
+    pool->waitForDone();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isReady(); }));
     EXPECT_EQ(clans.items(), clansBefore);
     EXPECT_EQ(players.items(), playersBefore);

@@ -3,6 +3,7 @@
 // state before it. Then a large real code (50 clans, 500 players): the time of its decoding (a
 // worker's) and of writing it into empty stores (the event loop's).
 
+#include "bench_support.h"
 #include "platform/memory_preferences_store.h"
 #include "services/tags_backup_service.h"
 #include "state/saved_tags_state.h"
@@ -18,26 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-double backupStatusKiB(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
-void backupResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 QString backupBombCode()
 {
@@ -63,14 +44,14 @@ void runRefusal(benchmark::State &state, const QString &text)
     double peakAbove = 0;
     bool refused = true;
     for (auto _ : state) {
-        const double idle = backupStatusKiB("VmRSS");
-        backupResetPeak();
+        const double idle = bench_support::statusKiB("VmRSS");
+        bench_support::resetPeak();
         try {
             TagsBackupService::importBackup(clans, players, text);
             refused = false;
         } catch (const BackupFormatError &) {
         }
-        peakAbove = std::max(peakAbove, (backupStatusKiB("VmHWM") - idle) / 1024.0);
+        peakAbove = std::max(peakAbove, (bench_support::statusKiB("VmHWM") - idle) / 1024.0);
     }
     if (!refused)
         state.SkipWithError("the code was read");

@@ -6,6 +6,7 @@
 #include "data/cache/stats_cache.h"
 #include "platform/app_paths.h"
 
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -15,6 +16,26 @@
 #include <ctime>
 
 namespace bench_support {
+
+double statusKiB(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 
 std::uint64_t SplitMix64::next()
 {

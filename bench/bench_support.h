@@ -25,6 +25,11 @@
 
 namespace bench_support {
 
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when it cannot be read.
+double statusKiB(const char *name);
+// Makes the peak resident size start again from the current one.
+void resetPeak();
+
 // SplitMix64: the same numbers on every compiler.
 class SplitMix64 {
 public:

@@ -77,28 +77,6 @@ private:
     quint16 m_port = 0;
 };
 
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
-double statusKiB(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
-// Makes the peak resident size start again from the current one.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // A 20 MB reply: the client stops it at the cap; the peak above idle stays near the cap, far from
 // the 100 MB bound.
 void BM_TooLargeReplyRefused(benchmark::State &state)
@@ -111,14 +89,14 @@ void BM_TooLargeReplyRefused(benchmark::State &state)
     bool refused = true;
     for (auto _ : state) {
         ApiClient client;
-        const double idle = statusKiB("VmRSS");
-        resetPeak();
+        const double idle = bench_support::statusKiB("VmRSS");
+        bench_support::resetPeak();
         try {
             await(client.get(QStringLiteral("/big")));
             refused = false;
         } catch (const ApiException &) {
         }
-        peakAboveIdle = std::max(peakAboveIdle, (statusKiB("VmHWM") - idle) / 1024.0);
+        peakAboveIdle = std::max(peakAboveIdle, (bench_support::statusKiB("VmHWM") - idle) / 1024.0);
     }
     if (!refused)
         state.SkipWithError("the 20 MB reply was accepted");

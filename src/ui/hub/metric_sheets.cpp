@@ -1,6 +1,7 @@
 #include "ui/hub/metric_sheets.h"
 
 #include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
@@ -277,12 +278,8 @@ MetricsGuide::MetricsGuide(bool isClan, bool floating, QWidget *parent)
     column->addLayout(header);
     column->addSpacing(14);
 
-    auto *scroll = new QScrollArea(m_panel);
+    QScrollArea *scroll = clear_scroll::area(m_panel);
     scroll->setObjectName(QStringLiteral("metrics_guide_list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto *ll = new QVBoxLayout(list);
@@ -293,8 +290,7 @@ MetricsGuide::MetricsGuide(bool isClan, bool floating, QWidget *parent)
         m_cards.append(card);
         ll->addWidget(card);
     }
-    scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, list);
     column->addWidget(scroll, 1);
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
 }
@@ -368,8 +364,7 @@ void showMetricInfoSheet(QWidget *context, const QString &title, const QString &
         auto *scroll = new MetricInfoScroll(maxHeight);
         auto *sheet = new MetricInfoSheet(fields);
         sheet->setAttribute(Qt::WA_TranslucentBackground);
-        scroll->setWidget(sheet);
-        sheet->setAutoFillBackground(false);
+        clear_scroll::setContent(scroll, sheet);
         return scroll;
     };
     auto task = showHubSheet(context, std::move(options));

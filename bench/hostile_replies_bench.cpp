@@ -116,7 +116,7 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     ApiClient api;
     WarRecordsRoad road(api);
     const QString tag = bench_support::clanTag(1);
-    double maxBusy = 0, maxGap = 0, maxEvent = 0, maxEventCpu = 0;
+    double maxBusy = 0, maxGap = 0, maxEvent = 0, maxEventCpu = 0, maxStall = 0;
     std::string cpuEvent;
     size_t stored = 0;
     for (auto _ : state) {
@@ -128,6 +128,7 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
         maxBusy = std::max(maxBusy, probe.maxBusyMs);
         maxGap = std::max(maxGap, probe.maxTickGapMs);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
+        maxStall = std::max(maxStall, probe.maxStallMs);
         if (probe.maxEventCpuMs > maxEventCpu) {
             maxEventCpu = probe.maxEventCpuMs;
             cpuEvent = probe.maxCpuEvent;
@@ -140,6 +141,7 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     state.counters["max_tick_gap_ms"] = maxGap;
     state.counters["max_event_ms"] = maxEvent;
     state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.counters["max_stall_ms"] = maxStall;
     state.counters["target_ms"] = 16;
 }
 BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -149,7 +151,7 @@ BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseReal
 void BM_IdleLoopTickGap(benchmark::State &state)
 {
     bench_support::app();
-    double maxGap = 0, maxEvent = 0, maxEventCpu = 0;
+    double maxGap = 0, maxEvent = 0, maxEventCpu = 0, maxStall = 0;
     for (auto _ : state) {
         auto idle = []() -> QCoro::Task<void> {
             QTimer wait;
@@ -161,10 +163,12 @@ void BM_IdleLoopTickGap(benchmark::State &state)
         maxGap = std::max(maxGap, probe.maxTickGapMs);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
         maxEventCpu = std::max(maxEventCpu, probe.maxEventCpuMs);
+        maxStall = std::max(maxStall, probe.maxStallMs);
     }
     state.counters["max_tick_gap_ms"] = maxGap;
     state.counters["max_event_ms"] = maxEvent;
     state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.counters["max_stall_ms"] = maxStall;
 }
 BENCHMARK(BM_IdleLoopTickGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -8,6 +8,7 @@
 #include "data/api_exception.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,6 +21,8 @@
 #include <atomic>
 #include <stdexcept>
 #include <algorithm>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -168,6 +171,79 @@ ApiException errorForStatus(int status, const QByteArray &body, const QString &n
 } // namespace
 
 namespace {
+
+// Takes a reply's body as it arrives, at most kBodySliceBytes per event, into one buffer reserved
+// for the announced length: no event copies (or inflates) much of a large body, and the pieces the
+// library hands over are copied once. A body announced or grown beyond the cap stops the download.
+class BodyReader final : public QObject {
+public:
+    static constexpr qint64 kBodySliceBytes = 64 * 1024;
+
+    explicit BodyReader(QNetworkReply *reply) : QObject(reply), m_reply(reply)
+    {
+        connect(reply, &QNetworkReply::readyRead, this, [this] { takeSlice(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
+            if (got > ApiClient::kMaxReplyBytes || total > ApiClient::kMaxReplyBytes)
+                refuse();
+        });
+    }
+
+    bool tooLarge() const { return m_tooLarge; }
+    QByteArray takeBody() { return std::move(m_body); }
+
+    // Takes one slice of what the reply holds and has the rest taken in a later event; the bytes
+    // taken (0 when nothing was there or the body was refused).
+    qint64 takeSlice()
+    {
+        if (m_tooLarge)
+            return 0;
+        const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > ApiClient::kMaxReplyBytes) {
+            refuse();
+            return 0;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return 0;
+        if (m_body.isEmpty() && announced > 0)
+            m_body.reserve(qsizetype(announced));
+        const qsizetype start = m_body.size();
+        const qint64 want = std::min(available, kBodySliceBytes);
+        m_body.resize(start + qsizetype(want));
+        const qint64 got = m_reply->read(m_body.data() + start, want);
+        m_body.resize(start + qsizetype(std::max<qint64>(got, 0)));
+        if (m_body.size() > ApiClient::kMaxReplyBytes) {
+            refuse();
+            return 0;
+        }
+        if (got > 0 && !m_slicePosted && m_reply->bytesAvailable() > 0) {
+            m_slicePosted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_slicePosted = false;
+                    takeSlice();
+                },
+                Qt::QueuedConnection);
+        }
+        return std::max<qint64>(got, 0);
+    }
+
+private:
+    void refuse()
+    {
+        if (m_tooLarge)
+            return;
+        m_tooLarge = true;
+        m_body = QByteArray();
+        m_reply->abort();
+    }
+
+    QNetworkReply *m_reply;
+    QByteArray m_body;
+    bool m_tooLarge = false;
+    bool m_slicePosted = false;
+};
 
 // The decoded reply, or nothing when it could not be decoded.
 using DecodeOutcome = std::optional<json::Document>;
@@ -341,46 +417,22 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     });
     timer->start(timeout);
 
-    // The size is checked while the body arrives: announced or received beyond the cap, the
-    // download stops there and nothing of it is read.
-    auto tooLarge = std::make_shared<bool>(false);
-    // The body is taken as it arrives, a piece per event, so that no single event copies all of it.
-    auto received = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge] {
-        if (*tooLarge)
-            return;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced <= kMaxReplyBytes) {
-            if (received->isEmpty() && announced > 0)
-                received->reserve(qsizetype(announced));
-            received->append(reply->readAll());
-        }
-        if (announced > kMaxReplyBytes || received->size() > kMaxReplyBytes) {
-            *tooLarge = true;
-            *received = QByteArray();
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge](qint64 got, qint64 total) {
-                         if (!*tooLarge && (got > kMaxReplyBytes || total > kMaxReplyBytes)) {
-                             *tooLarge = true;
-                             reply->abort();
-                         }
-                     });
+    auto *reader = new BodyReader(reply);
 
     // From here on only the reply and the coroutine's own values are used: the client may be gone.
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
-    reply->deleteLater();
     timer->stop();
+    // What the reply still holds is taken a slice per event as well; the reply stays until then.
+    while (reader->takeSlice() > 0)
+        co_await QCoro::sleepFor(0ms);
+    reply->deleteLater();
 
     const auto error = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*tooLarge)
+    if (reader->tooLarge())
         throw ApiException(replyTooLarge());
-    received->append(reply->readAll());
-    const QByteArray bytes = std::move(*received);
+    const QByteArray bytes = reader->takeBody();
 
     if (*timedOut) {
         throw ApiException(L10n::tr("O servidor demorou para responder. Tente de novo.",

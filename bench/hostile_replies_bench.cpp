@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QCoroTimer>
 
+#include <zlib.h>
+
 #include <future>
 
 #include <memory>
@@ -33,7 +35,9 @@ using bench_support::await;
 // its writes do not count against the loop under measure.
 class FixedReplyServer {
 public:
-    explicit FixedReplyServer(QByteArray body) : m_body(std::move(body))
+    // `headers`: more header lines, each ending in "\r\n".
+    explicit FixedReplyServer(QByteArray body, QByteArray headers = {})
+        : m_body(std::move(body)), m_headers(std::move(headers))
     {
         std::promise<quint16> port;
         auto ready = port.get_future();
@@ -49,7 +53,7 @@ public:
                             return;
                         request->clear();
                         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                      QByteArray::number(m_body.size()) + "\r\n\r\n");
+                                      QByteArray::number(m_body.size()) + "\r\n" + m_headers + "\r\n");
                         socket->write(m_body);
                     });
                     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -73,9 +77,26 @@ public:
 
 private:
     QByteArray m_body;
+    QByteArray m_headers;
     QThread *m_thread = nullptr;
     quint16 m_port = 0;
 };
+
+// `in` as a gzip stream (RFC 1952), as a server compresses a reply.
+QByteArray gzipped(const QByteArray &in)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(in.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
 
 // A 20 MB reply: the client stops it at the cap; the peak above idle stays near the cap, far from
 // the 100 MB bound.
@@ -105,13 +126,17 @@ void BM_TooLargeReplyRefused(benchmark::State &state)
 }
 BENCHMARK(BM_TooLargeReplyRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// A valid war list of 10 MB through the clan road: decoded, read, merged and stored.
+// A valid war list of 10 MB through the clan road: decoded, read, merged and stored; sent as it is
+// (0) or gzip-compressed (1), which the network library inflates as the body is read.
 void BM_LargeValidWarListLoopBlock(benchmark::State &state)
 {
     bench_support::ScratchApp scratch;
     const QDateTime now = QDateTime::currentDateTime();
     int wars = 0;
-    FixedReplyServer server(QByteArray::fromStdString(bench_support::warListBody(10 * 1000 * 1000, now, &wars)));
+    const QByteArray body = QByteArray::fromStdString(bench_support::warListBody(10 * 1000 * 1000, now, &wars));
+    const bool compressed = state.range(0) == 1;
+    FixedReplyServer server(compressed ? gzipped(body) : body,
+                            compressed ? QByteArray("Content-Encoding: gzip\r\n") : QByteArray());
     AppConfig::setApiBaseUrl(server.apiBase());
     ApiClient api;
     WarRecordsRoad road(api);
@@ -134,6 +159,8 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
             cpuEvent = probe.maxCpuEvent;
         }
     }
+    if (stored == 0)
+        state.SkipWithError("no war was stored");
     state.SetLabel("longest on CPU: " + cpuEvent);
     state.counters["wars"] = double(wars);
     state.counters["stored"] = double(stored);
@@ -144,7 +171,7 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     state.counters["max_stall_ms"] = maxStall;
     state.counters["target_ms"] = 16;
 }
-BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LargeValidWarListLoopBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same probe over a loop with nothing to do for about as long as a 10 MB read takes: what the
 // machine's load alone does to the gaps, the floor under the figures above.

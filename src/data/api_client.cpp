@@ -3,6 +3,7 @@
 #include "core/app_config.h"
 #include "core/app_info.h"
 #include "core/async/worker.h"
+#include "core/gzip_inflate.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "data/api_exception.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <variant>
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -379,6 +381,9 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                          kIdleConnectionSeconds);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Asked for here, the library hands the body over as it came instead of inflating it on the
+    // loop: it is inflated on a worker below.
+    request.setRawHeader("Accept-Encoding", "gzip");
     const QString version = AppInfo::full();
     if (!version.isEmpty()) {
         request.setRawHeader("X-App-Version", version.toUtf8());
@@ -441,14 +446,24 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
                            std::nullopt, std::nullopt, true);
     }
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    if (status >= 400)
-        throw errorForStatus(status, bytes, notFoundText, errorText);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool gzipped = (encoding == "gzip" || encoding == "x-gzip") && !bytes.isEmpty();
+    if (status >= 400) {
+        // Only a short error text is worth inflating, and that takes no time on the loop.
+        QByteArray text = bytes;
+        if (gzipped) {
+            auto inflated = gzip::inflate(bytes, kInlineDecodeLimit);
+            text = std::holds_alternative<QByteArray>(inflated) ? std::get<QByteArray>(std::move(inflated))
+                                                                : QByteArray();
+        }
+        throw errorForStatus(status, text, notFoundText, errorText);
+    }
     // A status below 400 does not make a reply whole: a reset mid-body, a redirect loop or a body
     // that does not decompress fail in transport whatever status came first.
     // A body shorter than its announced length was cut off, even when the library let it pass.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool cutOff = error == QNetworkReply::NoError && announced.isValid() &&
-                        !reply->hasRawHeader("Content-Encoding") && bytes.size() < announced.toLongLong();
+    const bool cutOff =
+        error == QNetworkReply::NoError && announced.isValid() && bytes.size() < announced.toLongLong();
     if (!statusAttr.isValid() || error != QNetworkReply::NoError || cutOff) {
         if (isSocketFailure(error) || cutOff) {
             throw ApiException(
@@ -462,9 +477,30 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
         throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
     }
 
+    // An encoding that was not asked for cannot be read.
+    if (!encoding.isEmpty() && encoding != "identity" && !gzipped && !bytes.isEmpty())
+        throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
+
     // Decoding failures come back as values: the throw happens here, outside any awaiting.
     DecodeOutcome outcome;
-    if (bytes.size() > kInlineDecodeLimit) {
+    if (gzipped) {
+        s_workerDecodes.fetch_add(1);
+        using Unpacked = std::variant<DecodeOutcome, gzip::InflateFailure>;
+        const auto job = [bytes, empty]() -> Unpacked {
+            auto inflated = gzip::inflate(bytes, kMaxReplyBytes);
+            if (const auto *failure = std::get_if<gzip::InflateFailure>(&inflated))
+                return *failure;
+            return decodeOutcome(std::get<QByteArray>(inflated), empty);
+        };
+        Unpacked unpacked = co_await worker::run(job);
+        if (const auto *failure = std::get_if<gzip::InflateFailure>(&unpacked)) {
+            if (*failure == gzip::InflateFailure::TooLarge)
+                throw ApiException(replyTooLarge());
+            // A body that does not inflate is broken in transport.
+            throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
+        }
+        outcome = std::get<DecodeOutcome>(std::move(unpacked));
+    } else if (bytes.size() > kInlineDecodeLimit) {
         s_workerDecodes.fetch_add(1);
         const auto job = [bytes, empty] { return decodeOutcome(bytes, empty); };
         outcome = co_await worker::run(job);

@@ -4,6 +4,7 @@
 #include "bench_support.h"
 
 #include "core/app_config.h"
+#include "core/gzip_inflate.h"
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
@@ -20,8 +21,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QCoroTimer>
-
-#include <zlib.h>
 
 #include <future>
 
@@ -82,22 +81,6 @@ private:
     quint16 m_port = 0;
 };
 
-// `in` as a gzip stream (RFC 1952), as a server compresses a reply.
-QByteArray gzipped(const QByteArray &in)
-{
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(in.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    z.avail_in = uInt(in.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
 // A 20 MB reply: the client stops it at the cap; the peak above idle stays near the cap, far from
 // the 100 MB bound.
 void BM_TooLargeReplyRefused(benchmark::State &state)
@@ -135,7 +118,7 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     int wars = 0;
     const QByteArray body = QByteArray::fromStdString(bench_support::warListBody(10 * 1000 * 1000, now, &wars));
     const bool compressed = state.range(0) == 1;
-    FixedReplyServer server(compressed ? gzipped(body) : body,
+    FixedReplyServer server(compressed ? gzip::compress(body) : body,
                             compressed ? QByteArray("Content-Encoding: gzip\r\n") : QByteArray());
     AppConfig::setApiBaseUrl(server.apiBase());
     ApiClient api;

@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -69,22 +67,7 @@ void writeStore(json::Ordered &out, const SavedTagsState &store, const char *lis
 // gzip (RFC 1952) at level 6, 15-bit window, memory level 8, default strategy.
 QByteArray gzipBytes(const QByteArray &in)
 {
-    z_stream zs{};
-    if (deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out;
-    out.resize(qsizetype(deflateBound(&zs, uLong(in.size()))) + 32);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    zs.avail_in = uInt(in.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(out.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    const auto written = qsizetype(zs.total_out);
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        return {};
-    out.resize(written);
-    return out;
+    return gzip::compress(in);
 }
 
 // The inflated stream; none when it is not valid gzip. Throws BackupTooLarge past the cap.

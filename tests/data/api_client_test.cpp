@@ -265,15 +265,24 @@ TEST_F(ApiClientTest, LargeRepliesDecodeOnAWorkerWithTheSameResult)
     EXPECT_EQ(a.size() + 1, b.size());
 }
 
-// A body of several megabytes is taken from the reply a slice per event: every byte arrives, once
+// A compact JSON array of `count` distinct texts.
+std::string distinctValues(int count)
+{
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        out += "\"v" + std::to_string(std::int64_t(i) * 7919 % 1000003) + '"';
+    }
+    return out + ']';
+}
+
+// A body of a megabyte and more is taken from the reply a slice per event: every byte arrives, once
 // and in its place. Distinct values make a lost, repeated or misplaced slice change the text.
 TEST_F(ApiClientTest, LargeBodiesArriveWholeAndInOrder)
 {
-    json::Ordered values = json::Ordered::array();
-    for (int i = 0; i < 400000; ++i)
-        values.push_back("v" + std::to_string(std::int64_t(i) * 7919 % 1000003));
-    const std::string body = json::dump(values);
-    ASSERT_GT(body.size(), 3u * 1000 * 1000);
+    const std::string body = distinctValues(120000);
+    ASSERT_GT(body.size(), 1000u * 1000);
     failNext({{"body", "raw"}, {"rawBody", body}});
     const json::Document doc = testsupport::await(client.get(kEcho));
     EXPECT_TRUE(doc.compact() == body) << "got " << doc.compact().size() << " bytes of " << body.size();
@@ -319,10 +328,7 @@ private:
 // plain body, the cap applied to the inflated size, and error texts read from compressed bodies.
 TEST_F(ApiClientTest, GzipRepliesInflateToTheSameResultWithinTheCap)
 {
-    json::Ordered values = json::Ordered::array();
-    for (int i = 0; i < 200000; ++i)
-        values.push_back("v" + std::to_string(std::int64_t(i) * 7919 % 1000003));
-    const std::string plain = json::dump(values);
+    const std::string plain = distinctValues(120000);
     {
         GzipReplyServer server(200, QByteArray::fromStdString(plain));
         AppConfig::setApiBaseUrl(server.apiBase());

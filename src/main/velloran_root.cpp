@@ -31,6 +31,11 @@ VelloranRoot::~VelloranRoot()
     rootRestart() = nullptr;
 }
 
+AppIntro *VelloranRoot::intro() const
+{
+    return m_intro.data();
+}
+
 void VelloranRoot::buildApp()
 {
     m_app = new VelloranApp(*m_session, m_generation, m_home, this);

@@ -36,7 +36,7 @@ public:
     VelloranApp *app() const { return m_app; }
     IntroSplash *splash() const { return m_splash.get(); }
     // The intro over the application while it runs; none before or after.
-    AppIntro *intro() const { return m_intro; }
+    AppIntro *intro() const;
 
     static constexpr qreal kSplashSize = 192;
     static constexpr int kIntroFlightMs = 2200;

@@ -219,17 +219,37 @@ void IntroPainter::drawFlight(QPainter &p, const IntroFlight &flight, qreal prog
     if (pieces > 0 && flight.from.width() > 0 && flight.from.height() > 0) {
         const qreal k = std::min(r.width() / flight.from.width(), r.height() / flight.from.height());
         const qreal u = anim::lerp((1 + kFlightLift * lift) * f, k, m);
-        p.save();
-        if (m > 0.3)
-            p.setClipPath(shape);
-        p.setOpacity(pieces);
-        for (const int part : flight.parts) {
-            const QRectF scaledPart = scaledAbout(IntroPainter::partRect(icon, splash, part), iconCentre, f);
-            const QPointF centre = r.center() + (u / f) * (scaledPart.center() - start.center());
-            const QSizeF size = scaledPart.size() * (u / f);
-            p.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), splash.parts[part].image);
+        const auto drawPieces = [&](QPainter &into, const QPointF &origin) {
+            into.setRenderHint(QPainter::SmoothPixmapTransform);
+            for (const int part : flight.parts) {
+                const QRectF scaledPart = scaledAbout(IntroPainter::partRect(icon, splash, part), iconCentre, f);
+                const QPointF centre = r.center() + (u / f) * (scaledPart.center() - start.center()) - origin;
+                const QSizeF size = scaledPart.size() * (u / f);
+                into.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size),
+                               splash.parts[part].image);
+            }
+        };
+        const QRect layerRect = r.toAlignedRect();
+        if (m > 0.3 && !layerRect.isEmpty()) {
+            // Clip paths of the raster painter are aliased: the pieces are drawn on a layer that
+            // the rounded shape then cuts with smooth edges.
+            const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+            QImage layer((QSizeF(layerRect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(dpr);
+            layer.fill(Qt::transparent);
+            {
+                QPainter lp(&layer);
+                drawPieces(lp, layerRect.topLeft());
+                lp.setRenderHint(QPainter::Antialiasing);
+                lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                lp.fillPath(shape.translated(-QPointF(layerRect.topLeft())), Qt::black);
+            }
+            p.setOpacity(pieces);
+            p.drawImage(QPointF(layerRect.topLeft()), layer);
+        } else {
+            p.setOpacity(pieces);
+            drawPieces(p, QPointF(0, 0));
         }
-        p.restore();
     }
 
     const qreal glow = 0.5 * std::sin(span(progress, 0.2, 1) * std::numbers::pi) * fade;

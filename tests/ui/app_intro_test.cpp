@@ -394,8 +394,6 @@ TEST_F(IntroStartTest, ThePiecesLandOnTheNowTabsCardsAndTheOverlayThenGoesLeavin
     shoot(0.4);
     shoot(0.7);
     const QImage late = shoot(0.95);
-    // The light bottom bar shows through the lifting backdrop.
-    EXPECT_GT(late.pixelColor(10, late.height() - 10).lightness(), 180);
 
     QSignalSpy finished(intro.data(), &AppIntro::finished);
     advance(200);
@@ -403,6 +401,11 @@ TEST_F(IntroStartTest, ThePiecesLandOnTheNowTabsCardsAndTheOverlayThenGoesLeavin
     settle();
     EXPECT_FALSE(intro);
     EXPECT_FALSE(root->intro());
+    // At 0.95 the screen showed through a backdrop of 1 − easeInOut(0.81) ≈ 7 % black.
+    const QImage after = m_window->grab().toImage();
+    const QPoint bar(10, after.height() - 10);
+    EXPECT_TRUE(channelNear(late.pixelColor(bar).red(), after.pixelColor(bar).red() * (1 - 0.072), 5))
+        << late.pixelColor(bar).name().toStdString() << " " << after.pixelColor(bar).name().toStdString();
     EXPECT_EQ(root->app(), app.data());
     EXPECT_TRUE(app);
     EXPECT_TRUE(splash->image.isNull());

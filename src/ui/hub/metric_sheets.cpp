@@ -4,6 +4,7 @@
 #include "ui/components/clear_scroll.h"
 #include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
+#include "ui/design/surface_look.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/widgets/glyph_icon.h"
@@ -50,7 +51,7 @@ private:
 };
 
 // A Hub::card of the given colour and radius (snapped as Hub::card snaps it).
-class SheetCard : public QWidget {
+class SheetCard : public QWidget, public SurfaceLookSource {
 public:
     SheetCard(std::function<QColor()> color, qreal radius, QWidget *parent = nullptr)
         : QWidget(parent), m_color(std::move(color)), m_radius(radius)
@@ -63,6 +64,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Hub::card(m_color(), m_radius).paint(p, QRectF(rect()));
+    }
+
+public:
+    std::optional<SurfaceLook> surfaceLook() const override
+    {
+        const BoxDecoration card = Hub::card(m_color(), m_radius);
+        return SurfaceLook{SurfaceLook::Kind::box, card.color, false, card.radii.topLeft};
     }
 
 private:

@@ -37,7 +37,7 @@ const QDateTime kHeadlineStart(QDate(2026, 5, 10), QTime(21, 5, 0));
 LiveFeedItem feedItem(const QString &text, qint64 secondsAgo, const QString &key = "war-a",
                       InsightSide side = InsightSide::clan)
 {
-    return LiveFeedItem{kHeadlineStart.addSecs(-secondsAgo),
+    return LiveFeedItem{Clock::current().now().addSecs(-secondsAgo),
                         WarInsight("swing|" + text, InsightText(text), side), key, "Lobos x Rubros"};
 }
 
@@ -89,31 +89,38 @@ protected:
 TEST_F(LiveHeadlineTest, ThreeRecentItemsRotateEverySixSeconds)
 {
     auto h = strip({feedItem("a", 30), feedItem("b", 40), feedItem("c", 50)});
-    // The first configuration counts as a new head: highlighted for 10 s, then the rotation.
-    EXPECT_TRUE(h->isFresh());
-    scheduler.advance(10000);
+    // The strip's first build is not an arrival: no highlight.
     EXPECT_FALSE(h->isFresh());
-    EXPECT_EQ(shownText(*h), QStringLiteral("b"));
-    EXPECT_EQ(h->counterText(), QStringLiteral("2/3"));
+    EXPECT_EQ(shownText(*h), QStringLiteral("a"));
+    EXPECT_EQ(h->counterText(), QStringLiteral("1/3"));
     QStringList seen;
     QStringList counters;
+    // Each step replaces its own timer: nothing piles up.
+    const int pending = scheduler.pendingCount();
     for (int i = 0; i < 4; ++i) {
+        const QString before = shownText(*h);
         scheduler.advance(5999);
-        EXPECT_EQ(shownText(*h), seen.isEmpty() ? QStringLiteral("b") : seen.last().left(1)) << i; // not yet
+        EXPECT_EQ(shownText(*h), before) << i; // not yet
         scheduler.advance(1);
         seen.append(shownText(*h));
         counters.append(h->counterText());
+        EXPECT_EQ(scheduler.pendingCount(), pending) << i;
+        EXPECT_TRUE(h->hasTimer());
     }
-    EXPECT_EQ(seen, (QStringList{"c", "a", "b", "c"}));
-    EXPECT_EQ(counters, (QStringList{"3/3", "1/3", "2/3", "3/3"}));
-    EXPECT_EQ(scheduler.pendingCount(), 1); // one timer at most
+    EXPECT_EQ(seen, (QStringList{"b", "c", "a", "b"}));
+    EXPECT_EQ(counters, (QStringList{"2/3", "3/3", "1/3", "2/3"}));
+    // Hidden, the strip cancels its timer and no expiry moves it on.
+    h->hide();
+    EXPECT_FALSE(h->hasTimer());
+    scheduler.advance(30000);
+    EXPECT_EQ(shownText(*h), QStringLiteral("b"));
 }
 
 TEST_F(LiveHeadlineTest, ANewHeadItemShowsAtOnceHighlightedForTenSeconds)
 {
     const QList<LiveFeedItem> old{feedItem("a", 30), feedItem("b", 40)};
     auto h = strip(old);
-    scheduler.advance(10000 + 6000); // now at "a" again, plain
+    scheduler.advance(12000); // "b", then "a" again
     ASSERT_EQ(shownText(*h), QStringLiteral("a"));
     scheduler.advance(6000);
     ASSERT_EQ(shownText(*h), QStringLiteral("b"));
@@ -181,13 +188,16 @@ TEST_F(LiveHeadlineTest, OneRecentItemStaysAndAgedItemsAreClampedUntilTheNextExp
         EXPECT_EQ(shownText(*one), QStringLiteral("solo"));
     }
 
-    auto h = strip({feedItem("a", 10), feedItem("b", 100), feedItem("c", 170)});
-    scheduler.advance(10000 + 6000); // index 2: "c", 186 s old by now
+    auto h = strip({feedItem("a", 10), feedItem("b", 100), feedItem("c", 160)});
+    scheduler.advance(12000); // index 2: "c", 172 s old
     EXPECT_EQ(h->index(), 2);
-    // "c" has aged out: the shown item is clamped to the last recent one.
+    EXPECT_EQ(shownText(*h), QStringLiteral("c"));
+    clock.advance(10000);
+    // "c" has aged out before the next expiry: the shown item is clamped to the last recent one.
+    EXPECT_EQ(h->index(), 2);
     EXPECT_EQ(shownText(*h), QStringLiteral("b"));
     EXPECT_EQ(h->counterText(), QStringLiteral("2/2"));
-    clock.advance(60000); // "b" goes too, between expiries
+    clock.advance(60000); // "b" goes too
     EXPECT_EQ(shownText(*h), QStringLiteral("a"));
     EXPECT_EQ(h->counterText(), QString());
     clock.advance(120000);
@@ -200,16 +210,17 @@ TEST_F(LiveHeadlineTest, TextsCarryTimeAndTitleAndLongOnesTakeTwoLines)
     EXPECT_EQ(live_headline::timeText(QDateTime(QDate(2026, 1, 2), QTime(9, 5, 59))),
               QStringLiteral("09:05"));
     auto h = strip({feedItem("short", 10)});
-    EXPECT_EQ(h->itemText(h->config().items.first()), QStringLiteral("21:05  short"));
+    EXPECT_EQ(h->itemText(h->config().items.first()), QStringLiteral("21:04  short"));
     LiveHeadline::Config titled = h->config();
     titled.showTitles = true;
     h->setConfig(titled);
-    EXPECT_EQ(h->itemText(h->config().items.first()), QStringLiteral("21:05  Lobos x Rubros  ·  short"));
+    EXPECT_EQ(h->itemText(h->config().items.first()), QStringLiteral("21:04  Lobos x Rubros  ·  short"));
     EXPECT_EQ(h->shownLines(), 1);
     const QString longText = QStringLiteral("An attack that decides everything ").repeated(8);
     h->setConfig(LiveHeadline::Config{{feedItem(longText, 5)}, {}, false, {}});
     EXPECT_EQ(h->shownLines(), 2);
     h->resize(420, h->heightForWidth(420));
+    AnimationDriver::advanceForTesting(400); // the crossover ends
     EXPECT_TRUE(h->grab().save(pictures() + "/two_lines.png"));
 
     const QList<ScoreTicker::Run> span = live_headline::scoresSpan({{"A", "B", 3, 5}, {"C", "D", 1, 2}});
@@ -248,6 +259,7 @@ TEST_F(LiveHeadlineTest, PickingAHighlightOnTheBoardHandsItsKeyBackOnce)
         QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
         AnimationDriver::advanceForTesting(600);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (board) {
             EXPECT_EQ(opened, QStringList{"war-b"});
             EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("warHighlights")), nullptr);
@@ -300,7 +312,7 @@ TEST_F(LiveHeadlineTest, TheCardShowsItsWarsHeadlineRotating)
         AnimationDriver::advanceForTesting(400);
         EXPECT_TRUE(card->grab().save(pictures() + QStringLiteral("/card_%1.png").arg(i)));
         counters.append(card->headline()->counterText());
-        scheduler.advance(i == 0 ? 10000 : 6000);
+        scheduler.advance(6000);
     }
     EXPECT_EQ(counters, (QStringList{"1/3", "2/3", "3/3"}));
     // Without feed items the top row gives the headline no place.

@@ -402,6 +402,8 @@ TEST_F(MatchCentreTest, TheLineupPlaceholderLoadsWithForce)
     click(centre, centre->hitRect(MatchCentre::Hit::load));
     EXPECT_EQ(source.liveReads, reads + 1);
     EXPECT_TRUE(source.liveForces.last());
+    source.heldLive.last().resolve(std::nullopt);
+    QApplication::processEvents();
 }
 
 TEST_F(MatchCentreTest, TheSheetIsPaintedInBothThemes)

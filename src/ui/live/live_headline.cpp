@@ -282,9 +282,11 @@ public:
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(list);
+        // The panel paints the sheet's surface; the scroll view and its list stay see-through.
+        scroll->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         list->setAutoFillBackground(false);
-        scroll->setWidget(list);
         const int listH = list->sizeHint().height();
         scroll->setMaximumHeight(std::max(0, std::min(listH, maxHeight - 40 - int(titleH) - 12)));
         scroll->setMinimumHeight(std::min(listH, std::max(0, maxHeight - 40 - int(titleH) - 12)));
@@ -384,11 +386,14 @@ void LiveHeadline::setConfig(Config config)
 {
     const std::optional<LiveFeedItem> oldHead =
         m_config.items.isEmpty() ? std::nullopt : std::optional<LiveFeedItem>(m_config.items.first());
+    const bool first = !m_configured;
+    m_configured = true;
     m_config = std::move(config);
     m_ticker.setSpan(live_headline::scoresSpan(m_config.scores));
     const std::optional<LiveFeedItem> newHead =
         m_config.items.isEmpty() ? std::nullopt : std::optional<LiveFeedItem>(m_config.items.first());
-    if (newHead && !sameItem(oldHead, newHead)) {
+    // The first configuration is the strip's build, not a new arrival.
+    if (!first && newHead && !sameItem(oldHead, newHead)) {
         m_index = 0;
         m_fresh = true;
         rebuild();

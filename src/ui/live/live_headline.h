@@ -102,6 +102,7 @@ private:
     void paintItem(QPainter &p, const LiveFeedItem &item, const QRectF &area) const;
 
     Config m_config;
+    bool m_configured = false;
     int m_index = 0;
     bool m_fresh = false;
     quint64 m_timer = 0;

@@ -294,18 +294,20 @@ void MatchCentre::sync()
 
 qreal &MatchCentre::offsetOf(int tab)
 {
-    return tab == kPlaysTab ? m_playsScroll : m_rosterScroll;
+    return tab == kPlaysTab ? m_playsScroll : tab == kLineupTab ? m_rosterScroll : m_compareScroll;
 }
 
 qreal MatchCentre::scrollOffset() const
 {
-    return m_selected == kPlaysTab ? m_playsScroll : m_rosterScroll;
+    return m_selected == kPlaysTab ? m_playsScroll : m_selected == kLineupTab ? m_rosterScroll : m_compareScroll;
 }
 
 qreal MatchCentre::maxOffset() const
 {
-    if (m_selected == kCompareTab || !m_live)
+    if (!m_live)
         return 0;
+    if (m_selected == kCompareTab)
+        return m_form == Form::scroll ? std::max<qreal>(0, m_compareContent - m_box.height) : 0;
     const qreal rowH = m_selected == kPlaysTab ? kPlayRowHeight : kLineupRowHeight;
     return std::max<qreal>(0, m_rowCount * rowH - m_box.height);
 }
@@ -321,7 +323,7 @@ void MatchCentre::relayout()
     m_content = m_layout.content;
     if (m_chart->isVisible() || !m_layout.chart.isEmpty())
         m_chart->setGeometry(m_layout.chart.toAlignedRect());
-    for (const int tab : {int(kPlaysTab), int(kLineupTab)})
+    for (const int tab : {int(kPlaysTab), int(kLineupTab), int(kCompareTab)})
         offsetOf(tab) = std::clamp(offsetOf(tab), 0.0, tab == m_selected ? maxOffset() : offsetOf(tab));
     updateGeometry();
     update();
@@ -740,10 +742,37 @@ qreal MatchCentre::paintLineup(QPainter *p, const QRectF &box, Form form, QList<
 
 qreal MatchCentre::paintCompare(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const
 {
+    if (form != Form::scroll) {
+        noteList(form, {}, 0);
+        return paintCompareColumn(p, box, hits);
+    }
+    // The scroll form: the column in a vertical scroll view of the height given.
+    const qreal contentH = paintCompareColumn(nullptr, box, nullptr);
+    noteList(form, ListBox{0, box.height(), false}, 0);
+    m_compareContent = contentH;
+    const qreal offset = std::clamp(m_compareScroll, 0.0, std::max<qreal>(0, contentH - box.height()));
+    QList<HitRegion> inner;
+    if (p) {
+        p->save();
+        p->setClipRect(box, Qt::IntersectClip);
+        p->translate(0, -offset);
+    }
+    paintCompareColumn(p, box, &inner);
+    if (p)
+        p->restore();
+    for (HitRegion h : inner) {
+        h.rect = h.rect.translated(0, -offset) & box;
+        if (hits && !h.rect.isEmpty())
+            hits->append(h);
+    }
+    return box.height();
+}
+
+qreal MatchCentre::paintCompareColumn(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const
+{
     const bool canCompare = bool(m_options.onCompare) && bool(m_options.compareStrip);
     const QList<live_card::StatsRow> stats =
         m_live->isEnded() ? QList<live_card::StatsRow>{} : live_card::warStatsRows(*m_live);
-    noteList(form, {}, 0);
     if (stats.isEmpty() && !canCompare) {
         const TextStyle &st = Hub::body(13, Hub::textDim(), 700);
         const qreal th = measureText(st, QStringLiteral("X")).height() + 24;

@@ -172,6 +172,7 @@ private:
     qreal paintPlays(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
     qreal paintLineup(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
     qreal paintCompare(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
+    qreal paintCompareColumn(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const;
     qreal paintPlaceholder(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const;
     void paintTabs(QPainter &p, const QRectF &track) const;
     void noteList(Form form, const match_centre::ListBox &box, int rows) const;
@@ -197,6 +198,8 @@ private:
     mutable match_centre::ListBox m_box;
     qreal m_playsScroll = 0;
     qreal m_rosterScroll = 0;
+    qreal m_compareScroll = 0;
+    mutable qreal m_compareContent = 0;
     MomentumChart *m_chart = nullptr;
     Layout m_layout;
     QRectF m_content;

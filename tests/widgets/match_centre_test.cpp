@@ -5,6 +5,7 @@
 #include "core/l10n.h"
 #include "core/time/aligned_ticker.h"
 #include "core/time/clock.h"
+#include "data/models/attack_sample.h"
 #include "services/live/live_war_tracker.h"
 #include "state/app_settings_state.h"
 #include "support/fake_live_source.h"
@@ -117,7 +118,8 @@ protected:
         AnimationDriver::setManualTimeForTesting(false);
     }
 
-    LiveWarTracker &tracker(std::optional<LiveWar> live, const QString &clanTag = "#2ppy")
+    LiveWarTracker &tracker(std::optional<LiveWar> live, const QString &clanTag = "#2ppy",
+                            bool offload = false)
     {
         LiveCardParams p;
         p.war = matchRow();
@@ -129,7 +131,7 @@ protected:
             return std::optional<win_predictor::WinChance>();
         };
         e.diff = [](auto &&...) { return QList<WarInsight>{}; };
-        e.offload = false;
+        e.offload = offload;
         trackers.push_back(std::make_unique<LiveWarTracker>(p, source, e));
         trackers.back()->start();
         return *trackers.back();
@@ -231,6 +233,29 @@ TEST_F(MatchCentreTest, BeforeTheFirstAttackLineupStandsInAndPlaysReturnsByItsel
     EXPECT_NE(centre.timelineOf(t.live()), before);
     EXPECT_EQ(centre.selectedTab(), match_centre::kPlaysTab);
     EXPECT_FALSE(centre.chart()->isHidden());
+}
+
+TEST_F(MatchCentreTest, WithOffloadedEnginesTheChancesOfTheTimelineLandFromAWorker)
+{
+    source.historyAnswer = [](const QStringList &tags) {
+        AttackHistory h;
+        for (const QString &tag : tags)
+            h.insert(tag, QList<AttackSample>(6, AttackSample{2, 80, 100, 1, 1}));
+        return h;
+    };
+    LiveWarTracker &t = tracker(matchWar(4), "#2ppy", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.history() != nullptr; }, 5000));
+    int rebuilds = 0;
+    MatchCentre::Options o = options();
+    o.onChanged = [&] { ++rebuilds; };
+    MatchCentre centre(t, o);
+    const LiveTimelinePtr interim = centre.timelineOf(t.live());
+    // The scores stand in at once; the build with the history comes from the worker.
+    EXPECT_EQ(*interim, LiveTimeline::build(*t.live(), nullptr));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return centre.timelineOf(t.live()) != interim; }, 5000));
+    EXPECT_EQ(*centre.timelineOf(t.live()), LiveTimeline::build(*t.live(), t.history()));
+    EXPECT_EQ(centre.chart()->timeline(), centre.timelineOf(t.live()));
+    EXPECT_EQ(rebuilds, 1);
 }
 
 TEST_F(MatchCentreTest, ThePlaysListIsFiveRowsHighWithTheNewestOnTop)

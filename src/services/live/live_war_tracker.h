@@ -116,6 +116,8 @@ public:
     // The attack samples of both rosters, null until loaded; the count grows with every load.
     const AttackHistory *history() const { return m_history ? &*m_history : nullptr; }
     int historyLoads() const { return m_historyLoads; }
+    // Whether heavy engine work goes to a worker (the real engines) or runs in place (tests).
+    bool offloads() const { return m_engines.offload; }
     // A worker is computing the chance of the current war.
     bool predicting() const { return m_predictingFor && m_predictingFor == m_live; }
 

@@ -1,5 +1,6 @@
 #include "ui/live/match_centre.h"
 
+#include "core/async/worker.h"
 #include "core/format.h"
 #include "core/l10n.h"
 #include "services/live/live_card_rules.h"
@@ -258,12 +259,41 @@ LiveTimelinePtr MatchCentre::timelineOf(const std::shared_ptr<const LiveWar> &wa
 {
     if (!war)
         return nullptr;
-    if (m_timeline && war == m_timelineWar && m_tracker.historyLoads() == m_timelineHistory)
+    const int loads = m_tracker.historyLoads();
+    if (m_timeline && war == m_timelineWar && loads == m_timelineHistory)
         return m_timeline;
     m_timelineWar = war;
-    m_timelineHistory = m_tracker.historyLoads();
-    m_timeline = std::make_shared<const LiveTimeline>(LiveTimeline::build(*war, m_tracker.history()));
+    m_timelineHistory = loads;
+    // Without the history there are no chances, and the build is quick. With it every play is
+    // predicted: that runs on a worker, and the scores stand in until it lands.
+    const AttackHistory *history = m_tracker.history();
+    const bool offload = history && m_tracker.offloads();
+    m_timeline = std::make_shared<const LiveTimeline>(LiveTimeline::build(*war, offload ? nullptr : history));
+    if (offload)
+        buildWithChances(QPointer<MatchCentre>(this), war, loads, *history);
     return m_timeline;
+}
+
+QCoro::Task<void> MatchCentre::buildWithChances(QPointer<MatchCentre> self,
+                                                std::shared_ptr<const LiveWar> war, int loads,
+                                                AttackHistory history)
+{
+    const auto job = [war, history] {
+        return std::make_shared<const LiveTimeline>(LiveTimeline::build(*war, &history));
+    };
+    LiveTimelinePtr built;
+    try {
+        built = co_await worker::run(job);
+    } catch (...) {
+        co_return;
+    }
+    // A newer war or history took over meanwhile: its own build is on the way.
+    if (!self || self->m_timelineWar != war || self->m_timelineHistory != loads)
+        co_return;
+    self->m_timeline = std::move(built);
+    self->sync();
+    if (self->m_options.onChanged)
+        self->m_options.onChanged();
 }
 
 void MatchCentre::sync()
@@ -299,7 +329,9 @@ qreal &MatchCentre::offsetOf(int tab)
 
 qreal MatchCentre::scrollOffset() const
 {
-    return m_selected == kPlaysTab ? m_playsScroll : m_selected == kLineupTab ? m_rosterScroll : m_compareScroll;
+    return m_selected == kPlaysTab    ? m_playsScroll
+           : m_selected == kLineupTab ? m_rosterScroll
+                                      : m_compareScroll;
 }
 
 qreal MatchCentre::maxOffset() const

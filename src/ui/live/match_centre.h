@@ -12,6 +12,7 @@
 #include "data/models/live_war.h"
 #include "ui/live/momentum_chart.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -123,7 +124,8 @@ public:
     // While a capture is being saved the tab bar is hidden and keeps its space.
     void setCapturing(bool capturing);
 
-    // The memo of the war's timeline: rebuilt only for a new live war object or a new history.
+    // The memo of the war's timeline: rebuilt only for a new live war object or a new history; the
+    // chances of a war with history are added on a worker (the scores show until then).
     LiveTimelinePtr timelineOf(const std::shared_ptr<const LiveWar> &war);
 
     // The placeholder is shown while no live war has been loaded.
@@ -167,6 +169,8 @@ private:
         QList<HitRegion> hits;
     };
 
+    static QCoro::Task<void> buildWithChances(QPointer<MatchCentre> self, std::shared_ptr<const LiveWar> war,
+                                              int loads, AttackHistory history);
     Layout run(QPainter *p, qreal w, qreal h, Form form, bool chartPainted) const;
     qreal paintContent(QPainter *p, const QRectF &box, int tab, Form form, QList<HitRegion> *hits) const;
     qreal paintPlays(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;

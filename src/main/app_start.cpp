@@ -38,8 +38,10 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     // Fonts come only from the application's resources.
     fonts::registerAll();
     installSystemBrightnessProbe();
-    // What the live cards keep for the whole process goes with an app reset.
-    AppReset::setLiveWarMemoryReset(&resetLiveWarMemory);
+    // What the live cards keep for the whole process goes with an app reset (unless the caller
+    // put its own hook in).
+    if (!AppReset::hasLiveWarMemoryReset())
+        AppReset::setLiveWarMemoryReset(&resetLiveWarMemory);
 
     std::function<QCoro::Task<void>()> appInfo = [] { return AppInfo::load(); };
     // QLocale carries the date symbols of every locale: nothing to load.

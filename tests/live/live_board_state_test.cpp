@@ -71,7 +71,11 @@ protected:
         L10n::setLang("en");
         AppSettingsState::liveInsights().setValue(true);
     }
-    void TearDown() override { AppSettingsState::liveInsights().setValue(true); }
+    void TearDown() override
+    {
+        AppSettingsState::liveInsights().setValue(true);
+        QCoreApplication::processEvents(); // the writes complete
+    }
 
     std::unique_ptr<LiveBoardState> board(const QList<LiveEntry> &entries)
     {
@@ -537,8 +541,15 @@ TEST_F(LiveBoardStateTest, ScanDropsSquaresOfWarsThatLeftAndEndsAFinishedFocus)
     QCoreApplication::processEvents();
     EXPECT_EQ(prefs.getStringList(LiveBoardState::kSlotsKey), (QStringList{keyOf(a), QString()}));
 
+    // Dropping a's square leaves one empty square; the board keeps two.
     s->applyScan({c});
     EXPECT_EQ(s->liveSlots(), (QList<LiveSlot>{std::nullopt, std::nullopt}));
+    s->placeInSlot(0, keyOf(c));
+    s->placeInSlot(1, keyOf(b));
+    s->applyScan({b});
+    s->applyScan({});
+    EXPECT_EQ(s->liveSlots(), (QList<LiveSlot>{std::nullopt, std::nullopt}));
+    s->setEntries({c});
 
     // Focus over squares whose wars are all over switches off.
     LiveEntry overC = c;

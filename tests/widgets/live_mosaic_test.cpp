@@ -269,6 +269,31 @@ TEST_F(LiveMosaicTest, DroppedLiveKeySwapsTwoSquaresAndTheCardsKeepTheirTrackers
     EXPECT_FALSE(enter.isAccepted());
 }
 
+TEST_F(LiveMosaicTest, PressAndMoveOnACardStartsDraggingItsWar)
+{
+    place({a, b});
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(800, 300);
+    board.show();
+    settle();
+    LiveMosaicSquare *square = board.squareOfSlot(1);
+    QWidget *card = square->card();
+    ASSERT_NE(card, nullptr);
+    QStringList started;
+    QObject::connect(square, &LiveMosaicSquare::dragStarted, [&](const QString &key) { started.append(key); });
+    const QPoint from = card->rect().center();
+    QTest::mousePress(card, Qt::LeftButton, {}, from);
+    QTest::mouseMove(card, from + QPoint(2, 0));
+    EXPECT_TRUE(started.isEmpty()); // below the drag distance
+    QTest::mouseMove(card, from + QPoint(QApplication::startDragDistance() + 4, 0));
+    EXPECT_EQ(started, QStringList{live_scan::liveKeyOf(b)});
+    QTest::mouseRelease(card, Qt::LeftButton, {}, from + QPoint(QApplication::startDragDistance() + 4, 0));
+    settle();
+    EXPECT_FALSE(square->dragging());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_FALSE(state.maximizedKey().has_value()); // a drag is no tap
+}
+
 TEST_F(LiveMosaicTest, DroppingOnAnEmptySquareLeavesTheSourceEmpty)
 {
     state.setEntries({a, b, c});

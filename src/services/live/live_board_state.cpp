@@ -316,8 +316,9 @@ void LiveBoardState::applyScan(const QList<LiveEntry> &entries)
         }
         pruned.append(s);
     }
-    if (pruned.isEmpty())
-        pruned = {std::nullopt, std::nullopt};
+    // The board never holds fewer squares than a stored layout may have.
+    while (pruned.size() < live_board::kMinSlots)
+        pruned.append(std::nullopt);
     const bool endFocus = m_liveAuto && live_board::focusFinished(entries, before);
     const bool entriesChanged = m_entries != entries;
     m_entries = entries;

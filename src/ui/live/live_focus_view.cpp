@@ -37,14 +37,22 @@ protected:
     {
         QWidget::resizeEvent(event);
         for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            w->setGeometry(rect());
+            place(w);
     }
     void childEvent(QChildEvent *event) override
     {
         QWidget::childEvent(event);
         if (event->added())
             if (auto *w = qobject_cast<QWidget *>(event->child()))
-                w->setGeometry(rect());
+                place(w);
+    }
+
+private:
+    // A card takes its own height for the width, at the top; others fill the stack.
+    void place(QWidget *w) const
+    {
+        const int h = w->hasHeightForWidth() ? w->heightForWidth(width()) : height();
+        w->setGeometry(0, 0, width(), h > 0 ? h : height());
     }
 };
 

@@ -349,7 +349,7 @@ void LiveMosaicSquare::paintEvent(QPaintEvent *)
         if (m_dragging) {
             // The card is hidden while its war travels; its picture stays faint in place.
             p.setOpacity(kMosaicDragOpacity);
-            p.drawPixmap(rect(), m_card->grab());
+            p.drawPixmap(rect(), m_dragPicture);
         }
         if (m_dragHover) {
             BoxDecoration d;
@@ -431,13 +431,18 @@ void LiveMosaicSquare::startDrag()
     drag->setPixmap(pill);
     drag->setHotSpot(QPoint(int(pill.width() / pill.devicePixelRatio() / 2), int(pill.height() / pill.devicePixelRatio() / 2)));
     m_dragging = true;
-    update();
-    if (m_card)
+    if (m_card) {
+        m_dragPicture = m_card->grab();
         m_card->hide();
+    }
+    update();
+    emit dragStarted(live_scan::liveKeyOf(*m_entry));
     drag->exec(Qt::MoveAction);
     if (!self)
         return;
+    drag->deleteLater();
     m_dragging = false;
+    m_dragPicture = QPixmap();
     if (m_card)
         m_card->show();
     update();
@@ -548,8 +553,6 @@ void LiveMosaicBoard::rebuild()
         }
     }
     relayout();
-    for (LiveMosaicSquare *s : std::as_const(m_squares))
-        s->show();
     updateGeometry();
 }
 

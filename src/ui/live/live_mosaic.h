@@ -9,6 +9,7 @@
 #include "services/live/live_board_state.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -94,6 +95,10 @@ public:
     // The drawing factor of the compact card.
     void setScale(qreal scale);
 
+signals:
+    // A press-and-move began dragging this square's war.
+    void dragStarted(const QString &key);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -120,6 +125,7 @@ private:
     bool m_pressOnClose = false;
     bool m_dragHover = false;
     bool m_dragging = false;
+    QPixmap m_dragPicture;
 };
 
 // The board of squares. Rebuilds on the state's changes; lays its squares out by the grid fit.

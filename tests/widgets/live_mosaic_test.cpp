@@ -86,32 +86,6 @@ win_predictor::WarInsight mosaicInsight(const QString &key, const QString &text,
     return win_predictor::WarInsight(key, win_predictor::InsightText(text), side);
 }
 
-// A plain stand-in for the headline strip: it keeps what the bar handed it.
-class StripProbe : public QWidget {
-public:
-    QList<LiveFeedItem> items;
-    bool withScores = false;
-    std::function<void(const QString &)> onOpen;
-    QSize sizeHint() const override { return QSize(400, 42); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        BoxDecoration d;
-        d.color = Hub::surface();
-        d.radii = CornerRadii::all(14);
-        d.border = BorderSide{Hub::outline(), 1};
-        d.paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        p.fillRect(QRectF(0, 0, 42, height()), Hub::accent());
-        if (!items.isEmpty())
-            drawText(p, QRectF(54, 0, width() - 60, height()), Hub::body(12, Hub::text(), 700),
-                     items.first().title + QStringLiteral("  ·  ") + items.first().insight.text(),
-                     Qt::AlignLeft | Qt::AlignVCenter, 1);
-    }
-};
-
 class LiveMosaicTest : public ::testing::Test {
 protected:
     ManualClock clock{kStart};
@@ -181,17 +155,18 @@ protected:
         };
     }
 
-    static LiveHeadlineFactory probeHeadline()
+    // The score lines of the wars in battle, from the live wars the cards start with.
+    LiveScoresFn scores()
     {
-        return [](const QList<LiveFeedItem> &items, bool withScores, std::function<void(const QString &)> onOpen,
-                  QWidget *existing) -> QWidget * {
-            if (items.isEmpty() && !withScores)
-                return nullptr;
-            auto *strip = existing ? static_cast<StripProbe *>(existing) : new StripProbe;
-            strip->items = items;
-            strip->withScores = withScores;
-            strip->onOpen = std::move(onOpen);
-            return strip;
+        return [this](const QList<LiveEntry> &entries) {
+            QList<LiveScore> out;
+            for (const LiveEntry &e : entries) {
+                const QString key = live_scan::liveKeyOf(e);
+                if (e.war.isInWar() && lives.contains(key))
+                    out.append(LiveScore{e.war.clanName, e.war.opponentName, lives[key].opponent.stars,
+                                         lives[key].clan.stars});
+            }
+            return out;
         };
     }
 
@@ -423,44 +398,53 @@ TEST_F(LiveMosaicTest, BoardWithoutUsableSpaceLaysOutNothingUntilTheSizeIsReal)
     }
 }
 
-TEST_F(LiveMosaicTest, FeedBarHandsTheVisibleItemsToTheStripAndHidesWithoutThem)
+TEST_F(LiveMosaicTest, FeedBarGivesTheHeadlineTheVisibleItemsAndHidesWithoutThem)
 {
     state.setEntries({a, b});
+    lives.insert(live_scan::liveKeyOf(a), mosaicLive(a, 3, 1));
     int opened = 0;
     QString openedKey;
-    LiveFeedBar bar(state, probeHeadline(), [&](const QString &k) { ++opened; openedKey = k; }, 8, false);
-    bar.show();
-    EXPECT_FALSE(bar.isVisible());
-    EXPECT_EQ(bar.headline(), nullptr);
+    QWidget page;
+    auto *bar = new LiveFeedBar(state, scores(), [&](const QString &k) { ++opened; openedKey = k; }, 8, false, &page);
+    page.resize(600, 200);
+    page.show();
+    EXPECT_FALSE(bar->isVisible());
 
     state.addLiveFeed(live_scan::liveKeyOf(b), live_board::warTitle(b),
                       {mosaicInsight("lead|1", "Corvos take the lead", win_predictor::InsightSide::clan)});
-    ASSERT_TRUE(bar.isVisible());
-    auto *strip = static_cast<StripProbe *>(bar.headline());
-    ASSERT_NE(strip, nullptr);
-    ASSERT_EQ(strip->items.size(), 1);
-    EXPECT_FALSE(strip->withScores);
-    EXPECT_EQ(bar.layout()->contentsMargins().top(), 8);
-    strip->onOpen(live_scan::liveKeyOf(b));
+    ASSERT_TRUE(bar->isVisible());
+    LiveHeadline *strip = bar->headline();
+    ASSERT_EQ(strip->config().items.size(), 1);
+    EXPECT_TRUE(strip->config().showTitles);
+    EXPECT_TRUE(strip->config().scores.isEmpty()); // the mosaic's bar has no scores
+    EXPECT_EQ(bar->layout()->contentsMargins().top(), 8);
+    strip->config().onOpen(live_scan::liveKeyOf(b));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(openedKey, live_scan::liveKeyOf(b));
 
-    // The same strip carries on over a score tick.
-    const int before = bar.rebuildCount();
+    // A score tick rebuilds the bar around the same strip.
+    const int before = bar->rebuildCount();
     state.noteLiveWar(std::nullopt, mosaicLive(a, 3, 1));
-    EXPECT_EQ(bar.rebuildCount(), before + 1);
-    EXPECT_EQ(bar.headline(), strip);
+    EXPECT_EQ(bar->rebuildCount(), before + 1);
+    EXPECT_EQ(bar->headline(), strip);
 
     clock.advance(180 * 1000);
-    bar.rebuild();
-    EXPECT_FALSE(bar.isVisible());
+    bar->rebuild();
+    EXPECT_FALSE(bar->isVisible());
+
+    // With scores the bar stays while a war is in battle, even without items.
+    auto *focusBar = new LiveFeedBar(state, scores(), {}, 0, true, &page);
+    focusBar->show();
+    EXPECT_TRUE(focusBar->isVisible());
+    EXPECT_EQ(focusBar->headline()->config().scores,
+              (QList<LiveScore>{LiveScore{a.war.clanName, a.war.opponentName, 1, 3}}));
 }
 
 TEST_F(LiveMosaicTest, FocusViewShowsOneCardOfTheStackAndSwipesByVelocity)
 {
     place({a, b, c});
     state.setLiveAuto(true);
-    LiveFocusView view(state, cardFactory(), probeHeadline());
+    LiveFocusView view(state, cardFactory(), scores());
     view.resize(700, 600);
     view.show();
     settle();
@@ -475,7 +459,7 @@ TEST_F(LiveMosaicTest, FocusViewShowsOneCardOfTheStackAndSwipesByVelocity)
         visible += card->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(visible, 1);
-    EXPECT_TRUE(static_cast<StripProbe *>(view.feedBar()->headline())->withScores);
+    EXPECT_TRUE(view.feedBar()->withScores());
 
     // Swipes with the events' own timestamps: 29.9 px in 100 ms does nothing, 30 px moves on.
     LiveSwipeArea *area = view.swipeArea();
@@ -513,7 +497,7 @@ TEST_F(LiveMosaicTest, FocusViewShowsOneCardOfTheStackAndSwipesByVelocity)
 
 TEST_F(LiveMosaicTest, AreaViewFollowsTheStatesViewIdentity)
 {
-    LiveAreaView area(state, cardFactory(), probeHeadline());
+    LiveAreaView area(state, cardFactory(), scores());
     area.resize(1000, 700);
     area.show();
     EXPECT_EQ(area.content(), nullptr);
@@ -558,7 +542,7 @@ TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThem
             page.setPalette(pal);
             auto *column = new QVBoxLayout(&page);
             column->setContentsMargins(16, 16, 16, 16);
-            auto *view = new LiveMosaicView(state, cardFactory(), probeHeadline());
+            auto *view = new LiveMosaicView(state, cardFactory());
             column->addWidget(view);
             page.resize(1000, 620);
             page.show();
@@ -578,7 +562,7 @@ TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThem
             page.setPalette(pal);
             auto *column = new QVBoxLayout(&page);
             column->setContentsMargins(16, 16, 16, 16);
-            column->addWidget(new LiveFocusView(state, cardFactory(), probeHeadline()));
+            column->addWidget(new LiveFocusView(state, cardFactory(), scores()));
             page.resize(620, 720);
             page.show();
             settle();

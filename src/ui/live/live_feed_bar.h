@@ -1,38 +1,32 @@
 #pragma once
 
 // The board's feed bar: after a top gap, the headline strip with the visible feed items of the
-// followed wars (titles shown) and, in focus mode, the scores of the wars in battle. It rebuilds on
-// the board's changes and on every score tick; it takes no space when the strip has nothing to show.
+// followed wars (titles shown) and, with scores, the score lines of the followed wars in battle. It
+// rebuilds on the board's changes and on every score tick, giving the same strip its new
+// configuration so that its rotation carries on; it takes no space while there is nothing to show.
 
 #include "services/live/live_board_state.h"
+#include "ui/live/live_headline.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QVBoxLayout;
 
-// Builds or updates the headline strip of the feed bar: the visible items, whether the followed
-// wars' scores go with them, the callback that receives the key of an item picked in the strip's
-// sheet, and the strip of the last rebuild (null the first time), which the factory gives its new
-// configuration and returns so that its rotation carries on. Null when there is nothing to show
-// (no item and, with scores, no war in battle); the bar then drops the old strip.
-using LiveHeadlineFactory =
-    std::function<QWidget *(const QList<LiveFeedItem> &items, bool withScores,
-                            std::function<void(const QString &)> onOpen, QWidget *existing)>;
+// The score lines of the followed wars in battle for the entries (the floating window's scoresFor).
+using LiveScoresFn = std::function<QList<LiveScore>(const QList<LiveEntry> &)>;
 
 class LiveFeedBar : public QWidget {
     Q_OBJECT
 
 public:
-    LiveFeedBar(LiveBoardState &state, LiveHeadlineFactory headline, std::function<void(const QString &)> onSelect,
+    // scores is asked only with withScores; onSelect receives the key of an item picked in the sheet.
+    LiveFeedBar(LiveBoardState &state, LiveScoresFn scores, std::function<void(const QString &)> onSelect,
                 int topGap, bool withScores, QWidget *parent = nullptr);
 
-    QWidget *headline() const { return m_headline; }
+    LiveHeadline *headline() const { return m_headline; }
     bool withScores() const { return m_withScores; }
-    // The items the strip got at the last rebuild.
-    const QList<LiveFeedItem> &shownItems() const { return m_items; }
     int rebuildCount() const { return m_rebuilds; }
 
 public slots:
@@ -40,11 +34,9 @@ public slots:
 
 private:
     LiveBoardState &m_state;
-    LiveHeadlineFactory m_factory;
+    LiveScoresFn m_scores;
     std::function<void(const QString &)> m_onSelect;
     bool m_withScores;
-    QVBoxLayout *m_column;
-    QPointer<QWidget> m_headline;
-    QList<LiveFeedItem> m_items;
+    LiveHeadline *m_headline;
     int m_rebuilds = 0;
 };

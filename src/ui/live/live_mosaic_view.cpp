@@ -11,8 +11,7 @@ constexpr int kMosaicFeedGap = 8;
 
 } // namespace
 
-LiveMosaicView::LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
-                               QWidget *parent)
+LiveMosaicView::LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -21,7 +20,7 @@ LiveMosaicView::LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, Liv
     m_board = new LiveMosaicBoard(state, std::move(cards), this);
     column->addWidget(m_board, 1);
     LiveBoardState *s = &state;
-    m_feed = new LiveFeedBar(state, std::move(headline),
+    m_feed = new LiveFeedBar(state, {},
                              [s](const QString &key) {
                                  if (s->maximizedKey() != key)
                                      s->toggleLiveMaximize(key);
@@ -51,7 +50,7 @@ QWidget *maximizedView(LiveBoardState &state, const LiveCardFactory &cards, cons
 
 } // namespace
 
-QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveHeadlineFactory &headline,
+QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveScoresFn &scores,
                std::optional<int> fitHeight)
 {
     QWidget *view = nullptr;
@@ -65,10 +64,10 @@ QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveHe
         view = cards ? cards(state.entries().first(), LiveCardMode::single) : nullptr;
         break;
     case LiveView::focus:
-        view = new LiveFocusView(state, cards, headline);
+        view = new LiveFocusView(state, cards, scores);
         break;
     case LiveView::mosaic:
-        view = new LiveMosaicView(state, cards, headline);
+        view = new LiveMosaicView(state, cards);
         if (fitHeight)
             view->setFixedHeight(std::max(0, *fitHeight));
         break;
@@ -80,9 +79,8 @@ QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveHe
 
 } // namespace live_area
 
-LiveAreaView::LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
-                           QWidget *parent)
-    : QWidget(parent), m_state(state), m_cards(std::move(cards)), m_headline(std::move(headline)),
+LiveAreaView::LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveScoresFn scores, QWidget *parent)
+    : QWidget(parent), m_state(state), m_cards(std::move(cards)), m_scores(std::move(scores)),
       m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +107,7 @@ void LiveAreaView::sync()
         m_content->hide();
         m_content->deleteLater();
     }
-    m_content = live_area::build(m_state, m_cards, m_headline, m_fitHeight);
+    m_content = live_area::build(m_state, m_cards, m_scores, m_fitHeight);
     if (m_content)
         m_column->addWidget(m_content);
 }

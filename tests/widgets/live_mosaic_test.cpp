@@ -17,6 +17,7 @@
 #include "ui/design/hub.h"
 #include "ui/live/live_feed_bar.h"
 #include "ui/live/live_focus_view.h"
+#include "ui/live/live_headline.h"
 #include "ui/live/live_mosaic.h"
 #include "ui/live/live_mosaic_view.h"
 #include "ui/live/live_war_card.h"
@@ -156,17 +157,31 @@ protected:
     }
 
     // The score lines of the wars in battle, from the live wars the cards start with.
-    LiveScoresFn scores()
+    QList<LiveScore> scoresOf(const QList<LiveEntry> &entries) const
     {
-        return [this](const QList<LiveEntry> &entries) {
-            QList<LiveScore> out;
-            for (const LiveEntry &e : entries) {
-                const QString key = live_scan::liveKeyOf(e);
-                if (e.war.isInWar() && lives.contains(key))
-                    out.append(LiveScore{e.war.clanName, e.war.opponentName, lives[key].opponent.stars,
-                                         lives[key].clan.stars});
-            }
-            return out;
+        QList<LiveScore> out;
+        for (const LiveEntry &e : entries) {
+            const QString key = live_scan::liveKeyOf(e);
+            if (e.war.isInWar() && lives.contains(key))
+                out.append(LiveScore{e.war.clanName, e.war.opponentName, lives[key].opponent.stars,
+                                     lives[key].clan.stars});
+        }
+        return out;
+    }
+
+    // The real headline strip, as the board's factory makes it.
+    LiveHeadlineFactory headlines()
+    {
+        return [this](const QList<LiveFeedItem> &items, bool withScores, std::function<void(const QString &)> onOpen,
+                      QWidget *existing) -> QWidget * {
+            const QList<LiveScore> scores = withScores ? scoresOf(state.entries()) : QList<LiveScore>{};
+            if (items.isEmpty() && scores.isEmpty())
+                return nullptr;
+            auto *strip = qobject_cast<LiveHeadline *>(existing);
+            if (!strip)
+                strip = new LiveHeadline;
+            strip->setConfig(LiveHeadline::Config{items, std::move(onOpen), true, scores});
+            return strip;
         };
     }
 
@@ -405,7 +420,7 @@ TEST_F(LiveMosaicTest, FeedBarGivesTheHeadlineTheVisibleItemsAndHidesWithoutThem
     int opened = 0;
     QString openedKey;
     QWidget page;
-    auto *bar = new LiveFeedBar(state, scores(), [&](const QString &k) { ++opened; openedKey = k; }, 8, false, &page);
+    auto *bar = new LiveFeedBar(state, headlines(), [&](const QString &k) { ++opened; openedKey = k; }, 8, false, &page);
     page.resize(600, 200);
     page.show();
     EXPECT_FALSE(bar->isVisible());
@@ -413,7 +428,8 @@ TEST_F(LiveMosaicTest, FeedBarGivesTheHeadlineTheVisibleItemsAndHidesWithoutThem
     state.addLiveFeed(live_scan::liveKeyOf(b), live_board::warTitle(b),
                       {mosaicInsight("lead|1", "Corvos take the lead", win_predictor::InsightSide::clan)});
     ASSERT_TRUE(bar->isVisible());
-    LiveHeadline *strip = bar->headline();
+    auto *strip = qobject_cast<LiveHeadline *>(bar->headline());
+    ASSERT_NE(strip, nullptr);
     ASSERT_EQ(strip->config().items.size(), 1);
     EXPECT_TRUE(strip->config().showTitles);
     EXPECT_TRUE(strip->config().scores.isEmpty()); // the mosaic's bar has no scores
@@ -433,10 +449,10 @@ TEST_F(LiveMosaicTest, FeedBarGivesTheHeadlineTheVisibleItemsAndHidesWithoutThem
     EXPECT_FALSE(bar->isVisible());
 
     // With scores the bar stays while a war is in battle, even without items.
-    auto *focusBar = new LiveFeedBar(state, scores(), {}, 0, true, &page);
+    auto *focusBar = new LiveFeedBar(state, headlines(), {}, 0, true, &page);
     focusBar->show();
     EXPECT_TRUE(focusBar->isVisible());
-    EXPECT_EQ(focusBar->headline()->config().scores,
+    EXPECT_EQ(qobject_cast<LiveHeadline *>(focusBar->headline())->config().scores,
               (QList<LiveScore>{LiveScore{a.war.clanName, a.war.opponentName, 1, 3}}));
 }
 
@@ -444,7 +460,7 @@ TEST_F(LiveMosaicTest, FocusViewShowsOneCardOfTheStackAndSwipesByVelocity)
 {
     place({a, b, c});
     state.setLiveAuto(true);
-    LiveFocusView view(state, cardFactory(), scores());
+    LiveFocusView view(state, cardFactory(), headlines());
     view.resize(700, 600);
     view.show();
     settle();
@@ -497,7 +513,7 @@ TEST_F(LiveMosaicTest, FocusViewShowsOneCardOfTheStackAndSwipesByVelocity)
 
 TEST_F(LiveMosaicTest, AreaViewFollowsTheStatesViewIdentity)
 {
-    LiveAreaView area(state, cardFactory(), scores());
+    LiveAreaView area(state, cardFactory(), headlines());
     area.resize(1000, 700);
     area.show();
     EXPECT_EQ(area.content(), nullptr);
@@ -542,7 +558,7 @@ TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThem
             page.setPalette(pal);
             auto *column = new QVBoxLayout(&page);
             column->setContentsMargins(16, 16, 16, 16);
-            auto *view = new LiveMosaicView(state, cardFactory());
+            auto *view = new LiveMosaicView(state, cardFactory(), headlines());
             column->addWidget(view);
             page.resize(1000, 620);
             page.show();
@@ -562,7 +578,7 @@ TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThem
             page.setPalette(pal);
             auto *column = new QVBoxLayout(&page);
             column->setContentsMargins(16, 16, 16, 16);
-            column->addWidget(new LiveFocusView(state, cardFactory(), scores()));
+            column->addWidget(new LiveFocusView(state, cardFactory(), headlines()));
             page.resize(620, 720);
             page.show();
             settle();

@@ -1,18 +1,16 @@
 #include "ui/live/live_feed_bar.h"
 
-#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
-LiveFeedBar::LiveFeedBar(LiveBoardState &state, LiveScoresFn scores, std::function<void(const QString &)> onSelect,
-                         int topGap, bool withScores, QWidget *parent)
-    : QWidget(parent), m_state(state), m_scores(std::move(scores)), m_onSelect(std::move(onSelect)),
-      m_withScores(withScores), m_headline(new LiveHeadline(this))
+LiveFeedBar::LiveFeedBar(LiveBoardState &state, LiveHeadlineFactory headline,
+                         std::function<void(const QString &)> onSelect, int topGap, bool withScores, QWidget *parent)
+    : QWidget(parent), m_state(state), m_factory(std::move(headline)), m_onSelect(std::move(onSelect)),
+      m_withScores(withScores), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("feedBar"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, topGap, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(m_headline);
+    m_column->setContentsMargins(0, topGap, 0, 0);
+    m_column->setSpacing(0);
     connect(&m_state, &LiveBoardState::changed, this, &LiveFeedBar::rebuild);
     connect(&m_state, &LiveBoardState::liveTickChanged, this, &LiveFeedBar::rebuild);
     rebuild();
@@ -21,18 +19,24 @@ LiveFeedBar::LiveFeedBar(LiveBoardState &state, LiveScoresFn scores, std::functi
 void LiveFeedBar::rebuild()
 {
     ++m_rebuilds;
-    const QList<LiveFeedItem> items = m_state.feedFor();
-    const QList<LiveScore> scores = m_withScores && m_scores ? m_scores(m_state.entries()) : QList<LiveScore>{};
-    if (items.isEmpty() && scores.isEmpty()) {
+    m_items = m_state.feedFor();
+    QPointer<LiveFeedBar> self(this);
+    auto onOpen = [self](const QString &key) {
+        if (self && self->m_onSelect)
+            self->m_onSelect(key);
+    };
+    QWidget *strip = m_factory ? m_factory(m_items, m_withScores, onOpen, m_headline.data()) : nullptr;
+    if (m_headline && m_headline != strip) {
+        m_headline->hide();
+        m_headline->deleteLater();
+    }
+    if (!strip) {
+        m_headline = nullptr;
         setVisible(false);
         return;
     }
-    QPointer<LiveFeedBar> self(this);
-    m_headline->setConfig(LiveHeadline::Config{items,
-                                               [self](const QString &key) {
-                                                   if (self && self->m_onSelect)
-                                                       self->m_onSelect(key);
-                                               },
-                                               true, scores});
+    if (m_headline != strip)
+        m_column->addWidget(strip);
+    m_headline = strip;
     setVisible(true);
 }

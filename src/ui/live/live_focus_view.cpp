@@ -129,7 +129,7 @@ void LiveSwipeArea::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- Focus view
 
-LiveFocusView::LiveFocusView(LiveBoardState &state, LiveCardFactory cards, LiveScoresFn scores,
+LiveFocusView::LiveFocusView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
                              QWidget *parent)
     : QWidget(parent), m_state(state), m_factory(std::move(cards))
 {
@@ -138,7 +138,7 @@ LiveFocusView::LiveFocusView(LiveBoardState &state, LiveCardFactory cards, LiveS
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     LiveBoardState *s = &state;
-    m_feed = new LiveFeedBar(state, std::move(scores),
+    m_feed = new LiveFeedBar(state, std::move(headline),
                              [s](const QString &key) { s->autoShow(key, live_board::kNewsMs); }, 0, true, this);
     column->addWidget(m_feed);
     column->addSpacing(kFocusFeedGap);

@@ -55,7 +55,7 @@ class LiveFocusView : public QWidget {
     Q_OBJECT
 
 public:
-    LiveFocusView(LiveBoardState &state, LiveCardFactory cards, LiveScoresFn scores,
+    LiveFocusView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
                   QWidget *parent = nullptr);
 
     // The card kept for a live key, if any, and the one on show.

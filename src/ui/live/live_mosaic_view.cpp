@@ -11,7 +11,8 @@ constexpr int kMosaicFeedGap = 8;
 
 } // namespace
 
-LiveMosaicView::LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, QWidget *parent)
+LiveMosaicView::LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
+                               QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -20,7 +21,7 @@ LiveMosaicView::LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, QWi
     m_board = new LiveMosaicBoard(state, std::move(cards), this);
     column->addWidget(m_board, 1);
     LiveBoardState *s = &state;
-    m_feed = new LiveFeedBar(state, {},
+    m_feed = new LiveFeedBar(state, std::move(headline),
                              [s](const QString &key) {
                                  if (s->maximizedKey() != key)
                                      s->toggleLiveMaximize(key);
@@ -50,7 +51,7 @@ QWidget *maximizedView(LiveBoardState &state, const LiveCardFactory &cards, cons
 
 } // namespace
 
-QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveScoresFn &scores,
+QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveHeadlineFactory &headline,
                std::optional<int> fitHeight)
 {
     QWidget *view = nullptr;
@@ -64,10 +65,10 @@ QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveSc
         view = cards ? cards(state.entries().first(), LiveCardMode::single) : nullptr;
         break;
     case LiveView::focus:
-        view = new LiveFocusView(state, cards, scores);
+        view = new LiveFocusView(state, cards, headline);
         break;
     case LiveView::mosaic:
-        view = new LiveMosaicView(state, cards);
+        view = new LiveMosaicView(state, cards, headline);
         if (fitHeight)
             view->setFixedHeight(std::max(0, *fitHeight));
         break;
@@ -79,8 +80,9 @@ QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveSc
 
 } // namespace live_area
 
-LiveAreaView::LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveScoresFn scores, QWidget *parent)
-    : QWidget(parent), m_state(state), m_cards(std::move(cards)), m_scores(std::move(scores)),
+LiveAreaView::LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
+                           QWidget *parent)
+    : QWidget(parent), m_state(state), m_cards(std::move(cards)), m_headline(std::move(headline)),
       m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +109,7 @@ void LiveAreaView::sync()
         m_content->hide();
         m_content->deleteLater();
     }
-    m_content = live_area::build(m_state, m_cards, m_scores, m_fitHeight);
+    m_content = live_area::build(m_state, m_cards, m_headline, m_fitHeight);
     if (m_content)
         m_column->addWidget(m_content);
 }

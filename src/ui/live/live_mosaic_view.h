@@ -20,7 +20,8 @@ class LiveMosaicView : public QWidget {
     Q_OBJECT
 
 public:
-    LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, QWidget *parent = nullptr);
+    LiveMosaicView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
+                   QWidget *parent = nullptr);
     LiveMosaicBoard *board() const { return m_board; }
     LiveFeedBar *feedBar() const { return m_feed; }
 
@@ -32,7 +33,7 @@ private:
 namespace live_area {
 // The view for the state's current identity, or null when no war is live. fitHeight fixes the
 // view's height (the overlay gives it while the mosaic fits).
-QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveScoresFn &scores,
+QWidget *build(LiveBoardState &state, const LiveCardFactory &cards, const LiveHeadlineFactory &headline,
                std::optional<int> fitHeight = std::nullopt);
 } // namespace live_area
 
@@ -41,7 +42,7 @@ class LiveAreaView : public QWidget {
     Q_OBJECT
 
 public:
-    LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveScoresFn scores,
+    LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveHeadlineFactory headline,
                  QWidget *parent = nullptr);
     QWidget *content() const { return m_content; }
     QString identity() const { return m_identity; }
@@ -53,7 +54,7 @@ public slots:
 private:
     LiveBoardState &m_state;
     LiveCardFactory m_cards;
-    LiveScoresFn m_scores;
+    LiveHeadlineFactory m_headline;
     std::optional<int> m_fitHeight;
     QVBoxLayout *m_column;
     QPointer<QWidget> m_content;

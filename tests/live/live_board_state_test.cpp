@@ -62,6 +62,7 @@ protected:
     ScopedSchedulerOverride useScheduler{scheduler};
     MemoryPreferencesStore prefs;
     bool overlayOpen = true;
+    QString wasLang = L10n::lang();
     LiveEntry a = entry("AAA", "A1");
     LiveEntry b = entry("BBB", "B1");
     LiveEntry c = entry("CCC", "C1");
@@ -74,6 +75,7 @@ protected:
     void TearDown() override
     {
         AppSettingsState::liveInsights().setValue(true);
+        L10n::setLang(wasLang);
         QCoreApplication::processEvents(); // the writes complete
     }
 
@@ -562,6 +564,7 @@ TEST_F(LiveBoardStateTest, ScanDropsSquaresOfWarsThatLeftAndEndsAFinishedFocus)
 
 TEST(LiveBoardResult, EndedWarsGetABadgeByStarsThenDestruction)
 {
+    const QString wasLang = L10n::lang();
     L10n::setLang("en");
     const auto war = [](const char *state, qint64 stars, qint64 foeStars, double pct, double foePct) {
         LiveWar w;
@@ -584,7 +587,7 @@ TEST(LiveBoardResult, EndedWarsGetABadgeByStarsThenDestruction)
     EXPECT_EQ(live_board::liveResult(war("warEnded", 8, 9, 0, 0))->label, QStringLiteral("Derrota"));
     L10n::setLang("es");
     EXPECT_EQ(live_board::liveResult(war("warEnded", 8, 8, 0, 0))->label, QStringLiteral("Empate"));
-    L10n::setLang("en");
+    L10n::setLang(wasLang);
 }
 
 TEST_F(LiveBoardStateTest, TitleFallsBackToTheEntryNameAndDropsABlankOpponent)

@@ -100,6 +100,7 @@ protected:
     QList<std::pair<QString, LiveCardMode>> built;
     LiveBoardState state{&prefs};
     bool wasLight = PaletteFlag::isLight();
+    QString wasLang = L10n::lang();
 
     const LiveEntry a = mosaicEntry("Lobos do Norte", "Tempestade Rubra");
     const LiveEntry b = mosaicEntry("Corvos de Aço", "Dragões Azuis");
@@ -124,6 +125,7 @@ protected:
         AnimationDriver::setManualTimeForTesting(false);
         WarPairStats::reset();
         PaletteFlag::setLight(wasLight);
+        L10n::setLang(wasLang);
     }
 
     LiveWarTracker &trackerFor(const LiveEntry &e)

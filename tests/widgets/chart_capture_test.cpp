@@ -1,3 +1,4 @@
+#include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "core/time/clock.h"
 #include "support/recorded_usage.h"
@@ -233,7 +234,11 @@ TEST_F(ChartCaptureTest, AFailedWriteIsNeverReportedAsDone)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), ChartCapture::defaultErrorText()) << "the failure message, not a success";
     EXPECT_EQ(ChartCapture::usageOption(QStringLiteral("tarvok-war-result")), QStringLiteral("card"));
+    // The Portuguese text, whatever language an earlier test left.
+    const QString wasLang = L10n::lang();
+    L10n::setLang("pt");
     EXPECT_EQ(ChartCapture::defaultErrorText(), QStringLiteral("Não foi possível gerar a imagem do gráfico."));
+    L10n::setLang(wasLang);
 }
 
 TEST_F(ChartCaptureTest, TheDesktopWriterFailsLoudlyOnAPathItCannotWrite)

@@ -1,0 +1,19 @@
+#pragma once
+
+// Makes the live war card a factory description asks for: its tracker, started and owned by the
+// card, and the card's form with the description's actions. The card carries its identity as the
+// "liveCardIdentity" property, so a board can keep a card while the identity stays the same.
+
+#include "services/live/live_hub_state.h"
+
+class LiveWarCard;
+class LiveWarSource;
+class QWidget;
+
+namespace live_card_factory {
+
+inline constexpr const char *kIdentityProperty = "liveCardIdentity";
+
+LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale = 1, QWidget *parent = nullptr);
+
+} // namespace live_card_factory

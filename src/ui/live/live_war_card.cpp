@@ -184,6 +184,14 @@ int LiveWarCard::heightForWidth(int width) const
     return int(std::ceil(run(nullptr, width, 0, false).height));
 }
 
+void LiveWarCard::setScale(qreal scale)
+{
+    if (!(scale > 0) || scale == m_form.scale)
+        return;
+    m_form.scale = scale;
+    relayout();
+}
+
 void LiveWarCard::relayout()
 {
     syncNumbers();

@@ -52,6 +52,8 @@ public:
     ~LiveWarCard() override;
 
     QSize sizeHint() const override;
+    // The mosaic's factor of a compact card; the card is laid out again at its size divided by it.
+    void setScale(qreal scale);
     bool hasHeightForWidth() const override { return !m_form.compact; }
     int heightForWidth(int width) const override;
 

@@ -1,0 +1,581 @@
+// The live board's views offscreen: the mosaic's squares and their controls under real events, a
+// dropped live key swapping two squares with the cards (and their trackers) kept, the grid without
+// usable space, the focus view's stack and swipe, the feed bar, and pictures in both themes.
+
+#include "core/app_lifecycle.h"
+#include "core/l10n.h"
+#include "core/palette_flag.h"
+#include "core/time/aligned_ticker.h"
+#include "core/time/clock.h"
+#include "platform/memory_preferences_store.h"
+#include "services/live/live_board_state.h"
+#include "services/live/live_war_tracker.h"
+#include "services/live/war_pair_stats.h"
+#include "state/app_settings_state.h"
+#include "support/fake_live_source.h"
+#include "ui/design/animation.h"
+#include "ui/design/hub.h"
+#include "ui/live/live_feed_bar.h"
+#include "ui/live/live_focus_view.h"
+#include "ui/live/live_mosaic.h"
+#include "ui/live/live_mosaic_view.h"
+#include "ui/live/live_war_card.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMimeData>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
+#include <memory>
+
+namespace live_mosaic_test {
+
+namespace {
+
+using testsupport::FakeLiveSource;
+
+const QDateTime kStart(QDate(2026, 5, 10), QTime(12, 0, 0));
+
+LiveEntry mosaicEntry(const QString &clan, const QString &opponent, const QString &state = QStringLiteral("IN_WAR"))
+{
+    LiveEntry e;
+    e.name = clan;
+    e.tag = QStringLiteral("#") + clan.left(3).toUpper();
+    e.war.state = state;
+    e.war.result = state;
+    e.war.opponentTag = QStringLiteral("#") + opponent.left(3).toUpper();
+    e.war.clanName = clan;
+    e.war.opponentName = opponent;
+    e.war.date = kStart.addSecs(3 * 3600);
+    e.war.teamSize = 5;
+    e.war.modality = QStringLiteral("ESPORT");
+    return e;
+}
+
+LiveWar mosaicLive(const LiveEntry &e, qint64 stars, qint64 foeStars)
+{
+    LiveWar w;
+    w.state = e.war.isPreparation() ? QStringLiteral("preparation") : QStringLiteral("inWar");
+    w.teamSize = 5;
+    w.attacksPerMember = 2;
+    w.clan.tag = e.tag;
+    w.clan.name = e.war.clanName;
+    w.opponent.tag = e.war.opponentTag;
+    w.opponent.name = e.war.opponentName;
+    w.clan.stars = stars;
+    w.opponent.stars = foeStars;
+    w.clan.destructionPercentage = 20.0 * double(stars);
+    w.opponent.destructionPercentage = 20.0 * double(foeStars);
+    w.dataAt = kStart;
+    w.nextDataAt = kStart.addSecs(60);
+    w.endTime = e.war.date;
+    for (int i = 0; i < 5; ++i) {
+        w.clan.members.append(LiveMember{QStringLiteral("#C%1").arg(i), 15, QStringLiteral("c%1").arg(i), i + 1, {}});
+        w.opponent.members.append(LiveMember{QStringLiteral("#O%1").arg(i), 15, QStringLiteral("o%1").arg(i), i + 1, {}});
+    }
+    return w;
+}
+
+win_predictor::WarInsight mosaicInsight(const QString &key, const QString &text, win_predictor::InsightSide side)
+{
+    return win_predictor::WarInsight(key, win_predictor::InsightText(text), side);
+}
+
+// A plain stand-in for the headline strip: it keeps what the bar handed it.
+class StripProbe : public QWidget {
+public:
+    QList<LiveFeedItem> items;
+    bool withScores = false;
+    std::function<void(const QString &)> onOpen;
+    QSize sizeHint() const override { return QSize(400, 42); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        BoxDecoration d;
+        d.color = Hub::surface();
+        d.radii = CornerRadii::all(14);
+        d.border = BorderSide{Hub::outline(), 1};
+        d.paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.fillRect(QRectF(0, 0, 42, height()), Hub::accent());
+        if (!items.isEmpty())
+            drawText(p, QRectF(54, 0, width() - 60, height()), Hub::body(12, Hub::text(), 700),
+                     items.first().title + QStringLiteral("  ·  ") + items.first().insight.text(),
+                     Qt::AlignLeft | Qt::AlignVCenter, 1);
+    }
+};
+
+class LiveMosaicTest : public ::testing::Test {
+protected:
+    ManualClock clock{kStart};
+    ScopedClockOverride useClock{clock};
+    ManualScheduler scheduler{clock};
+    ScopedSchedulerOverride useScheduler{scheduler};
+    MemoryPreferencesStore prefs;
+    FakeLiveSource source;
+    std::map<QString, std::unique_ptr<LiveWarTracker>> trackers;
+    QMap<QString, LiveWar> lives;
+    QList<std::pair<QString, LiveCardMode>> built;
+    LiveBoardState state{&prefs};
+    bool wasLight = PaletteFlag::isLight();
+
+    const LiveEntry a = mosaicEntry("Lobos do Norte", "Tempestade Rubra");
+    const LiveEntry b = mosaicEntry("Corvos de Aço", "Dragões Azuis");
+    const LiveEntry c = mosaicEntry("Falcões", "Titãs do Sul");
+    const LiveEntry d = mosaicEntry("Ursos Pardos", "Lanças", QStringLiteral("PREPARATION"));
+
+    void SetUp() override
+    {
+        AlignedTicker::resetInstancesForTests();
+        AnimationDriver::setManualTimeForTesting(true);
+        AppSettingsState::liveInsights().setValue(true);
+        WarPairStats::reset();
+        L10n::setLang("en");
+        state.setOverlayOpen([] { return true; });
+    }
+
+    void TearDown() override
+    {
+        state.dispose();
+        QApplication::processEvents();
+        AlignedTicker::resetInstancesForTests();
+        AnimationDriver::setManualTimeForTesting(false);
+        WarPairStats::reset();
+        PaletteFlag::setLight(wasLight);
+    }
+
+    LiveWarTracker &trackerFor(const LiveEntry &e)
+    {
+        const QString key = live_scan::liveKeyOf(e);
+        auto &slot = trackers[key + QString::number(trackers.size())];
+        LiveCardParams p;
+        p.war = e.war;
+        p.clanName = e.name;
+        p.clanTag = e.tag;
+        if (lives.contains(key))
+            p.initialLive = lives.value(key);
+        LiveEngines engines = LiveEngines::real();
+        engines.predict = [](const LiveWar &, const AttackHistory &) { return std::optional<win_predictor::WinChance>{}; };
+        engines.diff = [](auto &&...) { return QList<win_predictor::WarInsight>{}; };
+        slot = std::make_unique<LiveWarTracker>(p, source, engines);
+        slot->start();
+        return *slot;
+    }
+
+    // Real cards over trackers, as the board's factory makes them.
+    LiveCardFactory cardFactory()
+    {
+        return [this](const LiveEntry &e, LiveCardMode mode) -> QWidget * {
+            built.append({live_scan::liveKeyOf(e), mode});
+            LiveCardForm form;
+            form.compact = mode == LiveCardMode::compact;
+            form.maximized = mode == LiveCardMode::maximized || mode == LiveCardMode::focus;
+            return new LiveWarCard(trackerFor(e), source, form);
+        };
+    }
+
+    static LiveHeadlineFactory probeHeadline()
+    {
+        return [](const QList<LiveFeedItem> &items, bool withScores, std::function<void(const QString &)> onOpen,
+                  QWidget *existing) -> QWidget * {
+            if (items.isEmpty() && !withScores)
+                return nullptr;
+            auto *strip = existing ? static_cast<StripProbe *>(existing) : new StripProbe;
+            strip->items = items;
+            strip->withScores = withScores;
+            strip->onOpen = std::move(onOpen);
+            return strip;
+        };
+    }
+
+    void place(const QList<LiveEntry> &entries)
+    {
+        state.setEntries(entries);
+        while (state.liveSlots().size() < entries.size())
+            state.addSlot();
+        for (int i = 0; i < entries.size(); ++i)
+            state.placeInSlot(i, live_scan::liveKeyOf(entries[i]));
+    }
+
+    static void settle() { QApplication::processEvents(); }
+
+    static QString pictures()
+    {
+        const QString dir = QDir::temp().filePath(QStringLiteral("velloran-live-board"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static void save(QWidget &w, const QString &name)
+    {
+        EXPECT_TRUE(w.grab().save(pictures() + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    }
+
+    static void dropOn(QWidget *target, const QString &key)
+    {
+        QMimeData mime;
+        mime.setData(live_mosaic::kLiveKeyMime, key.toUtf8());
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        ASSERT_TRUE(drop.isAccepted());
+    }
+};
+
+} // namespace
+
+TEST_F(LiveMosaicTest, DroppedLiveKeySwapsTwoSquaresAndTheCardsKeepTheirTrackers)
+{
+    place({a, b, c});
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(1000, 700);
+    board.show();
+    settle();
+    ASSERT_EQ(board.squares().size(), 3);
+    const QString ka = live_scan::liveKeyOf(a), kc = live_scan::liveKeyOf(c);
+    auto *cardA = qobject_cast<LiveWarCard *>(board.squareOfSlot(0)->card());
+    auto *cardC = qobject_cast<LiveWarCard *>(board.squareOfSlot(2)->card());
+    ASSERT_TRUE(cardA && cardC);
+    const int cardsBuilt = int(built.size());
+
+    dropOn(board.squareOfSlot(2), ka);
+    settle();
+    EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{kc, live_scan::liveKeyOf(b), ka}));
+    EXPECT_EQ(board.squareOfSlot(2)->card(), cardA);
+    EXPECT_EQ(board.squareOfSlot(0)->card(), cardC);
+    EXPECT_EQ(cardA->parentWidget(), board.squareOfSlot(2));
+    EXPECT_EQ(board.cardOf(ka), cardA);
+    EXPECT_EQ(built.size(), cardsBuilt); // no card was made again
+    // The square's geometry is the card's, at the board's scale.
+    EXPECT_EQ(cardA->geometry(), board.squareOfSlot(2)->rect());
+
+    // Other payloads are refused.
+    QMimeData text;
+    text.setText(ka);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(board.squareOfSlot(1), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(LiveMosaicTest, DroppingOnAnEmptySquareLeavesTheSourceEmpty)
+{
+    state.setEntries({a, b, c});
+    state.addSlot();
+    state.placeInSlot(0, live_scan::liveKeyOf(a));
+    state.placeInSlot(1, live_scan::liveKeyOf(b));
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(1000, 700);
+    board.show();
+    settle();
+    ASSERT_EQ(board.squares().size(), 3); // c is unplaced, so the empty square shows
+    QWidget *cardA = board.squareOfSlot(0)->card();
+    dropOn(board.squareOfSlot(2), live_scan::liveKeyOf(a));
+    settle();
+    EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{std::nullopt, live_scan::liveKeyOf(b), live_scan::liveKeyOf(a)}));
+    EXPECT_EQ(board.squareOfSlot(2)->card(), cardA);
+    ASSERT_NE(board.squareOfSlot(0), nullptr);
+    EXPECT_EQ(board.squareOfSlot(0)->card(), nullptr);
+}
+
+TEST_F(LiveMosaicTest, EmptySquareListsUnplacedWarsAndATapPlacesOne)
+{
+    state.setEntries({a, b, c});
+    state.placeInSlot(0, live_scan::liveKeyOf(a));
+    LiveWar ended = mosaicLive(b, 7, 5);
+    ended.state = QStringLiteral("warEnded");
+    state.setBoardWars([&](const QString &key) -> std::optional<LiveWar> {
+        if (key == live_scan::liveKeyOf(b))
+            return ended;
+        return std::nullopt;
+    });
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(900, 400);
+    board.show();
+    settle();
+    LiveMosaicSquare *empty = board.squareOfSlot(1);
+    ASSERT_TRUE(empty && !empty->entry());
+    EXPECT_FALSE(empty->hasClose()); // two squares: no remove control
+    const QList<LiveMosaicOption *> options = empty->options();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[0]->entry(), b);
+    QStringList badges;
+    for (LiveMosaicBadge *badge : options[0]->badges())
+        badges.append(badge->text());
+    EXPECT_EQ(badges, (QStringList{"Victory", "Esport", "x5"}));
+
+    QTest::mouseClick(options[1], Qt::LeftButton, {}, options[1]->rect().center());
+    settle();
+    EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{live_scan::liveKeyOf(a), live_scan::liveKeyOf(c)}));
+    // Every war but b is placed, so no empty square; b is unplaced, so the add control is offered.
+    EXPECT_TRUE(state.mosaicCanAdd());
+}
+
+TEST_F(LiveMosaicTest, CloseControlsEmptyAnOccupiedSquareAndRemoveAnEmptyOneFromThree)
+{
+    state.setEntries({a, b, c});
+    state.addSlot();
+    state.placeInSlot(0, live_scan::liveKeyOf(a));
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(1000, 700);
+    board.show();
+    settle();
+    LiveMosaicSquare *occupied = board.squareOfSlot(0);
+    ASSERT_TRUE(occupied->hasClose());
+    const QRect close = occupied->closeRect();
+    EXPECT_EQ(close.size(), QSize(18, 18));
+    EXPECT_EQ(occupied->width() - close.right() - 1, 6);
+    EXPECT_EQ(occupied->height() - close.bottom() - 1, 6);
+    ASSERT_TRUE(board.squareOfSlot(2)->hasClose()); // three squares: empty ones can go
+
+    QWidget *removeButton = board.squareOfSlot(2)->childAt(board.squareOfSlot(2)->closeRect().center());
+    ASSERT_NE(removeButton, nullptr);
+    QTest::mouseClick(removeButton, Qt::LeftButton, {}, removeButton->rect().center());
+    settle();
+    settle();
+    EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{live_scan::liveKeyOf(a), std::nullopt}));
+
+    QWidget *clearButton = board.squareOfSlot(0)->childAt(board.squareOfSlot(0)->closeRect().center());
+    ASSERT_NE(clearButton, nullptr);
+    QTest::mouseClick(clearButton, Qt::LeftButton, {}, clearButton->rect().center());
+    settle();
+    settle();
+    EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{std::nullopt, std::nullopt}));
+}
+
+TEST_F(LiveMosaicTest, TappingACardOutsideItsControlsMaximisesAWarInBattleOnly)
+{
+    place({a, d});
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(1000, 400);
+    board.show();
+    settle();
+    auto *prepCard = qobject_cast<LiveWarCard *>(board.squareOfSlot(1)->card());
+    ASSERT_NE(prepCard, nullptr);
+    const QPoint middle = prepCard->rect().center();
+    QTest::mouseClick(prepCard, Qt::LeftButton, {}, middle);
+    settle();
+    EXPECT_FALSE(state.maximizedKey().has_value());
+
+    auto *card = qobject_cast<LiveWarCard *>(board.squareOfSlot(0)->card());
+    QPoint blank = card->rect().center();
+    for (const LiveWarCard::Hit h : {LiveWarCard::Hit::openClan, LiveWarCard::Hit::openOpponent, LiveWarCard::Hit::toggle})
+        ASSERT_FALSE(card->hitRect(h).contains(blank));
+    QTest::mouseClick(card, Qt::LeftButton, {}, blank);
+    settle();
+    EXPECT_EQ(state.maximizedKey(), live_scan::liveKeyOf(a));
+}
+
+TEST_F(LiveMosaicTest, BoardWithoutUsableSpaceLaysOutNothingUntilTheSizeIsReal)
+{
+    place({a, b});
+    LiveMosaicBoard board(state, cardFactory());
+    board.resize(0, 0);
+    board.show();
+    settle();
+    EXPECT_TRUE(board.fit().empty());
+    for (LiveMosaicSquare *s : board.squares())
+        EXPECT_FALSE(s->isVisible());
+    board.grab(); // paints without a square
+    board.resize(800, 600);
+    settle();
+    EXPECT_EQ(board.fit().columns, 1);
+    EXPECT_EQ(board.fit().rows, 2);
+    for (LiveMosaicSquare *s : board.squares()) {
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(s->size(), QSize(800, 295));
+    }
+}
+
+TEST_F(LiveMosaicTest, FeedBarHandsTheVisibleItemsToTheStripAndHidesWithoutThem)
+{
+    state.setEntries({a, b});
+    int opened = 0;
+    QString openedKey;
+    LiveFeedBar bar(state, probeHeadline(), [&](const QString &k) { ++opened; openedKey = k; }, 8, false);
+    bar.show();
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(bar.headline(), nullptr);
+
+    state.addLiveFeed(live_scan::liveKeyOf(b), live_board::warTitle(b),
+                      {mosaicInsight("lead|1", "Corvos take the lead", win_predictor::InsightSide::clan)});
+    ASSERT_TRUE(bar.isVisible());
+    auto *strip = static_cast<StripProbe *>(bar.headline());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->items.size(), 1);
+    EXPECT_FALSE(strip->withScores);
+    EXPECT_EQ(bar.layout()->contentsMargins().top(), 8);
+    strip->onOpen(live_scan::liveKeyOf(b));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(openedKey, live_scan::liveKeyOf(b));
+
+    // The same strip carries on over a score tick.
+    const int before = bar.rebuildCount();
+    state.noteLiveWar(std::nullopt, mosaicLive(a, 3, 1));
+    EXPECT_EQ(bar.rebuildCount(), before + 1);
+    EXPECT_EQ(bar.headline(), strip);
+
+    clock.advance(180 * 1000);
+    bar.rebuild();
+    EXPECT_FALSE(bar.isVisible());
+}
+
+TEST_F(LiveMosaicTest, FocusViewShowsOneCardOfTheStackAndSwipesByVelocity)
+{
+    place({a, b, c});
+    state.setLiveAuto(true);
+    LiveFocusView view(state, cardFactory(), probeHeadline());
+    view.resize(700, 600);
+    view.show();
+    settle();
+    ASSERT_EQ(state.focusKey(), live_scan::liveKeyOf(a));
+    QWidget *shown = view.shownCard();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    int visible = 0;
+    for (const LiveEntry &e : {a, b, c}) {
+        QWidget *card = view.cardOf(live_scan::liveKeyOf(e));
+        ASSERT_NE(card, nullptr);
+        visible += card->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(visible, 1);
+    EXPECT_TRUE(static_cast<StripProbe *>(view.feedBar()->headline())->withScores);
+
+    // Swipes with the events' own timestamps: 29.9 px in 100 ms does nothing, 30 px moves on.
+    LiveSwipeArea *area = view.swipeArea();
+    const auto swipe = [&](qreal dx, quint64 startMs) {
+        const QPointF from(350, 300);
+        const QPointF to = from + QPointF(dx, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, from, area->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+        press.setTimestamp(startMs);
+        QApplication::sendEvent(area, &press);
+        QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        move.setTimestamp(startMs + 100);
+        QApplication::sendEvent(area, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, area->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+        release.setTimestamp(startMs + 100);
+        QApplication::sendEvent(area, &release);
+        settle();
+    };
+    swipe(-29.9, 1000);
+    EXPECT_EQ(state.focusKey(), live_scan::liveKeyOf(a));
+    swipe(-30, 2000);
+    EXPECT_EQ(state.focusKey(), live_scan::liveKeyOf(b));
+    EXPECT_EQ(state.focusDirection(), 1);
+    settle();
+    EXPECT_TRUE(view.cardOf(live_scan::liveKeyOf(b))->isVisible());
+    EXPECT_FALSE(view.cardOf(live_scan::liveKeyOf(a))->isVisible());
+    // The picked war stays 25 s.
+    scheduler.advance(24999);
+    EXPECT_EQ(state.focusKey(), live_scan::liveKeyOf(b));
+    swipe(30, 3000); // to the right: the previous
+    EXPECT_EQ(state.focusKey(), live_scan::liveKeyOf(a));
+    EXPECT_EQ(state.focusDirection(), -1);
+    swipe(45, 4000); // from the first to the right: the last
+    EXPECT_EQ(state.focusKey(), live_scan::liveKeyOf(c));
+}
+
+TEST_F(LiveMosaicTest, AreaViewFollowsTheStatesViewIdentity)
+{
+    LiveAreaView area(state, cardFactory(), probeHeadline());
+    area.resize(1000, 700);
+    area.show();
+    EXPECT_EQ(area.content(), nullptr);
+    state.setEntries({a});
+    settle();
+    ASSERT_NE(area.content(), nullptr);
+    EXPECT_EQ(area.identity(), QStringLiteral("one|") + live_scan::liveKeyOf(a));
+    EXPECT_EQ(built.last().second, LiveCardMode::single);
+
+    state.setEntries({a, b});
+    settle();
+    EXPECT_EQ(area.identity(), QStringLiteral("mosaic"));
+    EXPECT_NE(qobject_cast<LiveMosaicView *>(area.content()), nullptr);
+
+    state.toggleLiveMaximize(live_scan::liveKeyOf(b));
+    settle();
+    EXPECT_EQ(area.identity(), QStringLiteral("max|") + live_scan::liveKeyOf(b));
+    EXPECT_EQ(built.last(), std::make_pair(live_scan::liveKeyOf(b), LiveCardMode::maximized));
+
+    state.setLiveAuto(true);
+    settle();
+    EXPECT_EQ(area.identity(), QStringLiteral("focus"));
+    EXPECT_NE(qobject_cast<LiveFocusView *>(area.content()), nullptr);
+}
+
+TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThemes)
+{
+    lives.insert(live_scan::liveKeyOf(a), mosaicLive(a, 7, 4));
+    lives.insert(live_scan::liveKeyOf(b), mosaicLive(b, 3, 5));
+    lives.insert(live_scan::liveKeyOf(c), mosaicLive(c, 0, 0));
+    place({a, b, c, d});
+    state.addLiveFeed(live_scan::liveKeyOf(a), live_board::warTitle(a),
+                      {mosaicInsight("lead|1", "Lobos do Norte open a two-star lead", win_predictor::InsightSide::clan)});
+    for (const bool light : {false, true}) {
+        PaletteFlag::setLight(light);
+        const QString theme = light ? QStringLiteral("light") : QStringLiteral("dark");
+        {
+            QWidget page;
+            page.setAutoFillBackground(true);
+            QPalette pal = page.palette();
+            pal.setColor(QPalette::Window, Hub::bg());
+            page.setPalette(pal);
+            auto *column = new QVBoxLayout(&page);
+            column->setContentsMargins(16, 16, 16, 16);
+            auto *view = new LiveMosaicView(state, cardFactory(), probeHeadline());
+            column->addWidget(view);
+            page.resize(1000, 620);
+            page.show();
+            settle();
+            settle();
+            ASSERT_EQ(view->board()->squares().size(), 4);
+            EXPECT_EQ(view->board()->fit().columns, 2);
+            EXPECT_TRUE(view->feedBar()->isVisible());
+            save(page, QStringLiteral("mosaic_four_") + theme);
+        }
+        {
+            state.setLiveAuto(true);
+            QWidget page;
+            page.setAutoFillBackground(true);
+            QPalette pal = page.palette();
+            pal.setColor(QPalette::Window, Hub::bg());
+            page.setPalette(pal);
+            auto *column = new QVBoxLayout(&page);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->addWidget(new LiveFocusView(state, cardFactory(), probeHeadline()));
+            page.resize(620, 720);
+            page.show();
+            settle();
+            save(page, QStringLiteral("focus_") + theme);
+            state.setLiveAuto(false);
+        }
+        {
+            // An empty square among three, with its options.
+            state.clearSlot(2);
+            LiveMosaicBoard board(state, cardFactory());
+            board.resize(1000, 460);
+            board.show();
+            settle();
+            save(board, QStringLiteral("mosaic_empty_square_") + theme);
+            state.placeInSlot(2, live_scan::liveKeyOf(c));
+        }
+    }
+    const QPixmap pill = live_mosaic::dragPill(live_board::warTitle(a), 2);
+    EXPECT_TRUE(pill.save(pictures() + QStringLiteral("/drag_pill.png")));
+    LiveMosaicAddButton fab(state);
+    save(fab, QStringLiteral("add_square"));
+    EXPECT_EQ(fab.toolTip(), QStringLiteral("Add square"));
+}
+
+} // namespace live_mosaic_test

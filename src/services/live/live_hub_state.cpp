@@ -31,9 +31,18 @@ std::optional<TagItem> liveHubSavedItem(const SavedTagsState &store, const QStri
 } // namespace
 
 LiveHubState::LiveHubState(LiveHubDeps deps, QObject *parent)
-    : QObject(parent), m_deps(deps), m_scan(new LiveWarScan(deps.clans, deps.source, deps.shell, this))
+    : QObject(parent), m_deps(deps), m_scan(new LiveWarScan(deps.clans, deps.source, deps.shell, this)),
+      m_board(new LiveBoardState(nullptr, this))
 {
-    connect(m_scan, &LiveWarScan::entriesChanged, this, &LiveHubState::rebuildRequested);
+    QPointer<HomeShellState> shell(deps.shell);
+    m_board->setOverlayOpen([shell] { return shell && shell->liveMode(); });
+    m_board->setBoardWars([scan = m_scan](const QString &key) { return scan->boardWar(key); });
+    connect(m_scan, &LiveWarScan::entriesChanged, this, [this] {
+        m_board->applyScan(liveEntries());
+        emit rebuildRequested();
+    });
+    connect(m_board, &LiveBoardState::changed, this, &LiveHubState::rebuildRequested);
+    connect(m_board, &LiveBoardState::liveTickChanged, this, &LiveHubState::liveTickChanged);
 }
 
 LiveHubState::~LiveHubState()
@@ -50,6 +59,7 @@ void LiveHubState::start()
         m_connections << connect(m_deps.shell, &HomeShellState::liveWarRequestChanged, this,
                                  &LiveHubState::onLiveWarRequest);
     }
+    m_board->loadLiveViewMode();
     m_scan->start();
     onLiveWarRequest();
 }
@@ -63,6 +73,7 @@ void LiveHubState::dispose()
         disconnect(c);
     m_connections.clear();
     m_scan->dispose();
+    m_board->dispose();
 }
 
 void LiveHubState::setVisible(bool visible)
@@ -112,8 +123,18 @@ LiveCardSpec LiveHubState::liveCardFor(const LiveEntry &entry, const LiveCardOpt
             self->m_scan->onWarEnded();
     };
     spec.streamMatch = streamMatchFor(clanName);
+    const QString title = clanName + QStringLiteral(" x ") + row.opponentName;
+    spec.params.onInsights = [self, key, title](const QList<win_predictor::WarInsight> &insights) {
+        if (self)
+            self->m_board->addLiveFeed(key, title, insights);
+    };
+    if (!options.compact && !(options.maximized && options.autoMode)) {
+        for (const LiveFeedItem &item : m_board->feedFor())
+            if (item.key == key)
+                spec.feed.append(item);
+    }
 
-    const bool isMaximized = m_maximizedKey == key;
+    const bool isMaximized = maximizedKey() == key;
     if (!options.autoMode && !options.pip && ((row.isInWar() && options.canMaximize) || isMaximized)) {
         spec.onToggleMaximize = [self, key, isMaximized] {
             if (self)
@@ -201,7 +222,7 @@ void LiveHubState::openLiveWarOf(const QString &clanTag)
     }
     setLiveAuto(false);
     setLiveMode(true);
-    if (found && m_maximizedKey != found)
+    if (found && maximizedKey() != found)
         toggleLiveMaximize(found);
 }
 
@@ -226,26 +247,7 @@ void LiveHubState::onLive(const QString &liveKey, const LiveWar &war)
 {
     const std::optional<LiveWar> previous = m_scan->boardWar(liveKey);
     m_scan->setBoardWar(liveKey, war);
-    if (previous && previous->clan.stars == war.clan.stars && previous->opponent.stars == war.opponent.stars)
-        return;
-    ++m_liveTick;
-    emit liveTickChanged(m_liveTick);
-}
-
-void LiveHubState::toggleLiveMaximize(const std::optional<QString> &liveKey)
-{
-    if (m_maximizedKey == liveKey)
-        return;
-    m_maximizedKey = liveKey;
-    emit rebuildRequested();
-}
-
-void LiveHubState::setLiveAuto(bool on)
-{
-    if (m_liveAuto == on)
-        return;
-    m_liveAuto = on;
-    emit rebuildRequested();
+    m_board->noteLiveWar(previous, war);
 }
 
 void LiveHubState::onLiveMatch(const std::optional<UpcomingMatch> &match)
@@ -295,11 +297,11 @@ QList<LiveScore> LiveHubState::scoresFor(const QList<LiveEntry> &entries) const
         if (s.opponent.isEmpty())
             s.opponent = unnamed;
         if (const std::optional<LiveWar> war = m_scan->boardWar(live_scan::liveKeyOf(e))) {
-            s.stars = int(war->clan.stars);
-            s.opponentStars = int(war->opponent.stars);
+            s.stars = war->clan.stars;
+            s.opponentStars = war->opponent.stars;
         } else {
-            s.stars = int(e.war.stars);
-            s.opponentStars = int(e.war.opponentStars);
+            s.stars = e.war.stars;
+            s.opponentStars = e.war.opponentStars;
         }
         scores.append(s);
     }

@@ -9,6 +9,7 @@
 
 #include "data/models/live_war.h"
 #include "data/models/schedule.h"
+#include "services/live/live_board_state.h"
 #include "services/live/live_score.h"
 #include "services/live/live_war_scan.h"
 #include "services/live/live_war_tracker.h"
@@ -52,6 +53,8 @@ struct LiveCardSpec {
     LiveCardOptions options;
     // Room above a focus card for the feed.
     double topInset = 0;
+    // The board's recent feed items of this war, newest first; empty for squares and focus cards.
+    QList<LiveFeedItem> feed;
     // The tracker's description: the row, names, the board's last war and insight keys, and the
     // live, ended and insights callbacks.
     LiveCardParams params;
@@ -92,6 +95,8 @@ public:
     bool visible() const { return m_visible; }
 
     LiveWarScan &scan() const { return *m_scan; }
+    // The board's squares, maximised war, focus rotation and feed.
+    LiveBoardState &board() const { return *m_board; }
     LiveWarSource &source() const { return m_deps.source; }
     // The board's entries: the last scan's in board order; none before the first scan.
     QList<LiveEntry> liveEntries() const;
@@ -112,17 +117,17 @@ public:
     const std::optional<UpcomingMatch> &liveMatch() const { return m_liveMatch; }
     std::optional<UpcomingMatch> streamMatchFor(const QString &clanName) const;
 
-    // --- Board view mode ---
-    const std::optional<QString> &maximizedKey() const { return m_maximizedKey; }
+    // --- Board view mode (the board's) ---
+    const std::optional<QString> &maximizedKey() const { return m_board->maximizedKey(); }
     // Maximises the war, or returns to the board with none.
-    void toggleLiveMaximize(const std::optional<QString> &liveKey);
-    bool liveAuto() const { return m_liveAuto; }
-    void setLiveAuto(bool on);
+    void toggleLiveMaximize(const std::optional<QString> &liveKey) { m_board->toggleLiveMaximize(liveKey); }
+    bool liveAuto() const { return m_board->liveAuto(); }
+    void setLiveAuto(bool on) { m_board->setLiveAuto(on); }
 
     // --- Overlay ---
     bool overlayCovers() const { return m_overlayCovers; }
     void onLiveCovered(bool covered);
-    int liveTick() const { return m_liveTick; }
+    int liveTick() const { return m_board->liveTick(); }
 
     // --- Floating window ---
     QList<LiveScore> scoresFor(const QList<LiveEntry> &entries) const;
@@ -146,13 +151,11 @@ private:
 
     LiveHubDeps m_deps;
     LiveWarScan *m_scan;
+    LiveBoardState *m_board;
     bool m_started = false;
     bool m_disposed = false;
     bool m_visible = true;
     bool m_overlayCovers = false;
-    int m_liveTick = 0;
-    std::optional<QString> m_maximizedKey;
-    bool m_liveAuto = false;
     std::optional<UpcomingMatch> m_liveMatch;
     QHash<QString, double> m_pipHeights;
     bool m_pipHeightsPortrait = false;

@@ -4,12 +4,13 @@
 // window's cards.
 
 #include <QString>
+#include <QtGlobal>
 
 struct LiveScore {
     QString clan;
     QString opponent;
-    int opponentStars = 0;
-    int stars = 0;
+    qint64 opponentStars = 0;
+    qint64 stars = 0;
 
     bool operator==(const LiveScore &) const = default;
 };

@@ -218,6 +218,8 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
         child->setParent(this);
     place();
     if (sameKey || !old || width() <= 0 || height() <= 0) {
+        if (!m_c->isAnimating())
+            m_outgoing = QPixmap();
         if (old && old != child)
             delete old;
         if (child)
@@ -229,7 +231,8 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
         return;
     }
     // Pictures of both sides: the switch lasts 280 ms, the live child comes back at its end.
-    m_outgoing = old->isVisible() ? old->grab() : m_outgoing;
+    if (m_outgoing.isNull() && old->isVisible())
+        m_outgoing = old->grab();
     delete old;
     if (child) {
         child->ensurePolished();
@@ -238,6 +241,12 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
     }
     m_c->setValue(0);
     m_c->forward();
+}
+
+void LiveFadeSwitch::capture()
+{
+    if (m_child && m_child->isVisible() && width() > 0 && height() > 0)
+        m_outgoing = m_child->grab();
 }
 
 QSize LiveFadeSwitch::sizeHint() const

@@ -105,6 +105,8 @@ public:
 
     // A new key cross-fades from the child shown; the same key swaps the child in place.
     void setChild(const QString &key, QWidget *child, bool expand = false);
+    // Pictures the child shown now as the outgoing side of the next switch.
+    void capture();
     QString key() const { return m_key; }
     QWidget *child() const { return m_child; }
     bool switching() const;

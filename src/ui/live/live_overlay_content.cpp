@@ -9,6 +9,8 @@
 #include "ui/design/text_style.h"
 #include "ui/live/live_card_factory.h"
 #include "ui/live/live_header_controls.h"
+#include "ui/live/live_mosaic.h"
+#include "ui/live/live_mosaic_view.h"
 #include "ui/live/live_overlay.h"
 #include "ui/live/live_pip.h"
 #include "ui/live/live_war_card.h"
@@ -129,6 +131,12 @@ protected:
 
 // --- LiveOverlayContent ---
 
+LiveOverlayContent::~LiveOverlayContent()
+{
+    // The board may sit outside every layout for a moment; it goes with the content.
+    delete m_board;
+}
+
 LiveOverlayContent::LiveOverlayContent(LiveHubState &hub, LiveBoardView board, int headerInset, QWidget *parent)
     : QWidget(parent), m_hub(hub), m_boardView(std::move(board)), m_headerInset(headerInset)
 {
@@ -161,36 +169,62 @@ void LiveOverlayContent::refresh()
 {
     const QList<LiveEntry> entries = m_hub.liveEntries();
     m_screen->setResult(entries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("ok"));
-    m_fits = !entries.isEmpty() && m_boardView.fits && m_boardView.fits(entries);
+    m_fits = !entries.isEmpty() && m_boardView.fits && m_boardView.fits();
     const QMargins spacing(kSideSpacing, m_headerInset + kEdgeSpacing, kSideSpacing, kEdgeSpacing);
     const int fitHeight = std::max(0, height() - spacing.top() - spacing.bottom());
+    const bool unbounded = m_hub.maximizedKey().has_value() || m_hub.liveAuto();
+    if (!m_board && m_boardView.make)
+        m_board = m_boardView.make();
+    if (m_board && m_boardView.setFitHeight)
+        m_boardView.setFitHeight(m_board, m_fits ? std::optional<int>(fitHeight) : std::nullopt);
 
-    QWidget *board = nullptr;
-    if (!entries.isEmpty() && m_boardView.build)
-        board = m_boardView.build(entries, m_fits ? std::optional<int>(fitHeight) : std::nullopt, nullptr);
-    if (!board)
-        board = new OverlayMessageCard;
-    m_board = board;
-    auto *caught = new OverlayTapCatcher(board);
-
-    QWidget *view = nullptr;
-    if (m_fits) {
-        view = new QWidget;
-        auto *l = new QVBoxLayout(view);
-        l->setContentsMargins(spacing);
-        l->addWidget(caught);
-        view->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    } else {
-        const bool unbounded = m_hub.maximizedKey().has_value() || m_hub.liveAuto();
-        auto *scroll = new OverlayScroll;
-        scroll->setWidget(new OverlayScrollColumn(caught, unbounded ? 0 : kMaxScrollWidth, spacing));
-        view = scroll;
+    const QString key = m_fits ? QStringLiteral("live-fit") : QStringLiteral("live-scroll");
+    const QString shape = key + (unbounded ? "|wide" : "|narrow") + (entries.isEmpty() ? "|empty" : "|board") +
+                          QStringLiteral("|%1").arg(m_headerInset);
+    if (shape != m_shape) {
+        m_shape = shape;
+        // The board moves into the new layout; the old layout goes with the switch, pictured first.
+        if (key != m_switch->key())
+            m_switch->capture();
+        if (m_board)
+            m_board->setParent(nullptr);
+        delete m_message;
+        QWidget *shown = m_board;
+        if (entries.isEmpty() || !m_board) {
+            if (m_board)
+                m_board->hide();
+            m_message = new OverlayMessageCard;
+            shown = m_message;
+        }
+        auto *caught = new OverlayTapCatcher(shown);
+        shown->show();
+        QWidget *view = nullptr;
+        if (m_fits) {
+            m_hub.board().setLiveScroll(std::nullopt);
+            view = new QWidget;
+            auto *l = new QVBoxLayout(view);
+            l->setContentsMargins(spacing);
+            l->addWidget(caught);
+        } else {
+            auto *scroll = new OverlayScroll;
+            scroll->setWidget(new OverlayScrollColumn(caught, unbounded ? 0 : kMaxScrollWidth, spacing));
+            view = scroll;
+            // The board keeps its scroll position across maximising and back.
+            QPointer<QScrollBar> bar(scroll->verticalScrollBar());
+            m_hub.board().setLiveScroll(LiveScrollPosition{
+                [bar]() -> qreal { return bar ? bar->value() : 0; },
+                [bar]() -> qreal { return bar ? bar->maximum() : 0; },
+                [bar](qreal at) {
+                    if (bar)
+                        bar->setValue(qRound(at));
+                }});
+        }
+        m_switch->setChild(key, view, true);
     }
-    m_switch->setChild(m_fits ? QStringLiteral("live-fit") : QStringLiteral("live-scroll"), view, true);
 
     delete m_addButton;
     if (m_fits && m_boardView.addButton) {
-        m_addButton = m_boardView.addButton(entries, this);
+        m_addButton = m_boardView.addButton(this);
         if (m_addButton)
             m_addButton->show();
     }
@@ -233,7 +267,7 @@ void LiveOverlayContent::mouseReleaseEvent(QMouseEvent *event)
 LiveTabLayers::LiveTabLayers(LiveHubState &hub, HomeShellState &shell, QWidget *tab, QWidget *page,
                              std::function<void(bool)> holdPage, QObject *parent)
     : QObject(parent), m_hub(hub), m_shell(&shell), m_page(page), m_holdPage(std::move(holdPage)),
-      m_board(singleCardView()), m_tab(tab)
+      m_board(areaView()), m_tab(tab)
 {
     QPointer<LiveTabLayers> self(this);
     m_overlay = new LiveOverlayTransition(
@@ -259,6 +293,10 @@ LiveTabLayers::LiveTabLayers(LiveHubState &hub, HomeShellState &shell, QWidget *
         m.pipSupported = PipService::supported();
         m.multi = self->m_hub.liveEntries().size() >= 2;
         m.focusOn = self->m_hub.liveAuto();
+        for (const LiveEntry &e : self->m_hub.board().autoEntries())
+            m.focusKeys.append(live_scan::liveKeyOf(e));
+        const std::optional<QString> &focus = self->m_hub.board().focusKey();
+        m.currentIndex = focus ? std::max<int>(0, int(m.focusKeys.indexOf(*focus))) : 0;
         return m;
     };
     actions.toggleAlerts = [] { AppSettingsState::setLiveInsights(!AppSettingsState::liveInsights().value()); };
@@ -267,11 +305,39 @@ LiveTabLayers::LiveTabLayers(LiveHubState &hub, HomeShellState &shell, QWidget *
         if (self)
             self->m_hub.setLiveAuto(!self->m_hub.liveAuto());
     };
+    actions.showFocus = [self](int index, int direction) {
+        if (!self)
+            return;
+        const QList<LiveEntry> rotation = self->m_hub.board().autoEntries();
+        if (index < 0 || index >= rotation.size())
+            return;
+        self->m_hub.board().setFocusDirection(direction);
+        self->m_hub.board().autoShow(live_scan::liveKeyOf(rotation[index]), live_board::kNewsMs);
+    };
+    actions.nextWar = [self] {
+        if (!self)
+            return;
+        LiveBoardState &board = self->m_hub.board();
+        const QList<LiveEntry> rotation = board.autoEntries();
+        if (rotation.isEmpty())
+            return;
+        // From the current war: the focus war when it is in the rotation, else the first.
+        std::optional<QString> current = live_scan::liveKeyOf(rotation.first());
+        for (const LiveEntry &e : rotation)
+            if (board.focusKey() == live_scan::liveKeyOf(e))
+                current = board.focusKey();
+        board.setFocusKey(current);
+        board.autoNext();
+    };
     m_controls = new LiveHeaderControls(std::move(actions), tab);
     m_controls->hide();
 
     connect(&shell, &HomeShellState::liveModeChanged, m_overlay, &LiveOverlayTransition::setOpen);
     connect(&hub, &LiveHubState::rebuildRequested, this, &LiveTabLayers::build);
+    connect(&hub, &LiveHubState::liveTickChanged, this, [this] {
+        if (m_pip)
+            m_pip->rebuild();
+    });
     connect(&AppSettingsState::liveInsights(), &LiveInsightsSwitch::changed, this, &LiveTabLayers::build);
     connect(&PipService::active(), &BoolNotifier::changed, this, &LiveTabLayers::build);
     build();
@@ -325,12 +391,16 @@ void LiveTabLayers::build()
     if (PipService::active().value() && m_tab) {
         if (!m_pip) {
             LivePipBoard board;
-            if (m_pipBoard)
-                board = m_pipBoard();
-            else
-                board.chosenKey = [hub = QPointer<LiveHubState>(&m_hub)] {
-                    return hub ? hub->maximizedKey() : std::nullopt;
-                };
+            QPointer<LiveHubState> hub(&m_hub);
+            board.chosenKey = [hub]() -> std::optional<QString> {
+                if (!hub)
+                    return std::nullopt;
+                return hub->liveAuto() ? hub->board().focusKey() : hub->maximizedKey();
+            };
+            board.focusEntries = [hub] {
+                return hub && hub->liveAuto() ? hub->board().autoEntries() : QList<LiveEntry>{};
+            };
+            board.direction = [hub] { return hub ? hub->board().focusDirection() : 1; };
             m_pip = new LivePipView(m_hub, std::move(board), m_tab);
             m_pip->setGeometry(m_tab->rect());
             m_pip->show();
@@ -373,23 +443,23 @@ void LiveTabLayers::syncPage()
     m_overlay->setSuspended(floating);
 }
 
-LiveBoardView LiveTabLayers::singleCardView()
+LiveBoardView LiveTabLayers::areaView()
 {
     LiveBoardView v;
-    QPointer<LiveTabLayers> self(this);
-    v.fits = [](const QList<LiveEntry> &) { return false; };
-    v.build = [self](const QList<LiveEntry> &entries, std::optional<int>, QWidget *parent) -> QWidget * {
-        if (!self || entries.isEmpty())
+    LiveHubState *hub = &m_hub;
+    v.fits = [hub] { return hub->board().liveMosaicFits(); };
+    v.make = [hub]() -> QWidget * {
+        return new LiveAreaView(hub->board(), live_card_factory::boardFactory(*hub),
+                                live_card_factory::headlineFactory(*hub));
+    };
+    v.setFitHeight = [](QWidget *board, std::optional<int> height) {
+        if (auto *area = qobject_cast<LiveAreaView *>(board))
+            area->setFitHeight(height);
+    };
+    v.addButton = [hub](QWidget *parent) -> QWidget * {
+        if (!hub->board().mosaicCanAdd())
             return nullptr;
-        LiveEntry shown = entries.first();
-        const std::optional<QString> &max = self->m_hub.maximizedKey();
-        for (const LiveEntry &e : entries)
-            if (max && live_scan::liveKeyOf(e) == *max)
-                shown = e;
-        LiveCardOptions options;
-        options.canMaximize = entries.size() > 1;
-        options.maximized = max.has_value();
-        return live_card_factory::make(self->m_hub.liveCardFor(shown, options), self->m_hub.source(), 1, parent);
+        return new LiveMosaicAddButton(hub->board(), parent);
     };
     return v;
 }

@@ -29,11 +29,13 @@ class UsageScreen;
 // What the overlay shows for the board's entries.
 struct LiveBoardView {
     // The mosaic fills the overlay (two wars or more, none maximised, focus mode off).
-    std::function<bool(const QList<LiveEntry> &)> fits;
-    // The board's view; fitHeight is the inner height when it fits. Null without entries.
-    std::function<QWidget *(const QList<LiveEntry> &, std::optional<int> fitHeight, QWidget *parent)> build;
-    // The "Add square" button over a fitting board, or null.
-    std::function<QWidget *(const QList<LiveEntry> &, QWidget *parent)> addButton;
+    std::function<bool()> fits;
+    // The board's view, made once for the content's life; it follows the board by itself.
+    std::function<QWidget *()> make;
+    // The inner height the board gets while it fits; none while it scrolls.
+    std::function<void(QWidget *board, std::optional<int> fitHeight)> setFitHeight;
+    // The "Add square" button over a fitting board while a square can be added, or null.
+    std::function<QWidget *(QWidget *parent)> addButton;
 };
 
 class LiveOverlayContent : public QWidget {
@@ -45,6 +47,7 @@ public:
     static constexpr int kMaxScrollWidth = 720;
 
     LiveOverlayContent(LiveHubState &hub, LiveBoardView board, int headerInset, QWidget *parent = nullptr);
+    ~LiveOverlayContent() override;
 
     // Builds the board again from the hub's state.
     void refresh();
@@ -53,9 +56,11 @@ public:
 
     LiveFadeSwitch *layoutSwitch() const { return m_switch; }
     UsageScreen *usageScreen() const { return m_screen; }
-    // The board (or the message card) shown now.
+    // The board's view, and the message card shown in its place without wars.
     QWidget *board() const { return m_board; }
+    QWidget *message() const { return m_message; }
     bool fitting() const { return m_fits; }
+    QWidget *addButton() const { return m_addButton; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -71,8 +76,11 @@ private:
     QWidget *m_inner;
     LiveFadeSwitch *m_switch;
     QPointer<QWidget> m_board;
+    QPointer<QWidget> m_message;
     QPointer<QWidget> m_addButton;
     bool m_fits = false;
+    // The layout built last: its switch key, unbounded width, empty board and spacing.
+    QString m_shape;
 };
 
 class LiveTabLayers : public QObject {
@@ -85,10 +93,8 @@ public:
                   std::function<void(bool)> holdPage, QObject *parent = nullptr);
     ~LiveTabLayers() override;
 
-    // The board view that fills the overlay; the single card of the first war until one is given.
+    // The board view that fills the overlay.
     void setBoardView(LiveBoardView board);
-    // What the floating window reads of the board.
-    void setPipBoard(std::function<LivePipBoard()> board) { m_pipBoard = std::move(board); }
     LivePipView *pipView() const;
     void setGeometry(const QRect &rect);
     void setHeaderInset(int inset);
@@ -104,7 +110,7 @@ public:
 private:
     void publishLiveControls();
     void syncPage();
-    LiveBoardView singleCardView();
+    LiveBoardView areaView();
 
     LiveHubState &m_hub;
     QPointer<HomeShellState> m_shell;
@@ -113,7 +119,6 @@ private:
     LiveBoardView m_board;
     LiveOverlayTransition *m_overlay;
     LiveHeaderControls *m_controls;
-    std::function<LivePipBoard()> m_pipBoard;
     QPointer<LivePipView> m_pip;
     QPointer<QWidget> m_tab;
     int m_headerInset = 0;

@@ -19,13 +19,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSignalSpy>
 
 namespace live_hub_state_test {
 
 namespace {
 
 using testsupport::FakeHubSource;
+
+// Counts a signal's emissions.
+struct Count {
+    int size() const { return n; }
+    int n = 0;
+};
 using testsupport::FakeLiveSource;
 
 const QDateTime kNow(QDate(2026, 5, 10), QTime(12, 0));
@@ -197,7 +202,8 @@ TEST_F(LiveHubStateTest, BoardMemoryOutlivesTheCardsAndOnlyStarChangesBumpTheTic
     EXPECT_FALSE(first.params.initialLive);
     first.params.seenInsightKeys->insert(QStringLiteral("lead|clan"));
 
-    QSignalSpy ticks(&hub, &LiveHubState::liveTickChanged);
+    Count ticks;
+    QObject::connect(&hub, &LiveHubState::liveTickChanged, &hub, [&ticks] { ++ticks.n; });
     first.params.onLive(liveWar("#2PPY", "#YYY", "inWar", 4, 1));
     first.params.onLive(liveWar("#2PPY", "#YYY", "inWar", 4, 1));
     first.params.onLive(liveWar("#2PPY", "#YYY", "inWar", 4, 3));
@@ -290,7 +296,9 @@ TEST_F(LiveHubStateTest, OpeningAPlayerScopesTheFilterToTheClanSavesThePlayerAnd
     save("#2PPY", "Alpha");
     wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
     LiveHubState &hub = started();
-    QSignalSpy selected(tab.get(), &HubProfileTabState::selectPlayerRequested);
+    QStringList selected;
+    QObject::connect(tab.get(), &HubProfileTabState::selectPlayerRequested, tab.get(),
+                     [&selected](const QString &tag) { selected.append(tag); });
     const LiveCardSpec spec = hub.liveCardFor(entryOf(hub, "#2PPY"));
     LiveMember member;
     member.tag = QStringLiteral(" p0q ");
@@ -300,8 +308,7 @@ TEST_F(LiveHubStateTest, OpeningAPlayerScopesTheFilterToTheClanSavesThePlayerAnd
     scheduler.advance(1000);
     QCoreApplication::processEvents();
 
-    ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected.first().first().toString(), QStringLiteral("#P0Q"));
+    EXPECT_EQ(selected, QStringList{"#P0Q"});
     EXPECT_FALSE(filters.allClans);
     EXPECT_EQ(filters.selectedClans, QStringList{"#2PPY"});
     ASSERT_EQ(players.items().size(), 1);
@@ -375,7 +382,8 @@ TEST_F(LiveHubStateTest, TheFloatingWindowShowsTheKeyedWarElseTheActiveClansWarI
 TEST_F(LiveHubStateTest, CoveredReportsRebuildOnlyOnAChangeAndNotAfterDisposal)
 {
     LiveHubState &hub = started();
-    QSignalSpy rebuilds(&hub, &LiveHubState::rebuildRequested);
+    Count rebuilds;
+    QObject::connect(&hub, &LiveHubState::rebuildRequested, &hub, [&rebuilds] { ++rebuilds.n; });
     hub.onLiveCovered(false);
     EXPECT_EQ(rebuilds.size(), 0);
     hub.onLiveCovered(true);
@@ -397,7 +405,8 @@ TEST_F(LiveHubStateTest, AStreamedLiveMatchMatchesTheClanByNameWhateverCaseAndSp
     match.teamB = QStringLiteral("Red Fox");
     match.streamed = true;
     match.streams.append(MatchStream{});
-    QSignalSpy rebuilds(&hub, &LiveHubState::rebuildRequested);
+    Count rebuilds;
+    QObject::connect(&hub, &LiveHubState::rebuildRequested, &hub, [&rebuilds] { ++rebuilds.n; });
     hub.onLiveMatch(match);
     hub.onLiveMatch(match);
     EXPECT_EQ(rebuilds.size(), 1);

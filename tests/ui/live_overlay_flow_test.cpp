@@ -153,4 +153,49 @@ TEST_F(LiveOverlayFlowTest, TheShellsRequestForOneWarOpensLiveModeOnThatWarMaxim
     EXPECT_EQ(hub.maximizedKey(), std::nullopt);
 }
 
+TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusButtonRotatesThem)
+{
+    // The sample clans: the first at war, the others at war, in preparation or without a war.
+    const QList<std::pair<QString, QString>> clans{{"#2PQ8", "Tropa"},      {"#PVLLQURJ", "Dragoes"},
+                                                   {"#V0UUU8RP", "Raiders"}, {"#9UGG92JC", "Furia"},
+                                                   {"#UPLUQJ8V", "Vila"},    {"#8V0YCVG8", "Storm"}};
+    for (const auto &[tag, name] : clans)
+        session.clanTags->addKeepingActive(tag, name);
+    session.clanTags->select(kWarClan);
+    open(1200, 800, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    HubProfileTab *t = clanTab();
+    ASSERT_NE(t, nullptr);
+    LiveHubState &hub = *t->state().liveHub();
+    ASSERT_TRUE(spinUntil([&] { return hub.liveEntries().size() >= 2; }));
+    state().openLive();
+    settle();
+    advanceAnimations(400);
+    settle();
+    LiveTabLayers *layers = t->liveLayers();
+    ASSERT_NE(layers->content(), nullptr);
+    EXPECT_TRUE(layers->content()->fitting()) << "two wars or more, none maximised: live-fit";
+    EXPECT_EQ(layers->content()->layoutSwitch()->key(), QStringLiteral("live-fit"));
+    EXPECT_GE(layers->content()->findChildren<LiveWarCard *>().size(), 1);
+    layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-mosaic.png")));
+
+    // The header shows the focus button from two wars on; a click turns focus mode on.
+    LiveHeaderControls *controls = layers->controls();
+    ASSERT_TRUE(spinUntil([&] { return !controls->rectOf(LiveHeaderControls::Item::focus).isEmpty(); }));
+    QTest::mouseClick(controls, Qt::LeftButton, {},
+                      controls->rectOf(LiveHeaderControls::Item::focus).center().toPoint());
+    settle();
+    EXPECT_TRUE(hub.liveAuto());
+    EXPECT_FALSE(layers->content()->fitting());
+    EXPECT_EQ(layers->content()->layoutSwitch()->key(), QStringLiteral("live-scroll"));
+    EXPECT_TRUE(layers->content()->layoutSwitch()->switching()) << "the layouts cross-fade";
+    ASSERT_TRUE(spinUntil([&] { return !controls->rectOf(LiveHeaderControls::Item::next).isEmpty(); }));
+    EXPECT_EQ(controls->model().focusKeys.size(), hub.board().autoEntries().size());
+    advanceAnimations(400);
+    settle();
+    layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-focus.png")));
+    controls->grab().save(QDir(pictures()).filePath(QStringLiteral("header-controls-focus.png")));
+}
+
 } // namespace live_overlay_flow_test

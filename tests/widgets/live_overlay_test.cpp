@@ -211,6 +211,10 @@ TEST_F(LiveOverlayTest, ReportSizeReportsAfterTheFrameOnlyWhenTheHeightChanges)
     QList<double> heights;
     QWidget host;
     auto *rs = new ReportSize([&](double h) { heights.append(h); }, 26.8, new QLabel(QStringLiteral("x")), &host);
+    host.resize(200, 100);
+    host.show();
+    QApplication::processEvents();
+    heights.clear();
     rs->resize(100, 50);
     EXPECT_TRUE(heights.isEmpty()) << "never during layout";
     QApplication::processEvents();

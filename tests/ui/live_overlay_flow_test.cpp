@@ -65,8 +65,15 @@ protected:
         EXPECT_NE(t, nullptr);
         if (!t || !t->state().liveHub())
             return nullptr;
-        EXPECT_TRUE(spinUntil([t] { return !t->state().liveHub()->liveEntries().isEmpty(); }));
-        EXPECT_TRUE(spinUntil([this] { return state().liveAvailable(); }));
+        EXPECT_TRUE(spinUntil([this, t] {
+            scheduler.runDue();
+            return !t->state().liveHub()->liveEntries().isEmpty();
+        }));
+        // The shell hears of the war after the frame (on the test's scheduler).
+        EXPECT_TRUE(spinUntil([this] {
+            scheduler.runDue();
+            return state().liveAvailable();
+        }));
         return t;
     }
 
@@ -168,7 +175,10 @@ TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusBut
     HubProfileTab *t = clanTab();
     ASSERT_NE(t, nullptr);
     LiveHubState &hub = *t->state().liveHub();
-    ASSERT_TRUE(spinUntil([&] { return hub.liveEntries().size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        scheduler.runDue();
+        return hub.liveEntries().size() >= 2;
+    }));
     state().openLive();
     settle();
     advanceAnimations(400);

@@ -20,7 +20,8 @@ namespace live_overlay_test {
 
 namespace {
 
-// A page that counts the presses it receives.
+// A page that counts the presses it receives. Presses go to the window, which finds the widget under
+// the pointer as a real press does.
 class CountingPage : public QWidget {
 public:
     using QWidget::QWidget;
@@ -87,7 +88,7 @@ TEST_F(LiveOverlayTest, OpeningFadesTheScrimAndTheContentByTheirIntervalsAndRepo
     advance(160);
     EXPECT_EQ(live_overlay::scrimOpacity(o->position(), true), 1);
     EXPECT_LT(live_overlay::contentOpacity(o->position(), true), 1);
-    QTest::mousePress(&tab, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mousePress(tab.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
     EXPECT_EQ(page->presses, 0) << "an opening overlay takes the input";
     advance(160);
     EXPECT_EQ(o->phase(), LiveOverlayTransition::Phase::open);
@@ -106,7 +107,7 @@ TEST_F(LiveOverlayTest, ClosingMidwayReversesWithoutCoveringAndLetsTapsThroughTo
     EXPECT_EQ(o->phase(), LiveOverlayTransition::Phase::closing);
     // The opening curves stay: the content keeps the opacity it had.
     EXPECT_NEAR(live_overlay::contentOpacity(o->position(), true), live_overlay::contentOpacity(half, true), 0.02);
-    QTest::mousePress(&tab, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mousePress(tab.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
     EXPECT_EQ(page->presses, 1) << "a closing overlay lets taps reach the page";
     // Half of the 240 ms closing is left.
     advance(110);
@@ -140,7 +141,7 @@ TEST_F(LiveOverlayTest, AnOverlayBuiltOpenShowsAtOnceAndReportsCoveredAfterTheFi
     EXPECT_TRUE(reports.isEmpty());
     QApplication::processEvents();
     EXPECT_EQ(reports, QList<bool>{true});
-    QTest::mousePress(&tab, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(tab.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(page->presses, 0);
 }
 
@@ -178,7 +179,7 @@ TEST_F(LiveOverlayTest, ARevealedCardSlidesInFromItsSideAndAHiddenOneStaysAliveU
     r->setGeometry(host.rect());
     host.show();
     EXPECT_FALSE(counting->isVisible());
-    QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, QPoint(100, 50));
     EXPECT_EQ(counting->presses, 0);
 
     struct Case {

@@ -85,6 +85,8 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
 
 HubProfileTab::~HubProfileTab()
 {
+    // The live layers go while the tab and its state still stand.
+    delete m_live;
     m_state->dispose();
 }
 

@@ -10,7 +10,8 @@ namespace live_card_factory {
 
 LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, QWidget *parent)
 {
-    // The tracker lives as long as the card: a child object, deleted after the card's own body.
+    // The tracker outlives every part of the card: it goes once the card is gone completely (a
+    // child would go while the card's children do, with the card half destroyed).
     auto *tracker = new LiveWarTracker(spec.params, source);
     LiveCardForm form;
     form.compact = spec.options.compact;
@@ -23,7 +24,7 @@ LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, 
     form.onOpenPlayer = spec.onOpenPlayer;
     form.feed = spec.feed;
     auto *card = new LiveWarCard(*tracker, source, std::move(form), parent);
-    tracker->setParent(card);
+    QObject::connect(card, &QObject::destroyed, [tracker] { delete tracker; });
     card->setProperty(kIdentityProperty, spec.identity);
     tracker->start();
     return card;

@@ -17,6 +17,7 @@
 #include "ui/widgets/usage_screen.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -92,6 +93,15 @@ public:
     QSize sizeHint() const override { return QSize(m_maxWidth > 0 ? m_maxWidth : 400, heightForWidth(width())); }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        // The board's content changed its size: the scroll area measures again.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            resizeEvent(nullptr);
+        }
+        return QWidget::event(event);
+    }
     void resizeEvent(QResizeEvent *) override
     {
         const int inner = innerWidth(width());
@@ -345,13 +355,27 @@ LiveTabLayers::LiveTabLayers(LiveHubState &hub, HomeShellState &shell, QWidget *
 
 LiveTabLayers::~LiveTabLayers()
 {
-    if (m_shell && m_shell->liveHeaderControls() == m_controls)
+    // The shell's header lets the controls go first; they may sit in its row until then.
+    if (m_shell && m_controls && m_shell->liveHeaderControls() == m_controls.data())
         m_shell->setLiveHeaderControls(nullptr);
+    delete m_controls;
+    delete m_pip;
+    delete m_overlay;
 }
 
 LiveOverlayContent *LiveTabLayers::content() const
 {
     return qobject_cast<LiveOverlayContent *>(m_overlay->content());
+}
+
+LiveOverlayTransition *LiveTabLayers::overlay() const
+{
+    return m_overlay;
+}
+
+LiveHeaderControls *LiveTabLayers::controls() const
+{
+    return m_controls;
 }
 
 LivePipView *LiveTabLayers::pipView() const

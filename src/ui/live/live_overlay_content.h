@@ -99,9 +99,9 @@ public:
     void setGeometry(const QRect &rect);
     void setHeaderInset(int inset);
 
-    LiveOverlayTransition *overlay() const { return m_overlay; }
+    LiveOverlayTransition *overlay() const;
     LiveOverlayContent *content() const;
-    LiveHeaderControls *controls() const { return m_controls; }
+    LiveHeaderControls *controls() const;
     int publications() const { return m_publications; }
 
     // The tab's build: publishes the controls after the frame, syncs the page and the content.
@@ -117,8 +117,8 @@ private:
     QPointer<QWidget> m_page;
     std::function<void(bool)> m_holdPage;
     LiveBoardView m_board;
-    LiveOverlayTransition *m_overlay;
-    LiveHeaderControls *m_controls;
+    QPointer<LiveOverlayTransition> m_overlay;
+    QPointer<LiveHeaderControls> m_controls;
     QPointer<LivePipView> m_pip;
     QPointer<QWidget> m_tab;
     int m_headerInset = 0;

@@ -5,6 +5,7 @@
 #include "main/app_start.h"
 #include "main/plugin_registry.h"
 #include "main/preferences_file.h"
+#include "main/loop_gap_report.h"
 #include "main/startup_report.h"
 #include "platform/file_preferences_store.h"
 #include "platform/preferences_store.h"
@@ -93,6 +94,7 @@ QCoro::Task<void> startApplication(std::shared_ptr<VelloranController *> self)
     if (!controller)
         co_return;
     reportStartupIfAsked(controller->view.get());
+    reportLoopGapsIfAsked(controller->view.get());
     controller->ready = true;
     if (controller->redrawPending)
         controller->drawFrame();

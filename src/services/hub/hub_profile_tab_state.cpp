@@ -7,6 +7,8 @@
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "services/home_shell_state.h"
+#include "services/live/live_hub_state.h"
+#include "services/live/live_war_source.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "state/active_clan_sync.h"
@@ -61,14 +63,35 @@ HubProfileTabState::HubProfileTabState(HubProfileTabDeps deps, QObject *parent)
 {
     if (m_deps.isClan && m_deps.shell)
         connect(m_deps.shell, &HomeShellState::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
+    if (m_deps.isClan && m_deps.shell) {
+        LiveWarSource *source = m_deps.liveSource;
+        if (!source) {
+            m_ownLiveSource = std::make_unique<RepositoryLiveSource>(m_deps.shell->repository());
+            source = m_ownLiveSource.get();
+        }
+        m_liveHub = new LiveHubState(
+            LiveHubDeps{*this, m_deps.tags, m_deps.players, m_deps.filters, m_deps.shell, *source}, this);
+    }
 }
 
-HubProfileTabState::~HubProfileTabState() = default;
+HubProfileTabState::~HubProfileTabState()
+{
+    // The board's cards and scan read the source: they go first.
+    delete m_liveHub;
+}
+
+void HubProfileTabState::startLive()
+{
+    if (m_liveHub && m_mounted)
+        m_liveHub->start();
+}
 
 void HubProfileTabState::setActive(bool active)
 {
     const bool turnedOn = active && !m_active;
     m_active = active;
+    if (m_liveHub)
+        m_liveHub->setVisible(active);
     if (!turnedOn)
         return;
     silentRefresh();
@@ -78,6 +101,8 @@ void HubProfileTabState::setActive(bool active)
 void HubProfileTabState::dispose()
 {
     m_mounted = false;
+    if (m_liveHub)
+        m_liveHub->dispose();
 }
 
 bool HubProfileTabState::stands(const QPointer<HubProfileTabState> &self)

@@ -21,10 +21,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FilterState;
 class HomeShellState;
+class LiveHubState;
+class LiveWarSource;
 class SavedTagsState;
 class Usage;
 
@@ -42,6 +45,8 @@ struct HubProfileTabDeps {
     Usage *usage = nullptr;
     // The shell's notifiers (compare request, live mode); the clan hub's only, may be null.
     HomeShellState *shell = nullptr;
+    // The live board's reads; the repository's when null. The clan hub with a shell only.
+    LiveWarSource *liveSource = nullptr;
 };
 
 // What the compare selector is opened with.
@@ -197,6 +202,11 @@ public:
 
     const HubProfileTabDeps &deps() const { return m_deps; }
 
+    // The live board: the clan hub with the shell's notifiers only, else null.
+    LiveHubState *liveHub() const { return m_liveHub; }
+    // Starts the live scan and its listeners (the tab's start).
+    void startLive();
+
 signals:
     void shownDataChanged();
     // Compare mode started or ended, or its compared side is to be loaded afresh: the body builds again.
@@ -255,4 +265,6 @@ private:
     std::optional<QString> m_askedClansKey;
     std::optional<QDateTime> m_staleSince;
     PlayerClansAsker m_playerClansAsker;
+    std::unique_ptr<LiveWarSource> m_ownLiveSource;
+    LiveHubState *m_liveHub = nullptr;
 };

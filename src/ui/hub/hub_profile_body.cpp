@@ -209,8 +209,23 @@ QCoro::Task<void> HubProfileBody::await(QPointer<HubProfileBody> self, SharedTas
     self->requestRebuild();
 }
 
+void HubProfileBody::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (!held && m_rebuildHeld) {
+        m_rebuildHeld = false;
+        rebuild();
+    }
+}
+
 void HubProfileBody::rebuild()
 {
+    if (m_held) {
+        m_rebuildHeld = true;
+        return;
+    }
     const HubProfileTabDeps &d = m_state.deps();
     const QString lang = L10n::lang();
     const std::optional<QString> tag = d.tags.activeTag();

@@ -56,6 +56,9 @@ public:
 
     // Rebuilds now; the signals it follows ask for one rebuild on the next turn of the loop.
     void rebuild();
+    // While held (the page lies under the live overlay) a rebuild waits; the release runs it.
+    void setHeld(bool held);
+    bool held() const { return m_held; }
     View view() const { return m_view; }
     // The view shown now, inside its UsageStatus (the Message, the loader, the page…).
     QWidget *shownView() const { return m_inner; }
@@ -103,4 +106,6 @@ private:
     quint64 m_compareSerial = 0;
     QList<SharedTask<HomeData>> m_watched;
     std::optional<HomeData> m_compareData;
+    bool m_held = false;
+    bool m_rebuildHeld = false;
 };

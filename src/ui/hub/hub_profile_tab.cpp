@@ -6,10 +6,12 @@
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
 #include "ui/hub/profile_content.h"
+#include "ui/live/live_overlay_content.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/usage_screen.h"
 
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent,
@@ -70,16 +72,36 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
     connect(&shell, &HomeShellState::liveModeChanged, this, &HubProfileTab::syncActive);
     syncActive();
     m_body->rebuild();
+    // The clan hub's live board: the overlay and the header controls over the page.
+    if (LiveHubState *hub = m_state->liveHub()) {
+        QPointer<HubProfileBody> body(m_body);
+        m_live = new LiveTabLayers(*hub, shell, this, m_screen, [body](bool held) {
+            if (body)
+                body->setHeld(held);
+        }, this);
+        m_state->startLive();
+    }
 }
 
 HubProfileTab::~HubProfileTab()
 {
+    // The live layers go while the tab and its state still stand.
+    delete m_live;
     m_state->dispose();
 }
 
 void HubProfileTab::setHeaderInset(int inset)
 {
     m_body->setHeaderInset(inset);
+    if (m_live)
+        m_live->setHeaderInset(inset);
+}
+
+void HubProfileTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_live)
+        m_live->setGeometry(rect());
 }
 
 void HubProfileTab::syncScreenName()

@@ -13,6 +13,7 @@
 
 class HomeShellState;
 class HubProfileTabState;
+class LiveTabLayers;
 class UsageScreen;
 
 class HubProfileTab : public QWidget, public HeaderInsetAware {
@@ -29,8 +30,13 @@ public:
     HubProfileTabState &state() const { return *m_state; }
     HubProfileBody *body() const { return m_body; }
     UsageScreen *usageScreen() const { return m_screen; }
+    // The live overlay and header controls over the page: the clan hub's only, else null.
+    LiveTabLayers *liveLayers() const { return m_live; }
 
     void setHeaderInset(int inset) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void syncActive();
@@ -42,4 +48,5 @@ private:
     HubProfileTabState *m_state;
     HubProfileBody *m_body;
     UsageScreen *m_screen;
+    LiveTabLayers *m_live = nullptr;
 };

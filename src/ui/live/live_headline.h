@@ -6,6 +6,7 @@
 // the "War highlights" sheet with every item given; picking one there hands its war key back.
 
 #include "services/live/live_feed.h"
+#include "services/live/live_score.h"
 #include "ui/live/announcing_horn.h"
 #include "ui/live/score_ticker.h"
 
@@ -18,15 +19,6 @@
 #include <optional>
 
 class AnimationController;
-
-struct LiveScore {
-    QString clan;
-    QString opponent;
-    qint64 opponentStars = 0;
-    qint64 stars = 0;
-
-    bool operator==(const LiveScore &) const = default;
-};
 
 namespace live_headline {
 

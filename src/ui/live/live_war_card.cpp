@@ -326,7 +326,9 @@ void LiveWarCard::loadCompare()
     m_compareLoading = true;
     const QPointer<LiveWarCard> self(this);
     const qint64 teamSize = row.effectiveTeamSize();
-    const auto one = [self, teamSize](QString tag, QString modality, bool mine) -> QCoro::Task<void> {
+    // A coroutine keeps its parameters, not a lambda's captures: the lambda is gone once this returns.
+    const auto one = [](QPointer<LiveWarCard> self, qint64 teamSize, QString tag, QString modality,
+                        bool mine) -> QCoro::Task<void> {
         std::optional<ClanSummary> summary;
         try {
             summary = co_await WarPairStats::side(self->m_source, tag, modality, teamSize);
@@ -347,9 +349,9 @@ void LiveWarCard::loadCompare()
         self->syncCompare();
         self->update();
     };
-    one(m_tracker.params().clanTag, row.modality, true);
+    one(self, teamSize, m_tracker.params().clanTag, row.modality, true);
     if (self)
-        one(row.opponentTag, row.modality, false);
+        one(self, teamSize, row.opponentTag, row.modality, false);
 }
 
 void LiveWarCard::paintEvent(QPaintEvent *event)

@@ -1,0 +1,163 @@
+#pragma once
+
+// The clan hub's live board state: it owns the scan of the saved clans for live wars, answers the
+// shell's request to open one war in live mode, describes every live war card (its identity, the
+// board's memory of that war and one callback per action), keeps the overlay's covered report and
+// the floating window's heights, and turns the cards' actions into the hub's moves (open a clan,
+// a player, compare with the opponent). Widget-free; the views read it and follow its signals.
+// Event-loop thread only.
+
+#include "data/models/live_war.h"
+#include "data/models/schedule.h"
+#include "services/live/live_board_state.h"
+#include "services/live/live_score.h"
+#include "services/live/live_war_scan.h"
+#include "services/live/live_war_tracker.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FilterState;
+class HomeShellState;
+class HubProfileTabState;
+class LiveWarSource;
+class SavedTagsState;
+
+// What the factory is asked for: the caller's form of the card.
+struct LiveCardOptions {
+    // A focus card (maximised and rotating).
+    bool autoMode = false;
+    bool canMaximize = true;
+    bool compact = false;
+    bool maximized = false;
+    // A floating-window card and its orientation.
+    bool pip = false;
+    bool pipPortrait = false;
+    std::function<void(double)> onPipHeight;
+    QList<LiveScore> pipScores;
+};
+
+// One card as the factory describes it; the view makes the card from it.
+struct LiveCardSpec {
+    // "card|<live key>|<compact>|<maximized>|<pip>": the card keeps its state while this stays.
+    QString identity;
+    QString liveKey;
+    LiveCardOptions options;
+    // Room above a focus card for the feed.
+    double topInset = 0;
+    // The board's recent feed items of this war, newest first; empty for squares and focus cards.
+    QList<LiveFeedItem> feed;
+    // The tracker's description: the row, names, the board's last war and insight keys, and the
+    // live, ended and insights callbacks.
+    LiveCardParams params;
+    std::optional<UpcomingMatch> streamMatch;
+    // Actions; empty where the card offers none.
+    std::function<void()> onToggleMaximize;
+    std::function<void()> onOpenClan;
+    std::function<void()> onOpenOpponent;
+    std::function<void()> onCompare;
+    std::function<void(const LiveMember &)> onOpenPlayer;
+};
+
+struct LiveHubDeps {
+    HubProfileTabState &tab;
+    SavedTagsState &clans;
+    SavedTagsState &players;
+    FilterState &filters;
+    // The shell's live values; may be null (nothing is published or read then).
+    HomeShellState *shell = nullptr;
+    LiveWarSource &source;
+};
+
+class LiveHubState : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double kFocusTopInset = 64;
+
+    explicit LiveHubState(LiveHubDeps deps, QObject *parent = nullptr);
+    ~LiveHubState() override;
+
+    // Listens to the shell's live-war request, starts the scan; dispose stops everything.
+    void start();
+    void dispose();
+    bool isMounted() const { return m_started && !m_disposed; }
+    // The hub is the tab on show (or the floating window is).
+    void setVisible(bool visible);
+    bool visible() const { return m_visible; }
+
+    LiveWarScan &scan() const { return *m_scan; }
+    // The board's squares, maximised war, focus rotation and feed.
+    LiveBoardState &board() const { return *m_board; }
+    LiveWarSource &source() const { return m_deps.source; }
+    // The board's entries: the last scan's in board order; none before the first scan.
+    QList<LiveEntry> liveEntries() const;
+
+    // --- Card factory ---
+    LiveCardSpec liveCardFor(const LiveEntry &entry, const LiveCardOptions &options = {});
+    static QString cardIdentity(const QString &liveKey, bool compact, bool maximized, bool pip);
+
+    // --- Actions ---
+    QCoro::Task<void> openLiveClan(QString tag, QString name);
+    QCoro::Task<void> openLivePlayer(QString clanTag, QString clanName, LiveMember member);
+    void openLiveWarOf(const QString &clanTag);
+    // The card's board memory of a received war: bumps liveTick when the stars changed.
+    void onLive(const QString &liveKey, const LiveWar &war);
+
+    // --- Streams ---
+    void onLiveMatch(const std::optional<UpcomingMatch> &match);
+    const std::optional<UpcomingMatch> &liveMatch() const { return m_liveMatch; }
+    std::optional<UpcomingMatch> streamMatchFor(const QString &clanName) const;
+
+    // --- Board view mode (the board's) ---
+    const std::optional<QString> &maximizedKey() const { return m_board->maximizedKey(); }
+    // Maximises the war, or returns to the board with none.
+    void toggleLiveMaximize(const std::optional<QString> &liveKey) { m_board->toggleLiveMaximize(liveKey); }
+    bool liveAuto() const { return m_board->liveAuto(); }
+    void setLiveAuto(bool on) { m_board->setLiveAuto(on); }
+
+    // --- Overlay ---
+    bool overlayCovers() const { return m_overlayCovers; }
+    void onLiveCovered(bool covered);
+    int liveTick() const { return m_board->liveTick(); }
+
+    // --- Floating window ---
+    QList<LiveScore> scoresFor(const QList<LiveEntry> &entries) const;
+    // The war the floating window shows; focusKey is the focus war when focus mode is on, else the
+    // maximised war.
+    std::optional<LiveEntry> pipEntry(const QList<LiveEntry> &entries, const std::optional<QString> &key) const;
+    const QHash<QString, double> &pipHeights() const { return m_pipHeights; }
+    bool pipHeightsPortrait() const { return m_pipHeightsPortrait; }
+    // Drops the heights of the other orientation and of the wars not in keys.
+    void keepPipHeights(bool portrait, const QList<QString> &keys);
+    void onPipHeight(const QString &liveKey, double height);
+
+signals:
+    // The board is to be rebuilt (entries, overlay cover, live match, floating heights).
+    void rebuildRequested();
+    void liveTickChanged(int tick);
+
+private:
+    void onLiveWarRequest();
+    void setLiveMode(bool live);
+
+    LiveHubDeps m_deps;
+    LiveWarScan *m_scan;
+    LiveBoardState *m_board;
+    bool m_started = false;
+    bool m_disposed = false;
+    bool m_visible = true;
+    bool m_overlayCovers = false;
+    std::optional<UpcomingMatch> m_liveMatch;
+    QHash<QString, double> m_pipHeights;
+    bool m_pipHeightsPortrait = false;
+    QList<QMetaObject::Connection> m_connections;
+};

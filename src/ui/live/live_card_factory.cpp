@@ -1,0 +1,85 @@
+#include "ui/live/live_card_factory.h"
+
+#include "services/live/live_war_tracker.h"
+#include "ui/live/live_headline.h"
+#include "ui/live/live_war_card.h"
+
+#include <QPointer>
+
+namespace live_card_factory {
+
+LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, QWidget *parent)
+{
+    // The tracker outlives every part of the card: it goes once the card is gone completely (a
+    // child would go while the card's children do, with the card half destroyed).
+    auto *tracker = new LiveWarTracker(spec.params, source);
+    LiveCardForm form;
+    form.compact = spec.options.compact;
+    form.maximized = spec.options.maximized;
+    form.scale = scale;
+    form.onOpenClan = spec.onOpenClan;
+    form.onOpenOpponent = spec.onOpenOpponent;
+    form.onToggleMaximize = spec.onToggleMaximize;
+    form.onCompare = spec.onCompare;
+    form.onOpenPlayer = spec.onOpenPlayer;
+    form.feed = spec.feed;
+    auto *card = new LiveWarCard(*tracker, source, std::move(form), parent);
+    QObject::connect(card, &QObject::destroyed, [tracker] { delete tracker; });
+    card->setProperty(kIdentityProperty, spec.identity);
+    tracker->start();
+    return card;
+}
+
+LiveCardOptions optionsFor(LiveCardMode mode)
+{
+    LiveCardOptions o;
+    switch (mode) {
+    case LiveCardMode::compact:
+        o.compact = true;
+        break;
+    case LiveCardMode::maximized:
+        o.maximized = true;
+        break;
+    case LiveCardMode::single:
+        o.canMaximize = false;
+        break;
+    case LiveCardMode::focus:
+        o.maximized = true;
+        o.autoMode = true;
+        break;
+    case LiveCardMode::pip:
+        o.pip = true;
+        break;
+    }
+    return o;
+}
+
+LiveCardFactory boardFactory(LiveHubState &hub)
+{
+    QPointer<LiveHubState> guard(&hub);
+    return [guard](const LiveEntry &entry, LiveCardMode mode) -> QWidget * {
+        if (!guard)
+            return nullptr;
+        return make(guard->liveCardFor(entry, optionsFor(mode)), guard->source());
+    };
+}
+
+LiveHeadlineFactory headlineFactory(LiveHubState &hub)
+{
+    QPointer<LiveHubState> guard(&hub);
+    return [guard](const QList<LiveFeedItem> &items, bool withScores, std::function<void(const QString &)> onOpen,
+                   QWidget *existing) -> QWidget * {
+        if (!guard)
+            return nullptr;
+        const QList<LiveScore> scores = withScores ? guard->scoresFor(guard->liveEntries()) : QList<LiveScore>{};
+        if (items.isEmpty() && scores.isEmpty())
+            return nullptr;
+        auto *strip = qobject_cast<LiveHeadline *>(existing);
+        if (!strip)
+            strip = new LiveHeadline;
+        strip->setConfig(LiveHeadline::Config{items, std::move(onOpen), true, scores});
+        return strip;
+    };
+}
+
+} // namespace live_card_factory

@@ -1,0 +1,421 @@
+// The clan hub's live board state: the card factory's identity and actions, opening one war in
+// live mode, the actions that lead out of the board, the scores of other wars, the floating
+// window's choice of war and the overlay's covered report.
+
+#include "core/l10n.h"
+#include "core/tag_form.h"
+#include "core/time/clock.h"
+#include "data/api_exception.h"
+#include "data/repositories/stats_repository.h"
+#include "platform/memory_preferences_store.h"
+#include "services/home_shell_state.h"
+#include "services/hub/hub_profile_tab_state.h"
+#include "services/live/live_hub_state.h"
+#include "state/filter_state.h"
+#include "state/saved_tags_state.h"
+#include "support/fake_hub_source.h"
+#include "support/fake_live_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace live_hub_state_test {
+
+namespace {
+
+using testsupport::FakeHubSource;
+
+// Counts a signal's emissions.
+struct Count {
+    int size() const { return n; }
+    int n = 0;
+};
+using testsupport::FakeLiveSource;
+
+const QDateTime kNow(QDate(2026, 5, 10), QTime(12, 0));
+
+LiveWar liveWar(const QString &clan, const QString &opponent, const QString &state, int stars = 3,
+                int opponentStars = 1)
+{
+    LiveWar w;
+    w.clan.tag = clan;
+    w.clan.name = QStringLiteral("Clan ") + clan;
+    w.opponent.tag = opponent;
+    w.opponent.name = opponent.isEmpty() ? QString() : QStringLiteral("Foe ") + opponent;
+    w.state = state;
+    w.endTime = kNow.addSecs(3600);
+    w.startTime = kNow.addSecs(-3600);
+    w.teamSize = 5;
+    w.clan.stars = stars;
+    w.opponent.stars = opponentStars;
+    return w;
+}
+
+class LiveHubStateTest : public ::testing::Test {
+protected:
+    ManualClock clock{kNow};
+    ScopedClockOverride useClock{clock};
+    ManualScheduler scheduler{clock};
+    ScopedSchedulerOverride useScheduler{scheduler};
+    MemoryPreferencesStore prefs;
+    ScopedPreferencesOverride prefsOverride{prefs};
+    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
+    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
+    FilterState filters{prefs};
+    StatsRepository repo;
+    HomeShellState shell{HomeShellDeps{players, clans, filters, repo}};
+    FakeHubSource hubSource;
+    FakeLiveSource source;
+    QMap<QString, LiveWar> wars;
+    std::unique_ptr<HubProfileTabState> tab;
+
+    void SetUp() override
+    {
+        L10n::setLang(QStringLiteral("en"));
+        shell.setMounted(true);
+        source.batchAnswer = [this](const QStringList &tags) {
+            LiveWarsResult r;
+            for (const QString &t : tags)
+                if (wars.contains(tag_form::request(t)))
+                    r.wars.insert(tag_form::request(t), wars.value(tag_form::request(t)));
+            return r;
+        };
+    }
+
+    void TearDown() override
+    {
+        scheduler.advance(60'000);
+        tab.reset();
+        QCoreApplication::processEvents();
+        L10n::setLang(QStringLiteral("pt"));
+    }
+
+    // Saves the clans, scans them and returns the board.
+    LiveHubState &started()
+    {
+        HubProfileTabDeps deps{true, clans, players, nullptr, filters, hubSource.source(), nullptr, &shell, &source};
+        tab = std::make_unique<HubProfileTabState>(std::move(deps));
+        tab->setActive(true);
+        tab->startLive();
+        scheduler.runDue();
+        QCoreApplication::processEvents();
+        return *tab->liveHub();
+    }
+
+    void save(const QString &tag, const QString &name)
+    {
+        clans.addKeepingActive(tag, name);
+        QCoreApplication::processEvents();
+    }
+
+    static LiveEntry entryOf(const LiveHubState &hub, const QString &clanTag)
+    {
+        for (const LiveEntry &e : hub.liveEntries())
+            if (tag_form::request(e.tag) == clanTag)
+                return e;
+        ADD_FAILURE() << "no entry for " << clanTag.toStdString();
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(LiveHubStateTest, TheFactoryGivesEachFormItsIdentityInsetAndActions)
+{
+    save("#2PPY", "Alpha");
+    save("#8QQG", "Beta");
+    save("#9CCC", "Gamma");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
+    wars.insert("#8QQG", liveWar("#8QQG", "#LLL", "preparation"));
+    wars.insert("#9CCC", liveWar("#9CCC", "", "inWar"));
+    LiveHubState &hub = started();
+    ASSERT_EQ(hub.liveEntries().size(), 3);
+
+    struct Case {
+        const char *name;
+        QString clan;
+        LiveCardOptions options;
+        QString identity;
+        double topInset;
+        bool toggle;
+        bool actions;  // clan, player
+        bool opponent; // opponent page and comparison
+    };
+    const auto opts = [](bool autoMode, bool canMax, bool compact, bool maximized, bool pip) {
+        LiveCardOptions o;
+        o.autoMode = autoMode;
+        o.canMaximize = canMax;
+        o.compact = compact;
+        o.maximized = maximized;
+        o.pip = pip;
+        return o;
+    };
+    const Case cases[] = {
+        {"square in war", "#2PPY", opts(false, true, true, false, false), "card|#2PPY|#YYY|true|false|false", 0,
+         true, true, true},
+        {"single card", "#2PPY", opts(false, false, false, false, false), "card|#2PPY|#YYY|false|false|false", 0,
+         false, true, true},
+        {"focus card", "#2PPY", opts(true, true, false, true, false), "card|#2PPY|#YYY|false|true|false", 64,
+         false, true, true},
+        {"maximised, not focus", "#2PPY", opts(false, true, false, true, false), "card|#2PPY|#YYY|false|true|false",
+         0, true, true, true},
+        {"floating window", "#2PPY", opts(false, true, false, false, true), "card|#2PPY|#YYY|false|false|true", 0,
+         false, false, false},
+        {"in preparation", "#8QQG", opts(false, true, true, false, false), "card|#8QQG|#LLL|true|false|false", 0,
+         false, true, true},
+        {"blank opponent tag", "#9CCC", opts(false, true, true, false, false), "card|#9CCC|#|true|false|false", 0,
+         true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LiveCardSpec spec = hub.liveCardFor(entryOf(hub, c.clan), c.options);
+        EXPECT_EQ(spec.identity, c.identity);
+        EXPECT_EQ(spec.topInset, c.topInset);
+        EXPECT_EQ(bool(spec.onToggleMaximize), c.toggle);
+        EXPECT_EQ(bool(spec.onOpenClan), c.actions);
+        EXPECT_EQ(bool(spec.onOpenPlayer), c.actions);
+        EXPECT_EQ(bool(spec.onOpenOpponent), c.opponent);
+        EXPECT_EQ(bool(spec.onCompare), c.opponent);
+        EXPECT_EQ(spec.params.clanTag, entryOf(hub, c.clan).tag);
+        EXPECT_TRUE(spec.params.onLive && spec.params.onEnded);
+    }
+
+    // The war in preparation gets its control back once it is the maximised one, and it restores.
+    hub.toggleLiveMaximize(QStringLiteral("#8QQG|#LLL"));
+    const LiveCardSpec maximised = hub.liveCardFor(entryOf(hub, "#8QQG"), opts(false, true, false, true, false));
+    ASSERT_TRUE(maximised.onToggleMaximize);
+    maximised.onToggleMaximize();
+    EXPECT_EQ(hub.maximizedKey(), std::nullopt);
+    const LiveCardSpec square = hub.liveCardFor(entryOf(hub, "#2PPY"), opts(false, true, true, false, false));
+    square.onToggleMaximize();
+    EXPECT_EQ(hub.maximizedKey(), QStringLiteral("#2PPY|#YYY"));
+}
+
+TEST_F(LiveHubStateTest, BoardMemoryOutlivesTheCardsAndOnlyStarChangesBumpTheTick)
+{
+    save("#2PPY", "Alpha");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
+    LiveHubState &hub = started();
+    const LiveEntry e = entryOf(hub, "#2PPY");
+    const LiveCardSpec first = hub.liveCardFor(e);
+    EXPECT_FALSE(first.params.initialLive);
+    first.params.seenInsightKeys->insert(QStringLiteral("lead|clan"));
+
+    Count ticks;
+    QObject::connect(&hub, &LiveHubState::liveTickChanged, &hub, [&ticks] { ++ticks.n; });
+    first.params.onLive(liveWar("#2PPY", "#YYY", "inWar", 4, 1));
+    first.params.onLive(liveWar("#2PPY", "#YYY", "inWar", 4, 1));
+    first.params.onLive(liveWar("#2PPY", "#YYY", "inWar", 4, 3));
+    EXPECT_EQ(ticks.size(), 2);
+    EXPECT_EQ(hub.liveTick(), 2);
+
+    // A card made later for another view starts from the board's war and its delivered keys.
+    LiveCardOptions square;
+    square.compact = true;
+    const LiveCardSpec second = hub.liveCardFor(e, square);
+    ASSERT_TRUE(second.params.initialLive);
+    EXPECT_EQ(second.params.initialLive->opponent.stars, 3);
+    EXPECT_EQ(second.params.seenInsightKeys, first.params.seenInsightKeys);
+    EXPECT_TRUE(second.params.seenInsightKeys->contains(QStringLiteral("lead|clan")));
+}
+
+TEST_F(LiveHubStateTest, OpeningOneWarMaximisesTheWarInBattleOfThatClanOrOpponent)
+{
+    save("#2PPY", "Alpha");
+    save("#8QQG", "Beta");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
+    wars.insert("#8QQG", liveWar("#8QQG", "#LLL", "preparation"));
+    LiveHubState &hub = started();
+
+    struct Case {
+        const char *name;
+        QString tag;
+        std::optional<QString> maximized;
+    };
+    const Case cases[] = {
+        {"the clan's tag, not normalised", " 2ppy", QStringLiteral("#2PPY|#YYY")},
+        {"the opponent's tag", "#YYY", QStringLiteral("#2PPY|#YYY")},
+        {"a war in preparation only", "#8QQG", std::nullopt},
+        {"no war at all", "#QQQ", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.toggleLiveMaximize(std::nullopt);
+        hub.setLiveAuto(true);
+        shell.setLiveMode(false);
+        hub.openLiveWarOf(c.tag);
+        EXPECT_TRUE(shell.liveMode());
+        EXPECT_FALSE(hub.liveAuto());
+        EXPECT_EQ(hub.maximizedKey(), c.maximized);
+    }
+
+    // The shell's request is taken (set back to none) before the war opens, so it can come again.
+    hub.toggleLiveMaximize(std::nullopt);
+    shell.setLiveMode(false);
+    shell.openLiveWar(QStringLiteral("#YYY"));
+    EXPECT_EQ(shell.liveWarRequest(), std::nullopt);
+    EXPECT_TRUE(shell.liveMode());
+    EXPECT_EQ(hub.maximizedKey(), QStringLiteral("#2PPY|#YYY"));
+}
+
+TEST_F(LiveHubStateTest, OpeningASavedClanLeavesLiveModeAndAnUnsavedOneIsFollowedFirst)
+{
+    save("#2PPY", "Alpha");
+    save("#8QQG", "Beta");
+    clans.select("#2PPY");
+    wars.insert("#2PPY", liveWar("#2PPY", "#8QQG", "inWar"));
+    LiveHubState &hub = started();
+
+    shell.setLiveMode(true);
+    hub.openLiveClan(QStringLiteral("8qqg"), QStringLiteral("Beta"));
+    EXPECT_FALSE(shell.liveMode());
+    EXPECT_EQ(clans.activeTag(), QStringLiteral("#8QQG"));
+    EXPECT_TRUE(hubSource.registerCalls.isEmpty());
+
+    shell.setLiveMode(true);
+    hub.openLiveClan(QStringLiteral("#VVV"), QStringLiteral("Vega"));
+    scheduler.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hubSource.registerCalls, QStringList{"#VVV"});
+    EXPECT_EQ(clans.activeTag(), QStringLiteral("#VVV"));
+    EXPECT_FALSE(shell.liveMode());
+
+    // A private war log: the clan is not added and live mode stays open.
+    hubSource.registerError = ApiException(QStringLiteral("private"), 403);
+    shell.setLiveMode(true);
+    hub.openLiveClan(QStringLiteral("#RRR"), QStringLiteral("Rho"));
+    scheduler.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shell.liveMode());
+    EXPECT_EQ(clans.activeTag(), QStringLiteral("#VVV"));
+}
+
+TEST_F(LiveHubStateTest, OpeningAPlayerScopesTheFilterToTheClanSavesThePlayerAndSelectsIt)
+{
+    save("#2PPY", "Alpha");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
+    LiveHubState &hub = started();
+    QStringList selected;
+    QObject::connect(tab.get(), &HubProfileTabState::selectPlayerRequested, tab.get(),
+                     [&selected](const QString &tag) { selected.append(tag); });
+    const LiveCardSpec spec = hub.liveCardFor(entryOf(hub, "#2PPY"));
+    LiveMember member;
+    member.tag = QStringLiteral(" p0q ");
+    member.name = QStringLiteral("Nia");
+    member.townhallLevel = 15;
+    spec.onOpenPlayer(member);
+    scheduler.advance(1000);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(selected, QStringList{"#P0Q"});
+    EXPECT_FALSE(filters.allClans);
+    EXPECT_EQ(filters.selectedClans, QStringList{"#2PPY"});
+    ASSERT_EQ(players.items().size(), 1);
+    EXPECT_EQ(players.items().first().name, QStringLiteral("Nia"));
+    EXPECT_EQ(players.items().first().thLevel, 15);
+    EXPECT_EQ(players.items().first().clanName, QStringLiteral("Clan #2PPY"));
+}
+
+TEST_F(LiveHubStateTest, ComparingWithTheOpponentRegistersItAndLeavesLiveMode)
+{
+    save("#2PPY", "Alpha");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
+    LiveHubState &hub = started();
+    shell.setLiveMode(true);
+    hub.liveCardFor(entryOf(hub, "#2PPY")).onCompare();
+    scheduler.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell.liveMode());
+    EXPECT_EQ(hubSource.registerCalls, QStringList{"#YYY"});
+    EXPECT_EQ(tab->compareTag(), QStringLiteral("#YYY"));
+}
+
+TEST_F(LiveHubStateTest, ScoresListTheWarsInBattleWithTheBoardsStarsAndANameForAnUnnamedOpponent)
+{
+    save("#2PPY", "Alpha");
+    save("#8QQG", "Beta");
+    save("#9CCC", "Gamma");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar", 5, 2));
+    wars.insert("#8QQG", liveWar("#8QQG", "#LLL", "preparation"));
+    wars.insert("#9CCC", liveWar("#9CCC", "", "inWar", 1, 0));
+    LiveHubState &hub = started();
+    hub.onLive(QStringLiteral("#2PPY|#YYY"), liveWar("#2PPY", "#YYY", "inWar", 7, 4));
+
+    struct Case {
+        QString lang;
+        QString unnamed;
+    };
+    for (const Case &c : {Case{"en", "Opponent"}, Case{"pt", "Oponente"}, Case{"es", "Oponente"}}) {
+        SCOPED_TRACE(c.lang.toStdString());
+        L10n::setLang(c.lang);
+        const QList<LiveScore> scores = hub.scoresFor(hub.liveEntries());
+        ASSERT_EQ(scores.size(), 2);
+        EXPECT_EQ(scores[0], (LiveScore{"Clan #2PPY", "Foe #YYY", 4, 7}));
+        EXPECT_EQ(scores[1], (LiveScore{"Clan #9CCC", c.unnamed, 0, 1}));
+    }
+}
+
+TEST_F(LiveHubStateTest, TheFloatingWindowShowsTheKeyedWarElseTheActiveClansWarInBattleElseTheFirst)
+{
+    save("#2PPY", "Alpha");
+    save("#8QQG", "Beta");
+    save("#9CCC", "Gamma");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "preparation"));
+    wars.insert("#8QQG", liveWar("#8QQG", "#LLL", "inWar"));
+    wars.insert("#9CCC", liveWar("#9CCC", "#KKK", "inWar"));
+    LiveHubState &hub = started();
+    const QList<LiveEntry> all = hub.liveEntries();
+    const auto keyOf = [&](const std::optional<QString> &key) {
+        const std::optional<LiveEntry> e = hub.pipEntry(all, key);
+        return e ? live_scan::liveKeyOf(*e) : QString();
+    };
+    clans.select("#9CCC");
+    EXPECT_EQ(keyOf(QStringLiteral("#2PPY|#YYY")), QStringLiteral("#2PPY|#YYY"));
+    EXPECT_EQ(keyOf(std::nullopt), QStringLiteral("#9CCC|#KKK"));
+    clans.select("#2PPY");
+    EXPECT_EQ(keyOf(QStringLiteral("#NONE|#")), QStringLiteral("#8QQG|#LLL"));
+    EXPECT_EQ(live_scan::liveKeyOf(*hub.pipEntry({all[0]}, std::nullopt)), QStringLiteral("#2PPY|#YYY"));
+    EXPECT_FALSE(hub.pipEntry({}, std::nullopt));
+}
+
+TEST_F(LiveHubStateTest, CoveredReportsRebuildOnlyOnAChangeAndNotAfterDisposal)
+{
+    LiveHubState &hub = started();
+    Count rebuilds;
+    QObject::connect(&hub, &LiveHubState::rebuildRequested, &hub, [&rebuilds] { ++rebuilds.n; });
+    hub.onLiveCovered(false);
+    EXPECT_EQ(rebuilds.size(), 0);
+    hub.onLiveCovered(true);
+    hub.onLiveCovered(true);
+    EXPECT_TRUE(hub.overlayCovers());
+    EXPECT_EQ(rebuilds.size(), 1);
+    tab->dispose();
+    hub.onLiveCovered(false);
+    EXPECT_TRUE(hub.overlayCovers());
+    EXPECT_EQ(rebuilds.size(), 1);
+}
+
+TEST_F(LiveHubStateTest, AStreamedLiveMatchMatchesTheClanByNameWhateverCaseAndSpaces)
+{
+    LiveHubState &hub = started();
+    UpcomingMatch match;
+    match.matchId = QStringLiteral("m1");
+    match.teamA = QStringLiteral("Night Owls");
+    match.teamB = QStringLiteral("Red Fox");
+    match.streamed = true;
+    match.streams.append(MatchStream{});
+    Count rebuilds;
+    QObject::connect(&hub, &LiveHubState::rebuildRequested, &hub, [&rebuilds] { ++rebuilds.n; });
+    hub.onLiveMatch(match);
+    hub.onLiveMatch(match);
+    EXPECT_EQ(rebuilds.size(), 1);
+    EXPECT_TRUE(hub.streamMatchFor(QStringLiteral("  red FOX ")));
+    EXPECT_FALSE(hub.streamMatchFor(QStringLiteral("Red Foxes")));
+    match.matchId = QStringLiteral("m2");
+    match.streams.clear();
+    hub.onLiveMatch(match);
+    EXPECT_FALSE(hub.streamMatchFor(QStringLiteral("Red Fox")));
+}
+
+} // namespace live_hub_state_test

@@ -1,0 +1,211 @@
+// Live mode in the Clan tab as the home shell builds it, against the sample service (whose first
+// clan is at war): the overlay opens over the page, covers it once open (the page is then hidden
+// and not rebuilt), the header controls reach the shell's live header, and closing shows the page
+// again. Pictures of the overlay go to the temporary folder.
+
+#include "core/l10n.h"
+#include "data/cache/stats_cache.h"
+#include "platform/app_paths.h"
+#include "services/hub/hub_profile_tab_state.h"
+#include "services/live/live_hub_state.h"
+#include "support/sample_service.h"
+#include "ui/hub/hub_profile_body.h"
+#include "ui/hub/hub_profile_tab.h"
+#include "ui/live/live_header_controls.h"
+#include "ui/live/live_overlay.h"
+#include "ui/live/live_overlay_content.h"
+#include "ui/live/live_war_card.h"
+#include "ui/shell/shell_header.h"
+#include "ui/widgets/usage_screen.h"
+
+#include "shell_fixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace live_overlay_flow_test {
+
+namespace {
+
+using namespace shelltest;
+using testsupport::spinUntil;
+
+const QString kWarClan = QStringLiteral("#2PQ8");
+
+class LiveOverlayFlowTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        testsupport::resetService();
+        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+        app_paths::setAppSupportDirForTesting(dataDir.path());
+        StatsCacheManager::resetForTesting();
+        session.repository = std::make_unique<StatsRepository>();
+        L10n::setLang(QStringLiteral("en"));
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        StatsCacheManager::resetForTesting();
+        app_paths::setAppSupportDirForTesting(QString());
+        L10n::setLang(QStringLiteral("pt"));
+    }
+
+    HubProfileTab *clanTab() const { return qobject_cast<HubProfileTab *>(shell->tabContent(HomeShellState::kClanTab)); }
+
+    // The shell on the Clan tab with the war clan saved, once the scan has found its war.
+    HubProfileTab *openWithLiveWar()
+    {
+        session.clanTags->add(kWarClan, QStringLiteral("Sample"));
+        open(900, 700, true);
+        state().selectTab(HomeShellState::kClanTab);
+        settle();
+        HubProfileTab *t = clanTab();
+        EXPECT_NE(t, nullptr);
+        if (!t || !t->state().liveHub())
+            return nullptr;
+        EXPECT_TRUE(spinUntil([this, t] {
+            scheduler.runDue();
+            return !t->state().liveHub()->liveEntries().isEmpty();
+        }));
+        // The shell hears of the war after the frame (on the test's scheduler).
+        EXPECT_TRUE(spinUntil([this] {
+            scheduler.runDue();
+            return state().liveAvailable();
+        }));
+        return t;
+    }
+
+    static QString pictures()
+    {
+        const QString dir = QDir::temp().filePath(QStringLiteral("velloran-live-overlay"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    QTemporaryDir dataDir;
+};
+
+} // namespace
+
+TEST_F(LiveOverlayFlowTest, OpeningLiveModeCoversThePageAndClosingItShowsThePageAgain)
+{
+    HubProfileTab *t = openWithLiveWar();
+    ASSERT_NE(t, nullptr);
+    LiveTabLayers *layers = t->liveLayers();
+    ASSERT_NE(layers, nullptr);
+    QWidget *page = t->usageScreen();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(layers->overlay()->isVisible());
+    // The controls reach the shell after the frame, the same object for the life of the tab.
+    EXPECT_TRUE(spinUntil([&] { return state().liveHeaderControls() == layers->controls(); }));
+
+    state().openLive();
+    settle();
+    EXPECT_EQ(layers->overlay()->phase(), LiveOverlayTransition::Phase::opening);
+    EXPECT_TRUE(page->isVisible()) << "the page shows through while the overlay opens";
+    advanceAnimations(400);
+    settle();
+    EXPECT_EQ(layers->overlay()->phase(), LiveOverlayTransition::Phase::open);
+    EXPECT_TRUE(t->state().liveHub()->overlayCovers());
+    EXPECT_FALSE(page->isVisible()) << "covered: the page is not painted";
+    EXPECT_TRUE(t->body()->held()) << "covered: the page is not rebuilt";
+    ASSERT_NE(layers->content(), nullptr);
+    EXPECT_NE(layers->content()->findChild<LiveWarCard *>(), nullptr);
+    EXPECT_TRUE(layers->controls()->isVisible()) << "the live header shows the controls";
+    layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-one-war.png")));
+
+    // A press on the covered tab stays in the overlay.
+    QWidget *atCentre = t->childAt(t->rect().center());
+    ASSERT_NE(atCentre, nullptr);
+    EXPECT_TRUE(layers->overlay()->isAncestorOf(atCentre));
+
+    state().closeLive();
+    settle();
+    EXPECT_EQ(layers->overlay()->phase(), LiveOverlayTransition::Phase::closing);
+    EXPECT_FALSE(t->state().liveHub()->overlayCovers());
+    EXPECT_TRUE(page->isVisible()) << "the page shows again as soon as the overlay starts to close";
+    EXPECT_FALSE(t->body()->held());
+    advanceAnimations(300);
+    settle();
+    EXPECT_EQ(layers->overlay()->phase(), LiveOverlayTransition::Phase::closed);
+    EXPECT_EQ(layers->overlay()->content(), nullptr);
+}
+
+TEST_F(LiveOverlayFlowTest, TheShellsRequestForOneWarOpensLiveModeOnThatWarMaximised)
+{
+    HubProfileTab *t = openWithLiveWar();
+    ASSERT_NE(t, nullptr);
+    LiveHubState &hub = *t->state().liveHub();
+    const QString key = live_scan::liveKeyOf(hub.liveEntries().first());
+    state().openLiveWar(kWarClan);
+    settle();
+    EXPECT_TRUE(state().liveMode());
+    EXPECT_EQ(state().liveWarRequest(), std::nullopt);
+    EXPECT_EQ(hub.maximizedKey(), key);
+    advanceAnimations(400);
+    settle();
+    LiveWarCard *card = t->liveLayers()->content()->findChild<LiveWarCard *>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->property("liveCardIdentity").toString(), QStringLiteral("card|") + key + "|false|true|false");
+
+    // A tap beside the maximised card returns to the board; a tap on the card does not.
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 4));
+    settle();
+    EXPECT_EQ(hub.maximizedKey(), key);
+    LiveOverlayContent *content = t->liveLayers()->content();
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(4, content->height() - 4));
+    settle();
+    EXPECT_EQ(hub.maximizedKey(), std::nullopt);
+}
+
+TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusButtonRotatesThem)
+{
+    // The sample clans: the first at war, the others at war, in preparation or without a war.
+    const QList<std::pair<QString, QString>> clans{{"#2PQ8", "Tropa"},      {"#PVLLQURJ", "Dragoes"},
+                                                   {"#V0UUU8RP", "Raiders"}, {"#9UGG92JC", "Furia"},
+                                                   {"#UPLUQJ8V", "Vila"},    {"#8V0YCVG8", "Storm"}};
+    for (const auto &[tag, name] : clans)
+        session.clanTags->addKeepingActive(tag, name);
+    session.clanTags->select(kWarClan);
+    open(1200, 800, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    HubProfileTab *t = clanTab();
+    ASSERT_NE(t, nullptr);
+    LiveHubState &hub = *t->state().liveHub();
+    ASSERT_TRUE(spinUntil([&] {
+        scheduler.runDue();
+        return hub.liveEntries().size() >= 2;
+    }));
+    state().openLive();
+    settle();
+    advanceAnimations(400);
+    settle();
+    LiveTabLayers *layers = t->liveLayers();
+    ASSERT_NE(layers->content(), nullptr);
+    EXPECT_TRUE(layers->content()->fitting()) << "two wars or more, none maximised: live-fit";
+    EXPECT_EQ(layers->content()->layoutSwitch()->key(), QStringLiteral("live-fit"));
+    EXPECT_GE(layers->content()->findChildren<LiveWarCard *>().size(), 1);
+    layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-mosaic.png")));
+
+    // The header shows the focus button from two wars on; a click turns focus mode on.
+    LiveHeaderControls *controls = layers->controls();
+    ASSERT_TRUE(spinUntil([&] { return !controls->rectOf(LiveHeaderControls::Item::focus).isEmpty(); }));
+    QTest::mouseClick(controls, Qt::LeftButton, {},
+                      controls->rectOf(LiveHeaderControls::Item::focus).center().toPoint());
+    settle();
+    EXPECT_TRUE(hub.liveAuto());
+    EXPECT_FALSE(layers->content()->fitting());
+    EXPECT_EQ(layers->content()->layoutSwitch()->key(), QStringLiteral("live-scroll"));
+    EXPECT_TRUE(layers->content()->layoutSwitch()->switching()) << "the layouts cross-fade";
+    ASSERT_TRUE(spinUntil([&] { return !controls->rectOf(LiveHeaderControls::Item::next).isEmpty(); }));
+    EXPECT_EQ(controls->model().focusKeys.size(), hub.board().autoEntries().size());
+    advanceAnimations(400);
+    settle();
+    layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-focus.png")));
+    controls->grab().save(QDir(pictures()).filePath(QStringLiteral("header-controls-focus.png")));
+}
+
+} // namespace live_overlay_flow_test

@@ -75,6 +75,15 @@ struct ControlledResolver {
         };
     }
 
+    // Ends every resolution still waiting, so that no coroutine is left suspended.
+    void answerRest()
+    {
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (!calls[i].promise->future().isFinished())
+                answer(i, std::nullopt);
+        }
+    }
+
     void answer(size_t i, Account value)
     {
         calls.at(i).promise->addResult(value);
@@ -90,6 +99,8 @@ protected:
     MemoryProtectedStore secrets;
     VerifiedAccounts accounts{prefs, secrets};
     ControlledResolver resolver;
+
+    void TearDown() override { resolver.answerRest(); }
 
     std::unique_ptr<WarDetailScreenState> make(WarDetailScreenState::Config config)
     {

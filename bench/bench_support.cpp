@@ -350,6 +350,18 @@ LoopProbe probeWhile(const std::function<QCoro::Task<void>()> &start)
         out.maxTickGapMs = std::max(out.maxTickGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
         sinceTick.restart();
     });
+    constexpr int kFineTickMs = 1;
+    QTimer fineTicker;
+    fineTicker.setTimerType(Qt::PreciseTimer);
+    fineTicker.setInterval(kFineTickMs);
+    QElapsedTimer sinceFineTick;
+    const auto noteStall = [&] {
+        out.maxStallMs = std::max(out.maxStallMs, double(sinceFineTick.nsecsElapsed()) / 1e6 - kFineTickMs);
+    };
+    QObject::connect(&fineTicker, &QTimer::timeout, &loop, [&] {
+        noteStall();
+        sinceFineTick.restart();
+    });
 
     bool done = false;
     std::exception_ptr error;
@@ -376,8 +388,12 @@ LoopProbe probeWhile(const std::function<QCoro::Task<void>()> &start)
     s.armed = true;
     sinceTick.start();
     ticker.start();
+    sinceFineTick.start();
+    fineTicker.start();
     loop.exec();
     ticker.stop();
+    fineTicker.stop();
+    noteStall();
     // The last gap, up to the end, counts too.
     out.maxTickGapMs = std::max(out.maxTickGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
     s.armed = false;

@@ -61,12 +61,15 @@ QString playerTag(int player);
 QCoreApplication &app();
 
 // Measures the event loop while armed: the longest stretch of top-level event deliveries with
-// no idle break longer than a fraction of a millisecond (the loop blocked), and the longest gap
-// between ticks of a 16 ms probe timer.
+// no idle break longer than a fraction of a millisecond (the loop blocked), the longest gap
+// between ticks of a 16 ms probe timer, and how late a 1 ms timer came at worst.
 struct LoopProbe {
     double maxBusyMs = 0;
     double maxEventMs = 0; // the longest single top-level event delivery
     double maxTickGapMs = 0;
+    // The longest gap between ticks of a 1 ms timer, less that millisecond: the longest the loop
+    // served nothing, whatever held it (an event, the dispatcher, or the thread waiting for a core).
+    double maxStallMs = 0;
     // The most CPU time the loop's thread spent in one top-level event delivery: unlike the wall
     // times above it does not grow while the thread waits for a core on a loaded machine.
     double maxEventCpuMs = 0;

@@ -4,6 +4,7 @@
 #include "bench_support.h"
 
 #include "core/app_config.h"
+#include "core/gzip_inflate.h"
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
@@ -33,7 +34,9 @@ using bench_support::await;
 // its writes do not count against the loop under measure.
 class FixedReplyServer {
 public:
-    explicit FixedReplyServer(QByteArray body) : m_body(std::move(body))
+    // `headers`: more header lines, each ending in "\r\n".
+    explicit FixedReplyServer(QByteArray body, QByteArray headers = {})
+        : m_body(std::move(body)), m_headers(std::move(headers))
     {
         std::promise<quint16> port;
         auto ready = port.get_future();
@@ -49,7 +52,7 @@ public:
                             return;
                         request->clear();
                         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                      QByteArray::number(m_body.size()) + "\r\n\r\n");
+                                      QByteArray::number(m_body.size()) + "\r\n" + m_headers + "\r\n");
                         socket->write(m_body);
                     });
                     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -73,6 +76,7 @@ public:
 
 private:
     QByteArray m_body;
+    QByteArray m_headers;
     QThread *m_thread = nullptr;
     quint16 m_port = 0;
 };
@@ -105,18 +109,22 @@ void BM_TooLargeReplyRefused(benchmark::State &state)
 }
 BENCHMARK(BM_TooLargeReplyRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// A valid war list of 10 MB through the clan road: decoded, read, merged and stored.
+// A valid war list of 10 MB through the clan road: decoded, read, merged and stored; sent as it is
+// (0) or gzip-compressed (1), which the network library inflates as the body is read.
 void BM_LargeValidWarListLoopBlock(benchmark::State &state)
 {
     bench_support::ScratchApp scratch;
     const QDateTime now = QDateTime::currentDateTime();
     int wars = 0;
-    FixedReplyServer server(QByteArray::fromStdString(bench_support::warListBody(10 * 1000 * 1000, now, &wars)));
+    const QByteArray body = QByteArray::fromStdString(bench_support::warListBody(10 * 1000 * 1000, now, &wars));
+    const bool compressed = state.range(0) == 1;
+    FixedReplyServer server(compressed ? gzip::compress(body) : body,
+                            compressed ? QByteArray("Content-Encoding: gzip\r\n") : QByteArray());
     AppConfig::setApiBaseUrl(server.apiBase());
     ApiClient api;
     WarRecordsRoad road(api);
     const QString tag = bench_support::clanTag(1);
-    double maxBusy = 0, maxGap = 0, maxEvent = 0, maxEventCpu = 0;
+    double maxBusy = 0, maxGap = 0, maxEvent = 0, maxEventCpu = 0, maxStall = 0;
     std::string cpuEvent;
     size_t stored = 0;
     for (auto _ : state) {
@@ -128,11 +136,14 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
         maxBusy = std::max(maxBusy, probe.maxBusyMs);
         maxGap = std::max(maxGap, probe.maxTickGapMs);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
+        maxStall = std::max(maxStall, probe.maxStallMs);
         if (probe.maxEventCpuMs > maxEventCpu) {
             maxEventCpu = probe.maxEventCpuMs;
             cpuEvent = probe.maxCpuEvent;
         }
     }
+    if (stored == 0)
+        state.SkipWithError("no war was stored");
     state.SetLabel("longest on CPU: " + cpuEvent);
     state.counters["wars"] = double(wars);
     state.counters["stored"] = double(stored);
@@ -140,16 +151,17 @@ void BM_LargeValidWarListLoopBlock(benchmark::State &state)
     state.counters["max_tick_gap_ms"] = maxGap;
     state.counters["max_event_ms"] = maxEvent;
     state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.counters["max_stall_ms"] = maxStall;
     state.counters["target_ms"] = 16;
 }
-BENCHMARK(BM_LargeValidWarListLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LargeValidWarListLoopBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same probe over a loop with nothing to do for about as long as a 10 MB read takes: what the
 // machine's load alone does to the gaps, the floor under the figures above.
 void BM_IdleLoopTickGap(benchmark::State &state)
 {
     bench_support::app();
-    double maxGap = 0, maxEvent = 0, maxEventCpu = 0;
+    double maxGap = 0, maxEvent = 0, maxEventCpu = 0, maxStall = 0;
     for (auto _ : state) {
         auto idle = []() -> QCoro::Task<void> {
             QTimer wait;
@@ -161,10 +173,12 @@ void BM_IdleLoopTickGap(benchmark::State &state)
         maxGap = std::max(maxGap, probe.maxTickGapMs);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
         maxEventCpu = std::max(maxEventCpu, probe.maxEventCpuMs);
+        maxStall = std::max(maxStall, probe.maxStallMs);
     }
     state.counters["max_tick_gap_ms"] = maxGap;
     state.counters["max_event_ms"] = maxEvent;
     state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.counters["max_stall_ms"] = maxStall;
 }
 BENCHMARK(BM_IdleLoopTickGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -3,11 +3,13 @@
 #include "core/app_config.h"
 #include "core/app_info.h"
 #include "core/async/worker.h"
+#include "core/gzip_inflate.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "data/api_exception.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,7 +21,10 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <variant>
 #include <algorithm>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -169,6 +174,79 @@ ApiException errorForStatus(int status, const QByteArray &body, const QString &n
 
 namespace {
 
+// Takes a reply's body as it arrives, at most kBodySliceBytes per event, into one buffer reserved
+// for the announced length: no event copies (or inflates) much of a large body, and the pieces the
+// library hands over are copied once. A body announced or grown beyond the cap stops the download.
+class BodyReader final : public QObject {
+public:
+    static constexpr qint64 kBodySliceBytes = 64 * 1024;
+
+    explicit BodyReader(QNetworkReply *reply) : QObject(reply), m_reply(reply)
+    {
+        connect(reply, &QNetworkReply::readyRead, this, [this] { takeSlice(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
+            if (got > ApiClient::kMaxReplyBytes || total > ApiClient::kMaxReplyBytes)
+                refuse();
+        });
+    }
+
+    bool tooLarge() const { return m_tooLarge; }
+    QByteArray takeBody() { return std::move(m_body); }
+
+    // Takes one slice of what the reply holds and has the rest taken in a later event; the bytes
+    // taken (0 when nothing was there or the body was refused).
+    qint64 takeSlice()
+    {
+        if (m_tooLarge)
+            return 0;
+        const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > ApiClient::kMaxReplyBytes) {
+            refuse();
+            return 0;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return 0;
+        if (m_body.isEmpty() && announced > 0)
+            m_body.reserve(qsizetype(announced));
+        const qsizetype start = m_body.size();
+        const qint64 want = std::min(available, kBodySliceBytes);
+        m_body.resize(start + qsizetype(want));
+        const qint64 got = m_reply->read(m_body.data() + start, want);
+        m_body.resize(start + qsizetype(std::max<qint64>(got, 0)));
+        if (m_body.size() > ApiClient::kMaxReplyBytes) {
+            refuse();
+            return 0;
+        }
+        if (got > 0 && !m_slicePosted && m_reply->bytesAvailable() > 0) {
+            m_slicePosted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_slicePosted = false;
+                    takeSlice();
+                },
+                Qt::QueuedConnection);
+        }
+        return std::max<qint64>(got, 0);
+    }
+
+private:
+    void refuse()
+    {
+        if (m_tooLarge)
+            return;
+        m_tooLarge = true;
+        m_body = QByteArray();
+        m_reply->abort();
+    }
+
+    QNetworkReply *m_reply;
+    QByteArray m_body;
+    bool m_tooLarge = false;
+    bool m_slicePosted = false;
+};
+
 // The decoded reply, or nothing when it could not be decoded.
 using DecodeOutcome = std::optional<json::Document>;
 
@@ -303,6 +381,9 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute,
                          kIdleConnectionSeconds);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Asked for here, the library hands the body over as it came instead of inflating it on the
+    // loop: it is inflated on a worker below.
+    request.setRawHeader("Accept-Encoding", "gzip");
     const QString version = AppInfo::full();
     if (!version.isEmpty()) {
         request.setRawHeader("X-App-Version", version.toUtf8());
@@ -341,46 +422,22 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
     });
     timer->start(timeout);
 
-    // The size is checked while the body arrives: announced or received beyond the cap, the
-    // download stops there and nothing of it is read.
-    auto tooLarge = std::make_shared<bool>(false);
-    // The body is taken as it arrives, a piece per event, so that no single event copies all of it.
-    auto received = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge] {
-        if (*tooLarge)
-            return;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced <= kMaxReplyBytes) {
-            if (received->isEmpty() && announced > 0)
-                received->reserve(qsizetype(announced));
-            received->append(reply->readAll());
-        }
-        if (announced > kMaxReplyBytes || received->size() > kMaxReplyBytes) {
-            *tooLarge = true;
-            *received = QByteArray();
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge](qint64 got, qint64 total) {
-                         if (!*tooLarge && (got > kMaxReplyBytes || total > kMaxReplyBytes)) {
-                             *tooLarge = true;
-                             reply->abort();
-                         }
-                     });
+    auto *reader = new BodyReader(reply);
 
     // From here on only the reply and the coroutine's own values are used: the client may be gone.
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
-    reply->deleteLater();
     timer->stop();
+    // What the reply still holds is taken a slice per event as well; the reply stays until then.
+    while (reader->takeSlice() > 0)
+        co_await QCoro::sleepFor(0ms);
+    reply->deleteLater();
 
     const auto error = reply->error();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*tooLarge)
+    if (reader->tooLarge())
         throw ApiException(replyTooLarge());
-    received->append(reply->readAll());
-    const QByteArray bytes = std::move(*received);
+    const QByteArray bytes = reader->takeBody();
 
     if (*timedOut) {
         throw ApiException(L10n::tr("O servidor demorou para responder. Tente de novo.",
@@ -389,14 +446,24 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
                            std::nullopt, std::nullopt, true);
     }
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    if (status >= 400)
-        throw errorForStatus(status, bytes, notFoundText, errorText);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool gzipped = (encoding == "gzip" || encoding == "x-gzip") && !bytes.isEmpty();
+    if (status >= 400) {
+        // Only a short error text is worth inflating, and that takes no time on the loop.
+        QByteArray text = bytes;
+        if (gzipped) {
+            auto inflated = gzip::inflate(bytes, kInlineDecodeLimit);
+            text = std::holds_alternative<QByteArray>(inflated) ? std::get<QByteArray>(std::move(inflated))
+                                                                : QByteArray();
+        }
+        throw errorForStatus(status, text, notFoundText, errorText);
+    }
     // A status below 400 does not make a reply whole: a reset mid-body, a redirect loop or a body
     // that does not decompress fail in transport whatever status came first.
     // A body shorter than its announced length was cut off, even when the library let it pass.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool cutOff = error == QNetworkReply::NoError && announced.isValid() &&
-                        !reply->hasRawHeader("Content-Encoding") && bytes.size() < announced.toLongLong();
+    const bool cutOff =
+        error == QNetworkReply::NoError && announced.isValid() && bytes.size() < announced.toLongLong();
     if (!statusAttr.isValid() || error != QNetworkReply::NoError || cutOff) {
         if (isSocketFailure(error) || cutOff) {
             throw ApiException(
@@ -410,9 +477,30 @@ QCoro::Task<json::Document> ApiClient::send(Verb verb, QString path, ErrorText e
         throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
     }
 
+    // An encoding that was not asked for cannot be read.
+    if (!encoding.isEmpty() && encoding != "identity" && !gzipped && !bytes.isEmpty())
+        throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
+
     // Decoding failures come back as values: the throw happens here, outside any awaiting.
     DecodeOutcome outcome;
-    if (bytes.size() > kInlineDecodeLimit) {
+    if (gzipped) {
+        s_workerDecodes.fetch_add(1);
+        using Unpacked = std::variant<DecodeOutcome, gzip::InflateFailure>;
+        const auto job = [bytes, empty]() -> Unpacked {
+            auto inflated = gzip::inflate(bytes, kMaxReplyBytes);
+            if (const auto *failure = std::get_if<gzip::InflateFailure>(&inflated))
+                return *failure;
+            return decodeOutcome(std::get<QByteArray>(inflated), empty);
+        };
+        Unpacked unpacked = co_await worker::run(job);
+        if (const auto *failure = std::get_if<gzip::InflateFailure>(&unpacked)) {
+            if (*failure == gzip::InflateFailure::TooLarge)
+                throw ApiException(replyTooLarge());
+            // A body that does not inflate is broken in transport.
+            throw ApiException(networkRequestFailed(), std::nullopt, std::nullopt, true);
+        }
+        outcome = std::get<DecodeOutcome>(std::move(unpacked));
+    } else if (bytes.size() > kInlineDecodeLimit) {
         s_workerDecodes.fetch_add(1);
         const auto job = [bytes, empty] { return decodeOutcome(bytes, empty); };
         outcome = co_await worker::run(job);

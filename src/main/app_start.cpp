@@ -9,6 +9,7 @@
 #include "ui/design/fonts.h"
 #include "ui/design/system_brightness.h"
 #include "ui/intro/intro_splash.h"
+#include "ui/live/match_centre.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
@@ -37,6 +38,10 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     // Fonts come only from the application's resources.
     fonts::registerAll();
     installSystemBrightnessProbe();
+    // What the live cards keep for the whole process goes with an app reset (unless the caller
+    // put its own hook in).
+    if (!AppReset::hasLiveWarMemoryReset())
+        AppReset::setLiveWarMemoryReset(&resetLiveWarMemory);
 
     std::function<QCoro::Task<void>()> appInfo = [] { return AppInfo::load(); };
     // QLocale carries the date symbols of every locale: nothing to load.

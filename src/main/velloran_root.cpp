@@ -1,6 +1,7 @@
 #include "main/velloran_root.h"
 
 #include "services/root_restart.h"
+#include "ui/intro/app_intro.h"
 #include "ui/intro/intro_splash.h"
 
 #include <QCoro/QCoroTimer>
@@ -30,11 +31,21 @@ VelloranRoot::~VelloranRoot()
     rootRestart() = nullptr;
 }
 
+AppIntro *VelloranRoot::intro() const
+{
+    return m_intro.data();
+}
+
 void VelloranRoot::buildApp()
 {
     m_app = new VelloranApp(*m_session, m_generation, m_home, this);
     m_app->setGeometry(rect());
     m_app->show();
+    // A session with intro pictures opens with the intro over the application.
+    if (m_session->intro && !m_session->intro->image.isNull()) {
+        m_intro = new AppIntro(m_session->intro, m_app, kIntroFlightMs, kIntroHoldMs, this);
+        m_intro->show();
+    }
 }
 
 QCoro::Task<void> VelloranRoot::restart()
@@ -63,6 +74,8 @@ QCoro::Task<void> VelloranRoot::restart()
     // Drop the whole tree (pages and sheets included) and show the black splash screen. The old
     // tree may be the caller (a button of the settings page): it goes after the current event.
     m_splash = splash;
+    if (m_intro)
+        delete m_intro;
     if (m_app) {
         m_app->hide();
         m_app->deleteLater();
@@ -119,4 +132,6 @@ void VelloranRoot::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_app)
         m_app->setGeometry(rect());
+    if (m_intro)
+        m_intro->setGeometry(rect());
 }

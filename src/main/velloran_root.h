@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class AppIntro;
+
 class VelloranRoot : public QWidget {
     Q_OBJECT
 
@@ -33,8 +35,12 @@ public:
     AppSession *session() const { return m_session.get(); }
     VelloranApp *app() const { return m_app; }
     IntroSplash *splash() const { return m_splash.get(); }
+    // The intro over the application while it runs; none before or after.
+    AppIntro *intro() const;
 
     static constexpr qreal kSplashSize = 192;
+    static constexpr int kIntroFlightMs = 2200;
+    static constexpr int kIntroHoldMs = 3000;
 
 signals:
     // After a restart, once the new session's tree is shown.
@@ -52,6 +58,7 @@ private:
     Wipe m_wipe;
     VelloranApp::HomeBuilder m_home;
     QPointer<VelloranApp> m_app;
+    QPointer<AppIntro> m_intro;
     int m_generation = 0;
     std::shared_ptr<IntroSplash> m_splash;
     bool m_restarting = false;

@@ -202,3 +202,8 @@ void AppReset::setLiveWarMemoryReset(std::function<void()> reset)
 {
     hooks().liveWarMemoryReset = std::move(reset);
 }
+
+bool AppReset::hasLiveWarMemoryReset()
+{
+    return bool(hooks().liveWarMemoryReset);
+}

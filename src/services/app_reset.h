@@ -37,4 +37,5 @@ public:
     // Forgets the live war card's remembered tabs. The cached war-pair statistics are forgotten by
     // every wipe, whether this is set or not; setting it never replaces that.
     static void setLiveWarMemoryReset(std::function<void()> reset);
+    static bool hasLiveWarMemoryReset();
 };

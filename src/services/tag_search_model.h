@@ -66,3 +66,21 @@ private:
     Scheduler *m_debounceScheduler = nullptr;
     bool m_closed = false;
 };
+
+// The search field's state as a picker state shows it (the query as typed and trimmed, whether it
+// is long enough, loading, a pending pause), read from the picker's TagSearchModel.
+class TagSearchFront {
+public:
+    QString rawQuery() const { return m_search->rawQuery(); }
+    QString query() const { return m_search->query(); }
+    bool queryLongEnough() const { return m_search->queryLongEnough(); }
+    bool searching() const { return m_search->searching(); }
+    bool debouncePending() const { return m_search->debouncePending(); }
+    TagSearchModel *search() const { return m_search; }
+
+protected:
+    explicit TagSearchFront(TagSearchModel *search) : m_search(search) {}
+    ~TagSearchFront() = default;
+
+    TagSearchModel *m_search;
+};

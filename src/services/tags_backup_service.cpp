@@ -1,5 +1,6 @@
 #include "services/tags_backup_service.h"
 
+#include "core/gzip_inflate.h"
 #include "core/json/json_document.h"
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
@@ -10,8 +11,6 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,63 +67,19 @@ void writeStore(json::Ordered &out, const SavedTagsState &store, const char *lis
 // gzip (RFC 1952) at level 6, 15-bit window, memory level 8, default strategy.
 QByteArray gzipBytes(const QByteArray &in)
 {
-    z_stream zs{};
-    if (deflateInit2(&zs, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out;
-    out.resize(qsizetype(deflateBound(&zs, uLong(in.size()))) + 32);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    zs.avail_in = uInt(in.size());
-    zs.next_out = reinterpret_cast<Bytef *>(out.data());
-    zs.avail_out = uInt(out.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    const auto written = qsizetype(zs.total_out);
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END)
-        return {};
-    out.resize(written);
-    return out;
+    return gzip::compress(in);
 }
 
 // The inflated stream; none when it is not valid gzip. Throws BackupTooLarge past the cap.
-// Inflates straight into the result, whose size at least doubles each time it fills (never past
-// one byte above the cap), so the output is copied O(1) times per byte.
 std::optional<QByteArray> gunzipBytes(const QByteArray &in)
 {
-    constexpr qsizetype kLimit = TagsBackupService::kMaxPayloadBytes;
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK)
-        return std::nullopt;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    zs.avail_in = uInt(in.size());
-    QByteArray out;
-    qsizetype used = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (used == out.size())
-            out.resize(std::min(std::max(out.size() * 2, std::max(in.size() * 4, qsizetype(16384))), kLimit + 1));
-        zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
-        zs.avail_out = uInt(out.size() - used);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            return std::nullopt;
-        }
-        const qsizetype produced = out.size() - qsizetype(zs.avail_out) - used;
-        used += produced;
-        if (used > kLimit) {
-            inflateEnd(&zs);
+    auto inflated = gzip::inflate(in, TagsBackupService::kMaxPayloadBytes);
+    if (const auto *failure = std::get_if<gzip::InflateFailure>(&inflated)) {
+        if (*failure == gzip::InflateFailure::TooLarge)
             throw BackupTooLarge{};
-        }
-        if (rc == Z_OK && produced == 0 && zs.avail_in == 0) {
-            // Truncated stream: no more input and nothing more to give.
-            inflateEnd(&zs);
-            return std::nullopt;
-        }
+        return std::nullopt;
     }
-    inflateEnd(&zs);
-    out.truncate(used);
-    return out;
+    return std::get<QByteArray>(std::move(inflated));
 }
 
 bool isBase64Char(char c)

@@ -1,5 +1,6 @@
 #include "core/app_config.h"
 #include "core/app_info.h"
+#include "core/gzip_inflate.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "data/api_client.h"
@@ -10,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -258,6 +263,101 @@ TEST_F(ApiClientTest, LargeRepliesDecodeOnAWorkerWithTheSameResult)
     const QString a = json::readText(inlineDoc.root(), "pad");
     const QString b = json::readText(workerDoc.root(), "pad");
     EXPECT_EQ(a.size() + 1, b.size());
+}
+
+// A compact JSON array of `count` distinct texts.
+std::string distinctValues(int count)
+{
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        out += "\"v" + std::to_string(std::int64_t(i) * 7919 % 1000003) + '"';
+    }
+    return out + ']';
+}
+
+// A body of a megabyte and more is taken from the reply a slice per event: every byte arrives, once
+// and in its place. Distinct values make a lost, repeated or misplaced slice change the text.
+TEST_F(ApiClientTest, LargeBodiesArriveWholeAndInOrder)
+{
+    const std::string body = distinctValues(120000);
+    ASSERT_GT(body.size(), 1000u * 1000);
+    failNext({{"body", "raw"}, {"rawBody", body}});
+    const json::Document doc = testsupport::await(client.get(kEcho));
+    EXPECT_TRUE(doc.compact() == body) << "got " << doc.compact().size() << " bytes of " << body.size();
+}
+
+// A local server that answers every request with one gzip-compressed reply, and keeps the last
+// request's head.
+class GzipReplyServer {
+public:
+    GzipReplyServer(int status, const QByteArray &plain)
+    {
+        m_body = gzip::compress(plain);
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, status] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, status] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    m_lastHead = m_request.left(m_request.indexOf("\r\n\r\n")).toLower();
+                    m_request.clear();
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                                  " X\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString apiBase() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
+    QByteArray lastHead() const { return m_lastHead; }
+    qsizetype compressedSize() const { return m_body.size(); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+    QByteArray m_request;
+    QByteArray m_lastHead;
+};
+
+// The client asks for gzip and inflates the body itself, off the loop: the same document as the
+// plain body, the cap applied to the inflated size, and error texts read from compressed bodies.
+TEST_F(ApiClientTest, GzipRepliesInflateToTheSameResultWithinTheCap)
+{
+    const std::string plain = distinctValues(120000);
+    {
+        GzipReplyServer server(200, QByteArray::fromStdString(plain));
+        AppConfig::setApiBaseUrl(server.apiBase());
+        const int before = ApiClient::workerDecodes();
+        const json::Document doc = testsupport::await(client.get(kEcho));
+        EXPECT_TRUE(doc.compact() == plain) << "got " << doc.compact().size() << " bytes of " << plain.size();
+        EXPECT_EQ(ApiClient::workerDecodes(), before + 1);
+        EXPECT_TRUE(server.lastHead().contains("\r\naccept-encoding: gzip")) << server.lastHead().toStdString();
+    }
+    {
+        // A few kilobytes that inflate past the cap.
+        const QByteArray bomb = "{\"pad\":\"" + QByteArray(ApiClient::kMaxReplyBytes, 'x') + "\"}";
+        GzipReplyServer server(200, bomb);
+        ASSERT_LT(server.compressedSize(), 100 * 1024);
+        AppConfig::setApiBaseUrl(server.apiBase());
+        const auto e = failure([&] { return client.get(kEcho); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message(), QStringLiteral("Resposta do servidor grande demais."));
+        EXPECT_FALSE(e->network());
+    }
+    {
+        GzipReplyServer server(500, R"({"message":"Falhou no servidor","reason":"boom"})");
+        AppConfig::setApiBaseUrl(server.apiBase());
+        const auto e = failure([&] { return client.get(kEcho); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message(), QStringLiteral("Falhou no servidor"));
+        EXPECT_EQ(e->statusCode(), 500);
+        EXPECT_EQ(e->reason(), QStringLiteral("boom"));
+    }
 }
 
 TEST_F(ApiClientTest, TransportFailuresAreNetworkErrorsWithoutStatus)

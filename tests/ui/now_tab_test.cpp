@@ -16,9 +16,11 @@
 #include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
+#include "ui/design/hub.h"
 #include "ui/design/motion.h"
 #include "ui/now/now_tab.h"
 #include "ui/now/swipe_pager.h"
+#include "ui/screens/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace now_tab_test {
 
@@ -123,11 +124,11 @@ protected:
 
     void open(QSize size)
     {
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
+        // Hosted as the app hosts it: the main window's black lies under every screen.
+        auto host = std::make_unique<MainWindow>();
         tab = new NowTab(*shell);
-        layout->addWidget(tab);
+        host->setContent(tab);
+        window = std::move(host);
         window->resize(size);
         window->show();
         QApplication::processEvents();
@@ -262,6 +263,23 @@ TEST_F(NowTabTest, WithoutAPlayerOnlyTheEmptyCardShowsAndItOpensTheSearch)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     ASSERT_TRUE(asked);
     EXPECT_FALSE(asked->isClan);
+
+    // Around the card the page colour shows, in both themes: beside it, under it and in a corner.
+    const QWidget *card = tab->emptyState()->findChild<QWidget *>(QStringLiteral("now-empty"));
+    ASSERT_NE(card, nullptr);
+    const QRect onCard(card->mapTo(window.get(), QPoint()), card->size());
+    for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::dark()}) {
+        AppPalette::setPaintOverride(palette);
+        tab->rebuildNow();
+        settle();
+        const QImage shown = window->grab().toImage();
+        for (const QPoint at : {QPoint(8, onCard.center().y()), QPoint(onCard.center().x(), onCard.bottom() + 12),
+                                QPoint(4, shown.height() - 4)}) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+            EXPECT_EQ(shown.pixelColor(at), Hub::bg()) << shown.pixelColor(at).name().toStdString();
+        }
+    }
+    AppPalette::setPaintOverride(nullptr);
     shoot(QStringLiteral("empty"));
 }
 

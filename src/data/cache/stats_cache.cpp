@@ -299,12 +299,12 @@ RawRecords mergedRecords(const RawRecords &start, const RawRecords &incoming, bo
     return pruneRecordsBefore(merged, clan, cutoff);
 }
 
-// Hands the last references of a long list to a worker: freeing thousands of records and the parsed
-// reply they share takes milliseconds that the loop must not spend. A list held elsewhere too only
-// loses a reference there.
+// Hands the last references of a list to a worker: freeing thousands of records, or the parsed
+// reply that even a few hundred of them may share (megabytes of it), takes milliseconds that the
+// loop must not spend. A list held elsewhere too only loses a reference there.
 void releaseOffLoop(SharedRawRecords list)
 {
-    if (!list || list->size() <= kInlineMergeRecords)
+    if (!list || list->empty())
         return;
     (void)QtConcurrent::run([held = std::move(list)]() mutable { held.reset(); });
 }
@@ -354,6 +354,8 @@ QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, boo
     if (replace)
         s.fullHistory.insert(key);
     co_await writeEntry(key, entryHead(syncTo, iso8601::write(now), s.fullHistory.contains(key)), *pruned);
+    // The records the prune left out, and the reply they came from when none is kept.
+    releaseOffLoop(std::make_shared<const RawRecords>(std::move(incoming)));
     co_return pruned;
 }
 

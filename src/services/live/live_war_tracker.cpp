@@ -431,6 +431,7 @@ QCoro::Task<void> LiveWarTracker::runHistory(QPointer<LiveWarTracker> self, QStr
         co_return;
     }
     self->m_history = std::move(*answer);
+    ++self->m_historyLoads;
     self->m_chanceWar.reset();
     emit self->changed();
     self->updateInsights();

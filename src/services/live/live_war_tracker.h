@@ -113,6 +113,11 @@ public:
     std::optional<double> swing() const { return m_swing; }
     const win_predictor::WarContext &context() const { return m_context; }
     bool hasHistory() const { return m_history.has_value(); }
+    // The attack samples of both rosters, null until loaded; the count grows with every load.
+    const AttackHistory *history() const { return m_history ? &*m_history : nullptr; }
+    int historyLoads() const { return m_historyLoads; }
+    // Whether heavy engine work goes to a worker (the real engines) or runs in place (tests).
+    bool offloads() const { return m_engines.offload; }
     // A worker is computing the chance of the current war.
     bool predicting() const { return m_predictingFor && m_predictingFor == m_live; }
 
@@ -180,6 +185,7 @@ private:
     std::optional<QDateTime> m_lineupAt;
 
     std::optional<AttackHistory> m_history;
+    int m_historyLoads = 0;
     std::optional<QString> m_historyKey;
     win_predictor::WarContext m_context;
     bool m_contextRequested = false;

@@ -7,6 +7,7 @@
 #include "state/saved_tags_state.h"
 #include "ui/accounts/favorite_shortcuts.h"
 #include "ui/band/sheet_grip.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
@@ -14,6 +15,7 @@
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_button.h"
@@ -51,11 +53,7 @@ TextLabel *accountLabel(const QString &text, std::function<const TextStyle &()> 
 
 QScrollArea *accountScroll()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = clear_scroll::area();
     return scroll;
 }
 
@@ -70,8 +68,7 @@ QWidget *boundedList(QWidget *list, int maxHeight, const QString &name)
     }
     QScrollArea *scroll = accountScroll();
     scroll->setObjectName(name);
-    scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, list);
     scroll->setFixedHeight(std::min(maxHeight, list->sizeHint().height()));
     return scroll;
 }
@@ -216,19 +213,7 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Top bar: the handle centred, the close button at the right.
-    auto *top = new QWidget(this);
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(16, 10, 12, 4);
-    topRow->addSpacing(32);
-    topRow->addStretch(1);
-    topRow->addWidget(new GamerDragHandle(), 0, Qt::AlignVCenter);
-    topRow->addStretch(1);
-    auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); });
-    closeIcon->setFixedSize(32, 32);
-    auto *close = paintedTapArea(closeIcon, [this] { closeHubSheet(this); });
-    close->setObjectName(QStringLiteral("accounts_close"));
-    topRow->addWidget(close);
+    QWidget *top = sheet_parts::topBar(this, new GamerDragHandle(), QStringLiteral("accounts_close"));
     column->addWidget(top);
 
     QScrollArea *scroll = accountScroll();
@@ -251,47 +236,13 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     bodyColumn->addSpacing(12);
 
     // The search field.
-    auto *fieldBox = new PaintedBox([] { return Hub::surface(); }, 14);
-    auto *fieldRow = new QHBoxLayout(fieldBox);
-    fieldRow->setContentsMargins(12, 11, 12, 11);
-    fieldRow->setSpacing(8);
-    fieldRow->addWidget(new GlyphIcon(QStringLiteral("search_rounded"), 18, [] { return Hub::textDim(); }));
-    m_field = new QLineEdit(fieldBox);
-    m_field->setObjectName(QStringLiteral("accounts_search"));
-    m_field->setFrame(false);
+    sheet_parts::SearchField search =
+        sheet_parts::searchField(this, isClan, QStringLiteral("accounts"),
+                                 [this](const QString &text) { m_state->onQueryChanged(text); });
+    m_field = search.edit;
     m_field->setFocusPolicy(Qt::ClickFocus);
-    auto applyFieldLook = [this, isClan] {
-        m_field->setFont(Hub::body(13, Hub::text()).font);
-        QPalette pal = m_field->palette();
-        pal.setColor(QPalette::Base, Qt::transparent);
-        pal.setColor(QPalette::Text, Hub::text());
-        pal.setColor(QPalette::PlaceholderText, Hub::textDim());
-        m_field->setPalette(pal);
-        m_field->setPlaceholderText(isClan ? L10n::tr("Buscar clã por nome ou #tag...",
-                                                      "Search clan by name or #tag...",
-                                                      "Buscar clan por nombre o #tag...")
-                                           : L10n::tr("Buscar jogador por nome ou #tag...",
-                                                      "Search player by name or #tag...",
-                                                      "Buscar jugador por nombre o #tag..."));
-    };
-    applyFieldLook();
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, applyFieldLook);
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, applyFieldLook);
-    fieldRow->addWidget(m_field, 1);
-    auto *clearIcon = new GlyphIcon(QStringLiteral("clear_rounded"), 16, [] { return Hub::textDim(); });
-    m_clear = paintedTapArea(clearIcon, [this] {
-        m_field->clear();
-        m_state->onQueryChanged(QString());
-    });
-    m_clear->setObjectName(QStringLiteral("accounts_clear"));
-    m_clear->setVisible(false);
-    fieldRow->addWidget(m_clear);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->onQueryChanged(text); });
-    connect(qApp, &QApplication::focusChanged, fieldBox, [field = QPointer<QLineEdit>(m_field), fieldBox] {
-        const bool focused = field && field->hasFocus();
-        static_cast<PaintedBox *>(fieldBox)->setBorder(
-            focused ? PaintedBox::ColorFn([] { return Hub::accent(); }) : PaintedBox::ColorFn(), 1.4);
-    });
+    m_clear = search.clear;
+    QWidget *fieldBox = search.box;
     bodyColumn->addWidget(fieldBox);
     bodyColumn->addSpacing(12);
 
@@ -302,8 +253,7 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     m_resultsLayout->setSpacing(0);
     bodyColumn->addWidget(m_results);
     bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, body);
     column->addWidget(scroll, 1);
     m_top = top;
     m_body = body;

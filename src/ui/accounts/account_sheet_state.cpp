@@ -13,7 +13,7 @@
 #include <exception>
 
 AccountSheetState::AccountSheetState(Fields fields, QObject *parent)
-    : QObject(parent), m_fields(std::move(fields)), m_search(new TagSearchModel(m_fields.onSearch, this))
+    : QObject(parent), TagSearchFront(new TagSearchModel(fields.onSearch, this)), m_fields(std::move(fields))
 {
     connect(m_search, &TagSearchModel::answered, this, &AccountSheetState::changed);
     if (m_fields.tags)
@@ -25,21 +25,6 @@ AccountSheetState::~AccountSheetState()
     close();
 }
 
-QString AccountSheetState::rawQuery() const
-{
-    return m_search->rawQuery();
-}
-
-QString AccountSheetState::query() const
-{
-    return m_search->query();
-}
-
-bool AccountSheetState::queryLongEnough() const
-{
-    return m_search->queryLongEnough();
-}
-
 bool AccountSheetState::looksLikeTag(const QString &text)
 {
     return tag_form::looksLikeTag(text);
@@ -48,11 +33,6 @@ bool AccountSheetState::looksLikeTag(const QString &text)
 bool AccountSheetState::looksLikeTag() const
 {
     return looksLikeTag(query());
-}
-
-bool AccountSheetState::searching() const
-{
-    return m_search->searching();
 }
 
 std::optional<QList<SearchHit>> AccountSheetState::hits() const

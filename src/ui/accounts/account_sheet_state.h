@@ -9,6 +9,7 @@
 // Every continuation after a wait checks that the state is still open (close()).
 
 #include "data/models/profiles.h"
+#include "services/tag_search_model.h"
 #include "state/tag_item.h"
 
 #include <QCoroTask>
@@ -21,9 +22,8 @@
 #include <optional>
 
 class SavedTagsState;
-class TagSearchModel;
 
-class AccountSheetState : public QObject {
+class AccountSheetState : public QObject, public TagSearchFront {
     Q_OBJECT
 
 public:
@@ -47,13 +47,9 @@ public:
     const Fields &fields() const { return m_fields; }
     void setNotice(NoticeFn notice) { m_notice = std::move(notice); }
 
-    QString rawQuery() const;
-    QString query() const;
-    bool queryLongEnough() const;
     // "^#?[0289PYLQGRJCUVO]{3,12}$" in any case over the trimmed query.
     bool looksLikeTag() const;
     static bool looksLikeTag(const QString &text);
-    bool searching() const;
     std::optional<QList<SearchHit>> hits() const;
     bool adding() const { return m_adding; }
     std::optional<QString> addingTag() const { return m_addingTag; }
@@ -61,7 +57,6 @@ public:
     std::optional<QString> error() const { return m_error; }
     std::optional<QString> lastTag() const { return m_lastTag; }
     bool isOpen() const { return !m_closed; }
-    TagSearchModel *search() const { return m_search; }
 
     // "clan" or "player".
     QString usageSide() const;
@@ -103,7 +98,6 @@ private:
     void requestClose();
 
     Fields m_fields;
-    TagSearchModel *m_search;
     NoticeFn m_notice;
     bool m_adding = false;
     std::optional<QString> m_addingTag;

@@ -1,6 +1,7 @@
 #include "ui/accounts/favorite_shortcuts.h"
 
 #include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/glyph_icon.h"
@@ -61,8 +62,7 @@ FavoriteShortcuts::FavoriteShortcuts(QList<TagItem> favorites, std::optional<QSt
         chips->addSpacing(8);
     }
     chips->addStretch(1);
-    m_row->setWidget(strip);
-    strip->setAutoFillBackground(false);
+    clear_scroll::setContent(m_row, strip);
     m_strip = strip;
     column->addWidget(m_row);
     fitRowHeight();

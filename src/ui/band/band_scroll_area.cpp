@@ -1,6 +1,7 @@
 #include "ui/band/band_scroll_area.h"
 
 #include "ui/band/band_fold.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/design/animation.h"
 
 #include <QApplication>
@@ -68,9 +69,8 @@ BandScrollArea::BandScrollArea(QWidget *parent)
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     m_stage = new BandScrollStage(this);
-    setWidget(m_stage);
-    // setWidget turns the fill on; the sheet below paints the background.
-    m_stage->setAutoFillBackground(false);
+    // The sheet below paints the background.
+    clear_scroll::setContent(this, m_stage);
     QScrollBar *bar = verticalScrollBar();
     bar->setSingleStep(kLineStep);
     connect(bar, &QAbstractSlider::actionTriggered, this, &BandScrollArea::onAction);

@@ -2,6 +2,7 @@
 
 #include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
+#include "ui/design/surface_look.h"
 #include "ui/design/ui_events.h"
 #include "ui/widgets/pressable.h"
 
@@ -118,7 +119,7 @@ void Fold::resizeEvent(QResizeEvent *)
 
 namespace {
 
-class CardSurface : public QWidget {
+class CardSurface : public QWidget, public SurfaceLookSource {
 public:
     CardSurface(const BandStyle &st) : m_st(st)
     {
@@ -132,6 +133,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Hub::card(m_st.card(), m_st.cardRadius).paint(p, QRectF(rect()));
+    }
+
+public:
+    std::optional<SurfaceLook> surfaceLook() const override
+    {
+        const BoxDecoration card = Hub::card(m_st.card(), m_st.cardRadius);
+        return SurfaceLook{SurfaceLook::Kind::box, card.color, false, card.radii.topLeft};
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/capture/fullscreen_widget_screen.h"
 
 #include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
@@ -124,6 +125,5 @@ void FullscreenWidgetScreen::rebuild()
     holder->adjustSize();
     holder->setFixedWidth(area.width());
     delete m_scroll->takeWidget();
-    m_scroll->setWidget(holder);
-    holder->setAutoFillBackground(false);
+    clear_scroll::setContent(m_scroll, holder);
 }

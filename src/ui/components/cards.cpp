@@ -57,6 +57,11 @@ AppCard::AppCard(QWidget *child, QMargins padding, TapFn onTap, QWidget *parent)
     repaintCardOnPalette(this);
 }
 
+std::optional<SurfaceLook> AppCard::surfaceLook() const
+{
+    return SurfaceLook{SurfaceLook::Kind::box, Hub::surface(), false, kRadius};
+}
+
 void AppCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -160,6 +165,11 @@ ExploreTile::ExploreTile(const QString &icon, components::TextFn title, TapFn on
     }, this);
     column->addWidget(m_title);
     repaintCardOnPalette(this);
+}
+
+std::optional<SurfaceLook> ExploreTile::surfaceLook() const
+{
+    return SurfaceLook{SurfaceLook::Kind::box, AppPalette::color(AppPalette::current().tile), false, kRadius};
 }
 
 void ExploreTile::paintEvent(QPaintEvent *)

@@ -11,6 +11,7 @@
 //   CardHeader     [leading | icon 20] 10 title (15 w700, one line …) 8 [trailing] 4 [chevron 22]
 
 #include "ui/components/tap_surface.h"
+#include "ui/design/surface_look.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -33,7 +34,7 @@ QMargins listCardPadding();    // 20, 4, 20, 4
 
 } // namespace components
 
-class AppCard : public TapSurface {
+class AppCard : public TapSurface, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -44,6 +45,7 @@ public:
 
     QWidget *child() const { return m_child; }
     QMargins padding() const { return m_padding; }
+    std::optional<SurfaceLook> surfaceLook() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -114,7 +116,7 @@ private:
 
 // A square entry tile of an analysis module, at least 116 px tall; a locked tile shows a lock in
 // its corner (unless its icon is the lock) and stays tappable.
-class ExploreTile : public TapSurface {
+class ExploreTile : public TapSurface, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -129,6 +131,7 @@ public:
     GlyphIcon *iconView() const { return m_icon; }
     // The title: wrapped at spaces only, a word too wide for the tile shrinks the title to fit.
     WordFitText *titleView() const { return m_title; }
+    std::optional<SurfaceLook> surfaceLook() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

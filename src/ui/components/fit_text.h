@@ -4,13 +4,14 @@
 // and centred vertically. Its height is the line height of the unscaled style, so rows of these
 // line up whatever the text's length.
 
+#include "ui/design/surface_look.h"
 #include "ui/design/text_style.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class FitText : public QWidget {
+class FitText : public QWidget, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -26,6 +27,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    std::optional<SurfaceLook> surfaceLook() const override { return SurfaceLook{SurfaceLook::Kind::text, {}, false, 0}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,7 +42,7 @@ private:
 // Text that wraps at spaces only: a word is never broken. When the widest word is wider than the
 // widget, the whole text is scaled down (never up) until that word fits, and wraps at the width
 // the scale leaves. Height-for-width: the wrapped lines at the style's line height, scaled.
-class WordFitText : public QWidget {
+class WordFitText : public QWidget, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -58,6 +60,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    std::optional<SurfaceLook> surfaceLook() const override { return SurfaceLook{SurfaceLook::Kind::text, {}, false, 0}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

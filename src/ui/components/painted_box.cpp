@@ -26,6 +26,13 @@ void PaintedBox::setFill(ColorFn fill)
     update();
 }
 
+std::optional<SurfaceLook> PaintedBox::surfaceLook() const
+{
+    if (!m_fill)
+        return std::nullopt;
+    return SurfaceLook{SurfaceLook::Kind::box, m_fill(), false, m_radius};
+}
+
 void PaintedBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -5,12 +5,13 @@
 // ring shown while something loads. Colours are read at paint time.
 
 #include "ui/components/tap_surface.h"
+#include "ui/design/surface_look.h"
 
 #include <QColor>
 
 #include <functional>
 
-class PaintedBox : public TapSurface {
+class PaintedBox : public TapSurface, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -20,6 +21,8 @@ public:
                QWidget *parent = nullptr);
     void setBorder(ColorFn border, qreal width);
     void setFill(ColorFn fill);
+    // A box of the fill and radius; none without a fill.
+    std::optional<SurfaceLook> surfaceLook() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

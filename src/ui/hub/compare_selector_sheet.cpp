@@ -3,6 +3,7 @@
 
 #include "core/l10n.h"
 #include "state/saved_tags_state.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/identity_marks.h"
 #include "ui/components/painted_box.h"
 #include "ui/components/tap_surface.h"
@@ -11,6 +12,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
+#include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/nudge_icon.h"
@@ -42,12 +44,6 @@ QColor compareAlpha(QColor c, qreal a)
 }
 
 using CompareBox = PaintedBox;
-
-// A transparent tap area around one view.
-QWidget *compareTapArea(QWidget *content, TapSurface::TapFn onTap, qreal radius = 8)
-{
-    return paintedTapArea(content, std::move(onTap), radius);
-}
 
 // The 44 × 4 drag handle of sheets.
 class CompareHandle : public QWidget {
@@ -85,26 +81,10 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Top bar: the handle centred, the close button at the right.
-    auto *top = new QWidget(this);
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(16, 12, 12, 4);
-    topRow->addSpacing(32);
-    topRow->addStretch(1);
-    topRow->addWidget(new CompareHandle(top), 0, Qt::AlignVCenter);
-    topRow->addStretch(1);
-    auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); });
-    closeIcon->setFixedSize(32, 32);
-    auto *close = compareTapArea(closeIcon, [this] { closeHubSheet(this); });
-    close->setObjectName(QStringLiteral("compare_close"));
-    topRow->addWidget(close);
+    QWidget *top = sheet_parts::topBar(this, new CompareHandle, QStringLiteral("compare_close"), 12);
     column->addWidget(top);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = clear_scroll::area(this);
     auto *body = new QWidget;
     body->setAttribute(Qt::WA_TranslucentBackground);
     auto *bodyColumn = new QVBoxLayout(body);
@@ -161,47 +141,13 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     }
 
     // The search field.
-    auto *fieldBox = new CompareBox([] { return Hub::surface(); }, 14);
-    auto *fieldRow = new QHBoxLayout(fieldBox);
-    fieldRow->setContentsMargins(12, 11, 12, 11);
-    fieldRow->setSpacing(8);
-    fieldRow->addWidget(new GlyphIcon(QStringLiteral("search_rounded"), 18, [] { return Hub::textDim(); }));
-    m_field = new QLineEdit(fieldBox);
-    m_field->setObjectName(QStringLiteral("compare_search"));
-    m_field->setFrame(false);
+    sheet_parts::SearchField search =
+        sheet_parts::searchField(this, isClan, QStringLiteral("compare"),
+                                 [this](const QString &text) { m_state->onQueryChanged(text); });
+    m_field = search.edit;
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    auto applyFieldLook = [this, isClan] {
-        m_field->setFont(Hub::body(13, Hub::text()).font);
-        QPalette pal = m_field->palette();
-        pal.setColor(QPalette::Base, Qt::transparent);
-        pal.setColor(QPalette::Text, Hub::text());
-        pal.setColor(QPalette::PlaceholderText, Hub::textDim());
-        m_field->setPalette(pal);
-        m_field->setPlaceholderText(isClan ? L10n::tr("Buscar clã por nome ou #tag...", "Search clan by name or #tag...",
-                                                      "Buscar clan por nombre o #tag...")
-                                           : L10n::tr("Buscar jogador por nome ou #tag...",
-                                                      "Search player by name or #tag...",
-                                                      "Buscar jugador por nombre o #tag..."));
-    };
-    applyFieldLook();
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, applyFieldLook);
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, applyFieldLook);
-    fieldRow->addWidget(m_field, 1);
-    auto *clearIcon = new GlyphIcon(QStringLiteral("clear_rounded"), 16, [] { return Hub::textDim(); });
-    m_clear = compareTapArea(clearIcon, [this] {
-        m_field->clear();
-        m_state->onQueryChanged(QString());
-    });
-    m_clear->setObjectName(QStringLiteral("compare_clear"));
-    m_clear->setVisible(false);
-    fieldRow->addWidget(m_clear);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->onQueryChanged(text); });
-    // The field's focus border.
-    connect(qApp, &QApplication::focusChanged, fieldBox, [field = QPointer<QLineEdit>(m_field), fieldBox] {
-        const bool focused = field && field->hasFocus();
-        static_cast<CompareBox *>(fieldBox)->setBorder(
-            focused ? CompareBox::ColorFn([] { return Hub::accent(); }) : CompareBox::ColorFn(), 1.4);
-    });
+    m_clear = search.clear;
+    QWidget *fieldBox = search.box;
     bodyColumn->addWidget(fieldBox);
     bodyColumn->addSpacing(10);
 
@@ -212,8 +158,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     m_resultsLayout->setSpacing(0);
     bodyColumn->addWidget(m_results);
     bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, body);
     column->addWidget(scroll, 1);
     m_top = top;
     m_body = body;
@@ -342,12 +287,8 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
 
 QWidget *CompareSelectorSheet::savedList(const QList<TagItem> &items)
 {
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = clear_scroll::area();
     scroll->setObjectName(QStringLiteral("compare_saved_list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto *l = new QVBoxLayout(list);
@@ -366,8 +307,7 @@ QWidget *CompareSelectorSheet::savedList(const QList<TagItem> &items)
         l->addWidget(row);
     }
     list->adjustSize();
-    scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, list);
     scroll->setFixedHeight(std::min(kListMaxHeight, list->sizeHint().height()));
     return scroll;
 }
@@ -431,12 +371,8 @@ QWidget *CompareSelectorSheet::searchSection()
         l->addWidget(compareLabel(L10n::tr("Encontrado", "Found", "Encontrado"),
                            []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
         l->addSpacing(8);
-        auto *scroll = new QScrollArea;
+        QScrollArea *scroll = clear_scroll::area();
         scroll->setObjectName(QStringLiteral("compare_hits"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
         auto *list = new QWidget;
         list->setAttribute(Qt::WA_TranslucentBackground);
         auto *ll = new QVBoxLayout(list);
@@ -453,8 +389,7 @@ QWidget *CompareSelectorSheet::searchSection()
             ll->addWidget(row);
         }
         list->adjustSize();
-        scroll->setWidget(list);
-        list->setAutoFillBackground(false);
+        clear_scroll::setContent(scroll, list);
         scroll->setFixedHeight(std::min(kListMaxHeight, list->sizeHint().height()));
         l->addWidget(scroll);
         if (m_state->error())
@@ -506,7 +441,7 @@ QWidget *CompareSelectorSheet::searchSection()
 
 void CompareSelectorSheet::rebuildResults()
 {
-    m_clear->setVisible(!m_state->query().isEmpty());
+    m_clear->setVisible(!m_state->rawQuery().isEmpty());
     while (QLayoutItem *item = m_resultsLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             // Out of the tree at once; deleted later, since a tap inside it may be under way.

@@ -20,7 +20,7 @@ QString comparePrivateWarLogText()
 } // namespace
 
 CompareSelectorSheetState::CompareSelectorSheetState(Fields fields, QObject *parent)
-    : QObject(parent), m_fields(std::move(fields)), m_search(new TagSearchModel(m_fields.onSearch, this))
+    : QObject(parent), TagSearchFront(new TagSearchModel(fields.onSearch, this)), m_fields(std::move(fields))
 {
     connect(m_search, &TagSearchModel::answered, this, &CompareSelectorSheetState::changed);
     if (m_fields.savedTags)
@@ -30,21 +30,6 @@ CompareSelectorSheetState::CompareSelectorSheetState(Fields fields, QObject *par
 CompareSelectorSheetState::~CompareSelectorSheetState()
 {
     m_search->close();
-}
-
-QString CompareSelectorSheetState::query() const
-{
-    return m_search->rawQuery();
-}
-
-bool CompareSelectorSheetState::searching() const
-{
-    return m_search->searching();
-}
-
-bool CompareSelectorSheetState::debouncePending() const
-{
-    return m_search->debouncePending();
 }
 
 std::optional<QList<SearchHit>> CompareSelectorSheetState::hits() const
@@ -63,11 +48,6 @@ std::optional<QList<SearchHit>> CompareSelectorSheetState::hits() const
 QString CompareSelectorSheetState::noun() const
 {
     return m_fields.isClan ? L10n::tr("clã", "clan", "clan") : L10n::tr("jogador", "player", "jugador");
-}
-
-bool CompareSelectorSheetState::queryLongEnough() const
-{
-    return m_search->queryLongEnough();
 }
 
 bool CompareSelectorSheetState::queryLooksLikeTag() const

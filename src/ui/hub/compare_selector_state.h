@@ -7,6 +7,7 @@
 
 #include "core/tag_form.h"
 #include "data/models/profiles.h"
+#include "services/tag_search_model.h"
 #include "state/tag_item.h"
 
 #include <QCoroTask>
@@ -19,9 +20,8 @@
 #include <optional>
 
 class SavedTagsState;
-class TagSearchModel;
 
-class CompareSelectorSheetState : public QObject {
+class CompareSelectorSheetState : public QObject, public TagSearchFront {
     Q_OBJECT
 
 public:
@@ -45,21 +45,14 @@ public:
     ~CompareSelectorSheetState() override;
 
     const Fields &fields() const { return m_fields; }
-    QString query() const;
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
     std::optional<QString> lastSubmitted() const { return m_lastSubmitted; }
-    bool searching() const;
     // The answer for the current query, without the item on screen.
     std::optional<QList<SearchHit>> hits() const;
-    bool debouncePending() const;
-    // The debounced search shared with the account sheet.
-    TagSearchModel *search() const { return m_search; }
 
     // "clã" / "clan" / "clan" or "jogador" / "player" / "jugador".
     QString noun() const;
-    // The trimmed query with every "#" removed is long enough for a remote search.
-    bool queryLongEnough() const;
     // The trimmed query looks like a new tag (tag_form::looksLikeTag).
     bool queryLooksLikeTag() const;
 
@@ -87,7 +80,6 @@ private:
     void close(const QString &result);
 
     Fields m_fields;
-    TagSearchModel *m_search;
     bool m_busy = false;
     std::optional<QString> m_error;
     std::optional<QString> m_lastSubmitted;

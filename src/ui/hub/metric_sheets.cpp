@@ -1,8 +1,10 @@
 #include "ui/hub/metric_sheets.h"
 
 #include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
+#include "ui/design/surface_look.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/widgets/glyph_icon.h"
@@ -49,7 +51,7 @@ private:
 };
 
 // A Hub::card of the given colour and radius (snapped as Hub::card snaps it).
-class SheetCard : public QWidget {
+class SheetCard : public QWidget, public SurfaceLookSource {
 public:
     SheetCard(std::function<QColor()> color, qreal radius, QWidget *parent = nullptr)
         : QWidget(parent), m_color(std::move(color)), m_radius(radius)
@@ -62,6 +64,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Hub::card(m_color(), m_radius).paint(p, QRectF(rect()));
+    }
+
+public:
+    std::optional<SurfaceLook> surfaceLook() const override
+    {
+        const BoxDecoration card = Hub::card(m_color(), m_radius);
+        return SurfaceLook{SurfaceLook::Kind::box, card.color, false, card.radii.topLeft};
     }
 
 private:
@@ -277,12 +286,8 @@ MetricsGuide::MetricsGuide(bool isClan, bool floating, QWidget *parent)
     column->addLayout(header);
     column->addSpacing(14);
 
-    auto *scroll = new QScrollArea(m_panel);
+    QScrollArea *scroll = clear_scroll::area(m_panel);
     scroll->setObjectName(QStringLiteral("metrics_guide_list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto *ll = new QVBoxLayout(list);
@@ -293,8 +298,7 @@ MetricsGuide::MetricsGuide(bool isClan, bool floating, QWidget *parent)
         m_cards.append(card);
         ll->addWidget(card);
     }
-    scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, list);
     column->addWidget(scroll, 1);
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
 }
@@ -368,8 +372,7 @@ void showMetricInfoSheet(QWidget *context, const QString &title, const QString &
         auto *scroll = new MetricInfoScroll(maxHeight);
         auto *sheet = new MetricInfoSheet(fields);
         sheet->setAttribute(Qt::WA_TranslucentBackground);
-        scroll->setWidget(sheet);
-        sheet->setAutoFillBackground(false);
+        clear_scroll::setContent(scroll, sheet);
         return scroll;
     };
     auto task = showHubSheet(context, std::move(options));

@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "ui/band/sheet_grip.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -218,13 +219,8 @@ PlayerClansSheet::PlayerClansSheet(PlayerClansPrompt prompt, bool floating, QWid
         m_tiles.append(tile);
     }
     listLayout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    QScrollArea *scroll = clear_scroll::area();
+    clear_scroll::setContent(scroll, list);
     scroll->setMinimumHeight(std::min<int>(list->sizeHint().height(), 72 * 4));
     column->addWidget(scroll, 1);
 

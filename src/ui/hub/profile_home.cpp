@@ -8,6 +8,7 @@
 #include "ui/band/band_fold.h"
 #include "ui/band/folding_band_card.h"
 #include "ui/components/cards.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/result_marks.h"
 #include "ui/components/rows.h"
 #include "ui/design/app_layout.h"
@@ -142,14 +143,8 @@ private:
 // A scrolling page body: its children in a column that stretches them.
 QScrollArea *scrollingBody(QWidget *content)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    QScrollArea *scroll = clear_scroll::area();
+    clear_scroll::setContent(scroll, content);
     return scroll;
 }
 

@@ -13,6 +13,8 @@
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
 #include "ui/hub/hub_sword_icon.h"
+#include "ui/live/live_headline.h"
+#include "ui/live/match_centre.h"
 #include "ui/widgets/themed_tooltip.h"
 
 #include <QFontMetricsF>
@@ -67,7 +69,11 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
     m_compareSwitch = new AnimationController(kCompareSwitchMs, this);
     m_compareSwitch->setValue(1);
     connect(m_compareSwitch, &AnimationController::valueChanged, this,
-            [this] { update(hitRect(Hit::compare).toAlignedRect().adjusted(-1, -1, 1, 1)); });
+            [this] {
+                update(hitRect(Hit::compare).toAlignedRect().adjusted(-1, -1, 1, 1));
+                if (m_matchCentre && m_matchCentre->isVisible())
+                    m_matchCentre->update(m_matchCentre->hitRect(MatchCentre::Hit::compare).toAlignedRect().adjusted(-1, -1, 1, 1));
+            });
     const auto sideNumbers = [this](Region region) {
         const auto changed = [this, region] { updateRegion(region); };
         return std::make_unique<SideNumbers>(
@@ -76,6 +82,8 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
     m_clanNumbers = sideNumbers(Region::clanNumbers);
     m_opponentNumbers = sideNumbers(Region::opponentNumbers);
     connect(&m_tracker, &LiveWarTracker::changed, this, [this] {
+        if (m_matchCentre)
+            m_matchCentre->sync();
         relayout();
         scheduleEnd();
         loadCompare();
@@ -86,8 +94,24 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
         updateRegion(Region::indicator);
         updateRegion(Region::stale);
     });
-    if (m_form.compact)
+    if (m_form.compact) {
         setMinimumSize(1, 1);
+    } else {
+        MatchCentre::Options options;
+        options.clanTag = m_tracker.params().clanTag;
+        options.maximized = m_form.maximized;
+        options.onCompare = m_form.onCompare;
+        options.onOpenPlayer = m_form.onOpenPlayer;
+        if (m_form.onCompare && !m_tracker.params().war.opponentTag.trimmed().isEmpty())
+            options.compareStrip = [this](QPainter *p, const QRectF &strip) { return paintCompareStrip(p, strip); };
+        options.onChanged = [this] { relayout(); };
+        m_matchCentre = new MatchCentre(m_tracker, std::move(options), this);
+        m_matchCentre->hide();
+        m_headline = new LiveHeadline(this);
+        m_headline->hide();
+        m_headline->setConfig(LiveHeadline::Config{m_form.feed, {}, false, {}});
+        connect(m_headline, &LiveHeadline::heightChanged, this, [this] { relayout(); });
+    }
     relayout();
     scheduleEnd();
     loadCompare();
@@ -184,11 +208,38 @@ int LiveWarCard::heightForWidth(int width) const
     return int(std::ceil(run(nullptr, width, 0, false).height));
 }
 
+void LiveWarCard::setFeed(QList<LiveFeedItem> feed)
+{
+    m_form.feed = std::move(feed);
+    if (m_headline)
+        m_headline->setConfig(LiveHeadline::Config{m_form.feed, {}, false, {}});
+    relayout();
+}
+
+void LiveWarCard::placeChildren()
+{
+    if (m_matchCentre) {
+        const bool shown = !m_layout.matchCentre.isEmpty();
+        if (shown) {
+            m_matchCentre->setForm(m_layout.matchScroll ? MatchCentre::Form::scroll : MatchCentre::Form::natural);
+            m_matchCentre->setGeometry(m_layout.matchCentre.toAlignedRect());
+        }
+        m_matchCentre->setVisible(shown);
+    }
+    if (m_headline) {
+        const bool shown = !m_layout.headline.isEmpty();
+        if (shown)
+            m_headline->setGeometry(m_layout.headline.toAlignedRect());
+        m_headline->setVisible(shown);
+    }
+}
+
 void LiveWarCard::relayout()
 {
     syncNumbers();
     const qreal k = scale();
     m_layout = run(nullptr, width() / k, height() / k, false);
+    placeChildren();
     if (!m_form.compact)
         updateGeometry();
     update();
@@ -264,8 +315,6 @@ void LiveWarCard::loadCompare()
     const RecentClanWar &row = m_tracker.params().war;
     if (m_compareLoading || !m_form.onCompare || row.opponentTag.trimmed().isEmpty() || m_form.compact)
         return;
-    if (row.isInWar() && m_tracker.live())
-        return;
     m_compareLoading = true;
     const QPointer<LiveWarCard> self(this);
     const qint64 teamSize = row.effectiveTeamSize();
@@ -284,6 +333,8 @@ void LiveWarCard::loadCompare()
                 ++s->m_compareTick;
                 s->syncCompare();
                 s->update(s->hitRect(Hit::compare).toAlignedRect());
+                if (s->m_matchCentre && s->m_matchCentre->isVisible())
+                    s->m_matchCentre->update();
             });
         self->syncCompare();
         self->update();
@@ -325,7 +376,10 @@ void LiveWarCard::paintEvent(QPaintEvent *event)
 QImage LiveWarCard::capture(qreal devicePixelRatio) const
 {
     const qreal k = scale();
-    const QSize size = this->size();
+    // A maximised card is not held to the window: its match centre shows in full.
+    const QSize size = m_form.maximized && !m_form.compact
+                           ? QSize(width(), int(std::ceil(run(nullptr, width(), 0, true).height)))
+                           : this->size();
     QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
@@ -451,10 +505,12 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
 
     qreal y = pad;
     // --- Top row ---
-    const bool topRow = !fullInWar || m_form.onToggleMaximize || leagueShown || ended;
+    const bool headlineShown = m_headline && !ended && !m_form.feed.isEmpty() && m_headline->stripHeight() > 0;
+    const bool topRow = !fullInWar || m_form.onToggleMaximize || leagueShown || ended || headlineShown;
     if (topRow) {
         qreal rowH = 0;
         qreal x = pad;
+        qreal leftEnd = pad;
         if (!fullInWar) {
             const QString pill = inWar ? statusText(row.date, ended, false, now).value_or(QString())
                                        : cardTextPreparation();
@@ -471,6 +527,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             if (inWar)
                 out.regions[int(Region::status)] = box;
             rowH = std::max(rowH, box.height());
+            leftEnd = box.right() + 8;
         }
         qreal right = w - pad;
         if (m_form.onToggleMaximize) {
@@ -515,6 +572,18 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                            L10n::tr("Ver resumo", "See summary", "Ver resumen"), capturing);
             }
             rowH = std::max(rowH, kCardIconButton);
+        }
+        if (headlineShown) {
+            const qreal hr = right - (m_form.onToggleMaximize ? 6 : 0);
+            const qreal hh = m_headline->stripHeight();
+            out.headline = QRectF(leftEnd, y, std::max<qreal>(0, hr - leftEnd), hh);
+            if (p && capturing) {
+                p->save();
+                p->translate(out.headline.topLeft());
+                m_headline->render(p, QPoint(), QRegion(), QWidget::DrawChildren);
+                p->restore();
+            }
+            rowH = std::max(rowH, hh);
         }
         y += rowH + (compact ? 10 : 16);
     }
@@ -896,6 +965,25 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         }
     }
 
+    // --- Match centre, or the lineup placeholder before the first live war ---
+    if (m_matchCentre && inWar) {
+        y += 14;
+        const qreal natural = capturing ? m_matchCentre->fullHeight(int(inner))
+                                        : m_matchCentre->heightForWidth(int(inner));
+        const bool fills = m_form.maximized && !capturing && h > 0 && live;
+        const qreal room = h - pad - y;
+        out.matchScroll = fills && room > 0;
+        const qreal mh = out.matchScroll ? room : natural;
+        out.matchCentre = QRectF(pad, y, inner, mh);
+        if (p && capturing) {
+            p->save();
+            p->translate(out.matchCentre.topLeft());
+            m_matchCentre->paintFull(*p, inner);
+            p->restore();
+        }
+        y += mh;
+    }
+
     // --- Lower time block ---
     if (!fullInWar && !compactTimeBlock) {
         if (!compact)
@@ -947,69 +1035,77 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         y += 14;
         const QRectF strip(pad, y, inner, kCompareStripHeight);
         hit(Hit::compare, strip, L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"));
-        if (p) {
-            BoxDecoration d;
-            d.color = Hub::surfaceHi();
-            d.radii = CornerRadii::all(12);
-            d.paint(*p, strip);
-            const QRectF lead(strip.left(), strip.top(), 42, strip.height());
-            QPainterPath leadPath;
-            leadPath.addRoundedRect(lead, 12, 12);
-            p->fillPath(leadPath, withAlpha(Hub::accent(), 0.16));
-            icons::paint(*p, lead, "compare_arrows", Hub::accent(), 20);
-            icons::paint(*p, QRectF(strip.right() - 30, strip.top(), 30, strip.height()), "chevron_right",
-                         Hub::accent(), 20);
-            const QRectF body = strip.adjusted(50, 0, -34, 0);
-            // One content of the strip: a row, or the "Compare stats" text without one.
-            const auto content = [&](const std::optional<CompareStat> &row, QRectF at) {
-                if (!row) {
-                    drawText(*p, at, Hub::title(12, Hub::accent()),
-                             L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"),
-                             Qt::AlignHCenter | Qt::AlignVCenter, 1);
-                    return;
-                }
-                const CompareStat &r = *row;
-                const qreal unit = at.width() / 8;
-                const auto sideText = [&](const QString &text, const QRectF &rect, const QColor &c, bool ahead,
-                                          Qt::Alignment align) {
-                    p->save();
-                    p->setOpacity(p->opacity() * (ahead ? 1.0 : 0.65));
-                    QRectF textRect = rect;
-                    if (ahead) {
-                        const QRectF tri(align & Qt::AlignLeft ? rect.left() : rect.right() - 12,
-                                         rect.center().y() - 6, 12, 12);
-                        icons::paint(*p, tri, "arrow_drop_up", c, 18);
-                        textRect = align & Qt::AlignLeft ? rect.adjusted(14, 0, 0, 0) : rect.adjusted(0, 0, -14, 0);
-                    }
-                    const qreal size = fitNameFontSize(text, textRect.width()) * 14 / 15;
-                    drawText(*p, textRect, Hub::title(size, c), text, align | Qt::AlignVCenter, 1);
-                    p->restore();
-                };
-                sideText(r.mine, QRectF(at.left(), at.top(), 3 * unit, at.height()), Hub::accent(), r.better == 1,
-                         Qt::AlignLeft);
-                drawText(*p, QRectF(at.left() + 3 * unit, at.top(), 2 * unit, at.height()),
-                         Hub::body(12, Hub::textDim(), 800), r.label, Qt::AlignHCenter | Qt::AlignVCenter, 2);
-                sideText(r.theirs, QRectF(at.left() + 5 * unit, at.top(), 3 * unit, at.height()), Hub::info(),
-                         r.better == -1, Qt::AlignRight);
-            };
-            // A row change: the new content fades in sliding up from half its height below, the old
-            // one fades out sliding down the same way.
-            const qreal t = m_compareSwitch->value();
-            p->save();
-            p->setClipRect(body, Qt::IntersectClip);
-            if (t < 1) {
-                p->save();
-                p->setOpacity(1 - t);
-                content(m_compareLeaving, body.translated(0, t * body.height() / 2));
-                p->restore();
-            }
-            p->setOpacity(t);
-            content(m_compareShown, body.translated(0, (1 - t) * body.height() / 2));
-            p->restore();
-        }
+        paintCompareStrip(p, strip);
         y += kCompareStripHeight;
     }
 
     out.height = compact && h > 0 ? h : y + pad;
     return out;
+}
+
+qreal LiveWarCard::paintCompareStrip(QPainter *p, const QRectF &box) const
+{
+    using namespace live_card;
+    const QRectF strip(box.left(), box.top(), box.width(), kCompareStripHeight);
+    if (!p)
+        return kCompareStripHeight;
+    BoxDecoration d;
+    d.color = Hub::surfaceHi();
+    d.radii = CornerRadii::all(12);
+    d.paint(*p, strip);
+    const QRectF lead(strip.left(), strip.top(), 42, strip.height());
+    QPainterPath leadPath;
+    leadPath.addRoundedRect(lead, 12, 12);
+    p->fillPath(leadPath, withAlpha(Hub::accent(), 0.16));
+    icons::paint(*p, lead, "compare_arrows", Hub::accent(), 20);
+    icons::paint(*p, QRectF(strip.right() - 30, strip.top(), 30, strip.height()), "chevron_right",
+                 Hub::accent(), 20);
+    const QRectF body = strip.adjusted(50, 0, -34, 0);
+    // One content of the strip: a row, or the "Compare stats" text without one.
+    const auto content = [&](const std::optional<CompareStat> &row, QRectF at) {
+        if (!row) {
+            drawText(*p, at, Hub::title(12, Hub::accent()),
+                     L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"),
+                     Qt::AlignHCenter | Qt::AlignVCenter, 1);
+            return;
+        }
+        const CompareStat &r = *row;
+        const qreal unit = at.width() / 8;
+        const auto sideText = [&](const QString &text, const QRectF &rect, const QColor &c, bool ahead,
+                                  Qt::Alignment align) {
+            p->save();
+            p->setOpacity(p->opacity() * (ahead ? 1.0 : 0.65));
+            QRectF textRect = rect;
+            if (ahead) {
+                const QRectF tri(align & Qt::AlignLeft ? rect.left() : rect.right() - 12,
+                                 rect.center().y() - 6, 12, 12);
+                icons::paint(*p, tri, "arrow_drop_up", c, 18);
+                textRect = align & Qt::AlignLeft ? rect.adjusted(14, 0, 0, 0) : rect.adjusted(0, 0, -14, 0);
+            }
+            const qreal size = fitNameFontSize(text, textRect.width()) * 14 / 15;
+            drawText(*p, textRect, Hub::title(size, c), text, align | Qt::AlignVCenter, 1);
+            p->restore();
+        };
+        sideText(r.mine, QRectF(at.left(), at.top(), 3 * unit, at.height()), Hub::accent(), r.better == 1,
+                 Qt::AlignLeft);
+        drawText(*p, QRectF(at.left() + 3 * unit, at.top(), 2 * unit, at.height()),
+                 Hub::body(12, Hub::textDim(), 800), r.label, Qt::AlignHCenter | Qt::AlignVCenter, 2);
+        sideText(r.theirs, QRectF(at.left() + 5 * unit, at.top(), 3 * unit, at.height()), Hub::info(),
+                 r.better == -1, Qt::AlignRight);
+    };
+    // A row change: the new content fades in sliding up from half its height below, the old
+    // one fades out sliding down the same way.
+    const qreal t = m_compareSwitch->value();
+    p->save();
+    p->setClipRect(body, Qt::IntersectClip);
+    if (t < 1) {
+        p->save();
+        p->setOpacity(1 - t);
+        content(m_compareLeaving, body.translated(0, t * body.height() / 2));
+        p->restore();
+    }
+    p->setOpacity(t);
+    content(m_compareShown, body.translated(0, (1 - t) * body.height() / 2));
+    p->restore();
+    return kCompareStripHeight;
 }

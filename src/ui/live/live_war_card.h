@@ -10,6 +10,7 @@
 
 #include "data/models/clan_summary.h"
 #include "services/live/live_card_rules.h"
+#include "services/live/live_feed.h"
 #include "services/live/live_war_tracker.h"
 #include "ui/live/animated_number.h"
 
@@ -23,7 +24,9 @@
 #include <utility>
 
 class AnimationController;
+class LiveHeadline;
 class LiveWarSource;
+class MatchCentre;
 class QPainter;
 
 struct LiveCardForm {
@@ -38,6 +41,10 @@ struct LiveCardForm {
     std::function<void()> onDownload;
     std::function<bool(const LiveWar &)> canRecap;
     std::function<void(const LiveWar &)> onOpenRecap;
+    // A member of our side tapped in the match centre; absent in the floating window.
+    std::function<void(const LiveMember &)> onOpenPlayer;
+    // This war's feed items, newest first: the headline of the top row.
+    QList<LiveFeedItem> feed;
 };
 
 class LiveWarCard : public QWidget {
@@ -79,6 +86,12 @@ public:
     std::pair<double, double> shownStars() const;
     // The compare strip's row change: 0 when it starts, 1 at rest.
     qreal compareSwitchProgress() const;
+    // The war's feed items changed (newest first): the headline follows.
+    void setFeed(QList<LiveFeedItem> feed);
+    // The match centre (or the lineup placeholder) of a full card in war, and the top row's
+    // headline; null on a compact card.
+    MatchCentre *matchCentre() const { return m_matchCentre; }
+    LiveHeadline *headline() const { return m_headline; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -99,6 +112,9 @@ private:
         qreal height = 0;
         QRectF regions[kRegionCount];
         QList<HitRegion> hits;
+        QRectF matchCentre;
+        QRectF headline;
+        bool matchScroll = false;
     };
     // The gliding numbers of one side.
     struct SideNumbers {
@@ -119,6 +135,9 @@ private:
     void syncNumbers();
     // Starts the strip's fade and slide when the row to show is not the one shown.
     void syncCompare();
+    // Paints the compare strip into a box of the card's width (nothing without a painter); its height.
+    qreal paintCompareStrip(QPainter *p, const QRectF &strip) const;
+    void placeChildren();
     qreal scale() const { return m_form.compact ? m_form.scale : 1.0; }
 
     LiveWarTracker &m_tracker;
@@ -143,4 +162,6 @@ private:
     AnimationController *m_compareSwitch = nullptr;
     std::unique_ptr<SideNumbers> m_clanNumbers;
     std::unique_ptr<SideNumbers> m_opponentNumbers;
+    MatchCentre *m_matchCentre = nullptr;
+    LiveHeadline *m_headline = nullptr;
 };

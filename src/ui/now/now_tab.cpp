@@ -10,6 +10,7 @@
 #include "ui/band/band_fold.h"
 #include "ui/band/band_scaffold.h"
 #include "ui/components/cards.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_layout.h"
@@ -314,12 +315,8 @@ QWidget *NowTab::buildEmpty()
     across->addStretch(1);
     centre->addLayout(across);
     centre->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
-    scroll->setWidget(inner);
+    QScrollArea *scroll = clear_scroll::area();
+    clear_scroll::setContent(scroll, inner);
     auto *outer = new PaintedBox([] { return Hub::bg(); }, 0);
     auto *v = stack(outer);
     v->addWidget(scroll);

@@ -15,6 +15,7 @@
 #include "state/saved_tags_state.h"
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
@@ -214,11 +215,7 @@ SettingsScreen::SettingsScreen(bool fromClanTab, StatsRepository &repository, Ap
     setObjectName(QStringLiteral("settings_page"));
     auto *column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(body());
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = clear_scroll::area(body());
     column->addWidget(m_scroll);
 
     connect(&m_settings, &AppSettingsState::changed, this, &SettingsScreen::scheduleRebuild);
@@ -255,7 +252,7 @@ void SettingsScreen::rebuild()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     QWidget *old = m_scroll->takeWidget();
     m_content = buildContent();
-    m_scroll->setWidget(m_content);
+    clear_scroll::setContent(m_scroll, m_content);
     if (old)
         old->deleteLater();
     followWindowWidth();

@@ -78,19 +78,7 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Header: the handle centred, the close icon at the right.
-    auto *top = new QWidget(this);
-    auto *topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(16, 10, 12, 4);
-    topRow->addSpacing(32);
-    topRow->addStretch(1);
-    topRow->addWidget(new GamerDragHandle(), 0, Qt::AlignVCenter);
-    topRow->addStretch(1);
-    auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 20, [] { return Hub::textDim(); });
-    closeIcon->setFixedSize(32, 32);
-    auto *closeTop = paintedTapArea(closeIcon, [this] { closeHubSheet(this); });
-    closeTop->setObjectName(QStringLiteral("backup_close_icon"));
-    topRow->addWidget(closeTop);
+    QWidget *top = sheet_parts::topBar(this, new GamerDragHandle(), QStringLiteral("backup_close_icon"));
     column->addWidget(top);
 
     auto *body = new QWidget;

@@ -1,6 +1,7 @@
 #include "ui/sheets/donation_screen.h"
 
 #include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -226,12 +227,8 @@ DonationScreen::DonationScreen(QWidget *parent) : QWidget(parent), m_state(new D
     setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea;
+    m_scroll = clear_scroll::area();
     m_scroll->setObjectName(QStringLiteral("donation_scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(kDonationPad, kDonationPad, kDonationPad, kDonationPad + 16);
@@ -241,8 +238,7 @@ DonationScreen::DonationScreen(QWidget *parent) : QWidget(parent), m_state(new D
     column->addWidget(paymentCardView());
     column->addWidget(thanksBox());
     column->addStretch(1);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turned it on
+    clear_scroll::setContent(m_scroll, content);
     outer->addWidget(m_scroll);
 
     connect(m_state, &DonationScreenState::changed, this, &DonationScreen::sync);

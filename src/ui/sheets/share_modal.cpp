@@ -2,11 +2,13 @@
 
 #include "core/l10n.h"
 #include "ui/band/sheet_grip.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
+#include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/qr_code.h"
 #include "ui/widgets/text_label.h"
@@ -172,14 +174,9 @@ ShareModal::ShareModal(ShareModalState::Fields fields, QWidget *parent)
     body->addWidget(linkCard());
     body->addWidget(qrCard(), 0, Qt::AlignHCenter);
     body->addWidget(actions());
-    m_scroll = new QScrollArea;
+    m_scroll = clear_scroll::area();
     m_scroll->setObjectName(QStringLiteral("share_body"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(m_body);
-    m_body->setAutoFillBackground(false); // setWidget turned it on
+    clear_scroll::setContent(m_scroll, m_body);
     // The scroll area keeps the body's layout changes to itself; the sheet's height follows them.
     m_body->installEventFilter(this);
     m_scroll->setParent(this);
@@ -227,10 +224,7 @@ QWidget *ShareModal::header()
     texts->addWidget(name);
     row->addLayout(texts, 1);
 
-    auto *closeIcon = new GlyphIcon(QStringLiteral("close_rounded"), 22, [] { return Hub::textDim(); });
-    closeIcon->setFixedSize(40, 40);
-    QWidget *close = paintedTapArea(closeIcon, [this] { closeHubSheet(this); }, 20);
-    close->setObjectName(QStringLiteral("share_close"));
+    QWidget *close = sheet_parts::closeButton(this, QStringLiteral("share_close"), 22, 40, 20);
     close->setToolTip(L10n::tr("Fechar", "Close", "Cerrar"));
     row->addWidget(close, 0, Qt::AlignVCenter);
     column->addLayout(row);

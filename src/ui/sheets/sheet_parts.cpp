@@ -1,13 +1,18 @@
 #include "ui/sheets/sheet_parts.h"
 
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
+#include "core/l10n.h"
 #include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
+#include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -40,14 +45,9 @@ QWidget *paragraphs(const QString &text, std::function<const TextStyle &()> styl
 
 QScrollArea *scrollBody(QWidget *body)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = clear_scroll::area();
     body->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, body);
     return scroll;
 }
 
@@ -76,6 +76,69 @@ void applyFieldLook(QWidget *field)
     pal.setColor(QPalette::Text, Hub::text());
     pal.setColor(QPalette::PlaceholderText, Hub::textDim());
     field->setPalette(pal);
+}
+
+QWidget *closeButton(QWidget *sheet, const QString &objectName, int glyph, int box, qreal radius)
+{
+    auto *icon = new GlyphIcon(QStringLiteral("close_rounded"), glyph, [] { return Hub::textDim(); });
+    icon->setFixedSize(box, box);
+    QWidget *close = paintedTapArea(icon, [sheet] { closeHubSheet(sheet); }, radius);
+    close->setObjectName(objectName);
+    return close;
+}
+
+QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin)
+{
+    auto *top = new QWidget(sheet);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(16, topMargin, 12, 4);
+    row->addSpacing(32);
+    row->addStretch(1);
+    row->addWidget(handle, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(closeButton(sheet, closeName));
+    return top;
+}
+
+SearchField searchField(QWidget *owner, bool isClan, const QString &namePrefix,
+                        std::function<void(const QString &)> onQuery)
+{
+    SearchField parts;
+    parts.edit = new QLineEdit;
+    parts.edit->setObjectName(namePrefix + QStringLiteral("_search"));
+    parts.edit->setFrame(false);
+    parts.box = fieldBox(parts.edit, [] { return Hub::accent(); });
+    auto *row = new QHBoxLayout(parts.box);
+    row->setContentsMargins(12, 11, 12, 11);
+    row->setSpacing(8);
+    row->addWidget(new GlyphIcon(QStringLiteral("search_rounded"), 18, [] { return Hub::textDim(); }));
+    auto applyLook = [edit = QPointer<QLineEdit>(parts.edit), isClan] {
+        if (!edit)
+            return;
+        applyFieldLook(edit);
+        edit->setPlaceholderText(isClan ? L10n::tr("Buscar clã por nome ou #tag...",
+                                                   "Search clan by name or #tag...",
+                                                   "Buscar clan por nombre o #tag...")
+                                        : L10n::tr("Buscar jogador por nome ou #tag...",
+                                                   "Search player by name or #tag...",
+                                                   "Buscar jugador por nombre o #tag..."));
+    };
+    applyLook();
+    QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, owner, applyLook);
+    QObject::connect(&UiEvents::instance(), &UiEvents::languageChanged, owner, applyLook);
+    row->addWidget(parts.edit, 1);
+    auto *clearIcon = new GlyphIcon(QStringLiteral("clear_rounded"), 16, [] { return Hub::textDim(); });
+    parts.clear = paintedTapArea(clearIcon, [edit = QPointer<QLineEdit>(parts.edit), onQuery] {
+        if (!edit)
+            return;
+        edit->clear();
+        onQuery(QString());
+    });
+    parts.clear->setObjectName(namePrefix + QStringLiteral("_clear"));
+    parts.clear->setVisible(false);
+    row->addWidget(parts.clear);
+    QObject::connect(parts.edit, &QLineEdit::textEdited, owner, onQuery);
+    return parts;
 }
 
 SheetFrame::SheetFrame(qreal maxShare, QWidget *parent) : QWidget(parent), m_maxShare(maxShare) {}

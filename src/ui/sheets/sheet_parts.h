@@ -1,8 +1,9 @@
 #pragma once
 
-// Pieces shared by the app's own sheets (backup, verified accounts): painted labels, the scrolling
-// body, the field box with its focus outline, and the frame that paints Hub::sheetDecoration and
-// asks for at most a share of the window's height.
+// Pieces shared by the app's own sheets (backup, verified accounts, accounts, compare, share):
+// painted labels, the scrolling body, the top bar with its close button, the search field, the field
+// box with its focus outline, and the frame that paints Hub::sheetDecoration and asks for at most a
+// share of the window's height.
 
 #include "ui/design/text_style.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 
 class PaintedBox;
+class QLineEdit;
 class QScrollArea;
 class TextLabel;
 
@@ -27,6 +29,22 @@ QColor withAlpha(QColor color, qreal alpha);
 PaintedBox *fieldBox(QWidget *field, std::function<QColor()> focusColor);
 // The field's font, text and hint colours from the palette in force.
 void applyFieldLook(QWidget *field);
+
+// The close icon in a round tap area that closes the sheet holding `sheet`.
+QWidget *closeButton(QWidget *sheet, const QString &objectName, int glyph = 20, int box = 32, qreal radius = 8);
+// The top bar of a sheet: the handle centred and the close button at the right.
+QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin = 10);
+
+// The search field of the picker sheets: a search icon, the line edit with the clan or player hint
+// (following palette and language) and a clear button, hidden until the owner shows it. Edits and
+// the clear button report the new text through onQuery.
+struct SearchField {
+    PaintedBox *box = nullptr;
+    QLineEdit *edit = nullptr;
+    QWidget *clear = nullptr;
+};
+SearchField searchField(QWidget *owner, bool isClan, const QString &namePrefix,
+                        std::function<void(const QString &)> onQuery);
 
 // The frame of a sheet: paints the sheet decoration (floating from 600 px) and asks for its top
 // and scrolling body's height, at most maxShare of the window.

@@ -7,6 +7,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/sheet_grip.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/animation.h"
 #include "ui/design/decoration.h"
@@ -52,12 +53,7 @@ TextLabel *filterCaption(std::function<QString()> text, QWidget *parent = nullpt
 
 QScrollArea *filterScroll()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
+    return clear_scroll::area();
 }
 
 // The 1-px outline under the header.
@@ -335,7 +331,7 @@ GlobalFilterSheet::GlobalFilterSheet(FilterState &filters, SavedTagsState &clans
     body->addWidget(apply);
     body->addStretch(1);
 
-    scroll->setWidget(m_body);
+    clear_scroll::setContent(scroll, m_body);
     column->addWidget(scroll, 1);
 
     connect(&m_filters, &FilterState::changed, this, &GlobalFilterSheet::sync);

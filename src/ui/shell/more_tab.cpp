@@ -5,6 +5,7 @@
 #include "ui/band/band_sheet.h"
 #include "ui/band/sheet_grip.h"
 #include "ui/components/cards.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/rows.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/app_text.h"
@@ -63,11 +64,7 @@ MoreTab::MoreTab(Actions actions, QWidget *parent) : QWidget(parent), m_actions(
     setObjectName(QStringLiteral("more_tab"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = clear_scroll::area(this);
     column->addWidget(m_scroll);
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { rebuild(); });
     rebuild();
@@ -77,7 +74,7 @@ void MoreTab::rebuild()
 {
     m_sideBySide = AppLayout::columnsOf(this) > 1;
     QWidget *old = m_scroll->takeWidget();
-    m_scroll->setWidget(buildContent(m_sideBySide));
+    clear_scroll::setContent(m_scroll, buildContent(m_sideBySide));
     if (old)
         old->deleteLater();
     m_built = true;

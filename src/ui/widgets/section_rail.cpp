@@ -1,5 +1,6 @@
 #include "ui/widgets/section_rail.h"
 
+#include "ui/components/clear_scroll.h"
 #include "ui/design/ui_events.h"
 #include "ui/shell/nav_item.h"
 
@@ -16,14 +17,9 @@ SectionRail::SectionRail(QList<RailSection> sections, int active, std::function<
     auto *outer = new QVBoxLayout(this);
     // The border's pixel on the right stays clear of the list.
     outer->setContentsMargins(insets.left(), st.padV + insets.top(), 1, st.padV + insets.bottom());
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = clear_scroll::area();
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -46,7 +42,7 @@ SectionRail::SectionRail(QList<RailSection> sections, int active, std::function<
         column->addStretch(1);
         m_items.append(item);
     }
-    scroll->setWidget(list);
+    clear_scroll::setContent(scroll, list);
     outer->addWidget(scroll);
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
 }

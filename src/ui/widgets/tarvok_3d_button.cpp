@@ -162,6 +162,11 @@ QColor Tarvok3DButton::currentLabelColor() const
     return m_onTap ? m_labelColor() : Hub::textDim();
 }
 
+std::optional<SurfaceLook> Tarvok3DButton::surfaceLook() const
+{
+    return SurfaceLook{SurfaceLook::Kind::box, targetFaceColor(), false, Hub::snapCardRadius(kRadius)};
+}
+
 QColor Tarvok3DButton::paintedFaceColor() const
 {
     const qreal t = m_fade->value();

@@ -5,6 +5,8 @@
 // disabled: a surfaceHi face with a textDim label, and presses are ignored. While pressed the face
 // darkens 12 % toward black; face colour and height changes fade over 90 ms. No haptics.
 
+#include "ui/design/surface_look.h"
+
 #include <QAbstractButton>
 
 #include <functional>
@@ -14,7 +16,7 @@ class AnimationController;
 class GlyphIcon;
 class TextLabel;
 
-class Tarvok3DButton : public QAbstractButton {
+class Tarvok3DButton : public QAbstractButton, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -83,6 +85,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    std::optional<SurfaceLook> surfaceLook() const override;
 
 protected:
     bool event(QEvent *event) override;

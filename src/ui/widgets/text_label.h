@@ -4,13 +4,14 @@
 // and text scale in force apply), its text either fixed or from a function re-read when the
 // language changes. Wraps at its width (height-for-width), at most maxLines lines, elided.
 
+#include "ui/design/surface_look.h"
 #include "ui/design/text_style.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class TextLabel : public QWidget {
+class TextLabel : public QWidget, public SurfaceLookSource {
     Q_OBJECT
 
 public:
@@ -30,6 +31,7 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    std::optional<SurfaceLook> surfaceLook() const override { return SurfaceLook{SurfaceLook::Kind::text, {}, false, 0}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,18 @@
+#pragma once
+
+// Scroll areas that paint nothing of their own, so that what lies under them shows through.
+// QScrollArea::setWidget turns the content's fill on, and the colour it would fill with is the one
+// the content inherits: under the main window that is its black. setContent keeps the fill off.
+
+class QScrollArea;
+class QWidget;
+
+namespace clear_scroll {
+
+// A frameless area that resizes its content to its width, with a transparent viewport and no
+// horizontal scroll bar.
+QScrollArea *area(QWidget *parent = nullptr);
+// Makes content the area's widget and keeps it transparent.
+void setContent(QScrollArea *area, QWidget *content);
+
+} // namespace clear_scroll

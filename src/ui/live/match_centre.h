@@ -1,0 +1,215 @@
+#pragma once
+
+// The match centre of a live war card: the momentum chart, a tab bar and the tab's content. Plays
+// lists every attack of both sides newest first, with the score after it and the change in win
+// chance; Lineup sets both rosters side by side by slot, the deciding player marked; Compare holds
+// the war's running statistics and the comparison of the two clans. The tab chosen for a clan is
+// remembered for the whole process (emptied by the app reset), so every card of that clan opens on
+// it. Before the first live war the same place shows the lineup placeholder.
+
+#include "data/engines/live_timeline.h"
+#include "data/engines/war_insight.h"
+#include "data/models/live_war.h"
+#include "ui/live/momentum_chart.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AnimationController;
+class LiveWarTracker;
+
+namespace match_centre {
+
+enum TabId { kPlaysTab = 0, kLineupTab = 1, kCompareTab = 2 };
+constexpr qreal kPlayRowHeight = 58;
+constexpr qreal kLineupRowHeight = 44;
+constexpr int kVisibleRows = 5;
+
+struct MatchTab {
+    std::optional<qint64> count;
+    int id = 0;
+    QString label;
+
+    // The label, or label, " · " and count.
+    QString text() const;
+    bool operator==(const MatchTab &) const = default;
+};
+
+// Plays (with its count) only once there is a play, then Lineup and Compare.
+QList<MatchTab> tabsOf(const live_timeline::LiveTimeline &timeline);
+// The remembered tab of the clan (0 without one), or the first tab when no tab has that id.
+int shownTab(const QList<MatchTab> &tabs, const QString &clanTag);
+
+// The process-wide tab memory, keyed by the clan tag exactly as the card got it.
+std::optional<int> rememberedTab(const QString &clanTag);
+void rememberTab(const QString &clanTag, int id);
+
+// "+N%" / "−N%" of a chance change, none without one or below 0.005 in magnitude.
+std::optional<QString> chanceChangeText(const std::optional<double> &change);
+// "#n name", "#n" without a known target, empty for a number below 1.
+QString targetLabel(const live_timeline::LivePlay &play);
+// The attacks-left line, none when none is left or the war ended.
+std::optional<QString> remainingText(const live_timeline::LiveTimeline &timeline, bool ended);
+QString keyBadge(live_timeline::KeyPlayKind kind);
+// The order number of the key play, none without one.
+std::optional<qint64> keyOrder(const live_timeline::LiveTimeline &timeline);
+
+// The first standing insight of kind "clutch" or "out" that names a player.
+std::optional<win_predictor::WarInsight> decisive(const QList<win_predictor::WarInsight> &standing);
+
+struct LineupRow {
+    qint64 slot = 0;
+    std::optional<LiveMember> clan;
+    std::optional<LiveMember> opponent;
+};
+// League wars number by list position, others by map position; a later member takes an earlier
+// one's slot. Ascending slots, both sides.
+QList<LineupRow> lineupRows(const LiveWar &war);
+
+// (attacks per member × team size, attacks used); none without a side, a war or a positive total.
+std::optional<std::pair<qint64, qint64>> attacksOf(const LiveWar *war, const LiveWarSide *side);
+
+// How many rows show and whether the thumb is forced: visible = 5 unless all show.
+struct ListBox {
+    int visible = 0;
+    qreal height = 0;
+    bool thumb = false;
+};
+ListBox listBox(qsizetype rows, qreal rowHeight, bool allRows, bool scrollForm);
+
+} // namespace match_centre
+
+// Empties what the live cards keep for the whole process (the match centre's tab per clan).
+void resetLiveWarMemory();
+
+class MatchCentre : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Form {
+        natural, // lists 5 rows high, scrolling inside
+        scroll,  // the content fills the height given and scrolls in it
+        full,    // every row, no scrolling (a maximised card being captured)
+    };
+    enum class Hit { tab, play, clanName, load, compare };
+
+    struct Options {
+        QString clanTag;
+        bool maximized = false;
+        std::function<void()> onCompare;
+        std::function<void(const LiveMember &)> onOpenPlayer;
+        // Paints the comparison strip into a box (nothing without a painter) and tells its height.
+        std::function<qreal(QPainter *, const QRectF &)> compareStrip;
+        // A tab was chosen: the card rebuilds.
+        std::function<void()> onChanged;
+    };
+
+    MatchCentre(LiveWarTracker &tracker, Options options, QWidget *parent = nullptr);
+    ~MatchCentre() override;
+
+    void setOptions(Options options);
+    void setForm(Form form);
+    Form form() const { return m_form; }
+    // Re-reads the tracker: the live war and the standing insights. The card calls it on every
+    // change of its tracker, before laying itself out.
+    void sync();
+    // While a capture is being saved the tab bar is hidden and keeps its space.
+    void setCapturing(bool capturing);
+
+    // The memo of the war's timeline: rebuilt only for a new live war object or a new history; the
+    // chances of a war with history are added on a worker (the scores show until then).
+    LiveTimelinePtr timelineOf(const std::shared_ptr<const LiveWar> &war);
+
+    // The placeholder is shown while no live war has been loaded.
+    bool showsPlaceholder() const;
+    int selectedTab() const { return m_selected; }
+    const QList<match_centre::MatchTab> &tabs() const { return m_tabs; }
+    MomentumChart *chart() const { return m_chart; }
+    // Rows of the current list and how many fit its box.
+    int listRows() const { return m_rowCount; }
+    const match_centre::ListBox &box() const { return m_box; }
+    bool thumbVisible() const;
+    qreal scrollOffset() const;
+    QRectF tabRect(int id) const;
+    QRectF hitRect(Hit hit, int index = 0) const;
+    QRectF contentRect() const { return m_content; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    // The whole centre in its full form (captures): its height, and painted into p at the origin.
+    int fullHeight(int width) const;
+    void paintFull(QPainter &p, qreal width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    struct HitRegion {
+        Hit hit;
+        int index;
+        QRectF rect;
+    };
+    struct Layout {
+        qreal height = 0;
+        QRectF chart;
+        QRectF tabs;
+        QRectF content;
+        QList<HitRegion> hits;
+    };
+
+    static QCoro::Task<void> buildWithChances(QPointer<MatchCentre> self, std::shared_ptr<const LiveWar> war,
+                                              int loads, AttackHistory history);
+    Layout run(QPainter *p, qreal w, qreal h, Form form, bool chartPainted) const;
+    qreal paintContent(QPainter *p, const QRectF &box, int tab, Form form, QList<HitRegion> *hits) const;
+    qreal paintPlays(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
+    qreal paintLineup(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
+    qreal paintCompare(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
+    qreal paintCompareColumn(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const;
+    qreal paintPlaceholder(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const;
+    void paintTabs(QPainter &p, const QRectF &track) const;
+    void noteList(Form form, const match_centre::ListBox &box, int rows) const;
+    void relayout();
+    void select(int id);
+    qreal &offsetOf(int tab);
+    qreal maxOffset() const;
+
+    LiveWarTracker &m_tracker;
+    Options m_options;
+    Form m_form = Form::natural;
+    bool m_capturing = false;
+    std::shared_ptr<const LiveWar> m_live;
+    QList<win_predictor::WarInsight> m_standing;
+    std::optional<win_predictor::WarInsight> m_decisive;
+    LiveTimelinePtr m_timeline;
+    std::shared_ptr<const LiveWar> m_timelineWar;
+    int m_timelineHistory = -1;
+    QList<match_centre::MatchTab> m_tabs;
+    int m_selected = match_centre::kLineupTab;
+    // The shown list's rows and box, noted by the pass of the current form.
+    mutable int m_rowCount = 0;
+    mutable match_centre::ListBox m_box;
+    qreal m_playsScroll = 0;
+    qreal m_rosterScroll = 0;
+    qreal m_compareScroll = 0;
+    mutable qreal m_compareContent = 0;
+    MomentumChart *m_chart = nullptr;
+    Layout m_layout;
+    QRectF m_content;
+    // The highlight's move between cells and the content's cross-fade on a tab change.
+    AnimationController *m_tabMove = nullptr;
+    int m_tabFrom = 0;
+    AnimationController *m_fade = nullptr;
+    QPixmap m_leaving;
+};

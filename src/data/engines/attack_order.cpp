@@ -244,7 +244,7 @@ ClanOrderAnalysis clanAnalysis(const QList<SlotAttack> &attacks, qint64 teamSize
             c.lastOrder.append(pick(i + 1, roster[i]->tag));
 
         const bool enough = roster.size() >= 2 && std::all_of(roster.begin(), roster.end(), [&](const SlotAttack *a) {
-                                return byPlayer.find(a->tag)->size() >= 3;
+                                return byPlayer.find(a->tag)->size() >= AttackOrder::kMinRosterAttacks;
                             });
         if (enough) {
             const std::size_t n = std::size_t(roster.size());

@@ -121,6 +121,9 @@ struct ClanOrderAnalysis {
 
 class AttackOrder {
 public:
+    // A suggestion needs this many attacks in the format from every roster player.
+    static constexpr qint64 kMinRosterAttacks = 3;
+
     static QList<SlotAttack> fromClanWars(const QList<RecentClanWar> &wars);
     static QList<SlotAttack> fromPlayerWars(const QString &playerTag, const QString &playerName,
                                             const QList<RecentPlayerWar> &wars);

@@ -456,10 +456,13 @@ QCoro::Task<void> WarRecapScreen::show(QWidget *context, RecentClanWar clanWar, 
                                        RecentPlayerWar playerWar, StatsRepository *repository)
 {
     QPointer<StatsRepository> repo(repository);
-    co_await HubPage::push(context, [clanWar = std::move(clanWar), playerName = std::move(playerName),
-                                     playerTag = std::move(playerTag), playerWar = std::move(playerWar), repo] {
+    // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+    std::function<QWidget *()> builder = [clanWar = std::move(clanWar), playerName = std::move(playerName),
+                                          playerTag = std::move(playerTag), playerWar = std::move(playerWar), repo] {
         return build(clanWar, playerName, playerTag, playerWar, repo);
-    });
+    };
+    QCoro::Task<QVariant> pushed = HubPage::push(context, std::move(builder));
+    co_await std::move(pushed);
 }
 
 QWidget *WarRecapScreen::build(RecentClanWar clanWar, QString playerName, QString playerTag,

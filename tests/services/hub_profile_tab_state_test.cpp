@@ -489,6 +489,12 @@ TEST_F(HubProfileTabStateTest, AWarMemberIsSavedHiddenOnceAndSelectedEitherWay)
     EXPECT_EQ(players.items()[1].tag, QStringLiteral("#LQ09"));
     EXPECT_FALSE(players.items()[1].shown);
     EXPECT_EQ(selected, (QStringList{QStringLiteral("#PQ22"), QStringLiteral("#LQ09")}));
+
+    // A member without a tag is neither saved nor opened.
+    s.openWarMember(QStringLiteral("  "));
+    s.openWarMember(QStringLiteral("#"));
+    EXPECT_EQ(players.items().size(), 2);
+    EXPECT_EQ(selected.size(), 2);
 }
 
 } // namespace hub_profile_tab_state_test

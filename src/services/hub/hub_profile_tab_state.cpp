@@ -327,6 +327,9 @@ QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
 void HubProfileTabState::openWarMember(const QString &tag)
 {
     const QString normalized = tag_form::request(tag);
+    // A member without a tag opens nobody.
+    if (normalized == QLatin1String("#"))
+        return;
     bool saved = false;
     for (const TagItem &item : m_deps.players.items())
         saved = saved || item.tag == normalized;
@@ -357,6 +360,17 @@ void HubProfileTabState::retryCurrent()
     Usage::instance().action(QStringLiteral("retry"), m_deps.isClan ? QStringLiteral("clan") : QStringLiteral("player"));
     m_loadKey.clear();
     load(*tag, true);
+    emit loadRestarted();
+}
+
+void HubProfileTabState::reloadAfterEdit()
+{
+    const std::optional<QString> tag = m_deps.tags.activeTag();
+    if (!m_mounted || !tag)
+        return;
+    load(*tag, true);
+    if (m_compareTag)
+        loadCompare(*m_compareTag, true);
     emit loadRestarted();
 }
 

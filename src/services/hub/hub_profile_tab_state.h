@@ -171,6 +171,9 @@ public:
 
     // Retry of the active tag: a forced load under a cleared key (nothing without an active tag).
     void retryCurrent();
+    // After an edit on a page opened from the hub: while the tab stands, a forced load of the
+    // active tag, and of the compared side while comparing.
+    void reloadAfterEdit();
 
     // --- Player clans prompt (player hub).
     // Shows the sheet and resolves with the chosen tags, or none when it was dismissed.

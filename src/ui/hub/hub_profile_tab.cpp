@@ -1,11 +1,13 @@
 #include "ui/hub/hub_profile_tab.h"
 
 #include "services/home_shell_state.h"
+#include "data/repositories/stats_repository.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
 #include "ui/hub/profile_content.h"
+#include "ui/hub/war_detail_screen.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/usage_screen.h"
 
@@ -108,6 +110,23 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
     ProfileEnv env;
     env.isClan = m_isClan;
     env.filters = &m_shell.filters();
+    QPointer<HubProfileTab> self(this);
+    QPointer<StatsRepository> repository(&m_shell.repository());
+    env.wars.openWarDetail = [self, state, repository, name = data.name, tag = data.tag](const WarLine &line) {
+        if (!self || !state || !repository)
+            return;
+        WarDetailOptions options;
+        options.clanWar = line.clanWar;
+        options.onSelectPlayer = [state](const QString &memberTag) {
+            if (state)
+                state->openWarMember(memberTag);
+        };
+        options.onUpdated = [state] {
+            if (state)
+                state->reloadAfterEdit();
+        };
+        WarDetailScreen::show(self, line.playerWar, *repository, name, tag, std::move(options));
+    };
     env.staleNotice = [state]() -> QWidget * {
         if (!state || !state->staleSince())
             return nullptr;

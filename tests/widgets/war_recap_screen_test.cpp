@@ -1,6 +1,7 @@
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "core/time/clock.h"
+#include "data/repositories/stats_repository.h"
 #include "support/overlay_window.h"
 #include "support/recorded_usage.h"
 #include "ui/capture/chart_capture.h"
@@ -9,6 +10,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/hub/chart_capture_scope.h"
+#include "ui/hub/war_detail_screen.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
@@ -107,7 +109,7 @@ protected:
                          RecentPlayerWar playerWar = recapPlayerWar(2, 3))
     {
         showWindow(size);
-        m_task.emplace(WarRecapScreen::show(content, war, QStringLiteral("Ana"), playerTag, playerWar, nullptr));
+        m_task.emplace(WarRecapScreen::show(content, war, QStringLiteral("Ana"), playerTag, playerWar, &m_repository));
         settle();
         auto *screen = host->findChild<WarRecapScreen *>();
         EXPECT_NE(screen, nullptr);
@@ -150,6 +152,7 @@ protected:
 
     KeepingShare m_share;
     ManualClock m_clock;
+    StatsRepository m_repository;
     std::optional<QCoro::Task<void>> m_task;
     QString m_lang;
 };
@@ -328,6 +331,25 @@ TEST_F(WarRecapScreenTest, TheCloseButtonEndsThePageAndItsFuture)
     settle();
     EXPECT_TRUE(m_task->isReady());
     EXPECT_EQ(host->findChild<WarRecapScreen *>(), nullptr);
+}
+
+TEST_F(WarRecapScreenTest, TheDetailsButtonOpensThePlayersWarAboveTheRecap)
+{
+    RecentPlayerWar playerWar = recapPlayerWar(2, 1);
+    playerWar.warKey = QStringLiteral("K-1");
+    WarRecapScreen *screen = open(recapWar({recapMember("#A1", "Bia", 2, 5, 90.0)}), "#A1", {360, 740}, playerWar);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->detailsButton()->isVisible());
+    EXPECT_EQ(screen->detailsButton()->toolTip(), QStringLiteral("War details"));
+    clickAt(screen->detailsButton(), screen->detailsButton()->rect().center());
+    auto *detail = host->findChild<WarDetailScreen *>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->state()->isClanView());
+    ASSERT_TRUE(detail->state()->playerWar().has_value());
+    EXPECT_EQ(detail->state()->playerWar()->warKey, QStringLiteral("K-1"));
+    // The recap stays beneath, and the detail page is the top layer.
+    EXPECT_NE(host->findChild<WarRecapScreen *>(), nullptr);
+    EXPECT_TRUE(host->topLayer()->isAncestorOf(detail));
 }
 
 } // namespace war_recap_screen_test

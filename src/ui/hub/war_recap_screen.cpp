@@ -8,6 +8,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/chart_capture_scope.h"
+#include "ui/hub/war_detail_screen.h"
 #include "ui/hub/war_recap_cards.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/color_mix.h"
@@ -45,12 +46,6 @@ constexpr int kRecapDotWide = 22;
 constexpr int kRecapDotGap = 6;
 constexpr int kRecapDotsHitHeight = 24;
 constexpr qreal kRecapButtonRadius = 14;
-
-WarRecapScreen::DetailOpener &recapDetailOpener()
-{
-    static WarRecapScreen::DetailOpener opener;
-    return opener;
-}
 
 // The page area under the header: fills itself with the animated tint.
 class RecapContent : public QWidget {
@@ -433,7 +428,8 @@ WarRecapScreen::WarRecapScreen(RecentClanWar clanWar, QString playerName, QStrin
     details->setObjectName(QStringLiteral("war-recap-details"));
     recapSetTooltip(details, [] { return L10n::tr("Detalhes da guerra", "War details", "Detalles de la guerra"); });
     m_details = details;
-    details->setVisible(bool(recapDetailOpener()));
+    // The detail page needs the repository; the product always hands one in.
+    details->setVisible(repository != nullptr);
     buttons->addWidget(details);
     controls->addLayout(buttons);
     column->addWidget(m_controls);
@@ -475,11 +471,6 @@ QWidget *WarRecapScreen::build(RecentClanWar clanWar, QString playerName, QStrin
     usage->setLoading(false);
     usage->setResult(QStringLiteral("ok"));
     return usage;
-}
-
-void WarRecapScreen::setDetailOpener(DetailOpener opener)
-{
-    recapDetailOpener() = std::move(opener);
 }
 
 void WarRecapScreen::go(int i)
@@ -545,8 +536,9 @@ void WarRecapScreen::setBusy(bool busy)
 
 void WarRecapScreen::openDetail()
 {
-    if (DetailOpener &opener = recapDetailOpener())
-        opener(this, m_state.playerWar(), m_repository, m_state.playerName(), m_state.playerTag());
+    // The player view: the player's war only, no clan war and no callbacks; above the recap.
+    if (m_repository)
+        WarDetailScreen::show(this, m_state.playerWar(), *m_repository, m_state.playerName(), m_state.playerTag());
 }
 
 void WarRecapScreen::paintEvent(QPaintEvent *)

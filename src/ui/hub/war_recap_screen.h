@@ -46,10 +46,6 @@ public:
     static constexpr qreal kPreviousZoneShare = 0.35;
     static constexpr int kButtonHeight = 52;
 
-    // Opens the war's detail page in the player view above the recap.
-    using DetailOpener = std::function<void(QWidget *context, const RecentPlayerWar &war, StatsRepository *repository,
-                                            const QString &name, const QString &tag)>;
-
     WarRecapScreen(RecentClanWar clanWar, QString playerName, QString playerTag, RecentPlayerWar playerWar,
                    StatsRepository *repository, QWidget *parent = nullptr);
     ~WarRecapScreen() override;
@@ -61,9 +57,6 @@ public:
     // The page inside its usage screen, reported active, not loading, result "ok".
     static QWidget *build(RecentClanWar clanWar, QString playerName, QString playerTag, RecentPlayerWar playerWar,
                           StatsRepository *repository);
-
-    // The details button's action; the war detail page when none is set.
-    static void setDetailOpener(DetailOpener opener);
 
     const WarRecapScreenState &state() const { return m_state; }
     // Shows card i, clamped; the page changes colour and the cards cross-fade.

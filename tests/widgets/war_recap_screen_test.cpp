@@ -350,6 +350,12 @@ TEST_F(WarRecapScreenTest, TheDetailsButtonOpensThePlayersWarAboveTheRecap)
     // The recap stays beneath, and the detail page is the top layer.
     EXPECT_NE(host->findChild<WarRecapScreen *>(), nullptr);
     EXPECT_TRUE(host->topLayer()->isAncestorOf(detail));
+    // Closing the detail page comes back to the recap.
+    ASSERT_TRUE(host->dismissTop());
+    settle();
+    EXPECT_EQ(host->findChild<WarDetailScreen *>(), nullptr);
+    EXPECT_TRUE(host->topLayer()->isAncestorOf(screen));
+    EXPECT_FALSE(m_task->isReady());
 }
 
 } // namespace war_recap_screen_test

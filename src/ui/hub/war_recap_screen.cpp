@@ -384,12 +384,11 @@ WarRecapScreen::WarRecapScreen(RecentClanWar clanWar, QString playerName, QStrin
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QString());
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     auto *stage = new RecapStage(m_swap);
-    stage->setAutoFillBackground(false);
     m_stage = stage;
     m_scroll->setWidget(stage);
+    // setWidget turns the fill on; the card lies on the page's tint.
+    stage->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
     m_previous = new RecapTapZone([] { return L10n::tr("Cartão anterior", "Previous card", "Tarjeta anterior"); },
                                   m_scroll, m_cardArea);

@@ -2,6 +2,7 @@
 
 #include "core/async/wait_at_most.h"
 #include "core/tag_form.h"
+#include "data/engines/live_recap.h"
 #include "data/engines/player_metrics.h"
 #include "data/models/schedule.h"
 #include "data/repositories/stats_repository.h"
@@ -393,6 +394,14 @@ void NowTabState::openWar(const QString &clanTag)
 {
     if (m_deps.onOpenLiveWar)
         m_deps.onOpenLiveWar(clanTag);
+}
+
+void NowTabState::openLiveRecap(const LiveWar &war)
+{
+    if (!m_playerTag || !m_deps.onOpenRecap)
+        return;
+    const live_recap::LiveRecap recap = live_recap::LiveRecap::build(war, m_clanName, m_clanTag, *m_playerTag);
+    m_deps.onOpenRecap(recap.clanWar, playerName(), *m_playerTag, recap.playerWar);
 }
 
 QString NowTabState::playerName() const

@@ -10,6 +10,8 @@
 #include "core/time/clock.h"
 #include "data/models/live_war.h"
 #include "data/models/profiles.h"
+#include "data/models/recent_clan_war.h"
+#include "data/models/recent_player_war.h"
 #include "services/now/now_rules.h"
 
 #include <QCoroTask>
@@ -32,6 +34,10 @@ struct NowTabDeps {
     Usage *usage = nullptr; // Usage::instance() when none is given
     // Opens the live view of a clan's war.
     std::function<void(const QString &clanTag)> onOpenLiveWar;
+    // Opens the recap of an ended war for the player (name, tag).
+    std::function<void(const RecentClanWar &clanWar, const QString &playerName, const QString &playerTag,
+                       const RecentPlayerWar &playerWar)>
+        onOpenRecap;
 };
 
 class NowTabState : public QObject {
@@ -70,6 +76,9 @@ public:
     void onWidgetRequest(const QString &kind);
     void runPendingWidget();
     void openWar(const QString &clanTag);
+    // With a player tag: the recap of the ended war for the active player, built from the war, the
+    // clan's name and tag and the player's tag; nothing without a player tag.
+    void openLiveRecap(const LiveWar &war);
     QString playerName() const;
 
     // --- Fields ---

@@ -15,6 +15,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
+#include "ui/hub/war_recap_screen.h"
 #include "ui/now/now_cards.h"
 #include "ui/now/swipe_pager.h"
 #include "ui/widgets/glyph_icon.h"
@@ -86,6 +87,12 @@ NowTab::NowTab(HomeShellState &shell, QWidget *parent)
                         if (shellGuard)
                             shellGuard->openLiveWar(tag);
                     }};
+    const QPointer<NowTab> self(this);
+    deps.onOpenRecap = [self, shellGuard](const RecentClanWar &clanWar, const QString &name, const QString &tag,
+                                          const RecentPlayerWar &playerWar) {
+        if (self && shellGuard)
+            auto opened = WarRecapScreen::show(self, clanWar, name, tag, playerWar, &shellGuard->repository());
+    };
     m_state = new NowTabState(std::move(deps), this);
     // The band starts folded.
     band_fold::Options foldOptions;
@@ -345,8 +352,12 @@ QWidget *NowTab::buildBand(bool wide)
     };
     if (clanTag.isEmpty()) {
         in.onOpen = in.onOpenLive;
-    } else if (!(in.war && now_rules::isEndedState(*in.war))) {
-        // An ended war would open its recap, which this build does not have: that card takes no tap.
+    } else if (in.war && now_rules::isEndedState(*in.war)) {
+        in.onOpen = [state, war = *in.war] {
+            if (state)
+                state->openLiveRecap(war);
+        };
+    } else {
         in.onOpen = [state, clanTag] {
             if (state)
                 state->openWar(clanTag);

@@ -1,7 +1,7 @@
 #include "ui/hub/hub_profile_tab.h"
 
-#include "services/home_shell_state.h"
 #include "data/repositories/stats_repository.h"
+#include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"

@@ -12,6 +12,7 @@
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/live/live_header_controls.h"
+#include "ui/live/live_mosaic.h"
 #include "ui/live/live_overlay.h"
 #include "ui/live/live_overlay_content.h"
 #include "ui/live/live_war_card.h"
@@ -31,6 +32,8 @@ using namespace shelltest;
 using testsupport::spinUntil;
 
 const QString kWarClan = QStringLiteral("#2PQ8");
+// The sample service's other clan in battle.
+const QString kSecondWarClan = QStringLiteral("#8V0YCVG8");
 
 class LiveOverlayFlowTest : public ShellFixture {
 protected:
@@ -47,6 +50,11 @@ protected:
     void TearDown() override
     {
         ShellFixture::TearDown();
+        // The cards' reads still under way end as failures once the client goes; their coroutines
+        // finish on the event loop.
+        session.repository.reset();
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(5);
         StatsCacheManager::resetForTesting();
         app_paths::setAppSupportDirForTesting(QString());
         L10n::setLang(QStringLiteral("pt"));
@@ -55,8 +63,10 @@ protected:
     HubProfileTab *clanTab() const { return qobject_cast<HubProfileTab *>(shell->tabContent(HomeShellState::kClanTab)); }
 
     // The shell on the Clan tab with the war clan saved, once the scan has found its war.
-    HubProfileTab *openWithLiveWar()
+    HubProfileTab *openWithLiveWar(bool secondWar = false)
     {
+        if (secondWar)
+            session.clanTags->add(kSecondWarClan, QStringLiteral("Storm"));
         session.clanTags->add(kWarClan, QStringLiteral("Sample"));
         open(900, 700, true);
         state().selectTab(HomeShellState::kClanTab);
@@ -65,9 +75,9 @@ protected:
         EXPECT_NE(t, nullptr);
         if (!t || !t->state().liveHub())
             return nullptr;
-        EXPECT_TRUE(spinUntil([this, t] {
+        EXPECT_TRUE(spinUntil([this, t, secondWar] {
             scheduler.runDue();
-            return !t->state().liveHub()->liveEntries().isEmpty();
+            return t->state().liveHub()->liveEntries().size() >= (secondWar ? 2 : 1);
         }));
         // The shell hears of the war after the frame (on the test's scheduler).
         EXPECT_TRUE(spinUntil([this] {
@@ -135,10 +145,16 @@ TEST_F(LiveOverlayFlowTest, OpeningLiveModeCoversThePageAndClosingItShowsThePage
 
 TEST_F(LiveOverlayFlowTest, TheShellsRequestForOneWarOpensLiveModeOnThatWarMaximised)
 {
-    HubProfileTab *t = openWithLiveWar();
+    // A single war always shows as the single card; maximising needs two.
+    HubProfileTab *t = openWithLiveWar(true);
     ASSERT_NE(t, nullptr);
     LiveHubState &hub = *t->state().liveHub();
-    const QString key = live_scan::liveKeyOf(hub.liveEntries().first());
+    QString key;
+    for (const LiveEntry &entry : hub.liveEntries()) {
+        if (entry.tag == kWarClan)
+            key = live_scan::liveKeyOf(entry);
+    }
+    ASSERT_FALSE(key.isEmpty());
     state().openLiveWar(kWarClan);
     settle();
     EXPECT_TRUE(state().liveMode());
@@ -187,7 +203,18 @@ TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusBut
     ASSERT_NE(layers->content(), nullptr);
     EXPECT_TRUE(layers->content()->fitting()) << "two wars or more, none maximised: live-fit";
     EXPECT_EQ(layers->content()->layoutSwitch()->key(), QStringLiteral("live-fit"));
-    EXPECT_GE(layers->content()->findChildren<LiveWarCard *>().size(), 1);
+    // A fresh board has two empty squares, each listing the wars to place; a pick fills one.
+    QList<LiveMosaicSquare *> squares = layers->content()->findChildren<LiveMosaicSquare *>();
+    ASSERT_EQ(squares.size(), 2);
+    EXPECT_TRUE(layers->content()->findChildren<LiveWarCard *>().isEmpty());
+    ASSERT_FALSE(squares.first()->options().isEmpty());
+    LiveMosaicOption *option = squares.first()->options().first();
+    const QString placed = live_scan::liveKeyOf(option->entry());
+    QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+    settle();
+    ASSERT_FALSE(hub.board().liveSlots().isEmpty());
+    EXPECT_EQ(hub.board().liveSlots().first(), std::optional<QString>(placed));
+    EXPECT_TRUE(spinUntil([&] { return !layers->content()->findChildren<LiveWarCard *>().isEmpty(); }));
     layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-mosaic.png")));
 
     // The header shows the focus button from two wars on; a click turns focus mode on.

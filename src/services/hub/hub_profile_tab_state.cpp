@@ -234,9 +234,9 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
         QCoro::Task<ClanSummary> summaryTask = source.clanSummary(r.tag, r.period, options);
         const ClanSummary summary = co_await std::move(summaryTask);
         const std::optional<ClanProfile> profile = co_await std::move(profileTask);
-        if (!isComparison) {
-            if (stands(self))
-                self->m_staleSince = source.staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
+        // A state gone while the summary was read asks for nothing more: its source may be gone too.
+        if (!isComparison && stands(self)) {
+            self->m_staleSince = source.staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
             ClanPerformanceOptions po;
             po.clanTags = clanTags;
             po.modality = r.modality;
@@ -261,9 +261,8 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
     QCoro::Task<PlayerSummary> summaryTask = source.playerSummary(r.tag, r.period, options);
     const PlayerSummary summary = co_await std::move(summaryTask);
     const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
-    if (!isComparison) {
-        if (stands(self))
-            self->m_staleSince = source.staleSince(QStringList{r.tag});
+    if (!isComparison && stands(self)) {
+        self->m_staleSince = source.staleSince(QStringList{r.tag});
         PlayerPerformanceOptions po;
         po.clanTags = clanTags;
         po.modality = r.modality;

@@ -50,11 +50,6 @@ protected:
     void TearDown() override
     {
         ShellFixture::TearDown();
-        // The cards' reads still under way end as failures once the client goes; their coroutines
-        // finish on the event loop.
-        session.repository.reset();
-        for (int i = 0; i < 20; ++i)
-            QTest::qWait(5);
         StatsCacheManager::resetForTesting();
         app_paths::setAppSupportDirForTesting(QString());
         L10n::setLang(QStringLiteral("pt"));

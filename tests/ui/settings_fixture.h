@@ -66,8 +66,17 @@ protected:
     void TearDown() override
     {
         app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        // Reads still under way (the live scan's among them) end as failures once the client goes;
+        // their coroutines finish on the event loop.
+        // A read waiting to retry waits on the manual scheduler: time moves on until it gives up.
+        session.repository.reset();
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 20; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            scheduler.advance(2000);
+        }
         AlignedTicker::resetInstancesForTests();
         AnimationDriver::setManualTimeForTesting(false);
         motion::setReducedOverride(std::nullopt);

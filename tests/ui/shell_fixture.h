@@ -79,8 +79,14 @@ protected:
     void TearDown() override
     {
         window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        // Reads still under way (the live scan's among them) end as failures once the client goes;
+        // their coroutines finish on the event loop.
+        // A read waiting to retry waits on the manual scheduler: time moves on until it gives up.
+        session.repository.reset();
+        for (int round = 0; round < 3; ++round) {
+            drainEvents();
+            scheduler.advance(2000);
+        }
         // The tickers' pending ticks belong to the manual scheduler, which goes with the fixture.
         AlignedTicker::resetInstancesForTests();
         AnimationDriver::setManualTimeForTesting(false);
@@ -115,6 +121,14 @@ protected:
     }
 
     HomeShellState &state() const { return shell->state(); }
+
+    static void drainEvents()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
 
     static void settle()
     {

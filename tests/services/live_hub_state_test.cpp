@@ -418,4 +418,58 @@ TEST_F(LiveHubStateTest, AStreamedLiveMatchMatchesTheClanByNameWhateverCaseAndSp
     EXPECT_FALSE(hub.streamMatchFor(QStringLiteral("Red Fox")));
 }
 
+TEST_F(LiveHubStateTest, AnEndedWarOffersItsRecapOnlyToTheActivePlayerWhoFoughtForTheClan)
+{
+    save("#2PPY", "Alpha");
+    wars.insert("#2PPY", liveWar("#2PPY", "#YYY", "inWar"));
+    LiveHubState &hub = started();
+    ASSERT_EQ(hub.liveEntries().size(), 1);
+    const LiveCardSpec spec = hub.liveCardFor(entryOf(hub, "#2PPY"));
+    ASSERT_TRUE(spec.canRecap && spec.onOpenRecap);
+    struct Opened {
+        RecentClanWar clanWar;
+        QString name, tag;
+        RecentPlayerWar playerWar;
+    };
+    QList<Opened> opened;
+    hub.setRecapOpener([&](const RecentClanWar &clanWar, const QString &name, const QString &tag,
+                           const RecentPlayerWar &playerWar) { opened.append({clanWar, name, tag, playerWar}); });
+
+    LiveWar war = liveWar("#2PPY", "#YYY", "warEnded");
+    LiveMember own;
+    own.tag = QStringLiteral("#P2Q");
+    own.name = QStringLiteral("Nia");
+    war.clan.members = {own};
+    LiveMember foe;
+    foe.tag = QStringLiteral("#L8Q");
+    war.opponent.members = {foe};
+
+    // No saved player; then one who fought for the other side: no recap.
+    EXPECT_FALSE(spec.canRecap(war));
+    ASSERT_TRUE(players.add(QStringLiteral("#L8Q"), QStringLiteral("Foe")));
+    players.select(QStringLiteral("#L8Q"));
+    EXPECT_FALSE(spec.canRecap(war));
+    spec.onOpenRecap(war);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // The active player fought for the clan, his tag written in another case and without "#".
+    ASSERT_TRUE(players.add(QStringLiteral("p2q"), QStringLiteral("Nia")));
+    players.select(tag_form::request(QStringLiteral("p2q")));
+    ASSERT_TRUE(players.activeItem().has_value());
+    EXPECT_TRUE(spec.canRecap(war));
+    spec.onOpenRecap(war);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().name, QStringLiteral("Nia"));
+    EXPECT_EQ(tag_form::request(opened.first().tag), QStringLiteral("#P2Q"));
+    EXPECT_EQ(opened.first().clanWar.state, QStringLiteral("WAR_ENDED"));
+    EXPECT_EQ(opened.first().playerWar.warKey, opened.first().clanWar.warKey);
+
+    // A floating-window card offers no recap at all.
+    LiveCardOptions pip;
+    pip.pip = true;
+    const LiveCardSpec floating = hub.liveCardFor(entryOf(hub, "#2PPY"), pip);
+    EXPECT_FALSE(floating.canRecap);
+    EXPECT_FALSE(floating.onOpenRecap);
+}
+
 } // namespace live_hub_state_test

@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
+#include "data/engines/live_recap.h"
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "services/live/live_war_source.h"
@@ -153,6 +154,11 @@ LiveCardSpec LiveHubState::liveCardFor(const LiveEntry &entry, const LiveCardOpt
         if (self)
             self->openLivePlayer(clanTag, clanName, member);
     };
+    spec.canRecap = [self](const LiveWar &war) { return self && self->recapPlayer(war).has_value(); };
+    spec.onOpenRecap = [self, clanTag, clanName](const LiveWar &war) {
+        if (self)
+            self->openLiveRecap(clanTag, clanName, war);
+    };
     if (!row.opponentTag.trimmed().isEmpty()) {
         const QString opponentTag = row.opponentTag;
         const QString opponentName = row.opponentName;
@@ -168,6 +174,28 @@ LiveCardSpec LiveHubState::liveCardFor(const LiveEntry &entry, const LiveCardOpt
         };
     }
     return spec;
+}
+
+std::optional<TagItem> LiveHubState::recapPlayer(const LiveWar &war) const
+{
+    const std::optional<TagItem> player = m_deps.players.activeItem();
+    if (!player)
+        return std::nullopt;
+    const QString tag = tag_form::request(player->tag);
+    for (const LiveMember &member : war.clan.members) {
+        if (tag_form::request(member.tag) == tag)
+            return player;
+    }
+    return std::nullopt;
+}
+
+void LiveHubState::openLiveRecap(const QString &clanTag, const QString &clanName, const LiveWar &war)
+{
+    const std::optional<TagItem> player = recapPlayer(war);
+    if (!player || !m_recapOpener)
+        return;
+    const live_recap::LiveRecap recap = live_recap::LiveRecap::build(war, clanName, clanTag, player->tag);
+    m_recapOpener(recap.clanWar, player->name.isEmpty() ? player->tag : player->name, player->tag, recap.playerWar);
 }
 
 QCoro::Task<void> LiveHubState::openLiveClan(QString tag, QString name)

@@ -8,11 +8,13 @@
 // Event-loop thread only.
 
 #include "data/models/live_war.h"
+#include "data/models/recent_player_war.h"
 #include "data/models/schedule.h"
 #include "services/live/live_board_state.h"
 #include "services/live/live_score.h"
 #include "services/live/live_war_scan.h"
 #include "services/live/live_war_tracker.h"
+#include "state/tag_item.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -65,7 +67,14 @@ struct LiveCardSpec {
     std::function<void()> onOpenOpponent;
     std::function<void()> onCompare;
     std::function<void(const LiveMember &)> onOpenPlayer;
+    // Whether an ended war has a recap for the active player, and opening it.
+    std::function<bool(const LiveWar &)> canRecap;
+    std::function<void(const LiveWar &)> onOpenRecap;
 };
+
+// Shows the war recap: the clan war, the player's name and tag, and the player's war.
+using LiveRecapOpener = std::function<void(const RecentClanWar &, const QString &name, const QString &tag,
+                                           const RecentPlayerWar &)>;
 
 struct LiveHubDeps {
     HubProfileTabState &tab;
@@ -109,6 +118,12 @@ public:
     QCoro::Task<void> openLiveClan(QString tag, QString name);
     QCoro::Task<void> openLivePlayer(QString clanTag, QString clanName, LiveMember member);
     void openLiveWarOf(const QString &clanTag);
+    // The active saved player when he fought in the war for the own clan; none otherwise.
+    std::optional<TagItem> recapPlayer(const LiveWar &war) const;
+    // Builds the recap of the ended war for that player and hands it to the opener; nothing
+    // without such a player or an opener.
+    void openLiveRecap(const QString &clanTag, const QString &clanName, const LiveWar &war);
+    void setRecapOpener(LiveRecapOpener opener) { m_recapOpener = std::move(opener); }
     // The card's board memory of a received war: bumps liveTick when the stars changed.
     void onLive(const QString &liveKey, const LiveWar &war);
 
@@ -157,6 +172,7 @@ private:
     bool m_visible = true;
     bool m_overlayCovers = false;
     std::optional<UpcomingMatch> m_liveMatch;
+    LiveRecapOpener m_recapOpener;
     QHash<QString, double> m_pipHeights;
     bool m_pipHeightsPortrait = false;
     QList<QMetaObject::Connection> m_connections;

@@ -8,6 +8,7 @@
 #include "ui/hub/player_clans_sheet.h"
 #include "ui/hub/profile_content.h"
 #include "ui/hub/war_detail_screen.h"
+#include "ui/hub/war_recap_screen.h"
 #include "ui/live/live_overlay_content.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/usage_screen.h"
@@ -81,6 +82,11 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
             if (body)
                 body->setHeld(held);
         }, this);
+        hub->setRecapOpener([self, shellGuard](const RecentClanWar &clanWar, const QString &name, const QString &tag,
+                                               const RecentPlayerWar &playerWar) {
+            if (self && shellGuard)
+                auto opened = WarRecapScreen::show(self, clanWar, name, tag, playerWar, &shellGuard->repository());
+        });
         m_state->startLive();
     }
 }

@@ -22,6 +22,8 @@ LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, 
     form.onToggleMaximize = spec.onToggleMaximize;
     form.onCompare = spec.onCompare;
     form.onOpenPlayer = spec.onOpenPlayer;
+    form.canRecap = spec.canRecap;
+    form.onOpenRecap = spec.onOpenRecap;
     form.feed = spec.feed;
     auto *card = new LiveWarCard(*tracker, source, std::move(form), parent);
     QObject::connect(card, &QObject::destroyed, [tracker] { delete tracker; });

@@ -8,6 +8,7 @@
 #include "core/tag_form.h"
 #include "data/api_exception.h"
 #include "services/home_shell_state.h"
+#include "services/hub/private_war_log_text.h"
 #include "services/usage/usage.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
@@ -19,14 +20,6 @@
 namespace {
 
 const QString kCompareNullPart = QStringLiteral("null");
-
-QString privateWarLogText(const QString &name)
-{
-    return L10n::tr(QStringLiteral("O registro de guerra de %1 está privado."),
-                    QStringLiteral("The war log of %1 is private."),
-                    QStringLiteral("El registro de guerra de %1 es privado."))
-        .arg(name);
-}
 
 bool storeHolds(const SavedTagsState &store, const QString &tag)
 {

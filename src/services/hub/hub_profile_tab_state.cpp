@@ -7,6 +7,7 @@
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "services/home_shell_state.h"
+#include "services/hub/private_war_log_text.h"
 #include "services/live/live_hub_state.h"
 #include "services/live/live_war_source.h"
 #include "state/filter_state.h"
@@ -333,11 +334,7 @@ QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
     } catch (const ApiException &e) {
         if (e.statusCode() == 403) {
             if (stands(self))
-                emit self->snackBarRequested(L10n::tr(QStringLiteral("O registro de guerra de %1 está privado."),
-                                                      QStringLiteral("The war log of %1 is private."),
-                                                      QStringLiteral("El registro de guerra de %1 es privado."))
-                                                 .arg(name),
-                                             kNoticeMs);
+                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
             co_return;
         }
     } catch (...) {

@@ -20,6 +20,7 @@ ScoreTicker::ScoreTicker(QObject *owner, std::function<void()> changed)
 void ScoreTicker::setSpan(QList<Run> span)
 {
     m_span = std::move(span);
+    m_copy = QPixmap();
     m_runWidths.clear();
     qreal w = 0;
     qreal h = 0;
@@ -83,8 +84,24 @@ void ScoreTicker::paint(QPainter &p, const QRectF &box) const
     p.setClipRect(box, Qt::IntersectClip);
     const qreal step = m_size.width() + kGap;
     const qreal y = box.top() + (box.height() - m_size.height()) / 2;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (m_copy.isNull() || m_copy.devicePixelRatioF() != ratio) {
+        const QSize pixels(int(std::ceil((m_size.width() + 1) * ratio)), int(std::ceil(m_size.height() * ratio)));
+        if (pixels.isEmpty()) {
+            p.restore();
+            return;
+        }
+        QPixmap copy(pixels);
+        copy.setDevicePixelRatio(ratio);
+        copy.fill(Qt::transparent);
+        QPainter painter(&copy);
+        painter.setRenderHints(p.renderHints());
+        paintCopy(painter, 0, 0);
+        painter.end();
+        m_copy = std::move(copy);
+    }
     qreal x = box.left() - offset(elapsed(), m_size.width());
     for (int i = 0; i < copies(box.width(), m_size.width()); ++i, x += step)
-        paintCopy(p, x, y);
+        p.drawPixmap(QPointF(x, y), m_copy);
     p.restore();
 }

@@ -3,12 +3,13 @@
 // One line of rich text scrolling endlessly to the left at 40 px a second: copies of the text stand
 // in a row, each followed by a 48 px gap, enough of them to cover the space, and the row moves left
 // by (elapsed × 40) modulo (text width + 48), so that each copy takes the place of the one before
-// it without a jump. The text is measured when it is set, never on a frame; a frame only moves the
-// row. A plain view: its host paints it into a box and repaints that box on every change.
+// it without a jump. The text is measured when it is set and drawn once into a picture on the next
+// paint, never shaped on a frame; a frame only moves the row of pictures. A plain view: its host paints it into a box and repaints that box on every change.
 
 #include "ui/design/text_style.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -58,6 +59,7 @@ private:
     QList<Run> m_span;
     QSizeF m_size;
     QList<qreal> m_runWidths;
+    mutable QPixmap m_copy; // one copy of the text at the painter's pixel ratio; null until painted
     AnimationController *m_frames;
     qint64 m_startedAt = -1;
 };

@@ -12,7 +12,9 @@
 #include "data/engines/war_insights.h"
 #include "services/live/live_war_tracker.h"
 #include "ui/design/fonts.h"
+#include "ui/design/hub.h"
 #include "ui/live/live_war_card.h"
+#include "ui/live/score_ticker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +170,27 @@ void BM_PushStage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PushStage)->ArgNames({"members", "stage"})->ArgsProduct({{50}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// One frame of the focus view's scrolling score line, 1200 px wide: the row moved, the text not
+// changed. Target: well under 1 ms, as it runs on every animation frame.
+void BM_ScoreTickerFrame(benchmark::State &state)
+{
+    QObject owner;
+    ScoreTicker ticker(&owner, nullptr);
+    QList<ScoreTicker::Run> span;
+    for (int i = 0; i < 4; ++i) {
+        span.append({QStringLiteral("Clã %1 12 ").arg(i), Hub::title(14, Hub::accent())});
+        span.append({QStringLiteral("× 9 Rubra %1   •   ").arg(i), Hub::title(14, Hub::info())});
+    }
+    ticker.setSpan(span);
+    QImage frame(1200, 40, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    for (auto _ : state) {
+        QPainter p(&frame);
+        ticker.paint(p, QRectF(0, 0, 1200, 40));
+    }
+}
+BENCHMARK(BM_ScoreTickerFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,9 +20,14 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace war_recap_screen_test {
 
@@ -356,6 +361,33 @@ TEST_F(WarRecapScreenTest, TheDetailsButtonOpensThePlayersWarAboveTheRecap)
     EXPECT_EQ(host->findChild<WarDetailScreen *>(), nullptr);
     EXPECT_TRUE(host->topLayer()->isAncestorOf(screen));
     EXPECT_FALSE(m_task->isReady());
+}
+
+// The window closes, as when the application quits, with the player's war detail open above the
+// recap; both were opened as the product opens them, without waiting for them. No event is handled
+// afterwards (an application that quits drops its queued calls), so anything left waiting on those
+// pages would never end and the leak check finds it.
+TEST_F(WarRecapScreenTest, ClosingTheWindowWithTheDetailOpenOverTheRecapLeavesNothingBehind)
+{
+    showWindow({360, 740});
+    RecentPlayerWar playerWar = recapPlayerWar(2, 1);
+    WarRecapScreen::open(content, recapWar({recapMember("#A1", "Bia", 2, 5, 90.0)}), QStringLiteral("Ana"),
+                         QStringLiteral("#A1"), playerWar, &m_repository);
+    settle();
+    QPointer<WarRecapScreen> screen = host->findChild<WarRecapScreen *>();
+    ASSERT_NE(screen, nullptr);
+    clickAt(screen->detailsButton(), screen->detailsButton()->rect().center());
+    QPointer<WarDetailScreen> detail = host->findChild<WarDetailScreen *>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(host->topLayer()->isAncestorOf(detail));
+
+    window.reset();
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(detail.isNull());
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 } // namespace war_recap_screen_test

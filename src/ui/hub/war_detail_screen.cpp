@@ -143,7 +143,7 @@ void WarDetailScreen::show(QWidget *context, std::optional<RecentPlayerWar> play
     config.repository = &repository;
     config.onUpdated = std::move(options.onUpdated);
     config.onSelectPlayer = std::move(options.onSelectPlayer);
-    HubPage::push(context, [config]() -> QWidget * { return new WarDetailScreen(config); });
+    HubPage::open(context, [config]() -> QWidget * { return new WarDetailScreen(config); });
 }
 
 WarDetailScreen::WarDetailScreen(Config config, WarDetailScreenState::EditorResolver resolver,

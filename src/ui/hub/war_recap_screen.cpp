@@ -460,6 +460,16 @@ QCoro::Task<void> WarRecapScreen::show(QWidget *context, RecentClanWar clanWar, 
     co_await std::move(pushed);
 }
 
+void WarRecapScreen::open(QWidget *context, RecentClanWar clanWar, QString playerName, QString playerTag,
+                          RecentPlayerWar playerWar, StatsRepository *repository)
+{
+    QPointer<StatsRepository> repo(repository);
+    HubPage::open(context, [clanWar = std::move(clanWar), playerName = std::move(playerName),
+                            playerTag = std::move(playerTag), playerWar = std::move(playerWar), repo] {
+        return build(clanWar, playerName, playerTag, playerWar, repo);
+    });
+}
+
 QWidget *WarRecapScreen::build(RecentClanWar clanWar, QString playerName, QString playerTag,
                                RecentPlayerWar playerWar, StatsRepository *repository)
 {

@@ -185,8 +185,9 @@ void WarDetailScreen::rebuild()
 {
     const int scrollTop = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     QWidget *next = buildContent();
-    next->setAutoFillBackground(false);
     m_scroll->setWidget(next); // deletes the previous content
+    // setWidget turns the fill on; the column lies on the page's surface.
+    next->setAutoFillBackground(false);
     m_content = next;
     if (m_scroll->verticalScrollBar())
         m_scroll->verticalScrollBar()->setValue(scrollTop);

@@ -417,6 +417,23 @@ TEST_F(WarDetailScreenTest, TheColumnShowsThePageSurfaceNotTheWindowBehindIt)
     QTest::qWait(400);
 }
 
+TEST_F(WarDetailScreenTest, OnAPhoneTheDefenseLineWrapsInsteadOfBeingCut)
+{
+    // A small phone's width.
+    showWindow({320, 640});
+    L10n::setLang(QStringLiteral("pt"));
+    RecentClanWar war = clanWar(QStringLiteral("WAR_ENDED"), QStringLiteral("LOSE"));
+    war.members = {member(QStringLiteral("#A"), 1, 1, 1)};
+    WarDetailScreen *screen = open({std::nullopt, war, QStringLiteral("Alpha"), QString(), nullptr, {}, {}});
+    QTest::qWait(50);
+    auto *line = screen->findChild<TextLabel *>(QStringLiteral("war_detail_defense"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->text().startsWith(QStringLiteral("Defesa: ")));
+    // Taller than its one-line height: the whole line shows, on two lines.
+    EXPECT_GT(line->height(), line->heightForWidth(10000));
+    delete screen;
+}
+
 TEST_F(WarDetailScreenTest, WithoutTheSelectCallbackRowsHaveNoChevronAndDoNotReact)
 {
     RecentClanWar war = clanWar(QStringLiteral("WAR_ENDED"), QStringLiteral("WIN"));

@@ -372,7 +372,8 @@ QWidget *WarDetailScreen::memberRow(const ClanWarMemberPerformance &member, bool
     defense->addWidget(new GlyphIcon(war_detail::memberDefenseIcon(defenseCase), kDetailDefenseIcon,
                                      [defenseCase] { return war_detail::memberDefenseColor(defenseCase); }),
                        0, Qt::AlignVCenter);
-    auto *line = detailCaption([member] { return war_detail::memberDefenseLine(member); });
+    // Two lines: on a phone the stars and percentage of a defence do not fit beside the time.
+    auto *line = detailCaption([member] { return war_detail::memberDefenseLine(member); }, 2);
     line->setObjectName(QStringLiteral("war_detail_defense"));
     defense->addWidget(line, 1, Qt::AlignVCenter);
     if (member.opponentAttacks > 0) {

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QTest>
 
@@ -383,6 +385,53 @@ TEST_F(WarDetailScreenTest, TappingAMemberClosesThePageBeforeTheCallbackRuns)
     EXPECT_EQ(picked, QStringList{QStringLiteral("#B")});
     EXPECT_TRUE(closingWhenCalled);
     QTRY_VERIFY(!screen);
+}
+
+TEST_F(WarDetailScreenTest, TheColumnShowsThePageSurfaceNotTheWindowBehindIt)
+{
+    // The application's window is black under its screens; the page's surface must cover it.
+    showWindow({1200, 900});
+    QPalette black = window->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window->setPalette(black);
+    RecentClanWar war = clanWar(QStringLiteral("WAR_ENDED"), QStringLiteral("LOSE"));
+    war.members = {member(QStringLiteral("#A"), 1, 1, 3), member(QStringLiteral("#B"), 1, 0, 0)};
+    WarDetailScreen::Config config{std::nullopt, war, QStringLiteral("Alpha"), QString(), nullptr, {}, {}};
+    QPointer<WarDetailScreen> screen;
+    HubPage::open(content, [&]() -> QWidget * {
+        screen = new WarDetailScreen(config, resolver(), &accounts);
+        return screen;
+    });
+    QTest::qWait(400);
+    ASSERT_TRUE(screen);
+    QWidget *summary = screen->findChild<QWidget *>(QStringLiteral("war_detail_summary"));
+    ASSERT_NE(summary, nullptr);
+    const QImage shot = window->grab().toImage();
+    const QRect card(summary->mapTo(window.get(), QPoint(0, 0)), summary->size());
+    // Beside the card inside the column, and on the surface outside the column: the same colour.
+    const int y = card.center().y();
+    ASSERT_GT(card.left(), 20);
+    EXPECT_EQ(shot.pixelColor(card.left() - 4, y).rgb(), shot.pixelColor(8, y).rgb());
+    EXPECT_NE(shot.pixelColor(card.left() - 4, y).rgb(), QColor(Qt::black).rgb());
+    HubPage::pop(screen);
+    QTest::qWait(400);
+}
+
+TEST_F(WarDetailScreenTest, OnAPhoneTheDefenseLineWrapsInsteadOfBeingCut)
+{
+    // A small phone's width.
+    showWindow({320, 640});
+    L10n::setLang(QStringLiteral("pt"));
+    RecentClanWar war = clanWar(QStringLiteral("WAR_ENDED"), QStringLiteral("LOSE"));
+    war.members = {member(QStringLiteral("#A"), 1, 1, 1)};
+    WarDetailScreen *screen = open({std::nullopt, war, QStringLiteral("Alpha"), QString(), nullptr, {}, {}});
+    QTest::qWait(50);
+    auto *line = screen->findChild<TextLabel *>(QStringLiteral("war_detail_defense"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->text().startsWith(QStringLiteral("Defesa: ")));
+    // Taller than its one-line height: the whole line shows, on two lines.
+    EXPECT_GT(line->height(), line->heightForWidth(10000));
+    delete screen;
 }
 
 TEST_F(WarDetailScreenTest, WithoutTheSelectCallbackRowsHaveNoChevronAndDoNotReact)

@@ -8,6 +8,7 @@
 #include "ui/capture/file_share.h"
 #include "ui/components/fit_text.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/hub/chart_capture_scope.h"
 #include "ui/hub/war_detail_screen.h"
@@ -18,11 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace war_recap_screen_test {
 
@@ -98,6 +105,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // The recap's open call ends from the event loop once its window is gone.
+        settle();
         m_task.reset();
         Clock::setCurrent(nullptr);
         FileShare::setCurrent(nullptr);
@@ -356,6 +365,101 @@ TEST_F(WarRecapScreenTest, TheDetailsButtonOpensThePlayersWarAboveTheRecap)
     EXPECT_EQ(host->findChild<WarDetailScreen *>(), nullptr);
     EXPECT_TRUE(host->topLayer()->isAncestorOf(screen));
     EXPECT_FALSE(m_task->isReady());
+}
+
+TEST_F(WarRecapScreenTest, TheKeyboardReachesEveryControlWithTheRingAndStepsThroughTheCards)
+{
+    RecentPlayerWar playerWar = recapPlayerWar(2, 1);
+    playerWar.warKey = QStringLiteral("K-2");
+    WarRecapScreen *screen =
+        open(recapWar({recapMember("#A1", "Bia", 2, 5, 90.0), recapMember("#B2", "Caio", 2, 4, 95.0)}), "#ZZ",
+             {360, 740}, playerWar);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->state().cardCount(), 4);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto tab = [](Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_NE(focus, nullptr);
+        if (focus)
+            QTest::keyClick(focus, Qt::Key_Tab, modifiers);
+        settle();
+        return QApplication::focusWidget();
+    };
+    // Tabs (at most a dozen) until the target has the focus.
+    const auto tabTo = [&tab](QWidget *target, Qt::KeyboardModifiers modifiers = {}) {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            tab(modifiers);
+        return QApplication::focusWidget() == target;
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+    };
+
+    // Tab walks the close button, the two zones, the share and the details buttons in that order.
+    const QList<QWidget *> controls{screen->closeButton(), screen->previousZone(), screen->nextZone(),
+                                    screen->shareButton(), screen->detailsButton()};
+    QList<QWidget *> walked;
+    for (int i = 0; i < 12 && walked.size() < controls.size(); ++i) {
+        QWidget *focus = tab();
+        if (controls.contains(focus) && !walked.contains(focus))
+            walked.append(focus);
+    }
+    EXPECT_EQ(walked, controls);
+
+    // Back to "Next card": its ring shows on the zone's edge in the ring colour.
+    ASSERT_TRUE(tabTo(screen->nextZone(), Qt::ShiftModifier));
+    const QImage zone = screen->nextZone()->grab().toImage();
+    EXPECT_EQ(zone.pixelColor(1, zone.height() / 2).rgb(), focus_ring::current().ring.rgb());
+
+    // Space and Return step forward, never past the last card.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Space, Qt::Key_Return})
+        press(key);
+    EXPECT_EQ(screen->state().page(), 3);
+    EXPECT_EQ(screen->currentCard()->objectName(), QStringLiteral("recap-roster"));
+    ASSERT_EQ(tab(Qt::ShiftModifier), screen->previousZone());
+    press(Qt::Key_Space);
+    EXPECT_EQ(screen->state().page(), 2);
+
+    // Return on the details button opens the player's war above the recap; Esc comes back.
+    ASSERT_TRUE(tabTo(screen->detailsButton()));
+    const QImage details = screen->detailsButton()->grab().toImage();
+    EXPECT_EQ(details.pixelColor(details.width() / 2, 1).rgb(), focus_ring::current().ring.rgb());
+    press(Qt::Key_Return);
+    auto *detail = host->findChild<WarDetailScreen *>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->state()->playerWar()->warKey, QStringLiteral("K-2"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(host->findChild<WarDetailScreen *>(), nullptr);
+    EXPECT_TRUE(host->topLayer()->isAncestorOf(screen));
+}
+
+// The window closes, as when the application quits, with the player's war detail open above the
+// recap; both were opened as the product opens them, without waiting for them. No event is handled
+// afterwards (an application that quits drops its queued calls), so anything left waiting on those
+// pages would never end and the leak check finds it.
+TEST_F(WarRecapScreenTest, ClosingTheWindowWithTheDetailOpenOverTheRecapLeavesNothingBehind)
+{
+    showWindow({360, 740});
+    RecentPlayerWar playerWar = recapPlayerWar(2, 1);
+    WarRecapScreen::open(content, recapWar({recapMember("#A1", "Bia", 2, 5, 90.0)}), QStringLiteral("Ana"),
+                         QStringLiteral("#A1"), playerWar, &m_repository);
+    settle();
+    QPointer<WarRecapScreen> screen = host->findChild<WarRecapScreen *>();
+    ASSERT_NE(screen, nullptr);
+    clickAt(screen->detailsButton(), screen->detailsButton()->rect().center());
+    QPointer<WarDetailScreen> detail = host->findChild<WarDetailScreen *>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(host->topLayer()->isAncestorOf(detail));
+
+    window.reset();
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(detail.isNull());
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 } // namespace war_recap_screen_test

@@ -85,7 +85,7 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
         hub->setRecapOpener([self, shellGuard](const RecentClanWar &clanWar, const QString &name, const QString &tag,
                                                const RecentPlayerWar &playerWar) {
             if (self && shellGuard)
-                auto opened = WarRecapScreen::show(self, clanWar, name, tag, playerWar, &shellGuard->repository());
+                WarRecapScreen::open(self, clanWar, name, tag, playerWar, &shellGuard->repository());
         });
         m_state->startLive();
     }

@@ -143,7 +143,7 @@ void WarDetailScreen::show(QWidget *context, std::optional<RecentPlayerWar> play
     config.repository = &repository;
     config.onUpdated = std::move(options.onUpdated);
     config.onSelectPlayer = std::move(options.onSelectPlayer);
-    HubPage::push(context, [config]() -> QWidget * { return new WarDetailScreen(config); });
+    HubPage::open(context, [config]() -> QWidget * { return new WarDetailScreen(config); });
 }
 
 WarDetailScreen::WarDetailScreen(Config config, WarDetailScreenState::EditorResolver resolver,
@@ -185,8 +185,9 @@ void WarDetailScreen::rebuild()
 {
     const int scrollTop = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     QWidget *next = buildContent();
-    next->setAutoFillBackground(false);
     m_scroll->setWidget(next); // deletes the previous content
+    // setWidget turns the fill on; the column lies on the page's surface.
+    next->setAutoFillBackground(false);
     m_content = next;
     if (m_scroll->verticalScrollBar())
         m_scroll->verticalScrollBar()->setValue(scrollTop);
@@ -371,7 +372,8 @@ QWidget *WarDetailScreen::memberRow(const ClanWarMemberPerformance &member, bool
     defense->addWidget(new GlyphIcon(war_detail::memberDefenseIcon(defenseCase), kDetailDefenseIcon,
                                      [defenseCase] { return war_detail::memberDefenseColor(defenseCase); }),
                        0, Qt::AlignVCenter);
-    auto *line = detailCaption([member] { return war_detail::memberDefenseLine(member); });
+    // Two lines: on a phone the stars and percentage of a defence do not fit beside the time.
+    auto *line = detailCaption([member] { return war_detail::memberDefenseLine(member); }, 2);
     line->setObjectName(QStringLiteral("war_detail_defense"));
     defense->addWidget(line, 1, Qt::AlignVCenter);
     if (member.opponentAttacks > 0) {

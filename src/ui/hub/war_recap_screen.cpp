@@ -5,6 +5,7 @@
 #include "ui/capture/chart_capture.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/chart_capture_scope.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -177,19 +179,58 @@ private:
     int m_from = 0;
 };
 
+// Whether a key runs a focused control.
+bool recapActivates(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return !event->isAutoRepeat() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
 // A transparent tap zone over the card area, announced as a button; the wheel scrolls the card.
+// Tab stops on it and Space or Return steps, with the focus ring around the zone.
 class RecapTapZone : public QAbstractButton {
 public:
+    static constexpr qreal kRingRadius = 16;
+
     RecapTapZone(std::function<QString()> label, QScrollArea *scroll, QWidget *parent)
         : QAbstractButton(parent), m_label(std::move(label)), m_scroll(scroll)
     {
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         retranslate();
         connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { retranslate(); });
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {}
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_keyboardFocus)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        focus_ring::paint(p, QRectF(rect()), kRingRadius);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Space is the button's own; Return steps as well.
+        if (recapActivates(event) && event->key() != Qt::Key_Space) {
+            event->accept();
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        m_keyboardFocus = focus_ring::byKeyboard(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        m_keyboardFocus = false;
+        update();
+    }
     void wheelEvent(QWheelEvent *event) override
     {
         if (m_scroll)
@@ -201,6 +242,56 @@ private:
 
     std::function<QString()> m_label;
     QPointer<QScrollArea> m_scroll;
+    bool m_keyboardFocus = false;
+};
+
+// A painted button of the recap that the keyboard reaches: Tab stops on it, Space or Return runs
+// it, and the keyboard focus draws the ring on its edge.
+class RecapKeyBox : public PaintedBox {
+public:
+    RecapKeyBox(ColorFn fill, qreal radius, ColorFn border, TapFn onTap)
+        : PaintedBox(std::move(fill), radius, std::move(border), 1, onTap), m_run(std::move(onTap)),
+          m_ringRadius(radius)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        PaintedBox::paintEvent(event);
+        if (!m_keyboardFocus)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        focus_ring::paint(p, QRectF(rect()), m_ringRadius);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (recapActivates(event) && m_run) {
+            event->accept();
+            m_run();
+            return;
+        }
+        PaintedBox::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        PaintedBox::focusInEvent(event);
+        m_keyboardFocus = focus_ring::byKeyboard(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        PaintedBox::focusOutEvent(event);
+        m_keyboardFocus = false;
+        update();
+    }
+
+private:
+    TapFn m_run;
+    qreal m_ringRadius;
+    bool m_keyboardFocus = false;
 };
 
 // Holds the card in the scroll view: as wide as the view, centred vertically when shorter. During
@@ -292,8 +383,8 @@ private:
 // The 52 × 52 outlined details button: a list icon in a white 25 % border.
 PaintedBox *recapDetailsButton(std::function<void()> onTap)
 {
-    auto *box = new PaintedBox([] { return QColor(Qt::transparent); }, kRecapButtonRadius,
-                               [] { return recapWhite(0.25); }, 1, std::move(onTap));
+    auto *box = new RecapKeyBox([] { return QColor(Qt::transparent); }, kRecapButtonRadius,
+                                [] { return recapWhite(0.25); }, std::move(onTap));
     box->setFixedSize(WarRecapScreen::kButtonHeight, WarRecapScreen::kButtonHeight);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -365,8 +456,8 @@ WarRecapScreen::WarRecapScreen(RecentClanWar clanWar, QString playerName, QStrin
     subtitle->setObjectName(QStringLiteral("war-recap-subtitle"));
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    auto *close = new PaintedBox([] { return QColor(Qt::transparent); }, kRecapCloseSide / 2.0, {}, 1,
-                                 [this] { HubPage::pop(this); });
+    auto *close = new RecapKeyBox([] { return QColor(Qt::transparent); }, kRecapCloseSide / 2.0, {},
+                                  [this] { HubPage::pop(this); });
     close->setFixedSize(kRecapCloseSide, kRecapCloseSide);
     auto *closeBox = new QVBoxLayout(close);
     closeBox->setContentsMargins(0, 0, 0, 0);
@@ -458,6 +549,16 @@ QCoro::Task<void> WarRecapScreen::show(QWidget *context, RecentClanWar clanWar, 
     };
     QCoro::Task<QVariant> pushed = HubPage::push(context, std::move(builder));
     co_await std::move(pushed);
+}
+
+void WarRecapScreen::open(QWidget *context, RecentClanWar clanWar, QString playerName, QString playerTag,
+                          RecentPlayerWar playerWar, StatsRepository *repository)
+{
+    QPointer<StatsRepository> repo(repository);
+    HubPage::open(context, [clanWar = std::move(clanWar), playerName = std::move(playerName),
+                            playerTag = std::move(playerTag), playerWar = std::move(playerWar), repo] {
+        return build(clanWar, playerName, playerTag, playerWar, repo);
+    });
 }
 
 QWidget *WarRecapScreen::build(RecentClanWar clanWar, QString playerName, QString playerTag,

@@ -54,6 +54,9 @@ public:
     // the page is closed. playerName: the opener passes the tag when the name is empty.
     static QCoro::Task<void> show(QWidget *context, RecentClanWar clanWar, QString playerName, QString playerTag,
                                   RecentPlayerWar playerWar, StatsRepository *repository);
+    // The same page for openers that do not wait for it to close.
+    static void open(QWidget *context, RecentClanWar clanWar, QString playerName, QString playerTag,
+                     RecentPlayerWar playerWar, StatsRepository *repository);
     // The page inside its usage screen, reported active, not loading, result "ok".
     static QWidget *build(RecentClanWar clanWar, QString playerName, QString playerTag, RecentPlayerWar playerWar,
                           StatsRepository *repository);

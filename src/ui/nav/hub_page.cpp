@@ -224,6 +224,12 @@ QCoro::Task<QVariant> HubPage::push(QWidget *context, std::function<QWidget *()>
     co_return co_await result;
 }
 
+void HubPage::open(QWidget *context, std::function<QWidget *()> builder)
+{
+    if (OverlayHost *host = OverlayHost::of(context))
+        host->addLayer(new HubPageLayer(host, std::move(builder)));
+}
+
 void HubPage::pop(QWidget *inside, QVariant result)
 {
     if (OverlayLayer *layer = OverlayLayer::enclosing(inside, OverlayLayer::Kind::page))

@@ -44,6 +44,9 @@ public:
     // Pushes the builder's page over the context window's content; resolves with the value it is
     // popped with, invalid when it is dismissed, when the host goes, or at once without a host.
     static QCoro::Task<QVariant> push(QWidget *context, std::function<QWidget *()> builder);
+    // Pushes the page when nothing waits for its result. No coroutine is left waiting on the page,
+    // so none outlives a window that closes with the page open.
+    static void open(QWidget *context, std::function<QWidget *()> builder);
     // Closes the innermost pushed page that contains `inside`; nothing when none does.
     static void pop(QWidget *inside, QVariant result = {});
     // The back arrow's tooltip, as the toolkit words it.

@@ -91,7 +91,7 @@ NowTab::NowTab(HomeShellState &shell, QWidget *parent)
     deps.onOpenRecap = [self, shellGuard](const RecentClanWar &clanWar, const QString &name, const QString &tag,
                                           const RecentPlayerWar &playerWar) {
         if (self && shellGuard)
-            auto opened = WarRecapScreen::show(self, clanWar, name, tag, playerWar, &shellGuard->repository());
+            WarRecapScreen::open(self, clanWar, name, tag, playerWar, &shellGuard->repository());
     };
     m_state = new NowTabState(std::move(deps), this);
     // The band starts folded.

@@ -27,10 +27,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -337,6 +340,69 @@ TEST_F(LiveMosaicTest, EmptySquareListsUnplacedWarsAndATapPlacesOne)
     EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{live_scan::liveKeyOf(a), live_scan::liveKeyOf(c)}));
     // Every war but b is placed, so no empty square; b is unplaced, so the add control is offered.
     EXPECT_TRUE(state.mosaicCanAdd());
+}
+
+TEST_F(LiveMosaicTest, AnEmptySquaresListLetsTheSquaresFillShowUnderABlackWindow)
+{
+    // The main window is black; the list of unplaced wars must not fill itself with that colour.
+    QWidget window;
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window.setPalette(black);
+    window.setAutoFillBackground(true);
+    window.resize(900, 400);
+    state.setEntries({a, b});
+    auto *board = new LiveMosaicBoard(state, cardFactory(), &window);
+    board->setGeometry(window.rect());
+    window.show();
+    settle();
+    LiveMosaicSquare *empty = board->squareOfSlot(0);
+    ASSERT_TRUE(empty && !empty->entry());
+    const QList<LiveMosaicOption *> options = empty->options();
+    ASSERT_EQ(options.size(), 2);
+    // A point of the list below its last option row.
+    const QPoint below = options.back()->mapTo(&window, QPoint(options.back()->width() / 2, options.back()->height() + 30));
+    ASSERT_LT(below.y(), empty->mapTo(&window, QPoint(0, empty->height() - 40)).y());
+    const QColor seen = window.grab().toImage().pixelColor(below);
+    const QColor fill = Hub::bg();
+    EXPECT_LE(std::abs(seen.red() - fill.red()) + std::abs(seen.green() - fill.green()) + std::abs(seen.blue() - fill.blue()), 6)
+        << seen.name().toStdString() << " instead of " << fill.name().toStdString();
+}
+
+TEST_F(LiveMosaicTest, TheAddControlTakesClicksOnItsCircleAndLetsTheRestReachWhatLiesBeneath)
+{
+    // The add control floats over the last square's close control; only its circle is its own.
+    struct Beneath : QWidget {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent *event) override
+        {
+            ++presses;
+            event->accept();
+        }
+    };
+    QWidget window;
+    window.resize(300, 200);
+    auto *beneath = new Beneath;
+    beneath->setParent(&window);
+    beneath->setGeometry(window.rect());
+    auto *fab = new LiveMosaicAddButton(state, &window);
+    fab->move(window.width() - 20 - fab->width(), window.height() - 20 - fab->height());
+    fab->raise();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int squares = int(state.liveSlots().size());
+
+    // The bottom-right corner of the control's room, where the close control of a square shows.
+    const QPoint corner = fab->geometry().bottomRight() - QPoint(6, 4);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, corner);
+    settle();
+    EXPECT_EQ(beneath->presses, 1);
+    EXPECT_EQ(state.liveSlots().size(), squares);
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, fab->geometry().center());
+    settle();
+    EXPECT_EQ(beneath->presses, 1);
+    EXPECT_EQ(state.liveSlots().size(), squares + 1);
 }
 
 TEST_F(LiveMosaicTest, CloseControlsEmptyAnOccupiedSquareAndRemoveAnEmptyOneFromThree)

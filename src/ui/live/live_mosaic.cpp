@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "data/models/modality.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,6 +39,12 @@ constexpr qreal kMosaicDragOpacity = 0.3;
 constexpr qreal kMosaicPillRadius = 14;
 constexpr qreal kMosaicFabSize = 56;
 constexpr qreal kMosaicFabIcon = 30;
+
+// The round button inside the add control's room, which leaves space for its shadow.
+QRectF mosaicFabCircle()
+{
+    return QRectF(6, 4, kMosaicFabSize, kMosaicFabSize);
+}
 
 QColor mosaicAlpha(QColor c, qreal alpha)
 {
@@ -257,14 +265,8 @@ LiveMosaicSquare::LiveMosaicSquare(LiveBoardState &state, int index, std::option
             auto *close = new MosaicCloseButton([s, idx] { s->removeSlot(idx); }, this);
             close->setObjectName(QStringLiteral("close"));
         }
-        m_list = new QScrollArea(this);
-        m_list->setFrameShape(QFrame::NoFrame);
-        m_list->setWidgetResizable(true);
-        m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_list->setAttribute(Qt::WA_TranslucentBackground);
-        m_list->viewport()->setAutoFillBackground(false);
+        m_list = clear_scroll::area(this);
         m_listBody = new QWidget;
-        m_listBody->setAutoFillBackground(false);
         auto *column = new QVBoxLayout(m_listBody);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
@@ -273,7 +275,7 @@ LiveMosaicSquare::LiveMosaicSquare(LiveBoardState &state, int index, std::option
             column->addWidget(new LiveMosaicOption(e, state.boardWar(key), [s, idx, key] { s->placeInSlot(idx, key); }));
         }
         column->addStretch(1);
-        m_list->setWidget(m_listBody);
+        clear_scroll::setContent(m_list, m_listBody);
     }
     layoutChildren();
 }
@@ -610,6 +612,9 @@ LiveMosaicAddButton::LiveMosaicAddButton(LiveBoardState &state, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(L10n::tr("Adicionar quadrado", "Add square", "Añadir cuadro"));
     setFixedSize(sizeHint());
+    // Only the circle and the rim of its shadow take the pointer: the rest of the widget's room lies
+    // over the last square's close control, which must stay reachable.
+    setMask(QRegion(mosaicFabCircle().adjusted(-2, -1, 2, 4).toAlignedRect(), QRegion::Ellipse));
 }
 
 QSize LiveMosaicAddButton::sizeHint() const
@@ -622,7 +627,7 @@ void LiveMosaicAddButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(6, 4, kMosaicFabSize, kMosaicFabSize);
+    const QRectF circle = mosaicFabCircle();
     BoxDecoration d;
     d.color = m_hovered ? Hub::accentLight() : Hub::accent();
     d.radii = CornerRadii::all(kMosaicFabSize / 2);

@@ -246,6 +246,24 @@ TEST_F(NowTabTest, AWideWindowPutsSeveralWarsInOneViewAndTheTilesInAMasonry)
     EXPECT_TRUE(order.contains(QStringLiteral("now-news")));
     EXPECT_LT(order.indexOf(QStringLiteral("now-agenda")), order.indexOf(QStringLiteral("now-news")));
     shoot(QStringLiteral("wide"));
+
+    // The band does not move here: a real drag across the player's war card is still no tap, and
+    // a plain click opens the war.
+    band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    QWidget *mine = band->itemChild(QStringLiteral("my-war"));
+    ASSERT_NE(mine, nullptr);
+    const QPoint from = mine->mapTo(window.get(), QPoint(mine->width() - 40, 20));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int dx = 20; dx <= 200; dx += 20)
+        QTest::mouseMove(window->windowHandle(), from - QPoint(dx, 0), 16);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from - QPoint(200, 0), 16);
+    settle();
+    EXPECT_EQ(shell->selectedTab(), HomeShellState::kNowTab);
+    EXPECT_FALSE(shell->liveWarRequest());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from - QPoint(200, 0));
+    settle();
+    EXPECT_EQ(shell->liveWarRequest(), clanAtWar);
 }
 
 TEST_F(NowTabTest, WithoutAPlayerOnlyTheEmptyCardShowsAndItOpensTheSearch)

@@ -1,17 +1,22 @@
 #include "core/bool_notifier.h"
 #include "core/palette_flag.h"
 #include "core/time/clock.h"
+#include "ui/band/band_drag_area.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/motion.h"
 #include "ui/now/countdown.h"
 #include "ui/now/live_dot.h"
 #include "ui/now/swipe_pager.h"
+#include "ui/widgets/pressable.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <memory>
@@ -87,6 +92,46 @@ protected:
             t += 2 * holdMs;
         }
         mouse(pager, QEvent::MouseButtonRelease, {x1, y}, t, Qt::NoButton);
+    }
+};
+
+// Tappable cards in a pager inside the band's drag area, as on the Now tab's band, in a window
+// that real QTest events reach.
+struct Band {
+    std::unique_ptr<BandDragArea> area;
+    SwipePager *pager = nullptr;
+    QList<Pressable *> cards;
+    int taps = 0;
+
+    explicit Band(int n, int width = 360)
+    {
+        QList<SwipePagerItem> items;
+        for (int i = 0; i < n; ++i) {
+            auto *card = new Pressable(now_widgets_test::card(90), [this] { ++taps; });
+            cards.append(card);
+            items.append({card, QStringLiteral("c%1").arg(i), nullptr});
+        }
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(16, 120, 16, 24);
+        pager = new SwipePager(items, 0, true, 1);
+        layout->addWidget(pager);
+        area = std::make_unique<BandDragArea>(nullptr, holder);
+        area->resize(width + 32, 400);
+        area->show();
+        QApplication::processEvents();
+    }
+    QWindow *window() const { return area->windowHandle(); }
+    // A point of the pager's row in window coordinates.
+    QPoint at(int x, int y = 40) const { return pager->mapTo(area.get(), QPoint(x, y)); }
+    // Presses at from, moves to `to` in `steps` moves stepMs apart, releases holdMs after the last
+    // move without moving in between.
+    void swipe(QPoint from, QPoint to, int steps, int stepMs, int holdMs) const
+    {
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(window(), from + (to - from) * i / steps, stepMs);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to, holdMs);
     }
 };
 
@@ -256,6 +301,156 @@ TEST_F(NowWidgetsTest, WheelKeysArrowsAndDotsMoveThePager)
     QTest::mouseClick(pager.get(), Qt::LeftButton, Qt::NoModifier, pager->dotRect(0).center().toPoint());
     EXPECT_EQ(pager->currentStop(), 0);
     EXPECT_EQ(pager->offset(), 0);
+}
+
+TEST_F(NowWidgetsTest, ARealDragReleasedAfterHoldingStillSettlesByFractionAndNeverTaps)
+{
+    // The mouse sends no moves while it is held still: the release itself tells that it stopped.
+    struct Case {
+        const char *what;
+        qreal fraction;
+        int stepMs, holdMs;
+        int stop;
+    };
+    const Case cases[] = {
+        {"30 %, held still, back", 0.30, 16, 300, 0},
+        {"40 %, held still, on", 0.40, 16, 300, 1},
+        {"30 %, let go while still moving slowly, on", 0.30, 40, 16, 1},
+        {"20 %, let go while moving, on", 0.20, 16, 16, 1},
+    };
+    for (const Case &c : cases) {
+        Band band(3);
+        const qreal step = band.pager->step();
+        const int dx = int(std::round(c.fraction * step));
+        band.swipe(band.at(300), band.at(300 - dx), 10, c.stepMs, c.holdMs);
+        advance(1500);
+        EXPECT_EQ(band.pager->currentStop(), c.stop) << c.what;
+        EXPECT_NEAR(band.pager->offset(), c.stop * step, 0.5) << c.what;
+        EXPECT_EQ(band.taps, 0) << c.what;
+        for (Pressable *card : band.cards)
+            EXPECT_FALSE(card->isPressed()) << c.what;
+    }
+
+    // A plain click on a card taps it, and leaves the pager where it is.
+    Band band(3);
+    QTest::mouseClick(band.window(), Qt::LeftButton, Qt::NoModifier, band.at(150));
+    EXPECT_EQ(band.taps, 1);
+    EXPECT_EQ(band.pager->offset(), 0);
+
+    // With one card there is nothing to move, and a drag across it that ends on it is no tap either.
+    Band single(1);
+    ASSERT_FALSE(single.pager->scrolls());
+    single.swipe(single.at(300), single.at(200), 10, 16, 16);
+    EXPECT_EQ(single.taps, 0);
+    EXPECT_FALSE(single.cards[0]->isPressed());
+    QTest::mouseClick(single.window(), Qt::LeftButton, Qt::NoModifier, single.at(150));
+    EXPECT_EQ(single.taps, 1);
+}
+
+TEST_F(NowWidgetsTest, AnUpOrDownDragOnACardIsTheBandsAndASwipeIsThePagers)
+{
+    // Each drag cancels the card's press with a made-up move far off; the other drag must not read
+    // it as a move of its own, wherever on the screen the press was.
+    Band band(3);
+    const QPoint right = band.at(300, 40);
+    ASSERT_GT(band.area->mapToGlobal(right).x(), band.area->mapToGlobal(right).y());
+    QTest::mousePress(band.window(), Qt::LeftButton, Qt::NoModifier, right);
+    for (int dy = 6; dy <= 60; dy += 6)
+        QTest::mouseMove(band.window(), right + QPoint(dy / 6, dy), 16);
+    EXPECT_TRUE(band.area->dragging());
+    EXPECT_EQ(band.pager->offset(), 0);
+    EXPECT_FALSE(band.cards[0]->isPressed());
+    QTest::mouseRelease(band.window(), Qt::LeftButton, Qt::NoModifier, right + QPoint(10, 60), 16);
+    advance(500);
+    EXPECT_EQ(band.pager->offset(), 0);
+    EXPECT_EQ(band.taps, 0);
+
+    // Sideways: the pager moves, the band does not, the card lets go at once.
+    const QPoint left = band.at(20, 40);
+    ASSERT_LT(band.area->mapToGlobal(left).x(), band.area->mapToGlobal(left).y());
+    QTest::mousePress(band.window(), Qt::LeftButton, Qt::NoModifier, left);
+    for (int dx = 12; dx <= 72; dx += 12) {
+        QTest::mouseMove(band.window(), left + QPoint(-dx, dx / 12), 16);
+        EXPECT_FALSE(band.area->dragging()) << dx;
+    }
+    EXPECT_NEAR(band.pager->offset(), 72, 0.5);
+    EXPECT_FALSE(band.cards[0]->isPressed());
+    QTest::mouseRelease(band.window(), Qt::LeftButton, Qt::NoModifier, left + QPoint(-72, 6), 16);
+    advance(1500);
+    EXPECT_EQ(band.pager->currentStop(), 1);
+    EXPECT_EQ(band.taps, 0);
+}
+
+TEST_F(NowWidgetsTest, QuickNotchesAndKeysMoveOneStopEachAndSmallDeltasAddUp)
+{
+    Band band(4);
+    auto wheel = [&](int dx) {
+        const QPoint at = band.at(100);
+        QWheelEvent event(at, band.area->mapToGlobal(at), QPoint(), QPoint(dx, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(band.window(), &event);
+    };
+    // Two notches before the first move ends: two cards on.
+    wheel(-120);
+    advance(48);
+    wheel(-120);
+    advance(400);
+    EXPECT_EQ(band.pager->currentStop(), 2);
+    // A touchpad's small deltas: one stop per notch's worth, none for less.
+    for (int i = 0; i < 7; ++i)
+        wheel(15);
+    advance(400);
+    EXPECT_EQ(band.pager->currentStop(), 2);
+    wheel(15);
+    advance(400);
+    EXPECT_EQ(band.pager->currentStop(), 1);
+    // Beyond the ends nothing moves.
+    wheel(360);
+    advance(400);
+    EXPECT_EQ(band.pager->currentStop(), 0);
+
+    band.pager->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(band.pager, Qt::Key_Right);
+    advance(48);
+    QTest::keyClick(band.pager, Qt::Key_Right);
+    QTest::keyClick(band.pager, Qt::Key_Right);
+    advance(400);
+    EXPECT_EQ(band.pager->currentStop(), 3);
+    QTest::keyClick(band.pager, Qt::Key_Right);
+    advance(400);
+    EXPECT_EQ(band.pager->currentStop(), 3);
+}
+
+TEST_F(NowWidgetsTest, OnlyAPagerThatMovesTakesTheKeyboardAndItShowsTheRing)
+{
+    auto still = show(new SwipePager(cards(3), 0, true, 3));
+    EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
+
+    auto pager = show(new SwipePager(cards(3), 0, true, 1));
+    EXPECT_EQ(pager->focusPolicy(), Qt::StrongFocus);
+    const QColor ring = focus_ring::current().ring;
+    auto ringPixels = [&] {
+        const QImage image = pager->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int off = std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) +
+                                std::abs(c.blue() - ring.blue());
+                count += off < 40 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    pager->activateWindow();
+    pager->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(pager->hasFocus());
+    EXPECT_EQ(ringPixels(), 0); // a click's focus is not drawn
+    pager->clearFocus();
+    pager->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(ringPixels(), 40);
+    pager->clearFocus();
+    EXPECT_EQ(ringPixels(), 0);
 }
 
 TEST_F(NowWidgetsTest, TheLiveDotPulsesUnlessMotionIsReduced)

@@ -3,11 +3,13 @@
 #include "core/bool_notifier.h"
 #include "data/engines/tolerance.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +111,7 @@ constexpr qreal kDotRadius = 4;
 constexpr qreal kDotSideSpace = 4;
 constexpr qreal kDragSlop = 8;
 constexpr qreal kDimOnBand = 0.3;
+constexpr qreal kIndicatorRingPad = 2;
 
 bool isInside(const QObject *object, const QWidget *ancestor)
 {
@@ -126,7 +129,6 @@ SwipePager::SwipePager(QList<SwipePagerItem> items, qreal topPadding, bool onDar
       m_perView(std::max(1, perView)), m_viewport(new QWidget(this)), m_goTo(new AnimationController(swipe_pager::kGoToMs, this)),
       m_dots(new AnimationController(swipe_pager::kDotMs, this)), m_spring(new AnimationController(1000, this))
 {
-    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -136,8 +138,11 @@ SwipePager::SwipePager(QList<SwipePagerItem> items, qreal topPadding, bool onDar
             connect(item.shown, &BoolNotifier::changed, this, &SwipePager::relayout);
     }
     m_dots->setValue(1);
-    connect(m_goTo, &AnimationController::valueChanged, this,
-            [this](qreal v) { scrollTo(anim::lerp(m_goFrom, m_goTarget, anim::ease(anim::Curve::easeOutCubic, v))); });
+    connect(m_goTo, &AnimationController::valueChanged, this, [this](qreal v) {
+        scrollTo(anim::lerp(m_goFrom, m_goTarget, anim::ease(anim::Curve::easeOutCubic, v)));
+        if (v >= 1)
+            m_heading.reset();
+    });
     connect(m_dots, &AnimationController::valueChanged, this, [this] { update(); });
     // The spring keeps moving under reduced motion: it is the release of the user's own drag.
     m_spring->setFollowsReducedMotion(false);
@@ -218,6 +223,8 @@ void SwipePager::relayout()
     m_rowHeight = rowHeightAt(m_cardWidth);
     if (!scrolls())
         stopMotion();
+    // Only a pager that moves is a stop of the keyboard.
+    setFocusPolicy(scrolls() ? Qt::StrongFocus : Qt::NoFocus);
     m_offset = scrolls() ? std::clamp(m_current * m_step, qreal(0), maxOffset()) : 0;
     updateGeometry();
     placeCards();
@@ -275,6 +282,7 @@ void SwipePager::stopMotion()
     m_goTo->stop();
     m_spring->stop();
     m_springMotion.reset();
+    m_heading.reset();
 }
 
 void SwipePager::goTo(int stop)
@@ -287,10 +295,32 @@ void SwipePager::goTo(int stop)
         scrollTo(target);
         return;
     }
+    m_heading = stop;
     m_goFrom = m_offset;
     m_goTarget = target;
     m_goTo->setValue(0);
     m_goTo->animateTo(1, swipe_pager::kGoToMs, anim::Curve::linear);
+}
+
+void SwipePager::step(int by)
+{
+    goTo(m_heading.value_or(m_current) + by);
+}
+
+void SwipePager::wheelBy(int angleDelta)
+{
+    // Whole notches move stops, smaller deltas (a touchpad) add up; a turn the other way drops
+    // what was left of the last one.
+    if ((angleDelta < 0) != (m_wheelRest < 0))
+        m_wheelRest = 0;
+    m_wheelRest += angleDelta;
+    const int notches = m_wheelRest / swipe_pager::kWheelNotch;
+    m_wheelRest -= notches * swipe_pager::kWheelNotch;
+    // Wheel right (negative x on most mice) moves to the next card.
+    const int from = m_heading.value_or(m_current);
+    const int to = std::clamp(from - notches, 0, stopCount() - 1);
+    if (to != from)
+        goTo(to);
 }
 
 void SwipePager::startSpring(qreal target, qreal velocity)
@@ -358,6 +388,11 @@ QRectF SwipePager::rightArrowRect() const
     return QRectF(last.right() + kDotSideSpace, m_topPadding + m_rowHeight + kIndicatorTop, kArrowBox, kArrowBox);
 }
 
+QRectF SwipePager::indicatorRect() const
+{
+    return leftArrowRect().united(rightArrowRect());
+}
+
 void SwipePager::paintEvent(QPaintEvent *)
 {
     if (stopCount() <= 1)
@@ -379,12 +414,18 @@ void SwipePager::paintEvent(QPaintEvent *)
                  kArrowSize);
     icons::paint(p, rightArrowRect(), QStringLiteral("chevron_right_rounded"), m_current < last ? enabled : dim,
                  kArrowSize);
+    // Keyboard focus rings the dots and arrows, which the arrow keys move.
+    if (m_keyboardFocus && hasFocus()) {
+        const QRectF ring = indicatorRect().adjusted(-kIndicatorRingPad, -kIndicatorRingPad, kIndicatorRingPad,
+                                                     kIndicatorRingPad);
+        focus_ring::paint(p, ring, ring.height() / 2);
+    }
 }
 
 void SwipePager::mousePressEvent(QMouseEvent *event)
 {
     // Taken whenever there is something to move, so that the moves of the press come here.
-    dragPress(event->globalPosition());
+    dragPress(event->globalPosition(), qint64(event->timestamp()));
     if (scrolls() && event->button() == Qt::LeftButton)
         event->accept();
     else
@@ -393,7 +434,7 @@ void SwipePager::mousePressEvent(QMouseEvent *event)
 
 void SwipePager::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragMove(event->globalPosition(), qint64(event->timestamp()), event->buttons() & Qt::LeftButton))
+    if (dragMove(event->globalPosition(), qint64(event->timestamp()), event->buttons() & Qt::LeftButton, nullptr))
         event->accept();
     else
         event->ignore();
@@ -401,7 +442,7 @@ void SwipePager::mouseMoveEvent(QMouseEvent *event)
 
 void SwipePager::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (dragRelease()) {
+    if (dragRelease(qint64(event->timestamp()))) {
         event->accept();
         return;
     }
@@ -411,9 +452,9 @@ void SwipePager::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (leftArrowRect().contains(at)) {
-        goTo(m_current - 1);
+        step(-1);
     } else if (rightArrowRect().contains(at)) {
-        goTo(m_current + 1);
+        step(1);
     } else {
         for (int i = 0; i < stopCount(); ++i) {
             if (dotRect(i).adjusted(-kDotSideSpace, -6, kDotSideSpace, 6).contains(at))
@@ -423,58 +464,62 @@ void SwipePager::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-bool SwipePager::dragPress(const QPointF &global)
+bool SwipePager::dragPress(const QPointF &global, qint64 timestampMs)
 {
-    if (!scrolls())
-        return false;
+    // Followed even without stops: a sideways drag over a card is not a tap.
     stopMotion();
     m_pressAt = global;
     m_pressOffset = m_offset;
     m_dragging = false;
-    m_samples.clear();
+    m_velocity.start(timestampMs, m_offset);
     return false;
 }
 
-bool SwipePager::dragMove(const QPointF &global, qint64 timestampMs, bool leftHeld)
+bool SwipePager::dragMove(const QPointF &global, qint64 timestampMs, bool leftHeld, QObject *target)
 {
     if (!m_pressAt || !leftHeld)
         return false;
     const QPointF moved = global - *m_pressAt;
     if (!m_dragging) {
-        if (std::abs(moved.x()) < kDragSlop || std::abs(moved.x()) < std::abs(moved.y()))
+        const qreal across = std::abs(moved.x());
+        const qreal down = std::abs(moved.y());
+        if (across < kDragSlop && down < kDragSlop)
             return false;
-        // The press under way in a card is cancelled: it sees the pointer leave.
-        if (QWidget *pressed = QWidget::mouseGrabber(); pressed && isInside(pressed, m_viewport)) {
-            QMouseEvent away(QEvent::MouseMove, QPointF(-1e5, -1e5), QPointF(-1e5, -1e5), Qt::NoButton,
+        if (across < down) {
+            // Up or down first: the press is the band's or the list's, not a swipe.
+            m_pressAt.reset();
+            return false;
+        }
+        // The press under way in a card is cancelled: it sees the pointer leave. The global
+        // position stays that of the press, so that no other drag reads this move as one.
+        if (target && target != this) {
+            QMouseEvent away(QEvent::MouseMove, QPointF(-1e5, -1e5), QPointF(-1e5, -1e5), *m_pressAt, Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
             m_sendingAway = true;
-            QCoreApplication::sendEvent(pressed, &away);
+            QCoreApplication::sendEvent(target, &away);
             m_sendingAway = false;
+        }
+        if (!scrolls()) {
+            m_pressAt.reset();
+            return false;
         }
         m_dragging = true;
     }
     scrollTo(m_pressOffset - moved.x());
-    m_samples.append({timestampMs, m_offset});
-    while (m_samples.size() > 2 && m_samples.first().first < timestampMs - 100)
-        m_samples.removeFirst();
+    m_velocity.add(timestampMs, m_offset);
     return true;
 }
 
-bool SwipePager::dragRelease()
+bool SwipePager::dragRelease(qint64 timestampMs)
 {
     const bool wasDragging = m_dragging;
     m_pressAt.reset();
     m_dragging = false;
     if (!wasDragging)
         return false;
-    qreal velocity = 0;
-    if (m_samples.size() >= 2) {
-        const auto &a = m_samples.first();
-        const auto &b = m_samples.last();
-        if (b.first > a.first)
-            velocity = (b.second - a.second) * 1000.0 / qreal(b.first - a.first);
-    }
-    m_samples.clear();
+    // The release counts as a sample: a pointer held still before it lets go without speed.
+    m_velocity.add(timestampMs, m_offset);
+    const qreal velocity = m_velocity.velocity();
     if (const std::optional<qreal> target = swipe_pager::snapTarget(m_offset, m_step, maxOffset(), velocity))
         startSpring(*target, velocity);
     return true;
@@ -487,22 +532,35 @@ void SwipePager::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    // Wheel right (negative x on most mice) moves to the next card.
-    goTo(m_current + (dx < 0 ? 1 : -1));
+    wheelBy(dx);
     event->accept();
 }
 
 void SwipePager::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Left && scrolls()) {
-        goTo(m_current - 1);
+        step(-1);
         event->accept();
     } else if (event->key() == Qt::Key_Right && scrolls()) {
-        goTo(m_current + 1);
+        step(1);
         event->accept();
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+void SwipePager::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardFocus = focus_ring::byKeyboard(event);
+    update();
+}
+
+void SwipePager::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keyboardFocus = false;
+    update();
 }
 
 bool SwipePager::eventFilter(QObject *watched, QEvent *event)
@@ -524,18 +582,23 @@ bool SwipePager::eventFilter(QObject *watched, QEvent *event)
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->angleDelta().x() == 0 || !scrolls())
             return false;
-        goTo(m_current + (wheel->angleDelta().x() < 0 ? 1 : -1));
+        wheelBy(wheel->angleDelta().x());
         return true;
     }
+    // Mouse events that other gestures make up (a drag of the band cancelling a card's press)
+    // are theirs.
+    if (!event->spontaneous())
+        return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() == Qt::LeftButton)
-            dragPress(mouse->globalPosition());
+            dragPress(mouse->globalPosition(), qint64(mouse->timestamp()));
         return false;
     }
     if (type == QEvent::MouseMove)
-        return dragMove(mouse->globalPosition(), qint64(mouse->timestamp()), mouse->buttons() & Qt::LeftButton);
-    if (mouse->button() == Qt::LeftButton && dragRelease()) {
+        return dragMove(mouse->globalPosition(), qint64(mouse->timestamp()), mouse->buttons() & Qt::LeftButton,
+                        watched);
+    if (mouse->button() == Qt::LeftButton && dragRelease(qint64(mouse->timestamp()))) {
         // The card that took the press ends it away from itself, without a tap.
         if (auto *target = qobject_cast<QWidget *>(watched)) {
             QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-1e5, -1e5), QPointF(-1e5, -1e5), Qt::LeftButton,

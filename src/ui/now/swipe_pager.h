@@ -10,9 +10,13 @@
 //   └──────────────────────────────────────────────────────────────────┘
 //
 // The row is dragged with the mouse (released, it snaps with a spring stepped on the app's
-// animation driver), moved by a horizontal wheel, by the arrow keys while focused, by the arrows
-// and by the dots (240 ms, ease-out cubic; a jump under reduced motion). The pure rules below
-// give the stops, widths and snap targets.
+// animation driver), moved by a horizontal wheel (a stop per notch), by the arrow keys while
+// focused (the dots and arrows then show the focus ring), by the arrows and by the dots (240 ms,
+// ease-out cubic; a jump under reduced motion). Steps taken while such a move is under way count
+// from the stop it goes to. A drag that starts up or down is left to the band or the list. The
+// pure rules below give the stops, widths and snap targets.
+
+#include "ui/band/drag_velocity.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,6 +38,7 @@ inline constexpr qreal kSpringStiffness = 260;
 inline constexpr qreal kSpringDampingRatio = 0.92;
 inline constexpr int kGoToMs = 240;
 inline constexpr int kDotMs = 180;
+inline constexpr int kWheelNotch = 120; // angle delta of one stop by the wheel
 
 // max(1, shown − perView + 1).
 int stops(int shown, int perView);
@@ -119,6 +124,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -127,11 +134,16 @@ private:
     int rowHeightAt(qreal cardWidth) const;
     void followScroll();
     void stopMotion();
+    // Moves by stops from where the pager is heading (the stop a move under way goes to).
+    void step(int by);
+    void wheelBy(int angleDelta);
+    QRectF indicatorRect() const;
     void startSpring(qreal target, qreal velocity);
     void onSpringTick();
-    bool dragPress(const QPointF &global);
-    bool dragMove(const QPointF &global, qint64 timestampMs, bool leftHeld);
-    bool dragRelease();
+    bool dragPress(const QPointF &global, qint64 timestampMs);
+    // target: the widget under way with the press (a card), told to let it go when a drag starts.
+    bool dragMove(const QPointF &global, qint64 timestampMs, bool leftHeld, QObject *target);
+    bool dragRelease(qint64 timestampMs);
 
     QList<SwipePagerItem> m_items;
     qreal m_topPadding;
@@ -150,12 +162,15 @@ private:
     AnimationController *m_spring;
     qreal m_goFrom = 0;
     qreal m_goTarget = 0;
+    std::optional<int> m_heading; // the stop of the move under way by goTo
+    int m_wheelRest = 0;          // wheel delta short of a stop
+    bool m_keyboardFocus = false;
     std::optional<swipe_pager::Spring> m_springMotion;
     qint64 m_springStart = 0;
-    // The mouse drag: where it started, whether it moved enough to be a drag, recent samples.
+    // The mouse drag: where it started, whether it moved enough to be a drag, the offsets over time.
     std::optional<QPointF> m_pressAt;
     qreal m_pressOffset = 0;
     bool m_dragging = false;
     bool m_sendingAway = false;
-    QList<std::pair<qint64, qreal>> m_samples;
+    band_fold::DragVelocity m_velocity;
 };

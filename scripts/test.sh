@@ -23,4 +23,9 @@ cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # Twice as many tests as cores: a good part of the suite waits on real time-outs of the network
 # roads and the push channel, and other tests use those cores meanwhile.
-ctest --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 600
+status=0
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 600 || status=$?
+if [ "$status" -ne 0 ]; then
+    python3 "$root/scripts/ci-failures.py" "$build"
+fi
+exit "$status"

@@ -268,6 +268,28 @@ TEST(UsageLoad, UnreadableStoredStateOrQueueStartsOver)
     }
 }
 
+// The store goes while a save waits for its write (a reset's new store, a test's own one): the
+// save ends without touching the old store again.
+TEST(UsageStoreGone, ASaveWaitingForItsWriteWhenTheStoreGoesEndsWithoutTouchingIt)
+{
+    ManualClock clock{kFixedMoment};
+    ManualScheduler scheduler{clock};
+    ScopedClockOverride clockOverride{clock};
+    ScopedSchedulerOverride schedulerOverride{scheduler};
+    auto store = std::make_unique<MemoryPreferencesStore>();
+    Usage usage(*store);
+    testsupport::await(usage.start(false));
+    QCoreApplication::processEvents();
+    const int writesBefore = store->writeCount();
+
+    // Both keys are handed to the store before the save waits: after the wait it is never used.
+    auto saving = usage.setEnabled(false);
+    EXPECT_EQ(store->writeCount() - writesBefore, 2);
+    store.reset();
+    testsupport::await(std::move(saving));
+    EXPECT_FALSE(usage.enabled());
+}
+
 } // namespace
 
 } // namespace usage_session_test

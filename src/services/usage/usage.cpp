@@ -222,10 +222,14 @@ QCoro::Task<void> Usage::persist()
         queue.push_back(entry);
     const QString stateText = QString::fromStdString(json::dump(stateJson()));
     const QString queueText = QString::fromStdString(json::dump(queue));
-    PreferencesStore &prefs = store();
     try {
-        co_await prefs.setString(kStateKey, stateText);
-        co_await prefs.setString(kQueueKey, queueText);
+        // Both writes are handed over before the first wait: the store may be replaced (a reset, a
+        // test's own store) while they complete, and nothing here touches it after the wait.
+        PreferencesStore &prefs = store();
+        auto state = prefs.setString(kStateKey, stateText);
+        auto queued = prefs.setString(kQueueKey, queueText);
+        co_await std::move(state);
+        co_await std::move(queued);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Uso: não gravei a fila (") + QString::fromUtf8(e.what()) +
                                   QStringLiteral(")");

@@ -1,6 +1,6 @@
-// The clan hub's live board state: the card factory's identity and actions, opening one war in
-// live mode, the actions that lead out of the board, the scores of other wars, the floating
-// window's choice of war and the overlay's covered report.
+// The clan hub's live board state: the home data's wars before the first scan, the card factory's
+// identity and actions, opening one war in live mode, the actions that lead out of the board, the
+// scores of other wars, the floating window's choice of war and the overlay's covered report.
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
@@ -52,6 +52,34 @@ LiveWar liveWar(const QString &clan, const QString &opponent, const QString &sta
     return w;
 }
 
+// A war row of the home data's summary.
+RecentClanWar homeWar(const QString &warKey, const QString &clanName, const QString &opponentName,
+                      const QString &state, const QString &result = {})
+{
+    RecentClanWar w;
+    w.warKey = warKey;
+    w.clanName = clanName;
+    w.opponentName = opponentName;
+    w.opponentTag = QStringLiteral("#") + opponentName.toUpper();
+    w.state = state;
+    w.result = result.isEmpty() ? state : result;
+    w.date = kNow.addSecs(3600);
+    return w;
+}
+
+HomeData clanHome(const QString &name, const QString &tag, const QList<RecentClanWar> &wars)
+{
+    HomeData d;
+    d.name = name;
+    d.tag = tag;
+    ClanSummary summary;
+    summary.name = name;
+    summary.tag = tag;
+    summary.recentWars = wars;
+    d.clanSummary = summary;
+    return d;
+}
+
 class LiveHubStateTest : public ::testing::Test {
 protected:
     ManualClock clock{kNow};
@@ -85,6 +113,10 @@ protected:
 
     void TearDown() override
     {
+        // Held scans end before the tab goes.
+        for (testsupport::HeldReply<LiveWarsResult> &reply : source.heldBatch)
+            if (!reply.done())
+                reply.resolve({});
         scheduler.advance(60'000);
         tab.reset();
         QCoreApplication::processEvents();
@@ -120,6 +152,118 @@ protected:
 };
 
 } // namespace
+
+TEST(LiveHubHomeEntries, HomeDataWarsInBattleAndInPreparationBecomeEntriesInBoardOrder)
+{
+    L10n::setLang(QStringLiteral("en"));
+    const RecentClanWar won = homeWar("2PPY1746878400", "Alpha", "Zeta", "WAR_ENDED", "WIN");
+    const RecentClanWar waiting = homeWar("2PPY1746878401", "Alpha", "Quill", "WAR_ENDED", "WAITING");
+    const RecentClanWar preparing = homeWar("8QQG1746878402", "Beta", "Yak", "", " preparation ");
+    const RecentClanWar blankName = homeWar("9CCC1746878403", "  ", "Mole", "IN_WAR");
+    const RecentClanWar noKey = homeWar("", "alpha", "Bee", "INWAR");
+    const RecentClanWar badKey = homeWar("not-a-key", "Gamma", "Ant", "IN_WAR");
+    const HomeData home =
+        clanHome("Alpha", "#2PPY", {won, preparing, waiting, blankName, noKey, badKey});
+    HomeData player;
+    player.name = "Nia";
+    player.tag = "#P2Q";
+    player.playerSummary = PlayerSummary{};
+
+    // The wars in battle first, then those in preparation, each in summary order.
+    QStringList keys;
+    for (const RecentClanWar &w : live_hub::homeWars(home))
+        keys.append(w.warKey);
+    EXPECT_EQ(keys, (QStringList{"9CCC1746878403", "", "not-a-key", "8QQG1746878402"}));
+
+    struct Want {
+        QString name, tag, opponent;
+        bool operator==(const Want &) const = default;
+    };
+    struct Case {
+        const char *what;
+        std::optional<HomeData> data;
+        QList<Want> want;
+    };
+    const QList<Case> cases = {
+        {"no home data", std::nullopt, {}},
+        {"a player's home data", player, {}},
+        {"a clan without wars live", clanHome("Alpha", "#2PPY", {won, waiting}), {}},
+        // Sorted by clan name then opponent, lower case: a blank row name takes the home data's;
+        // the tag comes from the war key, else the home data's.
+        {"a clan's wars",
+         home,
+         {{"alpha", "#2PPY", "Bee"}, {"Alpha", "#9CCC", "Mole"}, {"Beta", "#8QQG", "Yak"},
+          {"Gamma", "#2PPY", "Ant"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<Want> got;
+        for (const LiveEntry &e : live_hub::homeEntries(c.data))
+            got.append({e.name, e.tag, e.war.opponentName});
+        EXPECT_EQ(got, c.want);
+    }
+    L10n::setLang(QStringLiteral("pt"));
+}
+
+// The tab's home data stands in for the scan until the first result, an empty one too; from then
+// on only scans change the entries, and the first one drops no square of the home data's wars.
+TEST_F(LiveHubStateTest, TheHomeDataWarsStandInUntilTheFirstScanResultEvenAnEmptyOne)
+{
+    save("#2PPY", "Alpha");
+    const RecentClanWar yak = homeWar("2PPY1746878400", "Alpha", "Yak", "IN_WAR");
+    const RecentClanWar mole = homeWar("2PPY1746878401", "", "Mole", "PREPARATION");
+    ClanSummary summary = *clanHome("Alpha", "#2PPY", {yak, mole}).clanSummary;
+    const QString yakKey = QStringLiteral("#2PPY|#YAK"), moleKey = QStringLiteral("#2PPY|#M0LE");
+    prefs.setStringList(LiveBoardState::kSlotsKey, {moleKey, yakKey});
+
+    for (const bool emptyScan : {false, true}) {
+        SCOPED_TRACE(emptyScan ? "an empty first scan" : "a first scan with one war");
+        source.holdBatch = true;
+        source.heldBatch.clear();
+        LiveHubState &hub = started();
+        Count rebuilds;
+        QObject::connect(&hub, &LiveHubState::rebuildRequested, [&] { ++rebuilds.n; });
+        ASSERT_EQ(source.heldBatch.size(), 1);
+        ASSERT_FALSE(hub.scan().lastScan().has_value());
+
+        // The page shows the tab's home data: its wars stand in, in board order.
+        EXPECT_TRUE(hub.liveEntries().isEmpty());
+        tab->setShownData(tab->buildClanHomeData("#2PPY", summary, std::nullopt, std::nullopt));
+        QCoreApplication::processEvents();
+        QStringList keys;
+        for (const LiveEntry &e : hub.liveEntries())
+            keys.append(live_scan::liveKeyOf(e));
+        EXPECT_EQ(keys, (QStringList{moleKey, yakKey})); // "alpha" and Mole before "alpha" and Yak
+        EXPECT_EQ(hub.board().entries(), hub.liveEntries());
+        EXPECT_GE(rebuilds.n, 1);
+        EXPECT_EQ(hub.board().liveSlots(), (QList<LiveSlot>{moleKey, yakKey}));
+
+        LiveWarsResult result;
+        if (!emptyScan)
+            result.wars.insert("#2PPY", liveWar("#2PPY", "#YAK", "inWar"));
+        source.heldBatch.first().resolve(result);
+        source.holdBatch = false;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hub.scan().lastScan().has_value());
+        const QList<LiveEntry> scanned = hub.liveEntries();
+        ASSERT_EQ(scanned.size(), emptyScan ? 0 : 1);
+        if (!emptyScan) {
+            EXPECT_EQ(live_scan::liveKeyOf(scanned.first()), yakKey);
+            EXPECT_EQ(scanned.first().war.clanName, QStringLiteral("Clan #2PPY"));
+        }
+        EXPECT_EQ(hub.board().entries(), scanned);
+        // Before the first scan nothing was a scan's war: no square is dropped for leaving it.
+        EXPECT_EQ(hub.board().liveSlots(), (QList<LiveSlot>{moleKey, yakKey}));
+
+        // New home data no longer changes the entries.
+        tab->setShownData(clanHome("Alpha", "#2PPY", {homeWar("2PPY1746878409", "Alpha", "Newt", "IN_WAR")}));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hub.liveEntries(), scanned);
+        EXPECT_EQ(hub.board().entries(), scanned);
+        tab.reset();
+        QCoreApplication::processEvents();
+    }
+}
 
 TEST_F(LiveHubStateTest, TheFactoryGivesEachFormItsIdentityInsetAndActions)
 {

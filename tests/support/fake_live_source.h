@@ -74,7 +74,9 @@ public:
     // While set, reads of that kind wait in the list below.
     bool holdLive = false;
     bool holdSummary = false;
+    bool holdBatch = false;
     QList<HeldReply<std::optional<LiveWar>>> heldLive;
+    QList<HeldReply<LiveWarsResult>> heldBatch;
     QList<HeldReply<ClanSummary>> heldSummary;
 
     bool connected = false;
@@ -104,6 +106,11 @@ public:
     {
         ++batchReads;
         batchTags.append(clanTags);
+        if (holdBatch) {
+            HeldReply<LiveWarsResult> reply;
+            heldBatch.append(reply);
+            co_return co_await reply;
+        }
         co_return batchAnswer ? batchAnswer(clanTags) : LiveWarsResult{};
     }
 

@@ -605,4 +605,51 @@ TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThem
     EXPECT_EQ(fab.toolTip(), QStringLiteral("Add square"));
 }
 
+// Four tall squares have room for the lineup: a war of 5 slots shows its 5 rows, one of 15 as many
+// rows as fit with the thumb; a war in preparation and one before its first live war show none.
+TEST_F(LiveMosaicTest, TallSquaresShowTheLineupRowsThatFitInBothThemes)
+{
+    LiveWar five = mosaicLive(a, 4, 2);
+    five.clan.members[0].attacks = {LiveAttack{3, 100, 95, "#O0", 1}};
+    five.clan.members[1].attacks = {LiveAttack{1, 62, 170, "#O1", 2}};
+    five.opponent.members[0].attacks = {LiveAttack{2, 81, 140, "#C0", 3}};
+    LiveEntry big = mosaicEntry("Corvos de Aço", "Dragões Azuis");
+    big.war.teamSize = 15;
+    LiveWar fifteen = mosaicLive(big, 6, 9);
+    fifteen.teamSize = 15;
+    for (int i = 5; i < 15; ++i) {
+        fifteen.clan.members.append(LiveMember{QStringLiteral("#C%1").arg(i), 14, QStringLiteral("c%1").arg(i), i + 1, {}});
+        fifteen.opponent.members.append(LiveMember{QStringLiteral("#O%1").arg(i), 14, QStringLiteral("o%1").arg(i), i + 1, {}});
+    }
+    fifteen.opponent.members[2].attacks = {LiveAttack{3, 100, 88, "#C2", 1}};
+    lives.insert(live_scan::liveKeyOf(a), five);
+    lives.insert(live_scan::liveKeyOf(big), fifteen);
+    place({a, big, c, d}); // c has no live war yet, d is in preparation
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        PaletteFlag::setLight(light);
+        LiveMosaicBoard board(state, cardFactory());
+        board.resize(1000, 1400);
+        board.show();
+        settle();
+        ASSERT_EQ(board.squares().size(), 4);
+        EXPECT_EQ(board.fit().columns, 2);
+        const auto cardOf = [&](const LiveEntry &e) { return qobject_cast<LiveWarCard *>(board.cardOf(live_scan::liveKeyOf(e))); };
+        ASSERT_TRUE(cardOf(a) && cardOf(big) && cardOf(c) && cardOf(d));
+        // Cells of 495 by 695 at the scale 1.3: a body of 695 / 1.3 − 24 px, room for 7 rows.
+        for (LiveWarCard *card : {cardOf(a), cardOf(big)}) {
+            EXPECT_EQ(card->rosterRows(), 7);
+            ASSERT_TRUE(card->rosterBox().has_value());
+            EXPECT_EQ(card->rosterBox()->visible, 7);
+        }
+        EXPECT_NEAR(cardOf(a)->rosterBox()->height, 5 * match_centre::kLineupRowHeight, 0.01);
+        EXPECT_FALSE(cardOf(a)->rosterBox()->thumb);
+        EXPECT_TRUE(cardOf(big)->rosterBox()->thumb);
+        EXPECT_EQ(cardOf(c)->rosterRows(), 0);
+        EXPECT_FALSE(cardOf(c)->rosterBox().has_value());
+        EXPECT_FALSE(cardOf(d)->rosterBox().has_value());
+        save(board, QStringLiteral("mosaic_four_lineups_") + (light ? QStringLiteral("light") : QStringLiteral("dark")));
+    }
+}
+
 } // namespace live_mosaic_test

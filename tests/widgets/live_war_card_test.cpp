@@ -1,5 +1,6 @@
 // The live war card painted offscreen: its forms and states as pictures, the regions a tick
-// repaints, the controls under a scaled square, and the status that flips by itself at the end.
+// repaints, the controls under a scaled square, the compact square's lineup rows, and the status
+// that flips by itself at the end.
 
 #include "core/app_lifecycle.h"
 #include "core/l10n.h"
@@ -23,6 +24,7 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -83,6 +85,23 @@ LiveWar cardWar(const QString &state, const QDateTime &dataAt)
     w.opponent.stars = 5;
     w.clan.destructionPercentage = 57;
     w.opponent.destructionPercentage = 34;
+    return w;
+}
+
+// A war of n slots a side, the clan's first three members with one attack each.
+LiveWar slotsWar(int n)
+{
+    LiveWar w = cardWar("inWar", kStart);
+    w.teamSize = n;
+    w.clan.members.clear();
+    w.opponent.members.clear();
+    for (int i = 0; i < n; ++i) {
+        const QList<LiveAttack> hits = i < 3 ? QList<LiveAttack>{cardHit(3 - i % 2, 90, 100)} : QList<LiveAttack>{};
+        w.clan.members.append(
+            LiveMember{QStringLiteral("#C%1").arg(i), 15, QStringLiteral("Lobo %1").arg(i + 1), i + 1, hits});
+        w.opponent.members.append(
+            LiveMember{QStringLiteral("#O%1").arg(i), 15, QStringLiteral("Rubro %1").arg(i + 1), i + 1, {}});
+    }
     return w;
 }
 
@@ -496,6 +515,143 @@ TEST_F(LiveWarCardTest, LongNamesOnACompactSquareTakeTwoLinesOfOneHeight)
     // The star rows of both sides stand at the same height below the names.
     EXPECT_EQ(square.regionRect(LiveWarCard::Region::clanNumbers).top(),
               square.regionRect(LiveWarCard::Region::opponentNumbers).top());
+}
+
+// Rows = whole (body height − (kept height + half the fixed name height) − 18) / 44, the kept
+// height 150 with the "Time left" block, else 230, and 30 more with a win chance.
+TEST(LiveWarCardRoster, TheRowsAFittingCompactSquareHasRoomFor)
+{
+    struct Case {
+        const char *what;
+        qreal body;
+        bool timeBlock, chance;
+        std::optional<qreal> nameHeight;
+        bool live;
+        int rows;
+        bool nameHeightKept;
+    };
+    const QList<Case> cases = {
+        {"300 px with the time block", 300, true, false, std::nullopt, true, 3, false},
+        {"299 px with the time block", 299, true, false, std::nullopt, true, 2, false},
+        {"410 px with a win chance", 410, false, true, std::nullopt, true, 3, false},
+        {"409 px with a win chance", 409, false, true, std::nullopt, true, 2, false},
+        {"an ended war without a chance", 318, false, false, std::nullopt, true, 1, false},
+        {"no live war yet", 900, true, false, std::nullopt, false, 0, false},
+        {"two-line names with room keep their height", 400, true, false, 40.0, true, 4, true},
+        {"two-line names without room go to one line", 180, true, false, 40.0, true, 0, false},
+        {"without the time block, names go at a negative rest", 240, false, false, 40.0, true, 0, false},
+        {"without the time block, a rest of 0 keeps them", 248, false, false, 40.0, true, 0, true},
+        {"no room at all", 10, true, false, std::nullopt, true, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<qreal> names = c.nameHeight;
+        EXPECT_EQ(LiveWarCard::compactRosterRows(c.body, c.timeBlock, c.chance, names, c.live), c.rows);
+        EXPECT_EQ(names.has_value(), c.nameHeightKept);
+    }
+}
+
+// A compact square shows the lineup once 3 rows fit: as many rows as fit, at most every slot,
+// the thumb when slots are left out; a wheel turn scrolls it and our names open the player.
+TEST_F(LiveWarCardTest, ACompactSquareShowsTheLineupRowsThatFit)
+{
+    struct Case {
+        const char *what;
+        int slotCount;
+        int body; // the square's height inside its 12 px spacing
+        bool chance;
+        int rows, visible;
+        bool thumb;
+    };
+    const QList<Case> cases = {
+        {"5 slots, room for 2", 5, 299, false, 2, 0, false},
+        {"5 slots, room for 3", 5, 300, false, 3, 3, true},
+        {"5 slots, room for 7", 5, 500, false, 7, 7, false},
+        {"15 slots, room for 3", 15, 300, false, 3, 3, true},
+        {"15 slots, room for 7", 15, 500, false, 7, 7, true},
+        {"5 slots with a win chance", 5, 500, true, 5, 5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chances = c.chance ? QList<double>{0.58} : QList<double>{};
+        predictions = 0;
+        // Short names: one line each, no fixed name height.
+        RecentClanWar row = cardRow("inWar", kStart.addSecs(3 * 3600));
+        row.clanName = "Lobos";
+        row.opponentName = "Rubra";
+        LiveWarTracker &t = tracker(row, slotsWar(c.slotCount));
+        LiveCardForm compact;
+        compact.compact = true;
+        LiveWarCard square(t, source, compact);
+        square.resize(330, c.body + 24);
+        save(square, QStringLiteral("compact_lineup_%1_%2%3").arg(c.slotCount).arg(c.body).arg(c.chance ? "_chance" : ""));
+        EXPECT_EQ(square.rosterRows(), c.rows);
+        const std::optional<match_centre::ListBox> box = square.rosterBox();
+        ASSERT_EQ(box.has_value(), c.visible > 0);
+        if (!box)
+            continue;
+        EXPECT_EQ(box->visible, c.visible);
+        EXPECT_EQ(box->thumb, c.thumb);
+        const qreal rowsHigh = std::min(c.slotCount, c.visible) * match_centre::kLineupRowHeight;
+        EXPECT_LE(box->height, rowsHigh);
+        EXPECT_LE(square.rosterRect().bottom(), c.body + 12 + 0.01);
+        if (c.chance) {
+            // With a win chance the lower "Time left" block shares the rest: the lineup ends above it.
+            const QRectF countdown = square.regionRect(LiveWarCard::Region::countdown);
+            ASSERT_FALSE(countdown.isEmpty());
+            EXPECT_LE(square.rosterRect().bottom(), countdown.top());
+        } else {
+            // Every row whole unless the rest of the square cuts the last.
+            EXPECT_GT(box->height, rowsHigh - match_centre::kLineupRowHeight);
+        }
+    }
+}
+
+TEST_F(LiveWarCardTest, TheCompactLineupScrollsAndOurNamesOpenThePlayer)
+{
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), slotsWar(15));
+    QStringList opened;
+    LiveCardForm form;
+    form.compact = true;
+    form.scale = 0.8;
+    form.onOpenPlayer = [&](const LiveMember &m) { opened.append(m.name); };
+    QWidget window;
+    window.resize(400, 500);
+    auto *card = new LiveWarCard(t, source, form, &window);
+    card->resize(264, 420); // laid out at 330 by 525
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(card->rosterBox().has_value());
+    ASSERT_EQ(card->rosterBox()->visible, 7);
+    const QRectF first = card->hitRect(LiveWarCard::Hit::player, 0);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(card->rosterRect().contains(first));
+    QTest::mouseClick(card, Qt::LeftButton, {}, first.center().toPoint());
+    EXPECT_EQ(opened, QStringList{"Lobo 1"});
+
+    // One notch down: the first row leaves the list, the eighth comes in.
+    const QPoint at = card->rosterRect().center().toPoint();
+    QWheelEvent wheel(at, card->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(card, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_TRUE(card->hitRect(LiveWarCard::Hit::player, 0).isEmpty());
+    const QRectF eighth = card->hitRect(LiveWarCard::Hit::player, 7);
+    ASSERT_FALSE(eighth.isEmpty());
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->hitRect(LiveWarCard::Hit::player, 1).center().toPoint());
+    EXPECT_EQ(opened, (QStringList{"Lobo 1", "Lobo 2"}));
+    // Far past the end: the list stops at its last row.
+    for (int i = 0; i < 20; ++i) {
+        QWheelEvent down(at, card->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(card, &down);
+    }
+    EXPECT_FALSE(card->hitRect(LiveWarCard::Hit::player, 14).isEmpty());
+    EXPECT_TRUE(card->hitRect(LiveWarCard::Hit::player, 7).isEmpty());
+    // The opponent's names do not open anybody: a click there leaves the list alone.
+    const QRectF last = card->hitRect(LiveWarCard::Hit::player, 14);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(int(card->rosterRect().right() - 20), int(last.center().y())));
+    EXPECT_EQ(opened.size(), 2);
 }
 
 TEST(LiveWarCardRealTimers, TheStatusFlipsToFinishingAtTheEndByItself)

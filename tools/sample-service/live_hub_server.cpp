@@ -1,5 +1,6 @@
 #include "live_hub_server.h"
 
+#include "live_data.h"
 #include "router.h"
 #include "war_data.h"
 
@@ -78,8 +79,8 @@ Json warSide(const QString &tag, const QString &name, const std::vector<WarData:
             {"members", std::move(members)}};
 }
 
-// A battle day two hours old between the clan (its data when known, else the first clan's roster
-// under the given tag) and the next clan of the data set.
+// A battle day two hours old by the live clock, between the clan (its data when known, else the
+// first clan's roster under the given tag) and the next clan of the data set.
 Json defaultWar(const QString &tag)
 {
     const WarData &data = WarData::shared();
@@ -87,7 +88,7 @@ Json defaultWar(const QString &tag)
     const WarData::Clan &own = known ? *known : *data.clans().front();
     const WarData::Clan &other = own.tag == data.clans()[1]->tag ? *data.clans()[2] : *data.clans()[1];
     const int teamSize = int(std::min<std::size_t>({15, own.members.size(), other.members.size()}));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = LiveData::shared().now();
     const QDateTime start = now.addSecs(-2 * 3600);
     return {{"clan", warSide(tag, own.name, own.members, teamSize, 7, other.members, 1)},
             {"opponent", warSide(other.tag, other.name, other.members, teamSize, 5, own.members, 2)},

@@ -293,7 +293,7 @@ std::optional<LiveWar> LiveBoardState::boardWar(const QString &key) const
     return m_boardWar ? m_boardWar(key) : std::nullopt;
 }
 
-void LiveBoardState::applyScan(const QList<LiveEntry> &entries)
+void LiveBoardState::applyScan(const QList<LiveEntry> &entries, bool firstScan)
 {
     if (m_disposed)
         return;
@@ -301,10 +301,12 @@ void LiveBoardState::applyScan(const QList<LiveEntry> &entries)
     for (const LiveEntry &e : entries)
         now.insert(live_scan::liveKeyOf(e));
     QSet<QString> removed;
-    for (const LiveEntry &e : m_entries) {
-        const QString key = live_scan::liveKeyOf(e);
-        if (!now.contains(key))
-            removed.insert(key);
+    if (!firstScan) {
+        for (const LiveEntry &e : m_entries) {
+            const QString key = live_scan::liveKeyOf(e);
+            if (!now.contains(key))
+                removed.insert(key);
+        }
     }
     const QList<LiveSlot> before = m_slots;
     QList<LiveSlot> pruned;

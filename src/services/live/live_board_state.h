@@ -161,8 +161,9 @@ public:
     void setLiveScroll(std::optional<LiveScrollPosition> scroll) { m_liveScroll = std::move(scroll); }
 
     // A scan's result: squares of wars that left are dropped (two empty squares when none is left);
-    // focus mode ends when the focus wars, by the squares before the pruning, are all over.
-    void applyScan(const QList<LiveEntry> &entries);
+    // focus mode ends when the focus wars, by the squares before the pruning, are all over. The
+    // first scan has no earlier result, so no war leaves with it.
+    void applyScan(const QList<LiveEntry> &entries, bool firstScan = false);
 
     // The view of the live area and its identity ("max|", "one|" + live key, "focus", "mosaic").
     LiveView liveView() const;

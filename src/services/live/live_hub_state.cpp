@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "data/engines/live_recap.h"
+#include "data/repositories/tactical_access.h"
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "services/live/live_war_source.h"
@@ -31,6 +32,37 @@ std::optional<TagItem> liveHubSavedItem(const SavedTagsState &store, const QStri
 
 } // namespace
 
+namespace live_hub {
+
+QList<RecentClanWar> homeWars(const HomeData &homeData)
+{
+    if (!homeData.clanSummary)
+        return {};
+    QList<RecentClanWar> wars;
+    for (const RecentClanWar &w : homeData.clanSummary->recentWars)
+        if (w.isInWar())
+            wars.append(w);
+    for (const RecentClanWar &w : homeData.clanSummary->recentWars)
+        if (!w.isInWar() && w.isPreparation())
+            wars.append(w);
+    return wars;
+}
+
+QList<LiveEntry> homeEntries(const std::optional<HomeData> &homeData)
+{
+    if (!homeData)
+        return {};
+    QList<LiveEntry> entries;
+    for (const RecentClanWar &w : homeWars(*homeData)) {
+        const QString tag = TacticalAccess::clanTagFromWarKey(w.warKey);
+        entries.append(LiveEntry{w.clanName.trimmed().isEmpty() ? homeData->name : w.clanName,
+                                 tag.isEmpty() ? homeData->tag : tag, w});
+    }
+    return live_scan::byLiveName(entries);
+}
+
+} // namespace live_hub
+
 LiveHubState::LiveHubState(LiveHubDeps deps, QObject *parent)
     : QObject(parent), m_deps(deps), m_scan(new LiveWarScan(deps.clans, deps.source, deps.shell, this)),
       m_board(new LiveBoardState(nullptr, this))
@@ -39,8 +71,12 @@ LiveHubState::LiveHubState(LiveHubDeps deps, QObject *parent)
     m_board->setOverlayOpen([shell] { return shell && shell->liveMode(); });
     m_board->setBoardWars([scan = m_scan](const QString &key) { return scan->boardWar(key); });
     connect(m_scan, &LiveWarScan::entriesChanged, this, [this] {
-        m_board->applyScan(liveEntries());
+        syncBoardEntries();
         emit rebuildRequested();
+    });
+    connect(&deps.tab, &HubProfileTabState::shownDataChanged, this, [this] {
+        if (!m_scan->lastScan() && !m_disposed)
+            syncBoardEntries();
     });
     connect(m_board, &LiveBoardState::changed, this, &LiveHubState::rebuildRequested);
     connect(m_board, &LiveBoardState::liveTickChanged, this, &LiveHubState::liveTickChanged);
@@ -61,6 +97,7 @@ void LiveHubState::start()
                                  &LiveHubState::onLiveWarRequest);
     }
     m_board->loadLiveViewMode();
+    syncBoardEntries();
     m_scan->start();
     onLiveWarRequest();
 }
@@ -85,7 +122,20 @@ void LiveHubState::setVisible(bool visible)
 
 QList<LiveEntry> LiveHubState::liveEntries() const
 {
-    return m_scan->entries().value_or(QList<LiveEntry>{});
+    if (std::optional<QList<LiveEntry>> scanned = m_scan->entries())
+        return *std::move(scanned);
+    return live_hub::homeEntries(m_deps.tab.shownData());
+}
+
+void LiveHubState::syncBoardEntries()
+{
+    if (!m_scan->lastScan()) {
+        m_board->setEntries(liveEntries());
+        return;
+    }
+    // The home data's wars were never a scan result: the first scan drops no square for them.
+    m_board->applyScan(liveEntries(), !m_boardScanned);
+    m_boardScanned = true;
 }
 
 QString LiveHubState::cardIdentity(const QString &liveKey, bool compact, bool maximized, bool pip)

@@ -10,6 +10,7 @@
 #include "data/models/live_war.h"
 #include "data/models/recent_player_war.h"
 #include "data/models/schedule.h"
+#include "services/hub/home_data.h"
 #include "services/live/live_board_state.h"
 #include "services/live/live_score.h"
 #include "services/live/live_war_scan.h"
@@ -72,6 +73,18 @@ struct LiveCardSpec {
     std::function<void(const LiveWar &)> onOpenRecap;
 };
 
+namespace live_hub {
+
+// The home data's wars in battle, then those in preparation (state or result "PREPARATION"), each
+// group in summary order; none without a clan summary.
+QList<RecentClanWar> homeWars(const HomeData &homeData);
+// The board before the first scan: one entry per home data war, named after the row's clan (the
+// home data's name when blank) and tagged from the war key (the home data's tag when it has none),
+// in board order; none without home data.
+QList<LiveEntry> homeEntries(const std::optional<HomeData> &homeData);
+
+} // namespace live_hub
+
 // Shows the war recap: the clan war, the player's name and tag, and the player's war.
 using LiveRecapOpener = std::function<void(const RecentClanWar &, const QString &name, const QString &tag,
                                            const RecentPlayerWar &)>;
@@ -107,7 +120,8 @@ public:
     // The board's squares, maximised war, focus rotation and feed.
     LiveBoardState &board() const { return *m_board; }
     LiveWarSource &source() const { return m_deps.source; }
-    // The board's entries: the last scan's in board order; none before the first scan.
+    // The board's entries: the last scan's in board order; before the first scan, the wars of the
+    // tab's home data.
     QList<LiveEntry> liveEntries() const;
 
     // --- Card factory ---
@@ -163,6 +177,8 @@ signals:
 private:
     void onLiveWarRequest();
     void setLiveMode(bool live);
+    // Hands the board the scan's entries, or the home data's before the first scan.
+    void syncBoardEntries();
 
     LiveHubDeps m_deps;
     LiveWarScan *m_scan;
@@ -171,6 +187,8 @@ private:
     bool m_disposed = false;
     bool m_visible = true;
     bool m_overlayCovers = false;
+    // A scan result has reached the board: the home data's wars no longer stand in.
+    bool m_boardScanned = false;
     std::optional<UpcomingMatch> m_liveMatch;
     LiveRecapOpener m_recapOpener;
     QHash<QString, double> m_pipHeights;

@@ -23,6 +23,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -302,13 +303,54 @@ QRectF LiveWarCard::regionRect(Region region) const
     return QRectF(r.topLeft() * k, r.size() * k);
 }
 
-QRectF LiveWarCard::hitRect(Hit hit) const
+QRectF LiveWarCard::hitRect(Hit hit, int index) const
 {
     const qreal k = scale();
     for (const HitRegion &h : m_layout.hits)
-        if (h.hit == hit)
+        if (h.hit == hit && h.index == index)
             return QRectF(h.rect.topLeft() * k, h.rect.size() * k);
     return {};
+}
+
+int LiveWarCard::compactRosterRows(qreal bodyHeight, bool timeBlock, bool chance, std::optional<qreal> &nameHeight,
+                                   bool live)
+{
+    if (!std::isfinite(bodyHeight))
+        return 0;
+    const qreal kept = (timeBlock ? 150 : 230) + (chance ? 30 : 0);
+    // Names of a fixed height that leave no room fit themselves to one line instead.
+    if (nameHeight && bodyHeight - kept - 18 < (timeBlock ? *nameHeight : 0))
+        nameHeight.reset();
+    if (!live)
+        return 0;
+    const qreal rows = (bodyHeight - (kept + nameHeight.value_or(0) / 2) - 18) / match_centre::kLineupRowHeight;
+    return rows > 0 ? int(std::floor(rows)) : 0;
+}
+
+std::optional<match_centre::ListBox> LiveWarCard::rosterBox() const
+{
+    return m_layout.rosterBox;
+}
+
+QRectF LiveWarCard::rosterRect() const
+{
+    const qreal k = scale();
+    return QRectF(m_layout.roster.topLeft() * k, m_layout.roster.size() * k);
+}
+
+void LiveWarCard::wheelEvent(QWheelEvent *event)
+{
+    const QPointF at = event->position() / scale();
+    if (!m_layout.rosterBox || !m_layout.roster.contains(at))
+        return QWidget::wheelEvent(event);
+    const qreal most = std::max<qreal>(0, m_layout.rosterTotal - m_layout.roster.height());
+    const qreal next = std::clamp(m_rosterScroll - event->angleDelta().y() / 120.0 * match_centre::kLineupRowHeight,
+                                  0.0, most);
+    if (next == m_rosterScroll)
+        return event->ignore();
+    m_rosterScroll = next;
+    relayout();
+    event->accept();
 }
 
 void LiveWarCard::updateRegion(Region region)
@@ -445,6 +487,13 @@ void LiveWarCard::mouseReleaseEvent(QMouseEvent *event)
             break;
         case Hit::stream:
             break; // no live stream of this clan: the button is inert
+        case Hit::player:
+            if (m_form.onOpenPlayer && live) {
+                const QList<match_centre::LineupRow> lineup = match_centre::lineupRows(*live);
+                if (h.index < lineup.size() && lineup[h.index].clan)
+                    m_form.onOpenPlayer(*lineup[h.index].clan);
+            }
+            break;
         }
         event->accept();
         return;
@@ -671,6 +720,9 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                 longest = m;
         twoLineHeight = compactNameHeight(longest, clanName, opponentName, inner, compactTimeBlock ? 96 : 0);
     }
+    // The lineup rows a compact square has room for; without room the names go back to one line.
+    if (compact && inWar && h > 0)
+        out.rosterRows = compactRosterRows(h - 2 * pad, compactTimeBlock, chance.has_value(), twoLineHeight, live);
     const auto nameStyleOf = [&](const QString &name, qreal room, const QColor &colour) -> const TextStyle & {
         if (!compact)
             return Hub::title(14, colour);
@@ -975,6 +1027,32 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         }
     }
 
+    // --- Compact lineup: sharing the rest of the square in halves with the lower time block ---
+    if (compact && live && out.rosterRows >= 3) {
+        const QList<match_centre::LineupRow> lineup = match_centre::lineupRows(*live);
+        const qreal room = std::max<qreal>(0, h - pad - y);
+        const qreal share = compactTimeBlock ? room : room / 2;
+        y += 10;
+        if (p)
+            p->fillRect(QRectF(pad, y, inner, 1), Hub::outline());
+        y += 1 + 8;
+        match_centre::ListBox lb =
+            match_centre::listBox(lineup.size(), match_centre::kLineupRowHeight, false, false, out.rosterRows);
+        lb.height = std::min(lb.height, std::max<qreal>(0, share - 19));
+        const QRectF list(pad, y, inner, lb.height);
+        out.rosterTotal = qreal(lineup.size()) * match_centre::kLineupRowHeight;
+        const qreal offset = std::clamp(m_rosterScroll, 0.0, std::max<qreal>(0, out.rosterTotal - lb.height));
+        match_centre::paintLineupList(p, list, lineup, lb, offset, false, match_centre::decisive(m_tracker.standing()),
+                                      bool(m_form.onOpenPlayer), [&](int index, const QRectF &cell) {
+                                          const QRectF shown = cell & list;
+                                          if (!shown.isEmpty())
+                                              out.hits.append(HitRegion{Hit::player, shown, QString(), index});
+                                      });
+        out.rosterBox = lb;
+        out.roster = list;
+        y += lb.height;
+    }
+
     // --- Match centre, or the lineup placeholder before the first live war ---
     if (m_matchCentre && inWar) {
         y += 14;
@@ -998,7 +1076,6 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
     if (!fullInWar && !compactTimeBlock) {
         if (!compact)
             y += 14;
-        // On a compact square the block takes the rest of the height, its content centred.
         QList<std::pair<const TextStyle *, QString>> lines;
         int countdownLine = -1;
         if (inWar) {
@@ -1027,17 +1104,27 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         qreal blockH = 0;
         for (const auto &[style, text] : lines)
             blockH += measureText(*style, text, inner, 1).height() + 3;
-        qreal by = y;
-        if (compact && h > 0)
-            by = y + std::max<qreal>(0, (h - pad - y - blockH) / 2);
-        for (int i = 0; i < lines.size(); ++i) {
-            const qreal th = cardText(p, QPointF(pad, by), inner, *lines[i].first, lines[i].second, Qt::AlignHCenter)
-                                 .height();
-            if (i == countdownLine)
-                out.regions[int(Region::countdown)] = QRectF(pad, by, inner, th);
-            by += th + 3;
+        // On a compact square the block is centred in the rest and scaled down (never up) to fit it.
+        const bool fills = compact && h > 0;
+        const qreal room = fills ? std::max<qreal>(0, h - pad - y) : blockH;
+        const qreal k = fills && blockH > room && blockH > 0 ? room / blockH : 1;
+        const QPointF origin(pad + inner * (1 - k) / 2, y + std::max<qreal>(0, (room - blockH) / 2));
+        if (p) {
+            p->save();
+            p->translate(origin);
+            p->scale(k, k);
         }
-        y = compact && h > 0 ? std::max(by, h - pad) : by;
+        qreal ly = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const qreal th =
+                cardText(p, QPointF(0, ly), inner, *lines[i].first, lines[i].second, Qt::AlignHCenter).height();
+            if (i == countdownLine)
+                out.regions[int(Region::countdown)] = QRectF(origin.x(), origin.y() + ly * k, inner * k, th * k);
+            ly += th + 3;
+        }
+        if (p)
+            p->restore();
+        y = fills ? std::max(y + room, h - pad) : origin.y() + ly;
     }
 
     // --- Compare headline ---

@@ -13,6 +13,7 @@
 #include "services/live/live_feed.h"
 #include "services/live/live_war_tracker.h"
 #include "ui/live/animated_number.h"
+#include "ui/live/match_centre.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -52,7 +53,7 @@ class LiveWarCard : public QWidget {
 
 public:
     enum class Region { countdown, status, indicator, stale, clanNumbers, opponentNumbers };
-    enum class Hit { openClan, openOpponent, recap, download, league, toggle, stream, compare, collapse };
+    enum class Hit { openClan, openOpponent, recap, download, league, toggle, stream, compare, collapse, player };
 
     // The tracker must outlive the card; source feeds the compare headline.
     LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCardForm form, QWidget *parent = nullptr);
@@ -66,7 +67,7 @@ public:
 
     // Where a dynamic text or a control sits, in widget coordinates (scaled); empty when absent.
     QRectF regionRect(Region region) const;
-    QRectF hitRect(Hit hit) const;
+    QRectF hitRect(Hit hit, int index = 0) const;
     // The tooltip of the painted control at a point (widget coordinates); empty where none is.
     QString toolTipAt(const QPoint &pos) const;
     // Paint events received, and the rectangle each one covered.
@@ -84,6 +85,13 @@ public:
     // for the centre (96 with the compact time block, else 0).
     static std::optional<qreal> compactNameHeight(const QString &meta, const QString &clanName,
                                                   const QString &opponentName, qreal width, qreal centreReserve);
+    // The lineup rows a compact square in war has room for (0 before the first live war), and the
+    // lineup's list when 3 rows or more fit: its box and where it sits (widget coordinates).
+    static int compactRosterRows(qreal bodyHeight, bool timeBlock, bool chance, std::optional<qreal> &nameHeight,
+                                 bool live);
+    int rosterRows() const { return m_layout.rosterRows; }
+    std::optional<match_centre::ListBox> rosterBox() const;
+    QRectF rosterRect() const;
     // The numbers on screen of the star counts (clan, opponent), gliding after a change.
     std::pair<double, double> shownStars() const;
     // The compare strip's row change: 0 when it starts, 1 at rest.
@@ -99,6 +107,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -108,6 +117,7 @@ private:
         Hit hit;
         QRectF rect;
         QString tooltip;
+        int index = 0; // the lineup row of a player
     };
     static constexpr int kRegionCount = 6;
     struct Layout {
@@ -117,6 +127,11 @@ private:
         QRectF matchCentre;
         QRectF headline;
         bool matchScroll = false;
+        // The compact lineup: rows with room, its list box, place and whole height of its rows.
+        int rosterRows = 0;
+        std::optional<match_centre::ListBox> rosterBox;
+        QRectF roster;
+        qreal rosterTotal = 0;
     };
     // The gliding numbers of one side.
     struct SideNumbers {
@@ -152,6 +167,8 @@ private:
     quint64 m_endTimer = 0;
     QDateTime m_endArmedFor;
     bool m_collapsed = false;
+    // The compact lineup's scroll position.
+    qreal m_rosterScroll = 0;
     // The compare headline.
     bool m_compareLoading = false;
     std::optional<ClanSummary> m_clanSummary;

@@ -181,10 +181,10 @@ std::optional<std::pair<qint64, qint64>> attacksOf(const LiveWar *war, const Liv
     return std::pair{total, side->attacksUsed()};
 }
 
-ListBox listBox(qsizetype rows, qreal rowHeight, bool allRows, bool scrollForm)
+ListBox listBox(qsizetype rows, qreal rowHeight, bool allRows, bool scrollForm, std::optional<int> visibleRows)
 {
     ListBox box;
-    box.visible = allRows && !scrollForm ? int(rows) : kVisibleRows;
+    box.visible = visibleRows ? *visibleRows : allRows && !scrollForm ? int(rows) : kVisibleRows;
     box.height = qreal(std::min<qsizetype>(rows, box.visible)) * rowHeight;
     box.thumb = !scrollForm && rows > box.visible;
     return box;
@@ -507,9 +507,9 @@ namespace {
 
 template <typename RowFn>
 qreal matchPaintList(QPainter *p, const QRectF &box, qsizetype rows, qreal rowH, const ListBox &lb,
-                     qreal offset, MatchCentre::Form form, RowFn row)
+                     qreal offset, bool scrollForm, RowFn row)
 {
-    const qreal height = form == MatchCentre::Form::scroll ? box.height() : lb.height;
+    const qreal height = scrollForm ? box.height() : lb.height;
     const QRectF list(box.left(), box.top(), box.width(), height);
     if (p) {
         p->save();
@@ -525,7 +525,7 @@ qreal matchPaintList(QPainter *p, const QRectF &box, qsizetype rows, qreal rowH,
     if (p) {
         p->restore();
         const qreal total = rows * rowH;
-        if ((lb.thumb || (form == MatchCentre::Form::scroll && total > height)) && total > 0) {
+        if ((lb.thumb || (scrollForm && total > height)) && total > 0) {
             const qreal thumbH = std::max<qreal>(16, height * height / total);
             const qreal travel = height - thumbH;
             const qreal maxOff = std::max<qreal>(1, total - height);
@@ -575,7 +575,7 @@ qreal MatchCentre::paintPlays(QPainter *p, const QRectF &box, Form form, QList<H
                              form == Form::scroll ? std::max<qreal>(0, box.bottom() - y) : 0);
     const qreal offset = form == Form::full ? 0 : m_playsScroll;
     const qreal listH =
-        matchPaintList(p, listBoxRect, rows, kPlayRowHeight, lb, offset, form, [&](qsizetype i, QRectF r) {
+        matchPaintList(p, listBoxRect, rows, kPlayRowHeight, lb, offset, form == Form::scroll, [&](qsizetype i, QRectF r) {
             const LivePlay &play = t.plays[rows - 1 - i];
             const bool isKey = key && play.order == *key;
             const QColor side = play.ours ? Hub::accent() : Hub::info();
@@ -676,19 +676,17 @@ qreal MatchCentre::paintPlays(QPainter *p, const QRectF &box, Form form, QList<H
     return y - box.top() + listH;
 }
 
-qreal MatchCentre::paintLineup(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const
+namespace match_centre {
+
+qreal paintLineupList(QPainter *p, const QRectF &box, const QList<LineupRow> &rows, const ListBox &lb, qreal offset,
+                      bool scrollForm, const std::optional<WarInsight> &deciding, bool namesOpen,
+                      const std::function<void(int, const QRectF &)> &onName)
 {
-    const QList<LineupRow> rows = lineupRows(*m_live);
-    const bool all = m_options.maximized && form == Form::full;
-    const ListBox lb = listBox(rows.size(), kLineupRowHeight, all, form == Form::scroll);
-    noteList(form, lb, int(rows.size()));
-    const qreal offset = form == Form::full ? 0 : m_rosterScroll;
-    const std::optional<WarInsight> &deciding = m_decisive;
     const auto holds = [&](const std::optional<LiveMember> &m) {
         return deciding && m && m->tag.toUpper() == deciding->playerTag()->toUpper();
     };
     return matchPaintList(
-        p, box, rows.size(), kLineupRowHeight, lb, offset, form, [&](qsizetype i, QRectF r) {
+        p, box, rows.size(), kLineupRowHeight, lb, offset, scrollForm, [&](qsizetype i, QRectF r) {
             const LineupRow &row = rows[i];
             const bool clanDecides = holds(row.clan);
             const bool opponentDecides = !clanDecides && holds(row.opponent);
@@ -698,9 +696,8 @@ qreal MatchCentre::paintLineup(QPainter *p, const QRectF &box, Form form, QList<
             const QRectF slot(clanAttacks.right(), r.top(), 28, r.height());
             const QRectF opponentAttacks(slot.right(), r.top(), kMatchAttackCell, r.height());
             const QRectF opponentName(opponentAttacks.right(), r.top(), nameW - 6, r.height());
-            if (hits && !clanDecides && row.clan && m_options.onOpenPlayer &&
-                !row.clan->tag.trimmed().isEmpty())
-                hits->append({Hit::clanName, int(i), clanName});
+            if (onName && !clanDecides && row.clan && namesOpen && !row.clan->tag.trimmed().isEmpty())
+                onName(int(i), clanName);
             if (!p)
                 return;
             if (clanDecides || opponentDecides) {
@@ -770,6 +767,22 @@ qreal MatchCentre::paintLineup(QPainter *p, const QRectF &box, Form form, QList<
                 drawText(*p, opponentName, Hub::body(13, Hub::info(), 800), row.opponent->name,
                          Qt::AlignRight | Qt::AlignVCenter, 2);
         });
+}
+
+} // namespace match_centre
+
+qreal MatchCentre::paintLineup(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const
+{
+    const QList<LineupRow> rows = lineupRows(*m_live);
+    const bool all = m_options.maximized && form == Form::full;
+    const ListBox lb = listBox(rows.size(), kLineupRowHeight, all, form == Form::scroll);
+    noteList(form, lb, int(rows.size()));
+    const qreal offset = form == Form::full ? 0 : m_rosterScroll;
+    return paintLineupList(p, box, rows, lb, offset, form == Form::scroll, m_decisive, bool(m_options.onOpenPlayer),
+                           [hits](int index, const QRectF &cell) {
+                               if (hits)
+                                   hits->append({Hit::clanName, index, cell});
+                           });
 }
 
 qreal MatchCentre::paintCompare(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const

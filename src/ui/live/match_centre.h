@@ -25,6 +25,7 @@
 
 class AnimationController;
 class LiveWarTracker;
+class QPainter;
 
 namespace match_centre {
 
@@ -77,13 +78,22 @@ QList<LineupRow> lineupRows(const LiveWar &war);
 // (attacks per member × team size, attacks used); none without a side, a war or a positive total.
 std::optional<std::pair<qint64, qint64>> attacksOf(const LiveWar *war, const LiveWarSide *side);
 
-// How many rows show and whether the thumb is forced: visible = 5 unless all show.
+// How many rows show and whether the thumb is forced: the visible rows given (a compact card's
+// lineup), else 5 unless all show.
 struct ListBox {
     int visible = 0;
     qreal height = 0;
     bool thumb = false;
 };
-ListBox listBox(qsizetype rows, qreal rowHeight, bool allRows, bool scrollForm);
+ListBox listBox(qsizetype rows, qreal rowHeight, bool allRows, bool scrollForm,
+                std::optional<int> visibleRows = std::nullopt);
+
+// Paints the lineup rows into box from the offset (only the rows inside the list are laid out),
+// with the thumb when the box forces it or the scroll form overflows; returns the list's height.
+// onName hears the name cell of each row whose own member opens his profile (namesOpen).
+qreal paintLineupList(QPainter *p, const QRectF &box, const QList<LineupRow> &rows, const ListBox &lb, qreal offset,
+                      bool scrollForm, const std::optional<win_predictor::WarInsight> &deciding, bool namesOpen,
+                      const std::function<void(int, const QRectF &)> &onName);
 
 } // namespace match_centre
 

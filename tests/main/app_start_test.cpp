@@ -8,6 +8,7 @@
 #include "main/velloran_root.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
+#include "platform/preferences_store.h"
 #include "state/app_settings_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
@@ -36,6 +37,64 @@ QCoro::Task<std::shared_ptr<IntroSplash>> missingSplash()
     // The loader as it fails when the assets are absent.
     co_return co_await IntroSplash::load(QStringLiteral("/nonexistent/assets"));
 }
+
+// Passes everything to a store and counts the writes to the saved-tag keys, so that writes of the
+// usage recorder's own timers, which may fall in any test, are not counted.
+class SavedTagWrites final : public PreferencesStore {
+public:
+    explicit SavedTagWrites(PreferencesStore &store) : m_store(store) {}
+    int count() const { return m_count; }
+
+    std::optional<QString> getString(const QString &key) const override { return m_store.getString(key); }
+    std::optional<bool> getBool(const QString &key) const override { return m_store.getBool(key); }
+    std::optional<qint64> getInt(const QString &key) const override { return m_store.getInt(key); }
+    std::optional<QStringList> getStringList(const QString &key) const override
+    {
+        return m_store.getStringList(key);
+    }
+    bool contains(const QString &key) const override { return m_store.contains(key); }
+    QStringList keys() const override { return m_store.keys(); }
+    QCoro::Task<void> setString(QString key, QString value) override
+    {
+        note(key);
+        return m_store.setString(std::move(key), std::move(value));
+    }
+    QCoro::Task<void> setBool(QString key, bool value) override
+    {
+        note(key);
+        return m_store.setBool(std::move(key), value);
+    }
+    QCoro::Task<void> setInt(QString key, qint64 value) override
+    {
+        note(key);
+        return m_store.setInt(std::move(key), value);
+    }
+    QCoro::Task<void> setStringList(QString key, QStringList value) override
+    {
+        note(key);
+        return m_store.setStringList(std::move(key), std::move(value));
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        note(key);
+        return m_store.remove(std::move(key));
+    }
+    QCoro::Task<void> clear() override
+    {
+        ++m_count;
+        return m_store.clear();
+    }
+
+private:
+    void note(const QString &key)
+    {
+        if (key.startsWith(QLatin1String("saved_")))
+            ++m_count;
+    }
+
+    PreferencesStore &m_store;
+    int m_count = 0;
+};
 
 // Records the guarded steps: "+name" when one starts, "-name" when it ends.
 class StartTest : public ::testing::Test {
@@ -138,7 +197,8 @@ TEST_F(StartTest, LegacyPlayersOfASavedClanStayHiddenAndTheStoreSavesOnce)
     m_prefs.seed(QStringLiteral("saved_player_tags.active"), QStringLiteral("#P3"));
     AppSessionOptions options;
     options.withIntro = false;
-    const int writesBefore = m_prefs.writeCount();
+    SavedTagWrites writes(m_prefs);
+    ScopedPreferencesOverride counted(writes);
     std::shared_ptr<AppSession> session = testsupport::await(AppSession::start(options));
     const QList<TagItem> players = session->playerTags->items();
     ASSERT_EQ(players.size(), 3);
@@ -151,14 +211,14 @@ TEST_F(StartTest, LegacyPlayersOfASavedClanStayHiddenAndTheStoreSavesOnce)
     const QStringList stored = m_prefs.getStringList(QStringLiteral("saved_player_tags")).value();
     EXPECT_TRUE(stored.value(0).contains(QStringLiteral("\"shown\":false")));
     // Each store that had legacy entries saved once: its list and its active tag.
-    EXPECT_EQ(m_prefs.writeCount() - writesBefore, 4);
+    EXPECT_EQ(writes.count(), 4);
     EXPECT_EQ(indexOf("+intro"), -1);
 
     // Settled entries are no legacy any more: the next start writes nothing.
-    const int settled = m_prefs.writeCount();
+    const int settled = writes.count();
     session = testsupport::await(AppSession::start(options));
     QTest::qWait(50);
-    EXPECT_EQ(m_prefs.writeCount(), settled);
+    EXPECT_EQ(writes.count(), settled);
     EXPECT_FALSE(session->playerTags->items().value(0).shown);
 }
 

@@ -25,29 +25,8 @@ using testsupport::spinUntil;
 
 const QString kClan = QStringLiteral("#2PQ8");
 
-class AccountsFlowTest : public ShellFixture {
+class AccountsFlowTest : public ServiceShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(dataDir.path());
-        StatsCacheManager::resetForTesting();
-        session.repository = std::make_unique<StatsRepository>();
-        L10n::setLang(QStringLiteral("en"));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(spinUntil([this] {
-            return ShellAccount::lookupsInFlight() == 0 && (!shell || state().tagAdder().backgroundRunning() == 0);
-        }));
-        ShellFixture::TearDown();
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
-    }
-
     AccountSheet *openSheetFromChip()
     {
         ShellAccount *chip = shell->header()->chip();
@@ -59,7 +38,6 @@ protected:
         return host->findChild<AccountSheet *>();
     }
 
-    QTemporaryDir dataDir;
 };
 
 } // namespace

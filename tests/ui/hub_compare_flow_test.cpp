@@ -37,28 +37,12 @@ using testsupport::spinUntil;
 
 const QString kClan = QStringLiteral("#2PQ8");
 
-class HubCompareFlowTest : public ShellFixture {
+class HubCompareFlowTest : public ServiceShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(dataDir.path());
-        StatsCacheManager::resetForTesting();
-        session.repository = std::make_unique<StatsRepository>();
-        L10n::setLang(QStringLiteral("en"));
-    }
     void TearDown() override
     {
         AppPalette::setPaintOverride(nullptr);
-        EXPECT_TRUE(spinUntil([this] {
-            return ShellAccount::lookupsInFlight() == 0 && (!shell || state().tagAdder().backgroundRunning() == 0);
-        }));
-        ShellFixture::TearDown();
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
+        ServiceShellFixture::TearDown();
     }
 
     HubProfileTab *clanTab() const
@@ -83,7 +67,6 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir dataDir;
 };
 
 } // namespace

@@ -29,29 +29,8 @@ using testsupport::spinUntil;
 
 const QString kClan = QStringLiteral("#2PQ8");
 
-class HubProfileTabFlowTest : public ShellFixture {
+class HubProfileTabFlowTest : public ServiceShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(dataDir.path());
-        StatsCacheManager::resetForTesting();
-        session.repository = std::make_unique<StatsRepository>();
-        L10n::setLang(QStringLiteral("en"));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(spinUntil([this] {
-            return ShellAccount::lookupsInFlight() == 0 && (!shell || state().tagAdder().backgroundRunning() == 0);
-        }));
-        ShellFixture::TearDown();
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
-    }
-
     HubProfileTab *tab(int index) const { return qobject_cast<HubProfileTab *>(shell->tabContent(index)); }
 
     // The page the tab shows once its body has one; null while it has none.
@@ -63,7 +42,6 @@ protected:
         return t->body()->findChild<ProfileContent *>();
     }
 
-    QTemporaryDir dataDir;
 };
 
 } // namespace

@@ -35,26 +35,8 @@ const QString kWarClan = QStringLiteral("#2PQ8");
 // The sample service's other clan in battle.
 const QString kSecondWarClan = QStringLiteral("#8V0YCVG8");
 
-class LiveOverlayFlowTest : public ShellFixture {
+class LiveOverlayFlowTest : public ServiceShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        testsupport::resetService();
-        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
-        app_paths::setAppSupportDirForTesting(dataDir.path());
-        StatsCacheManager::resetForTesting();
-        session.repository = std::make_unique<StatsRepository>();
-        L10n::setLang(QStringLiteral("en"));
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        StatsCacheManager::resetForTesting();
-        app_paths::setAppSupportDirForTesting(QString());
-        L10n::setLang(QStringLiteral("pt"));
-    }
-
     HubProfileTab *clanTab() const { return qobject_cast<HubProfileTab *>(shell->tabContent(HomeShellState::kClanTab)); }
 
     // The shell on the Clan tab with the war clan saved, once the scan has found its war.
@@ -89,7 +71,6 @@ protected:
         return dir;
     }
 
-    QTemporaryDir dataDir;
 };
 
 } // namespace

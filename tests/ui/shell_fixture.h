@@ -5,10 +5,13 @@
 // local port, so the header's lookups fail at once.
 
 #include "core/app_config.h"
+#include "core/l10n.h"
 #include "core/time/aligned_ticker.h"
 #include "core/time/clock.h"
+#include "data/cache/stats_cache.h"
 #include "data/repositories/stats_repository.h"
 #include "main/app_session.h"
+#include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
 #include "state/app_settings_state.h"
@@ -16,12 +19,14 @@
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
 #include "support/recording_keep_awake.h"
+#include "support/sample_service.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/shell/animated_indexed_stack.h"
 #include "ui/shell/home_shell.h"
 #include "services/home_shell_state.h"
+#include "services/tag_adder.h"
 #include "ui/shell/notices.h"
 #include "ui/shell/shell_account.h"
 #include "ui/shell/shell_header.h"
@@ -30,6 +35,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -168,6 +174,34 @@ protected:
     std::unique_ptr<QWidget> window;
     HomeShell *shell = nullptr;
     OverlayHost *host = nullptr;
+};
+
+// The shell against the sample service, in English, with its caches in a folder of its own; at the
+// end the account lookups and the tag adder's background work are let finish first.
+class ServiceShellFixture : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        testsupport::resetService();
+        AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
+        app_paths::setAppSupportDirForTesting(dataDir.path());
+        StatsCacheManager::resetForTesting();
+        session.repository = std::make_unique<StatsRepository>();
+        L10n::setLang(QStringLiteral("en"));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(testsupport::spinUntil([this] {
+            return ShellAccount::lookupsInFlight() == 0 && (!shell || state().tagAdder().backgroundRunning() == 0);
+        }));
+        ShellFixture::TearDown();
+        StatsCacheManager::resetForTesting();
+        app_paths::setAppSupportDirForTesting(QString());
+        L10n::setLang(QStringLiteral("pt"));
+    }
+
+    QTemporaryDir dataDir;
 };
 
 } // namespace shelltest

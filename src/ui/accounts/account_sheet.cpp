@@ -694,9 +694,9 @@ void AccountSheet::confirmDelete(const TagItem &item)
                          QStringLiteral("¿Seguro que quieres eliminar %1?").arg(name));
     spec.buttons = {
         DialogButton{L10n::tr("Cancelar", "Cancel", "Cancelar"), {}, QStringLiteral("accounts_delete_cancel"),
-                     QVariant(false)},
+                     QVariant(false), {}},
         DialogButton{L10n::tr("Remover", "Remove", "Eliminar"), [] { return Hub::bad(); },
-                     QStringLiteral("accounts_delete_confirm"), QVariant(true)},
+                     QStringLiteral("accounts_delete_confirm"), QVariant(true), {}},
     };
     const QPointer<AccountSheetState> state(m_state);
     [](QPointer<AccountSheet> self, DialogSpec dialog, QPointer<AccountSheetState> st, QString tag) -> QCoro::Task<void> {

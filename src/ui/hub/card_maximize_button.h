@@ -9,13 +9,14 @@
 // capturing, the buttons are hidden but keep their place, so the picture leaves them out and the
 // card does not move.
 
+#include "ui/hub/chart_capture_scope.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 
 #include <functional>
 
 class AnimationController;
-class ChartCaptureScope;
 
 // One 36 × 36 icon button of a card's corner: the glyph at 22 px in Hub::textDim, a tooltip, and an
 // ink splash from the press point clipped to 8-px corners on a transparent face. Used by

@@ -86,7 +86,8 @@ NowTab::NowTab(HomeShellState &shell, QWidget *parent)
                     [shellGuard](const QString &tag) {
                         if (shellGuard)
                             shellGuard->openLiveWar(tag);
-                    }};
+                    },
+                    {}};
     const QPointer<NowTab> self(this);
     deps.onOpenRecap = [self, shellGuard](const RecentClanWar &clanWar, const QString &name, const QString &tag,
                                           const RecentPlayerWar &playerWar) {

@@ -1,6 +1,7 @@
 #include "ui/sheets/backup_restore_modal.h"
 
 #include "core/l10n.h"
+#include "state/saved_tags_state.h"
 #include "ui/band/sheet_grip.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"

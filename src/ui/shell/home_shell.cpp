@@ -72,11 +72,11 @@ DialogSpec resetFiltersDialog()
         DialogButton{L10n::tr("Manter", "Keep", "Mantener"),
                      {},
                      QStringLiteral("reset_filters_keep"),
-                     QVariant(false)},
+                     QVariant(false), {}},
         DialogButton{L10n::tr("Zerar", "Reset", "Restablecer"),
                      {},
                      QStringLiteral("reset_filters_reset"),
-                     QVariant(true)},
+                     QVariant(true), {}},
     };
     return spec;
 }

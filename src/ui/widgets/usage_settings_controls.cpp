@@ -144,9 +144,9 @@ QCoro::Task<void> UsageSettingsControls::deleteSent()
     spec.textStyle = []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); };
     spec.buttons = {
         DialogButton{L10n::tr("Cancelar", "Cancel", "Cancelar"), [] { return Hub::textDim(); }, QString(),
-                     QVariant(false)},
+                     QVariant(false), {}},
         DialogButton{L10n::tr("Apagar", "Delete", "Eliminar"), [] { return Hub::bad(); },
-                     QStringLiteral("settings_usage_delete_confirm"), QVariant(true)},
+                     QStringLiteral("settings_usage_delete_confirm"), QVariant(true), {}},
     };
     const QVariant answer = co_await showHubDialog(this, std::move(spec));
     // Dismissed (invalid) counts as no.

@@ -320,7 +320,8 @@ private:
             return out;
         for (int b = 0; b < total; ++b) {
             Own o;
-            o.attack = b < attacks;
+            // The attacks spread evenly among the battles.
+            o.attack = (qint64(b + 1) * attacks / total) != (qint64(b) * attacks / total);
             o.legend = legend;
             o.time = from + (to - from) * (2 * qint64(b) + 1) / (2 * qint64(total)) - m_rng.between(0, 600);
             o.ms = m_rng.between(0, 999);
@@ -477,6 +478,15 @@ private:
         out["player"]["legendStatistics"] = Json::object();
         out["tiers"] = tiers();
         out["history"] = history(week, tierId, cap, sequential, 45);
+        // Last week's entry tells what the previous group shows.
+        if (!out["history"].empty()) {
+            int place = 1;
+            for (const Member &m : previous)
+                place += m.trophies > previous.front().trophies ? 1 : 0;
+            out["history"][0]["leagueTrophies"] = previous.front().trophies;
+            out["history"][0]["placement"] = place;
+            out["history"][0]["leagueTierId"] = tierId;
+        }
         out["currentGroup"] = groupJson(current, own);
         out["previousGroup"] = groupJson(previous, last);
         std::vector<Own> all = own;

@@ -111,10 +111,13 @@ Season buildSeason(const SeasonInput &in)
         lastLogDay = std::max(lastLogDay, day);
         (log.attack ? attackLogs : defenseLogs).append(log);
     }
+    // A past season without logs has its coverage start past its last day: it still shows every
+    // day of its cycle, and no more.
     const qint64 shown = season.currentDay
                              ? *season.currentDay
-                             : std::max(dayOfCycle(season.cycle, season.week.end - 1),
-                                        in.logs.isEmpty() ? coverageStart : lastLogDay);
+                             : std::min(std::max(dayOfCycle(season.cycle, season.week.end - 1),
+                                                 in.logs.isEmpty() ? coverageStart : lastLogDay),
+                                        cycleDays);
 
     const Member *me = nullptr;
     if (in.group) {

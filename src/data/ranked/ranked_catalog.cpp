@@ -2,6 +2,7 @@
 
 #include "core/json/json_read.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 

@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>

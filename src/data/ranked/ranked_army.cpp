@@ -16,12 +16,11 @@ std::optional<qint64> digitsValue(QStringView text)
         return std::nullopt;
     qint64 value = 0;
     for (QChar c : text) {
-        if (c < u'0' || c > u'9')
+        const unsigned digit = unsigned(c.unicode()) - unsigned(u'0');
+        if (digit > 9)
             return std::nullopt;
-        const int digit = c.unicode() - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+        if (__builtin_mul_overflow(value, qint64(10), &value) || __builtin_add_overflow(value, qint64(digit), &value))
             return std::nullopt;
-        value = value * 10 + digit;
     }
     return value;
 }
@@ -34,6 +33,11 @@ bool isItemChar(QChar c)
 bool endsHeroes(QChar c)
 {
     return c == u'i' || c == u'd' || c == u'u' || c == u's';
+}
+
+std::optional<QString> nameOf(const QString *name)
+{
+    return name ? std::optional<QString>(*name) : std::nullopt;
 }
 
 // One hero part: id, optionally "m" and digits, "p" and a pet id, "e" and an equipment id with
@@ -83,32 +87,57 @@ std::optional<ParsedHero> heroPart(QStringView part, const ArmyCatalog &catalog)
 
     ParsedHero hero;
     hero.id = *heroId;
-    hero.name = catalog.hero(*heroId);
+    hero.name = nameOf(catalog.heroName(*heroId));
     if (petId)
-        hero.pet = ParsedItem{*petId, catalog.pet(*petId), 1, 1};
-    for (const auto &eq : {eq1, eq2}) {
-        if (eq)
-            hero.equipment.append(ParsedItem{*eq, catalog.equipment(*eq), 1, 1});
+        hero.pet = ParsedItem{*petId, nameOf(catalog.petName(*petId)), 1, 1};
+    if (eq1) {
+        hero.equipment.reserve(eq2 ? 2 : 1);
+        hero.equipment.append(ParsedItem{*eq1, nameOf(catalog.equipmentName(*eq1)), 1, 1});
     }
+    if (eq2)
+        hero.equipment.append(ParsedItem{*eq2, nameOf(catalog.equipmentName(*eq2)), 1, 1});
     return hero;
+}
+
+// Calls fn with each part of text between "-" that is not empty.
+template <typename Fn>
+void forEachPart(QStringView text, Fn fn)
+{
+    qsizetype from = 0;
+    for (qsizetype k = 0; k <= text.size(); ++k) {
+        if (k == text.size() || text[k] == u'-') {
+            if (k > from)
+                fn(text.mid(from, k - from));
+            from = k + 1;
+        }
+    }
 }
 
 void addItems(QStringView content, QList<ParsedItem> &out, bool troops, const ArmyCatalog &catalog)
 {
-    for (QStringView part : content.split(u'-', Qt::SkipEmptyParts)) {
-        const qsizetype x = part.indexOf(u'x');
-        if (x < 0 || part.indexOf(u'x', x + 1) >= 0)
-            continue;
+    if (out.isEmpty())
+        out.reserve(4);
+    forEachPart(content, [&](QStringView part) {
+        qsizetype x = -1;
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            if (part[k] == u'x') {
+                if (x >= 0)
+                    return; // more than two pieces
+                x = k;
+            }
+        }
+        if (x < 0)
+            return;
         const auto count = digitsValue(part.left(x));
         const auto id = digitsValue(part.mid(x + 1));
         if (!count || !id)
-            continue;
-        const std::optional<ArmyCatalogUnit> row = troops ? catalog.troop(*id) : catalog.spell(*id);
+            return;
+        const ArmyCatalogUnit *row = troops ? catalog.troopRow(*id) : catalog.spellRow(*id);
         ParsedItem item{*id, row ? std::optional<QString>(row->name) : std::nullopt, *count, *count};
         if (row && row->housingSpace > 0)
             item.weight = saturating::mul(*count, row->housingSpace);
         out.append(std::move(item));
-    }
+    });
 }
 
 QString joinIds(const QList<qint64> &ids, QLatin1Char sep)
@@ -280,10 +309,12 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
                 ++pos;
                 continue;
             }
-            for (QStringView part : text.mid(pos + 1, end - pos - 1).split(u'-', Qt::SkipEmptyParts)) {
+            if (army.heroes.isEmpty())
+                army.heroes.reserve(4);
+            forEachPart(text.mid(pos + 1, end - pos - 1), [&](QStringView part) {
                 if (auto hero = heroPart(part, catalog))
                     army.heroes.append(std::move(*hero));
-            }
+            });
         } else if (letter == u'i' || letter == u'd' || letter == u'u' || letter == u's') {
             while (end < text.size() && isItemChar(text[end]))
                 ++end;

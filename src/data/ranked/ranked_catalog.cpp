@@ -104,11 +104,11 @@ public:
         for (const Row &r : rows)
             m_units[size_t(r.id)] = ArmyCatalogUnit{QString::fromLatin1(r.name), r.space};
     }
-    std::optional<ArmyCatalogUnit> find(qint64 id) const
+    const ArmyCatalogUnit *find(qint64 id) const
     {
         if (id < 0 || id >= qint64(m_units.size()) || !m_units[size_t(id)])
-            return std::nullopt;
-        return m_units[size_t(id)];
+            return nullptr;
+        return &*m_units[size_t(id)];
     }
 
 private:
@@ -148,13 +148,6 @@ std::optional<qint64> jsonInteger(json::Element e)
     if (e.is_int64() && e.get_int64().get(i) == simdjson::SUCCESS)
         return qint64(i);
     return std::nullopt;
-}
-
-std::optional<QString> nameOf(const std::optional<ArmyCatalogUnit> &unit)
-{
-    if (!unit)
-        return std::nullopt;
-    return unit->name;
 }
 
 } // namespace
@@ -239,39 +232,82 @@ ArmyCatalog ArmyCatalog::builtIn()
     return ArmyCatalog(none);
 }
 
+const ArmyCatalogUnit *ArmyCatalog::troopRow(qint64 id) const
+{
+    if (!m_extras->troops.isEmpty()) {
+        if (const auto it = m_extras->troops.constFind(id); it != m_extras->troops.cend())
+            return &*it;
+    }
+    return builtInTables().troops.find(id);
+}
+
+const ArmyCatalogUnit *ArmyCatalog::spellRow(qint64 id) const
+{
+    if (!m_extras->spells.isEmpty()) {
+        if (const auto it = m_extras->spells.constFind(id); it != m_extras->spells.cend())
+            return &*it;
+    }
+    return builtInTables().spells.find(id);
+}
+
+namespace {
+
+const QString *nameIn(const QHash<qint64, QString> &extras, const Table &table, qint64 id)
+{
+    if (!extras.isEmpty()) {
+        if (const auto it = extras.constFind(id); it != extras.cend())
+            return &*it;
+    }
+    const ArmyCatalogUnit *row = table.find(id);
+    return row ? &row->name : nullptr;
+}
+
+template <typename T>
+std::optional<T> copyOf(const T *p)
+{
+    return p ? std::optional<T>(*p) : std::nullopt;
+}
+
+} // namespace
+
+const QString *ArmyCatalog::heroName(qint64 id) const
+{
+    return nameIn(m_extras->heroes, builtInTables().heroes, id);
+}
+
+const QString *ArmyCatalog::petName(qint64 id) const
+{
+    return nameIn(m_extras->pets, builtInTables().pets, id);
+}
+
+const QString *ArmyCatalog::equipmentName(qint64 id) const
+{
+    return nameIn(m_extras->equipment, builtInTables().equipment, id);
+}
+
 std::optional<ArmyCatalogUnit> ArmyCatalog::troop(qint64 id) const
 {
-    if (const auto it = m_extras->troops.constFind(id); it != m_extras->troops.cend())
-        return *it;
-    return builtInTables().troops.find(id);
+    return copyOf(troopRow(id));
 }
 
 std::optional<ArmyCatalogUnit> ArmyCatalog::spell(qint64 id) const
 {
-    if (const auto it = m_extras->spells.constFind(id); it != m_extras->spells.cend())
-        return *it;
-    return builtInTables().spells.find(id);
+    return copyOf(spellRow(id));
 }
 
 std::optional<QString> ArmyCatalog::hero(qint64 id) const
 {
-    if (const auto it = m_extras->heroes.constFind(id); it != m_extras->heroes.cend())
-        return *it;
-    return nameOf(builtInTables().heroes.find(id));
+    return copyOf(heroName(id));
 }
 
 std::optional<QString> ArmyCatalog::pet(qint64 id) const
 {
-    if (const auto it = m_extras->pets.constFind(id); it != m_extras->pets.cend())
-        return *it;
-    return nameOf(builtInTables().pets.find(id));
+    return copyOf(petName(id));
 }
 
 std::optional<QString> ArmyCatalog::equipment(qint64 id) const
 {
-    if (const auto it = m_extras->equipment.constFind(id); it != m_extras->equipment.cend())
-        return *it;
-    return nameOf(builtInTables().equipment.find(id));
+    return copyOf(equipmentName(id));
 }
 
 std::optional<ArmyCatalogUnit> armyTroop(qint64 id)

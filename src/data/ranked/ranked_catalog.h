@@ -63,6 +63,12 @@ public:
     std::optional<QString> hero(qint64 id) const;
     std::optional<QString> pet(qint64 id) const;
     std::optional<QString> equipment(qint64 id) const;
+    // The same rows without copies; null when the catalog lacks the id.
+    const ArmyCatalogUnit *troopRow(qint64 id) const;
+    const ArmyCatalogUnit *spellRow(qint64 id) const;
+    const QString *heroName(qint64 id) const;
+    const QString *petName(qint64 id) const;
+    const QString *equipmentName(qint64 id) const;
 
 private:
     explicit ArmyCatalog(std::shared_ptr<const ArmyCatalogExtras::Maps> extras) : m_extras(std::move(extras)) {}

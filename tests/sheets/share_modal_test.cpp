@@ -229,6 +229,10 @@ TEST_F(ShareModalTest, CopiedFlagsHoldForTheirTimeAndTheFirstTimerClears)
 
 TEST_F(ShareModalTest, OpeningThroughTheShareServiceCopiesTheLinkAndTheButtonsConfirm)
 {
+    // The confirmations last seconds; a slow machine must not see them run out mid-test.
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    ScopedSchedulerOverride scopedScheduler(scheduler);
     L10n::setLang(QStringLiteral("en"));
     ShareService::setSheetOpener(&ShareModal::show);
     const qsizetype before = testsupport::recordedActions().size();

@@ -226,8 +226,9 @@ std::optional<Json> LiveData::warOf(const WarData::Clan &clan, const QDateTime &
     for (int p = 0; p < n; ++p) {
         Fighter f;
         f.tag = freshTag(rng, 9);
-        f.name =
-            QString::fromUtf8(rng.pick(kOpponentFirstNames)) + QString::fromUtf8(rng.pick(kOpponentEndings));
+        // The ending is drawn first: every compiler then makes the same names.
+        const char *ending = rng.pick(kOpponentEndings);
+        f.name = QString::fromUtf8(rng.pick(kOpponentFirstNames)) + QString::fromUtf8(ending);
         f.townhall = std::clamp(ours[std::size_t(p)].townhall + rng.weighted({1, 5, 1}) - 1, 9, 17);
         f.skill = std::clamp(0.5 + strength + (rng.unit() - 0.5) * 0.4, 0.15, 0.95);
         theirs.push_back(f);

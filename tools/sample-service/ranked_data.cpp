@@ -78,7 +78,9 @@ std::string makeName(Random &rng)
 {
     static const char *kFirst[] = {"Ka", "Dor", "Ae", "Vel", "Mi", "Tor", "Sa", "Lu", "Ra", "Is", "Bel", "No"};
     static const char *kSecond[] = {"strel", "in", "relia", "ran", "ko", "vak", "dra", "nis", "mar", "eth", "go", "lie"};
-    return std::string(rng.pick(kFirst)) + rng.pick(kSecond);
+    // The ending is drawn first: every compiler then makes the same names.
+    const char *second = rng.pick(kSecond);
+    return std::string(rng.pick(kFirst)) + second;
 }
 
 // A family of armies: its troops and spells with counts; variations move a few counts.

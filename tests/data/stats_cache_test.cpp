@@ -581,6 +581,13 @@ TEST_F(StatsCacheTest, ProfilesRankedOverviewsAndReset)
     EXPECT_FALSE(prefs.contains(StatsCacheManager::clanProfileKey(QStringLiteral("#2PQ8"))));
     EXPECT_TRUE(prefs.contains(QStringLiteral("saved_clan_tags")));
     await(StatsCacheManager::preload({}, {}));
+
+    // An overview still on its way to the store when the data is wiped stays out of it.
+    auto late = StatsCacheManager::saveRankedOverview(QStringLiteral("#2PQ8"),
+                                                      json::Document::parseOrNull("{\"tag\":\"#2PQ8\"}"));
+    await(StatsCacheManager::clearAll());
+    await(late);
+    EXPECT_FALSE(await(StatsCacheManager::loadRankedOverview(QStringLiteral("#2PQ8"))));
 }
 
 } // namespace stats_cache_test

@@ -459,6 +459,7 @@ void resetMemory()
     s.playerProfiles.clear();
     s.clanProfileSavedAt.clear();
     s.playerProfileSavedAt.clear();
+    ++s.wipes;
 }
 
 } // namespace stats_cache

@@ -299,8 +299,12 @@ struct DecodeOverview {
 QCoro::Task<void> StatsCacheManager::saveRankedOverview(QString tag, json::Document overview)
 {
     try {
+        const quint64 wipes = state().wipes;
         const EncodeOverview job{std::move(overview)};
         QByteArray text = co_await worker::run(job);
+        // A wipe during the encoding keeps the overview out of the emptied store.
+        if (state().wipes != wipes)
+            co_return;
         co_await blobs().writeUtf8(rankedKey(tag), std::move(text));
     } catch (...) {
         // Ignored.

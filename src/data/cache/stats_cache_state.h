@@ -37,6 +37,9 @@ struct CacheState {
     QHash<QString, json::Document> playerProfiles;
     QHash<QString, QDateTime> clanProfileSavedAt;
     QHash<QString, QDateTime> playerProfileSavedAt;
+
+    // Grows with every wipe: a write begun before one is dropped after it.
+    quint64 wipes = 0;
 };
 
 CacheState &state();
@@ -44,6 +47,7 @@ CacheState &state();
 // preferences form.
 CacheBlobStore &blobs();
 bool isFileForm();
+// Empties memory and counts a wipe.
 void resetMemory();
 QCoro::Task<std::optional<SharedRawRecords>> loadEntry(QString key, bool clan);
 

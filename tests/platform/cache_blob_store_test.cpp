@@ -118,6 +118,23 @@ TEST_F(FileCacheBlobStoreTest, ClearDeletesTheFolderAndTheNextWriteCreatesItAgai
     EXPECT_EQ(keys(), QStringList{QStringLiteral("b")});
 }
 
+TEST_F(FileCacheBlobStoreTest, AClearWinsOverTheWritesCalledBeforeItAndNotOverThoseAfter)
+{
+    const QString text(200'000, QLatin1Char('x'));
+    for (int round = 0; round < 20; ++round) {
+        auto before = store.write(QStringLiteral("old"), text);
+        auto clearing = store.clear();
+        auto after = store.write(QStringLiteral("new"), text);
+        testsupport::await(before);
+        testsupport::await(clearing);
+        testsupport::await(after);
+        ASSERT_EQ(keys(), QStringList{QStringLiteral("new")}) << round;
+        testsupport::await(store.remove(QStringLiteral("new")));
+    }
+    // The folders moved aside are gone.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("stats_cache")});
+}
+
 TEST_F(FileCacheBlobStoreTest, RemoveDeletesOnlyThatKey)
 {
     write(QStringLiteral("a"), QStringLiteral("1"));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <simdjson.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 #ifdef _WIN32
@@ -114,8 +116,22 @@ std::optional<QByteArray> fileBytes(const QString &path)
 
 } // namespace
 
+// Shared with the pool jobs: every clear starts a new generation, and a write of an older one
+// checks it, under the lock, before its file takes the key's place.
+struct FileCacheBlobStore::Wipes {
+    std::mutex lock;
+    quint64 generation = 0;
+};
+
+namespace {
+
+const QString kAsideMark = QStringLiteral(".wiped-");
+
+} // namespace
+
 FileCacheBlobStore::FileCacheBlobStore(QString directory)
-    : m_directory(std::move(directory)), m_createdAt(QDateTime::currentDateTimeUtc())
+    : m_directory(std::move(directory)), m_wipes(std::make_shared<Wipes>()),
+      m_createdAt(QDateTime::currentDateTimeUtc())
 {}
 
 QString FileCacheBlobStore::encodeKey(const QString &key)
@@ -225,8 +241,19 @@ QCoro::Task<void> FileCacheBlobStore::writeUtf8(QString key, QByteArray bytes)
 {
     const QString path = fileOf(key);
     const QString temp = path + QLatin1Char('.') + QString::number(uniqueMicros()) + QStringLiteral(".tmp");
-    const auto job = [dir = m_directory, path, temp, bytes = std::move(bytes),
+    quint64 generation;
+    {
+        std::lock_guard hold(m_wipes->lock);
+        generation = m_wipes->generation;
+    }
+    const auto job = [dir = m_directory, path, temp, bytes = std::move(bytes), wipes = m_wipes, generation,
                       failBeforeReplace = m_failBeforeReplace] {
+        const auto wiped = [&] { return wipes->generation != generation; };
+        {
+            std::lock_guard hold(wipes->lock);
+            if (wiped())
+                return;
+        }
         if (!QDir().mkpath(dir))
             fail(QStringLiteral("cannot create folder"), dir);
         try {
@@ -239,12 +266,23 @@ QCoro::Task<void> FileCacheBlobStore::writeUtf8(QString key, QByteArray bytes)
             if (failBeforeReplace)
                 fail(QStringLiteral("replace refused for testing:"), path);
             std::error_code ec;
-            std::filesystem::rename(fsPath(temp), fsPath(path), ec);
+            {
+                std::lock_guard hold(wipes->lock);
+                if (wiped()) {
+                    QFile::remove(temp);
+                    return;
+                }
+                std::filesystem::rename(fsPath(temp), fsPath(path), ec);
+            }
             if (ec)
                 fail(QStringLiteral("cannot replace"), path, QString::fromStdString(ec.message()));
         } catch (...) {
             // The old file stays as it was; the temporary one is not left behind.
             QFile::remove(temp);
+            // A clear that took the folder away mid-write leaves nothing to report.
+            std::lock_guard hold(wipes->lock);
+            if (wiped())
+                return;
             throw;
         }
     };
@@ -286,6 +324,14 @@ QCoro::Task<QStringList> FileCacheBlobStore::keys()
 QCoro::Task<void> FileCacheBlobStore::removeLeftovers()
 {
     const auto job = [dir = m_directory, before = m_createdAt] {
+        const QFileInfo self(dir);
+        const QDir parent = self.dir();
+        const auto aside = parent.entryInfoList({self.fileName() + kAsideMark + QLatin1Char('*')},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+        for (const QFileInfo &entry : aside) {
+            if (entry.lastModified() < before)
+                QDir(entry.filePath()).removeRecursively();
+        }
         const QDir folder(dir);
         if (!folder.exists())
             return;
@@ -302,10 +348,26 @@ QCoro::Task<void> FileCacheBlobStore::removeLeftovers()
 
 QCoro::Task<void> FileCacheBlobStore::clear()
 {
-    const auto job = [dir = m_directory] {
-        QDir folder(dir);
+    QString doomed;
+    {
+        std::lock_guard hold(m_wipes->lock);
+        ++m_wipes->generation;
+        // One rename: files that writes of the old generation already put in place leave with the
+        // folder, and later writes of that generation find a new one and give up.
+        if (QFileInfo::exists(m_directory)) {
+            const QString aside = m_directory + kAsideMark + QString::number(uniqueMicros());
+            std::error_code ec;
+            std::filesystem::rename(fsPath(m_directory), fsPath(aside), ec);
+            // Where the folder cannot be moved (files held open on Windows) it is emptied in place.
+            doomed = ec ? m_directory : aside;
+        }
+    }
+    const auto job = [doomed] {
+        if (doomed.isEmpty())
+            return;
+        QDir folder(doomed);
         if (folder.exists() && !folder.removeRecursively())
-            fail(QStringLiteral("cannot delete folder"), dir);
+            fail(QStringLiteral("cannot delete folder"), doomed);
     };
     return worker::run(job);
 }

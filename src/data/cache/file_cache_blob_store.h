@@ -2,13 +2,15 @@
 
 // A folder with one file per key: the key percent-encoded, then ".json". A write goes to a
 // temporary file beside it that then replaces the key's file in one step, so readers see the old
-// or the new whole text. File work runs on pool threads.
+// or the new whole text. File work runs on pool threads; a write called before a clear never puts
+// its file in place after it.
 
 #include "data/cache/cache_blob_store.h"
 
 #include <QByteArray>
 #include <QDateTime>
 
+#include <memory>
 #include <optional>
 
 class FileCacheBlobStore final : public CacheBlobStore {
@@ -26,8 +28,10 @@ public:
     QCoro::Task<void> writeUtf8(QString key, QByteArray bytes) override;
     QCoro::Task<void> remove(QString key) override;
     QCoro::Task<QStringList> keys() override;
+    // Moves the folder aside at once and deletes it on a pool thread.
     QCoro::Task<void> clear() override;
-    // Removes the temporary files of writes that never finished, those older than this store.
+    // Removes the temporary files of writes that never finished, those older than this store, and
+    // folders that a clear moved aside and did not finish deleting.
     QCoro::Task<void> removeLeftovers() override;
 
     // Makes every later write fail after its temporary file is written and before the rename.
@@ -42,7 +46,10 @@ public:
     QString fileOf(const QString &key) const;
 
 private:
+    struct Wipes;
+
     QString m_directory;
+    std::shared_ptr<Wipes> m_wipes;
     QDateTime m_createdAt;
     bool m_failBeforeReplace = false;
 };

@@ -105,15 +105,9 @@ int push(const json::Ordered &body)
     return doc ? int(json::readInt(doc->root(), "delivered")) : -1;
 }
 
+using testsupport::spinFor;
 using testsupport::spinUntil;
 
-// Runs the event loop for a while, for checks that something does not happen.
-void spinFor(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 QString subscribe(const QString &tags)
 {

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -65,16 +66,26 @@ bool failsWith(QCoro::Task<T> task)
     return false;
 }
 
-// Runs the event loop until the condition holds; false after 20 s of real time.
-inline bool spinUntil(const std::function<bool()> &condition)
+// Runs the event loop until the condition holds; false after timeoutMs of real time. The loop
+// sleeps while no event comes (a 5 ms timer wakes it for conditions that other threads change), so
+// a waiting test leaves the processor to the tests beside it.
+inline bool spinUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
 {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(5);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs the event loop for ms of real time, for checks that something does not happen.
+inline void spinFor(int ms)
+{
+    spinUntil([] { return false; }, ms);
 }
 
 } // namespace testsupport

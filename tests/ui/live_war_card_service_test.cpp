@@ -61,13 +61,7 @@ protected:
 
     std::optional<LiveWar> fetch(const QString &tag) { return await(repo.getLiveWar(tag, true)); }
 
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        QDeadlineTimer deadline(10'000);
-        while (!done() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
+    static bool waitFor(const std::function<bool()> &done) { return testsupport::spinUntil(done, 10'000); }
 
     static void shoot(LiveWarCard &card, const QString &name)
     {

@@ -39,10 +39,7 @@ const QDateTime kServiceAt(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
 
 bool waitFor(const std::function<bool()> &done)
 {
-    QDeadlineTimer deadline(20'000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return testsupport::spinUntil(done);
 }
 
 LiveStripWar stripOf(const LiveWar &war)

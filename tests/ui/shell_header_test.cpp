@@ -76,9 +76,7 @@ protected:
 
     void waitForLookup() const
     {
-        QDeadlineTimer deadline(20000);
-        while (ShellAccount::lookupsInFlight() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::spinUntil([] { return ShellAccount::lookupsInFlight() == 0; });
     }
 
     template <typename T = QWidget>

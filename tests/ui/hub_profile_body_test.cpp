@@ -8,11 +8,11 @@
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
 #include "support/fake_hub_source.h"
-#include "ui/design/icons.h"
+#include "ui/band/tarvok_refresh.h"
 #include "ui/design/app_palette.h"
+#include "ui/design/icons.h"
 #include "ui/hub/hub_message.h"
 #include "ui/hub/hub_scope_views.h"
-#include "ui/widgets/tarvok_refresh.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 

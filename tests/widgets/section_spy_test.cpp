@@ -2,12 +2,12 @@
 #include "support/band_screen.h"
 
 #include "ui/band/band_scroll_area.h"
+#include "ui/band/section_rail.h"
+#include "ui/band/section_spy.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
-#include "ui/shell/nav_item.h"
+#include "ui/nav/nav_item.h"
 #include "ui/widgets/scroll_note.h"
-#include "ui/widgets/section_rail.h"
-#include "ui/widgets/section_spy.h"
 
 #include <gtest/gtest.h>
 

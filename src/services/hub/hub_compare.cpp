@@ -1,13 +1,13 @@
 // Compare mode of the profile hub: entering it (from a war, the shell or the selector), the
 // compared side's load and key, the selector's register callback, and leaving it.
 
-#include "services/hub/hub_profile_tab_state.h"
 #include "services/hub/hub_compare.h"
+#include "services/hub/hub_profile_tab_state.h"
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "data/api_exception.h"
-#include "services/home_shell_state.h"
+#include "services/hub/hub_shell.h"
 #include "services/hub/private_war_log_text.h"
 #include "services/usage/usage.h"
 #include "state/filter_state.h"

@@ -6,14 +6,14 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
-#include "services/home_shell_state.h"
+#include "services/hub/hub_shell.h"
 #include "services/hub/private_war_log_text.h"
 #include "services/live/live_hub_state.h"
 #include "services/live/live_war_source.h"
+#include "services/usage/usage.h"
+#include "state/active_clan_sync.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
-#include "state/active_clan_sync.h"
-#include "services/usage/usage.h"
 
 #include <QTimer>
 
@@ -60,10 +60,10 @@ bool countsNothing(const HomeData &data)
 } // namespace
 
 HubProfileTabState::HubProfileTabState(HubProfileTabDeps deps, QObject *parent)
-    : QObject(parent), m_deps(std::move(deps))
+    : LiveHubTab(parent), m_deps(std::move(deps))
 {
     if (m_deps.isClan && m_deps.shell)
-        connect(m_deps.shell, &HomeShellState::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
+        connect(m_deps.shell, &HubShell::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
     if (m_deps.isClan && m_deps.shell) {
         LiveWarSource *source = m_deps.liveSource;
         if (!source) {

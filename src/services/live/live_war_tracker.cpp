@@ -9,8 +9,8 @@
 #include "data/engines/tolerance.h"
 #include "data/engines/war_insights.h"
 #include "services/live/live_war_source.h"
+#include "services/live/pip_service.h"
 #include "services/live/war_pair_stats.h"
-#include "services/pip_service.h"
 #include "state/app_settings_state.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "ui/components/identity_marks.h"
 
+#include "ui/components/hub_widgets.h"
+#include "ui/components/sword_icons.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "ui/hub/hub_sword_icon.h"
-#include "ui/hub/hub_widgets.h"
 #include "ui/widgets/network_image.h"
 
 #include <QPainter>
@@ -134,9 +134,9 @@ void CrossedSwordsIcon::paint(QPainter &p, const QRectF &box, const QColor &colo
     const QRectF centred(-box.width() / 2, -box.height() / 2, box.width(), box.height());
     // The sword is drawn leaning 45 degrees clockwise: first as it is (behind), then turned back
     // by 90 degrees to lean 45 degrees counter-clockwise (in front).
-    hub_widgets::SwordIcon::paint(p, centred, color);
-    p.rotate(-2 * hub_widgets::SwordIcon::kAngle);
-    hub_widgets::SwordIcon::paint(p, centred, color);
+    sword_icons::paintTurned(p, centred, color);
+    p.rotate(-2 * sword_icons::kTurnedAngle);
+    sword_icons::paintTurned(p, centred, color);
     p.restore();
 }
 

@@ -16,7 +16,7 @@
 //   │   [module header, ModuleColumns columns + 1 per row] 24 disclaimer  │
 //   └─────────────────────────────────────────────────────────────────────┘
 
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 #include "ui/hub/profile_home.h"
 
 #include <QPointer>

@@ -4,8 +4,8 @@
 // leading badge, score or destruction, trailing menu or chevron and tap, and the items of a clan
 // war's actions menu. The row widget paints this model; the live board hands in what it tracks.
 
+#include "data/hub/home_data.h"
 #include "data/models/live_war.h"
-#include "services/hub/home_data.h"
 #include "ui/design/hub.h"
 
 #include <QHash>

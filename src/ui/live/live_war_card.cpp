@@ -7,12 +7,12 @@
 #include "services/live/live_card_rules.h"
 #include "services/live/live_war_source.h"
 #include "services/live/war_pair_stats.h"
+#include "ui/components/sword_icons.h"
 #include "ui/design/animation.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
-#include "ui/hub/hub_sword_icon.h"
 #include "ui/live/live_headline.h"
 #include "ui/live/match_centre.h"
 #include "ui/widgets/themed_tooltip.h"
@@ -811,7 +811,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                 if (p) {
                     const QRectF iconBox(ix, sy + (lineH - iconSize) / 2, iconSize, iconSize);
                     if (it.icon == QLatin1String("sword"))
-                        hub_widgets::SwordIcon::paint(*p, iconBox, Hub::textDim());
+                        sword_icons::paintTurned(*p, iconBox, Hub::textDim());
                     else
                         icons::paint(*p, iconBox, it.icon, Hub::textDim(), iconSize);
                     drawText(*p, QRectF(ix + size + 2, sy, textW + 1, lineH), st, it.text);

@@ -1,4 +1,4 @@
-#include "ui/shell/fan_content_disclaimer.h"
+#include "ui/components/fan_content_disclaimer.h"
 
 #include "core/app_config.h"
 #include "core/l10n.h"

@@ -1,4 +1,4 @@
-#include "ui/widgets/tarvok_refresh.h"
+#include "ui/band/tarvok_refresh.h"
 
 #include "data/engines/tolerance.h"
 #include "ui/band/band_fold.h"

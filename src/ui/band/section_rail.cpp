@@ -1,8 +1,8 @@
-#include "ui/widgets/section_rail.h"
+#include "ui/band/section_rail.h"
 
 #include "ui/components/clear_scroll.h"
 #include "ui/design/ui_events.h"
-#include "ui/shell/nav_item.h"
+#include "ui/nav/nav_item.h"
 
 #include <QPainter>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "ui/widgets/usage_settings_controls.h"
+#include "ui/settings/usage_settings_controls.h"
 
 #include "core/l10n.h"
 #include "services/usage/privacy_policy.h"

@@ -1,4 +1,4 @@
-#include "ui/hub/chart_capture_scope.h"
+#include "ui/capture/chart_capture_scope.h"
 
 #include <QWidget>
 

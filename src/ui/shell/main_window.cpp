@@ -1,4 +1,4 @@
-#include "ui/screens/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include "core/app_lifecycle.h"
 #include "services/usage/usage.h"

@@ -1,4 +1,4 @@
-#include "ui/hub/hub_widgets.h"
+#include "ui/components/hub_widgets.h"
 
 #include "core/bool_notifier.h"
 

@@ -1,12 +1,12 @@
-#include "ui/hub/card_maximize_button.h"
+#include "ui/capture/card_maximize_button.h"
 
 #include "core/l10n.h"
+#include "ui/capture/chart_capture_scope.h"
 #include "ui/design/animation.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "ui/hub/chart_capture_scope.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "ui/widgets/section_spy.h"
+#include "ui/band/section_spy.h"
 
 #include "data/engines/tolerance.h"
 #include "ui/band/band_scroll_area.h"

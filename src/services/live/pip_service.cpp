@@ -1,4 +1,4 @@
-#include "services/pip_service.h"
+#include "services/live/pip_service.h"
 
 #include "core/l10n.h"
 

@@ -1,4 +1,4 @@
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 
 #include "core/l10n.h"
 #include "data/engines/member_scouting.h"

@@ -9,7 +9,7 @@
 // capturing, the buttons are hidden but keep their place, so the picture leaves them out and the
 // card does not move.
 
-#include "ui/hub/chart_capture_scope.h"
+#include "ui/capture/chart_capture_scope.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -13,7 +13,7 @@
 //     label: Hub::body st.labelSize, one line, shrunk to fit the width
 //          st.padV
 
-#include "ui/shell/shell_style.h"
+#include "ui/design/shell_style.h"
 
 #include <QWidget>
 

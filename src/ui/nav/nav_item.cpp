@@ -1,4 +1,4 @@
-#include "ui/shell/nav_item.h"
+#include "ui/nav/nav_item.h"
 
 #include "ui/design/animation.h"
 #include "ui/design/focus_ring.h"

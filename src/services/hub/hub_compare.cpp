@@ -88,21 +88,8 @@ QCoro::Task<void> HubProfileTabState::compareWithOpponent(QString tag, QString n
     QPointer<HubProfileTabState> self(this);
     if (m_deps.isClan && m_deps.shell)
         m_deps.shell->setLiveMode(false);
-    HubProfileSource source = m_deps.source;
-    try {
-        QCoro::Task<bool> registration = source.registerClanWars(normalized);
-        const bool leagueOnly = co_await std::move(registration);
-        if (leagueOnly && stands(self))
-            emit self->privateWarLogLeagueNoticeRequested();
-    } catch (const ApiException &e) {
-        if (e.statusCode() == 403) {
-            if (stands(self))
-                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
-            co_return;
-        }
-    } catch (...) {
-    }
-    if (!stands(self))
+    QCoro::Task<bool> registration = registerClan(self, m_deps.source, normalized, name);
+    if (!co_await std::move(registration))
         co_return;
     co_await self->prepareCompareScope(std::move(clanTag), std::move(modality), teamSize);
     if (!stands(self))

@@ -21,6 +21,32 @@ namespace {
 
 const QString kNullPart = QStringLiteral("null");
 
+// The options of a summary read for a request, clan or player: the two carry the same fields.
+template <typename Options, typename Request>
+Options summaryOptions(const Request &r, const QStringList &clanTags, bool forceRefresh)
+{
+    Options options;
+    options.clanTags = clanTags;
+    options.comparePeriod = r.comparePeriod;
+    options.forceRefresh = forceRefresh;
+    options.modality = r.modality;
+    options.teamSize = r.teamSize;
+    options.warType = r.warType;
+    return options;
+}
+
+// The options of a performance series read for a request, clan or player.
+template <typename Options, typename Request>
+Options performanceOptions(const Request &r, const QStringList &clanTags)
+{
+    Options options;
+    options.clanTags = clanTags;
+    options.modality = r.modality;
+    options.teamSize = r.teamSize;
+    options.warType = r.warType;
+    return options;
+}
+
 QString dayText(const QDateTime &t)
 {
     return t.date().toString(Qt::ISODate);
@@ -225,26 +251,16 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
         // Started first and awaited after the summary: the two run at the same time.
         QCoro::Task<std::optional<ClanProfile>> profileTask =
             r.group ? noClanProfile() : source.clanProfile(r.tag, forceRefresh);
-        ClanSummaryOptions options;
-        options.clanTags = clanTags;
-        options.comparePeriod = r.comparePeriod;
-        options.forceRefresh = forceRefresh;
-        options.modality = r.modality;
-        options.teamSize = r.teamSize;
-        options.warType = r.warType;
-        QCoro::Task<ClanSummary> summaryTask = source.clanSummary(r.tag, r.period, options);
+        QCoro::Task<ClanSummary> summaryTask =
+            source.clanSummary(r.tag, r.period, summaryOptions<ClanSummaryOptions>(r, clanTags, forceRefresh));
         const ClanSummary summary = co_await std::move(summaryTask);
         const std::optional<ClanProfile> profile = co_await std::move(profileTask);
         // A state gone while the summary was read asks for nothing more: its source may be gone too.
         if (!isComparison && stands(self)) {
             self->m_staleSince = source.staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
-            ClanPerformanceOptions po;
-            po.clanTags = clanTags;
-            po.modality = r.modality;
-            po.teamSize = r.teamSize;
-            po.warType = r.warType;
-            QCoro::Task<HubSeries> series =
-                waitAtMost(source.clanSeries(r.tag, r.period, po), kSeriesWaitMs, HubSeries());
+            QCoro::Task<HubSeries> series = waitAtMost(
+                source.clanSeries(r.tag, r.period, performanceOptions<ClanPerformanceOptions>(r, clanTags)),
+                kSeriesWaitMs, HubSeries());
             co_await std::move(series);
         }
         if (!stands(self))
@@ -252,25 +268,15 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
         co_return self->buildClanHomeData(r.tag, summary, profile, r.scope);
     }
     QCoro::Task<std::optional<PlayerProfile>> profileTask = source.playerProfile(r.tag, forceRefresh);
-    PlayerSummaryOptions options;
-    options.clanTags = clanTags;
-    options.comparePeriod = r.comparePeriod;
-    options.forceRefresh = forceRefresh;
-    options.modality = r.modality;
-    options.teamSize = r.teamSize;
-    options.warType = r.warType;
-    QCoro::Task<PlayerSummary> summaryTask = source.playerSummary(r.tag, r.period, options);
+    QCoro::Task<PlayerSummary> summaryTask =
+        source.playerSummary(r.tag, r.period, summaryOptions<PlayerSummaryOptions>(r, clanTags, forceRefresh));
     const PlayerSummary summary = co_await std::move(summaryTask);
     const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
     if (!isComparison && stands(self)) {
         self->m_staleSince = source.staleSince(QStringList{r.tag});
-        PlayerPerformanceOptions po;
-        po.clanTags = clanTags;
-        po.modality = r.modality;
-        po.teamSize = r.teamSize;
-        po.warType = r.warType;
-        QCoro::Task<HubSeries> series =
-            waitAtMost(source.playerSeries(r.tag, r.period, po), kSeriesWaitMs, HubSeries());
+        QCoro::Task<HubSeries> series = waitAtMost(
+            source.playerSeries(r.tag, r.period, performanceOptions<PlayerPerformanceOptions>(r, clanTags)),
+            kSeriesWaitMs, HubSeries());
         co_await std::move(series);
     }
     if (!stands(self))
@@ -314,6 +320,25 @@ QCoro::Task<void> HubProfileTabState::runSilentRefresh(QPointer<HubProfileTabSta
     self->setShownData(std::move(data));
 }
 
+QCoro::Task<bool> HubProfileTabState::registerClan(QPointer<HubProfileTabState> self, HubProfileSource source,
+                                                    QString tag, QString name)
+{
+    try {
+        QCoro::Task<bool> registration = source.registerClanWars(tag);
+        const bool leagueOnly = co_await std::move(registration);
+        if (leagueOnly && stands(self))
+            emit self->privateWarLogLeagueNoticeRequested();
+    } catch (const ApiException &e) {
+        if (e.statusCode() == 403) {
+            if (stands(self))
+                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
+            co_return false;
+        }
+    } catch (...) {
+    }
+    co_return stands(self);
+}
+
 QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
 {
     const QString normalized = tag_form::request(tag);
@@ -325,21 +350,8 @@ QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
         emit snackBarRequested(TagLimitReached(SavedTagsState::kClanMaxItems).toString(), kNoticeMs);
         co_return;
     }
-    HubProfileSource source = m_deps.source;
-    try {
-        QCoro::Task<bool> registration = source.registerClanWars(normalized);
-        const bool leagueOnly = co_await std::move(registration);
-        if (leagueOnly && stands(self))
-            emit self->privateWarLogLeagueNoticeRequested();
-    } catch (const ApiException &e) {
-        if (e.statusCode() == 403) {
-            if (stands(self))
-                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
-            co_return;
-        }
-    } catch (...) {
-    }
-    if (!stands(self))
+    QCoro::Task<bool> registration = registerClan(self, m_deps.source, normalized, name);
+    if (!co_await std::move(registration))
         co_return;
     self->m_deps.tags.add(normalized, name, 0, QString(), false);
     emit self->scrollToTopRequested(kScrollTopMs);

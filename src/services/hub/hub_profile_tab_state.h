@@ -240,6 +240,11 @@ private:
     void maybeUseLast30Days(const HomeData &data, const QString &key);
     // The state is alive and mounted.
     static bool stands(const QPointer<HubProfileTabState> &self);
+    // Registers a clan's wars with the service before the tab follows or compares it: a league-only
+    // log gives the league notice, a private war log (403) the private log notice and false, any
+    // other failure passes. False too when the state no longer stands.
+    static QCoro::Task<bool> registerClan(QPointer<HubProfileTabState> self, HubProfileSource source, QString tag,
+                                          QString name);
     static QCoro::Task<HomeData> runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
                                           Request request, bool isClan, bool forceRefresh, bool isComparison);
     static QCoro::Task<HomeData> chainLoad(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,

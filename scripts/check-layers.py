@@ -13,9 +13,9 @@ The libraries, lowest first, each allowed to include only itself and the ones be
     data      data/models/, then data/engines/, then the client, cache and push channel (data/),
               then state/, then data/repositories/, then the hub loader and the hub's home data
               (data/hub/hub_loader, data/hub/home_data)
-    services  usage/ < links/ < live/ < hub/, now/ (and the screens to come: ranked/, league/,
-              community/, schedule/) < the app services at services/ itself (shell state, store
-              update, match reminders, reset, assistant, floating window)
+    services  usage/ < links/ < live/ < accounts/ < hub/, now/ (and the screens to come: ranked/,
+              league/, community/, schedule/) < the app services at services/ itself (shell state,
+              tag adder, store update, match reminders, reset, assistant)
     ui        design/ < widgets/ < components/ < nav/ < band/ < capture/ < charts/ < report/ <
               sheets/ < accounts/, settings/, intro/ < live/ < hub/ < now/ < ranked/, league/,
               analytics/, tactical/, community/, schedule/ < shell/
@@ -53,13 +53,14 @@ ROOMS = [
     ("services/usage/", 2, 0),
     ("services/links/", 2, 1),
     ("services/live/", 2, 2),
-    ("services/hub/", 2, 3),
-    ("services/now/", 2, 3),
-    ("services/ranked/", 2, 3),
-    ("services/league/", 2, 3),
-    ("services/community/", 2, 3),
-    ("services/schedule/", 2, 3),
-    ("services/", 2, 4),  # the app services beside the folders: shell state, reset, floating window ...
+    ("services/accounts/", 2, 3),
+    ("services/hub/", 2, 4),
+    ("services/now/", 2, 4),
+    ("services/ranked/", 2, 4),
+    ("services/league/", 2, 4),
+    ("services/community/", 2, 4),
+    ("services/schedule/", 2, 4),
+    ("services/", 2, 5),  # the app services beside the folders: shell state, reset, floating window ...
     ("ui/design/", 3, 0),
     ("ui/widgets/", 3, 1),
     ("ui/components/", 3, 2),

@@ -396,10 +396,8 @@ void LiveWarCard::loadCompare()
         one(self, teamSize, row.opponentTag, row.modality, false);
 }
 
-void LiveWarCard::paintEvent(QPaintEvent *event)
+void LiveWarCard::paintEvent(QPaintEvent *)
 {
-    ++m_paintCount;
-    m_painted.append(event->rect());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

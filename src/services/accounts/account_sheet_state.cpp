@@ -1,9 +1,9 @@
-#include "ui/accounts/account_sheet_state.h"
+#include "services/accounts/account_sheet_state.h"
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "data/api_exception.h"
-#include "services/tag_search_model.h"
+#include "services/accounts/tag_search_model.h"
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 

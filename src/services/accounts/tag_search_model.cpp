@@ -1,4 +1,4 @@
-#include "services/tag_search_model.h"
+#include "services/accounts/tag_search_model.h"
 
 #include <QPointer>
 

@@ -10,6 +10,7 @@
 #include "services/live/war_pair_stats.h"
 #include "state/app_settings_state.h"
 #include "support/fake_live_source.h"
+#include "support/paint_recorder.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/text_style.h"
@@ -248,6 +249,7 @@ TEST_F(LiveWarCardTest, ATickRepaintsOnlyTheCountdownReadIndicatorAndStaleLabel)
     QWidget window;
     window.resize(460, 700);
     auto *card = new LiveWarCard(t, source, LiveCardForm{}, &window);
+    testsupport::PaintRecorder paints(card);
     card->resize(440, card->heightForWidth(440));
     window.show();
     QApplication::processEvents();
@@ -259,12 +261,12 @@ TEST_F(LiveWarCardTest, ATickRepaintsOnlyTheCountdownReadIndicatorAndStaleLabel)
     ASSERT_FALSE(stale.isEmpty());
     const QRect allowed = (countdown | indicator | stale).toAlignedRect().adjusted(-2, -2, 2, 2);
     for (int second = 0; second < 3; ++second) {
-        const int before = card->paintCount();
+        const qsizetype before = paints.count();
         scheduler.advance(1000);
         QApplication::processEvents();
-        ASSERT_GT(card->paintCount(), before) << second;
-        for (qsizetype i = before; i < card->paintedRects().size(); ++i) {
-            const QRect r = card->paintedRects()[i];
+        ASSERT_GT(paints.count(), before) << second;
+        for (qsizetype i = before; i < paints.rects().size(); ++i) {
+            const QRect r = paints.rects()[i];
             EXPECT_TRUE(allowed.contains(r)) << second << ": " << r.x() << "," << r.y() << " " << r.width() << "x"
                                              << r.height();
             EXPECT_LT(r.width(), card->width() / 2); // the centre column, not the card
@@ -379,6 +381,7 @@ TEST_F(LiveWarCardTest, StarCountsGlideToANewValueRepaintingOnlyTheirSide)
     QWidget window;
     window.resize(460, 700);
     auto *card = new LiveWarCard(t, source, LiveCardForm{}, &window);
+    testsupport::PaintRecorder paints(card);
     card->resize(440, card->heightForWidth(440));
     window.show();
     QApplication::processEvents();
@@ -395,16 +398,16 @@ TEST_F(LiveWarCardTest, StarCountsGlideToANewValueRepaintingOnlyTheirSide)
     EXPECT_FALSE(clanNumbers.intersects(card->regionRect(LiveWarCard::Region::opponentNumbers)));
     const QRect allowed = clanNumbers.toAlignedRect().adjusted(-2, -2, 2, 2);
 
-    const int before = card->paintCount();
+    const qsizetype before = paints.count();
     QList<double> seen;
     for (int frame = 0; frame < 14; ++frame) {
         AnimationDriver::advanceForTesting(50);
         QApplication::processEvents();
         seen.append(card->shownStars().first);
     }
-    ASSERT_GT(card->paintCount(), before);
-    for (qsizetype i = before; i < card->paintedRects().size(); ++i) {
-        const QRect r = card->paintedRects()[i];
+    ASSERT_GT(paints.count(), before);
+    for (qsizetype i = before; i < paints.rects().size(); ++i) {
+        const QRect r = paints.rects()[i];
         EXPECT_TRUE(allowed.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
                                          << " allowed " << allowed.x() << "," << allowed.y() << " " << allowed.width()
                                          << "x" << allowed.height();
@@ -444,6 +447,7 @@ TEST_F(LiveWarCardTest, TheCompareStripFadesAndSlidesBetweenRowsRepaintingOnlyIt
     LiveCardForm form;
     form.onCompare = [] {};
     auto *card = new LiveWarCard(t, source, form, &window);
+    testsupport::PaintRecorder paints(card);
     card->resize(440, card->heightForWidth(440));
     window.show();
     QApplication::processEvents();
@@ -453,23 +457,23 @@ TEST_F(LiveWarCardTest, TheCompareStripFadesAndSlidesBetweenRowsRepaintingOnlyIt
 
     // The first row replaces the "Compare stats" text.
     EXPECT_EQ(card->compareSwitchProgress(), 0.0);
-    const int before = card->paintCount();
+    const qsizetype before = paints.count();
     AnimationDriver::advanceForTesting(175);
     QApplication::processEvents();
     EXPECT_NEAR(card->compareSwitchProgress(), 0.5, 0.01);
     // A grab paints the whole card: its paint is left out of the count.
-    const int beforeGrab = card->paintCount();
+    const qsizetype beforeGrab = paints.count();
     save(*card, "compare_switch_mid");
-    const int afterGrab = card->paintCount();
+    const qsizetype afterGrab = paints.count();
     AnimationDriver::advanceForTesting(200);
     QApplication::processEvents();
     EXPECT_EQ(card->compareSwitchProgress(), 1.0);
-    ASSERT_GT(card->paintCount(), afterGrab);
+    ASSERT_GT(paints.count(), afterGrab);
     ASSERT_GT(beforeGrab, before);
-    for (qsizetype i = before; i < card->paintedRects().size(); ++i) {
+    for (qsizetype i = before; i < paints.rects().size(); ++i) {
         if (i >= beforeGrab && i < afterGrab)
             continue;
-        const QRect r = card->paintedRects()[i];
+        const QRect r = paints.rects()[i];
         EXPECT_TRUE(allowed.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
                                          << " allowed " << allowed.x() << "," << allowed.y() << " " << allowed.width()
                                          << "x" << allowed.height();

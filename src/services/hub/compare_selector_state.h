@@ -7,7 +7,7 @@
 
 #include "core/tag_form.h"
 #include "data/models/profiles.h"
-#include "services/tag_search_model.h"
+#include "services/accounts/tag_search_model.h"
 #include "state/tag_item.h"
 
 #include <QCoroTask>

@@ -1,9 +1,9 @@
-#include "ui/hub/compare_selector_state.h"
+#include "services/hub/compare_selector_state.h"
 #include "core/tag_form.h"
 
 #include "core/l10n.h"
 #include "data/api_exception.h"
-#include "services/tag_search_model.h"
+#include "services/accounts/tag_search_model.h"
 #include "state/saved_tags_state.h"
 
 #include <exception>

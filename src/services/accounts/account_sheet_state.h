@@ -9,7 +9,7 @@
 // Every continuation after a wait checks that the state is still open (close()).
 
 #include "data/models/profiles.h"
-#include "services/tag_search_model.h"
+#include "services/accounts/tag_search_model.h"
 #include "state/tag_item.h"
 
 #include <QCoroTask>

@@ -3,12 +3,12 @@
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "platform/memory_preferences_store.h"
+#include "services/hub/compare_selector_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/compare_selector_sheet.h"
-#include "ui/hub/compare_selector_state.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 
 #include "core/app_arguments.h"
 #include "main/app_start.h"
+#include "main/loop_gap_report.h"
 #include "main/plugin_registry.h"
 #include "main/preferences_file.h"
-#include "main/loop_gap_report.h"
 #include "main/startup_report.h"
 #include "platform/file_preferences_store.h"
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
 #include "runner/common/velloran_embedding.h"
-#include "ui/screens/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,19 +1,19 @@
 #include "main/app_start.h"
 
 #include "core/app_info.h"
+#include "main/safe_init.h"
 #include "services/app_reset.h"
+#include "services/home_shell_state.h"
 #include "services/match_reminders.h"
 #include "services/usage/usage.h"
-#include "main/safe_init.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
 #include "ui/design/system_brightness.h"
 #include "ui/intro/intro_splash.h"
 #include "ui/live/match_centre.h"
 #include "ui/nav/snack_bar.h"
-#include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
-#include "services/home_shell_state.h"
+#include "ui/shell/main_window.h"
 
 #include <QDebug>
 #include <QPointer>

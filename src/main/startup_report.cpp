@@ -3,7 +3,7 @@
 #include "core/app_arguments.h"
 #include "main/plugin_registry.h"
 #include "platform/incoming_links.h"
-#include "ui/screens/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

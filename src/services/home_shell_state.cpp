@@ -1,14 +1,14 @@
 #include "services/home_shell_state.h"
 
 #include "core/app_lifecycle.h"
-#include "services/pip_service.h"
-#include "services/store_update.h"
-#include "services/tag_adder.h"
 #include "core/tag_form.h"
 #include "core/time/aligned_ticker.h"
-#include "services/usage/usage.h"
 #include "platform/keep_awake.h"
 #include "platform/system_appearance.h"
+#include "services/live/pip_service.h"
+#include "services/store_update.h"
+#include "services/tag_adder.h"
+#include "services/usage/usage.h"
 #include "state/active_clan_sync.h"
 #include "state/app_settings_state.h"
 #include "state/filter_state.h"
@@ -24,7 +24,7 @@ Usage &HomeShellState::usage() const
 }
 
 HomeShellState::HomeShellState(const HomeShellDeps &deps, QObject *parent)
-    : QObject(parent), m_deps(deps), m_tagAdder(new TagAdder(deps.playerTags, deps.repository, this))
+    : HubShell(parent), m_deps(deps), m_tagAdder(new TagAdder(deps.playerTags, deps.repository, this))
 {
     if (!m_deps.catalog)
         m_deps.catalog = &TacticalCatalog::instance();

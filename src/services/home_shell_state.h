@@ -18,6 +18,7 @@
 #include "data/models/live_war.h"
 #include "data/models/profiles.h"
 #include "services/filter_usage.h"
+#include "services/hub/hub_shell.h"
 #include "services/links/deep_link_service.h"
 
 #include <QCoroTask>
@@ -71,14 +72,7 @@ struct AccountsRequest {
     std::shared_ptr<bool> playerAdded = std::make_shared<bool>(false);
 };
 
-// A clan the clan tab is to compare the active clan with.
-struct CompareRequest {
-    QString name;
-    QString tag;
-    bool operator==(const CompareRequest &) const = default;
-};
-
-class HomeShellState : public QObject {
+class HomeShellState : public HubShell {
     Q_OBJECT
 
 public:
@@ -115,24 +109,24 @@ public:
     bool resetDialogOpen() const { return m_resetDialogOpen; }
     std::optional<QString> nowRequest() const { return m_nowRequest; }
     bool storeNoticeOpen() const { return m_storeNoticeOpen; }
-    bool liveMode() const { return m_liveMode; }
-    std::optional<QString> liveWarRequest() const { return m_liveWarRequest; }
+    bool liveMode() const override { return m_liveMode; }
+    std::optional<QString> liveWarRequest() const override { return m_liveWarRequest; }
     // The clan tab's view for the middle of the live header (a widget the header shows), or null.
     QObject *liveHeaderControls() const { return m_liveHeaderControls; }
-    bool liveAvailable() const { return m_liveAvailable; }
-    const QList<LiveStripWar> &followedWars() const { return m_followedWars; }
-    bool liveNow() const { return m_liveNow; }
-    bool livePriority() const { return m_livePriority; }
+    bool liveAvailable() const override { return m_liveAvailable; }
+    const QList<LiveStripWar> &followedWars() const override { return m_followedWars; }
+    bool liveNow() const override { return m_liveNow; }
+    bool livePriority() const override { return m_livePriority; }
     bool wakeHeld() const { return m_wakeHeld; }
     bool hasWakeTimer() const { return m_wakeTimer != 0; }
-    std::optional<CompareRequest> compareRequest() const { return m_compareRequest; }
+    std::optional<CompareRequest> compareRequest() const override { return m_compareRequest; }
     const QSet<int> &visitedTabs() const { return m_visitedTabs; }
 
     const HomeShellDeps &deps() const { return m_deps; }
     SavedTagsState &clanTags() const { return m_deps.clanTags; }
     SavedTagsState &playerTags() const { return m_deps.playerTags; }
     FilterState &filters() const { return m_deps.filters; }
-    StatsRepository &repository() const { return m_deps.repository; }
+    StatsRepository &repository() const override { return m_deps.repository; }
     // The usage recorder the shell and its notices report to.
     Usage &usage() const;
     AppSettingsState *settings() const { return m_deps.settings; }
@@ -144,15 +138,15 @@ public:
     bool handleBack();
 
     // --- Values the tabs write ---
-    void setLiveMode(bool live);
-    void setLiveWarRequest(std::optional<QString> tag);
-    void setLiveAvailable(bool available);
-    void setLiveNow(bool now);
-    void setLivePriority(bool priority);
-    void setFollowedWars(QList<LiveStripWar> wars);
+    void setLiveMode(bool live) override;
+    void setLiveWarRequest(std::optional<QString> tag) override;
+    void setLiveAvailable(bool available) override;
+    void setLiveNow(bool now) override;
+    void setLivePriority(bool priority) override;
+    void setFollowedWars(QList<LiveStripWar> wars) override;
     // Not owned; the view goes with its owner (the clan tab).
     void setLiveHeaderControls(QObject *controls);
-    void setCompareRequest(std::optional<CompareRequest> request);
+    void setCompareRequest(std::optional<CompareRequest> request) override;
     void setNowRequest(std::optional<QString> kind);
     // The shell marks every tab it shows.
     void markVisited(int tab);
@@ -243,14 +237,8 @@ signals:
     // After every change of any field.
     void changed();
     void selectedTabChanged(int tab);
-    void liveModeChanged(bool live);
-    void liveAvailableChanged(bool available);
-    void liveNowChanged(bool now);
-    void livePriorityChanged(bool priority);
-    void followedWarsChanged();
+    // The live values' and the compare request's signals come with HubShell.
     void liveHeaderControlsChanged();
-    void liveWarRequestChanged();
-    void compareRequestChanged();
     void nowRequestChanged();
 
     // --- Intents: what the shell is to show ---

@@ -66,6 +66,37 @@ QCoro::Task<bool> endsWithin(SharedTask<T> task, qint64 ms)
     co_return task.isDone();
 }
 
+// What a profile read answers; none when it fails.
+template <typename Profile>
+QCoro::Task<std::optional<Profile>> orNone(SharedTask<std::optional<Profile>> profile)
+{
+    try {
+        co_return co_await profile;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+// What a summary read answers; none when it fails.
+template <typename Summary>
+QCoro::Task<std::optional<Summary>> orNone(QCoro::Task<Summary> read)
+{
+    try {
+        co_return co_await std::move(read);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+// The profile's name, else the summary's; empty without either.
+template <typename Profile, typename Summary>
+QString nameOf(const std::optional<Profile> &profile, const std::optional<Summary> &summary)
+{
+    if (profile && !profile->name.isEmpty())
+        return profile->name;
+    return summary ? summary->name : QString();
+}
+
 bool holdsTag(const SavedTagsState &store, const QString &tag)
 {
     for (const TagItem &item : store.items()) {
@@ -117,27 +148,16 @@ QCoro::Task<void> TagAdder::addClanFast(SavedTagsState &storeRef, QString tagTex
 QCoro::Task<void> TagAdder::completeClan(QPointer<TagAdder> self, QPointer<SavedTagsState> store, QString tag,
                                          DatePeriod period, ClanProfileTask profile)
 {
-    std::optional<ClanProfile> found;
-    try {
-        found = co_await profile;
-    } catch (...) {
-        found.reset();
-    }
+    const std::optional<ClanProfile> found = co_await orNone(std::move(profile));
     std::optional<ClanSummary> summary;
     if ((!found || found->name.isEmpty()) && self && self->m_repository) {
-        try {
-            ClanSummaryOptions options;
-            options.forceRefresh = true;
-            summary = co_await self->m_repository->getClanSummary(tag, period, options);
-        } catch (...) {
-            summary.reset();
-        }
+        ClanSummaryOptions options;
+        options.forceRefresh = true;
+        summary = co_await orNone(self->m_repository->getClanSummary(tag, period, options));
     }
     if (!self)
         co_return;
-    QString name = found ? found->name : QString();
-    if (name.isEmpty() && summary)
-        name = summary->name;
+    const QString name = nameOf(found, summary);
     // Only an entry still saved takes the name; the active tag stays the user's choice.
     if (!name.isEmpty() && store && holdsTag(*store, tag)) {
         store->updateMetadata(tag, name);
@@ -237,25 +257,13 @@ QCoro::Task<void> TagAdder::warmPlayerSummary(QPointer<TagAdder> self, QString t
 QCoro::Task<void> TagAdder::completePlayer(QPointer<TagAdder> self, QPointer<SavedTagsState> store, QString tag,
                                            DatePeriod period, PlayerProfileTask profile)
 {
-    std::optional<PlayerProfile> found;
-    try {
-        found = co_await profile;
-    } catch (...) {
-        found.reset();
-    }
+    const std::optional<PlayerProfile> found = co_await orNone(std::move(profile));
     std::optional<PlayerSummary> summary;
-    if (self && self->m_repository) {
-        try {
-            summary = co_await self->m_repository->getPlayerSummary(tag, period);
-        } catch (...) {
-            summary.reset();
-        }
-    }
+    if (self && self->m_repository)
+        summary = co_await orNone(self->m_repository->getPlayerSummary(tag, period));
     if (!self)
         co_return;
-    QString name = found ? found->name : QString();
-    if (name.isEmpty() && summary)
-        name = summary->name;
+    const QString name = nameOf(found, summary);
     int level = found ? int(found->townHallLevel) : 0;
     if (level < 1 && summary)
         level = int(summary->townhallLevel);

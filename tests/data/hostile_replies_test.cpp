@@ -4,6 +4,7 @@
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/attack_sample.h"
 #include "data/models/clan_summary.h"
 #include "data/models/date_period.h"
 #include "data/models/live_war.h"

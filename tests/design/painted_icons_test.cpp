@@ -1,8 +1,7 @@
-#include "ui/hub/hub_sword_icon.h"
+#include "ui/components/sword_icons.h"
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/heart_icon.h"
 #include "ui/widgets/nudge_icon.h"
-#include "ui/widgets/sword_icon.h"
 
 #include "attention_fixture.h"
 #include "core/palette_flag.h"
@@ -332,9 +331,9 @@ TEST(PaintedIconsRender, EveryIconPaintsInBothThemes)
              [&](QPainter &p, const QRectF &b) { NudgeIcon::paint(p, b, "chevron_right", blade, kBox, 0); }},
             {"nudge_out",
              [&](QPainter &p, const QRectF &b) { NudgeIcon::paint(p, b, "chevron_right", blade, kBox, 1); }},
-            {"hub_sword", [&](QPainter &p, const QRectF &b) { hub_widgets::SwordIcon::paint(p, b, blade); }},
+            {"hub_sword", [&](QPainter &p, const QRectF &b) { sword_icons::paintTurned(p, b, blade); }},
             {"design_sword",
-             [&](QPainter &p, const QRectF &b) { sword_icon::SwordIcon::paint(p, b, blade); }},
+             [&](QPainter &p, const QRectF &b) { sword_icons::paintGrid(p, b, blade); }},
         };
         for (const qreal v : {0.0, 0.3, 0.4, 0.45}) {
             renders.push_back(

@@ -1,6 +1,5 @@
 #include "core/app_config.h"
 #include "core/palette_flag.h"
-#include "services/root_restart.h"
 #include "data/cache/stats_cache.h"
 #include "main/app_session.h"
 #include "main/app_start.h"
@@ -9,13 +8,14 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
+#include "services/root_restart.h"
 #include "state/app_settings_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
 #include "support/message_capture.h"
 #include "ui/intro/intro_splash.h"
-#include "ui/screens/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <gtest/gtest.h>
 

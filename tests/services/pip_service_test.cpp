@@ -1,5 +1,5 @@
 #include "core/l10n.h"
-#include "services/pip_service.h"
+#include "services/live/pip_service.h"
 #include "support/await_task.h"
 
 #include <gtest/gtest.h>

@@ -11,17 +11,17 @@
 #include "ui/band/band_scaffold.h"
 #include "ui/band/band_scroll_area.h"
 #include "ui/band/folding_band_card.h"
+#include "ui/band/tarvok_refresh.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
-#include "ui/widgets/tarvok_refresh.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QPromise>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 

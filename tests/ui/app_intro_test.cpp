@@ -17,8 +17,8 @@
 #include "ui/intro/app_intro.h"
 #include "ui/intro/intro_splash.h"
 #include "ui/now/now_tab.h"
-#include "ui/screens/main_window.h"
 #include "ui/shell/home_shell.h"
+#include "ui/shell/main_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/app_lifecycle.h"
-#include "ui/screens/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
 #include "ui/design/ui_events.h"
+#include "ui/nav/nav_item.h"
 #include "ui/shell/animated_indexed_stack.h"
-#include "ui/shell/nav_item.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "ui/design/motion.h"
 #include "ui/now/now_tab.h"
 #include "ui/now/swipe_pager.h"
-#include "ui/screens/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <gtest/gtest.h>
 

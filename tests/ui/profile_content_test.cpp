@@ -12,11 +12,11 @@
 #include "ui/band/band_fold.h"
 #include "ui/band/band_scaffold.h"
 #include "ui/components/cards.h"
+#include "ui/components/fan_content_disclaimer.h"
 #include "ui/components/result_marks.h"
 #include "ui/components/rows.h"
 #include "ui/design/app_layout.h"
 #include "ui/hub/module_columns.h"
-#include "ui/shell/fan_content_disclaimer.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "ui/components/painted_box.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
-#include "ui/screens/main_window.h"
 #include "ui/sheets/sheet_parts.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/more_tab.h"
 
 #include <gtest/gtest.h>

@@ -13,16 +13,17 @@
 #include "ui/intro/intro_splash.h"
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/snack_bar.h"
-#include "ui/screens/main_window.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/donation_screen.h"
 #include "ui/sheets/verified_accounts_sheet.h"
+#include "ui/shell/main_window.h"
 #include "ui/widgets/text_label.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollArea>
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include "core/app_lifecycle.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
-#include "services/usage/usage.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/url_launcher.h"
+#include "services/usage/usage.h"
 #include "support/await_task.h"
 #include "support/fixed_moment.h"
 #include "support/overlay_window.h"
@@ -12,10 +12,10 @@
 #include "ui/design/animation.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/settings/usage_settings_controls.h"
 #include "ui/widgets/hub_switch.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/usage_notice_banner.h"
-#include "ui/widgets/usage_settings_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/palette_flag.h"
+#include "ui/capture/card_maximize_button.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
-#include "ui/hub/card_maximize_button.h"
 #include "ui/widgets/hub_switch.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/tarvok_3d_button.h"

@@ -7,10 +7,10 @@
 #include "ui/band/band_fold.h"
 #include "ui/band/band_scaffold.h"
 #include "ui/band/folding_band_card.h"
+#include "ui/band/tarvok_refresh.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/widgets/glyph_icon.h"
-#include "ui/widgets/tarvok_refresh.h"
 #include "ui/widgets/velloran_loader.h"
 
 #include <QCoroTimer>

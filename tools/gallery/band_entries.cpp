@@ -7,11 +7,11 @@
 #include "core/l10n.h"
 #include "ui/band/band_fold.h"
 #include "ui/band/band_sheet.h"
+#include "ui/band/section_rail.h"
 #include "ui/band/sheet_grip.h"
+#include "ui/band/tarvok_refresh.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
-#include "ui/widgets/section_rail.h"
-#include "ui/widgets/tarvok_refresh.h"
 #include "ui/widgets/velloran_loader.h"
 
 #include <QCoreApplication>

@@ -5,20 +5,19 @@
 
 #include "core/app_config.h"
 #include "core/l10n.h"
-#include "services/usage/usage.h"
 #include "platform/memory_preferences_store.h"
+#include "services/usage/usage.h"
+#include "ui/components/sword_icons.h"
 #include "ui/design/hub.h"
-#include "ui/hub/hub_sword_icon.h"
+#include "ui/settings/usage_settings_controls.h"
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/heart_icon.h"
 #include "ui/widgets/hub_switch.h"
 #include "ui/widgets/nudge_icon.h"
 #include "ui/widgets/pressable.h"
-#include "ui/widgets/sword_icon.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/usage_notice_banner.h"
-#include "ui/widgets/usage_settings_controls.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -117,9 +116,9 @@ const bool painted = add(QStringLiteral("painted_icons"), [](const Context &, QW
                     AnimatedCrossedSwords::paint(p, b, v, Hub::text(), Hub::accent(), AnimatedCrossedSwords::gripColor());
                 });
             }
-            cell(QStringLiteral("SwordIcon"), [&](QRectF b) { hub_widgets::SwordIcon::paint(p, b.adjusted(16, 16, -16, -16), Hub::text()); });
+            cell(QStringLiteral("SwordIcon"), [&](QRectF b) { sword_icons::paintTurned(p, b.adjusted(16, 16, -16, -16), Hub::text()); });
             cell(QStringLiteral("20 px sword"), [&](QRectF b) {
-                sword_icon::SwordIcon::paint(p, QRectF(b.center() - QPointF(10, 10), QSizeF(20, 20)), Hub::text());
+                sword_icons::paintGrid(p, QRectF(b.center() - QPointF(10, 10), QSizeF(20, 20)), Hub::text());
             });
         },
         [](int width) {

@@ -1,9 +1,8 @@
-// Gallery entries of the design tokens, the layouts, the splash and the home page.
+// Gallery entries of the design tokens, the layouts and the splash.
 #include "gallery.h"
 #include "paint_box.h"
 
 #include "core/l10n.h"
-#include "main/home_placeholder.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
@@ -218,13 +217,6 @@ const bool splash = add(QStringLiteral("splash"), [](const Context &, QWidget *p
     (new QVBoxLayout(page))->addWidget(box);
     page->layout()->setContentsMargins(0, 0, 0, 0);
     return 0;
-});
-
-const bool home = add(QStringLiteral("home"), [](const Context &context, QWidget *page) {
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new HomePlaceholder);
-    return context.width >= 900 ? 560 : 640;
 });
 
 } // namespace

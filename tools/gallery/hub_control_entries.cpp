@@ -4,9 +4,9 @@
 #include "paint_box.h"
 
 #include "core/l10n.h"
+#include "ui/capture/card_maximize_button.h"
+#include "ui/capture/chart_capture_scope.h"
 #include "ui/design/hub.h"
-#include "ui/hub/card_maximize_button.h"
-#include "ui/hub/chart_capture_scope.h"
 #include "ui/hub/delta_chip.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/hub/hub_section_title.h"

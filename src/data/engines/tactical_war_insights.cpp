@@ -2,6 +2,7 @@
 
 #include "data/engines/tolerance.h"
 #include "data/models/clan_summary.h"
+#include "data/models/war_outcome.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,33 +20,20 @@ constexpr qsizetype kMaxPoints = 12;
 constexpr qsizetype kMinShiftPoints = 4;
 constexpr double kMinShift = 0.2;
 
-enum class Outcome { none, win, loss, draw };
+using war_outcome::Outcome;
 
-// A result text as the war-level statistics read it.
+// A result text as the war-level statistics read it: trimmed, and "TIE" of no outcome.
 Outcome outcomeOf(const QString &result)
 {
-    const QString r = result.trimmed().toUpper();
-    if (r == QLatin1String("WIN"))
-        return Outcome::win;
-    if (r == QLatin1String("LOSS") || r == QLatin1String("LOSE"))
-        return Outcome::loss;
-    if (r == QLatin1String("DRAW"))
-        return Outcome::draw;
-    return Outcome::none;
+    war_outcome::Rules rules;
+    rules.tie = false;
+    return war_outcome::read(result, rules);
 }
 
 QString resultText(Outcome o)
 {
-    switch (o) {
-    case Outcome::win:
-        return QStringLiteral("WIN");
-    case Outcome::loss:
-        return QStringLiteral("LOSS");
-    case Outcome::draw:
-    case Outcome::none:
-        break;
-    }
-    return QStringLiteral("DRAW");
+    const QString text = war_outcome::text(o);
+    return text.isEmpty() ? QStringLiteral("DRAW") : text;
 }
 
 bool hasArmy(const TacticalAttackRecord &r)
@@ -124,7 +112,7 @@ QList<WarRecap> TacticalWarInsights::warRecaps(const ClanSummary &summary, const
     QList<WarRecap> out;
     for (const RecentClanWar &war : summary.recentWars) {
         const Outcome outcome = outcomeOf(war.result);
-        if (outcome == Outcome::none)
+        if (outcome == Outcome::unknown)
             continue;
         WarRecap recap;
         recap.date = war.date;
@@ -232,7 +220,7 @@ WarTally TacticalWarInsights::overallWins(const Records &records)
     OrderedMap<QString, bool> won;
     for (const TacticalAttackRecord &r : records) {
         const Outcome o = outcomeOf(r.result);
-        if (o != Outcome::none)
+        if (o != Outcome::unknown)
             won[r.warKey] = o == Outcome::win;
     }
     WarTally tally;
@@ -249,7 +237,7 @@ QList<ArmyResult> TacticalWarInsights::armyResults(const Records &records)
     OrderedMap<QString, OrderedMap<QString, bool>> byArmy;
     for (const TacticalAttackRecord &r : records) {
         const Outcome o = outcomeOf(r.result);
-        if (o != Outcome::none && hasArmy(r))
+        if (o != Outcome::unknown && hasArmy(r))
             byArmy[r.army][r.warKey] = o == Outcome::win;
     }
     QList<ArmyResult> out;

@@ -1,24 +1,16 @@
 #include "data/models/clan_summary.h"
 
+#include "data/models/stat_metrics_json.h"
+
 json::Ordered ClanStatMetrics::toJson() const
 {
     json::Ordered o = json::Ordered::object();
-    o["wars"] = wars;
-    o["attacks"] = attacks;
-    o["missedAttacks"] = missedAttacks;
-    o["stars"] = stars;
-    o["avgStars"] = avgStars;
-    o["hitRate"] = hitRate;
-    o["avgDestruction"] = avgDestruction;
-    o["avgDurationSeconds"] = avgDurationSeconds;
+    stat_metrics_json::writeAttacks(o, *this);
     o["safetyFloor"] = safetyFloor;
     o["failRate"] = failRate;
     o["wins"] = wins;
     o["losses"] = losses;
     o["draws"] = draws;
-    o["avgDefenseDestruction"] = avgDefenseDestruction;
-    o["avgDefenseStars"] = avgDefenseStars;
-    o["defenses"] = defenses;
-    o["defenseHolds"] = defenseHolds;
+    stat_metrics_json::writeDefenses(o, *this);
     return o;
 }

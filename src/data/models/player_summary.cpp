@@ -1,5 +1,7 @@
 #include "data/models/player_summary.h"
 
+#include "data/models/stat_metrics_json.h"
+
 const PlayerStatMetrics &PlayerStatMetrics::empty()
 {
     static const PlayerStatMetrics kEmpty;
@@ -9,17 +11,7 @@ const PlayerStatMetrics &PlayerStatMetrics::empty()
 json::Ordered PlayerStatMetrics::toJson() const
 {
     json::Ordered o = json::Ordered::object();
-    o["wars"] = wars;
-    o["attacks"] = attacks;
-    o["missedAttacks"] = missedAttacks;
-    o["stars"] = stars;
-    o["avgStars"] = avgStars;
-    o["hitRate"] = hitRate;
-    o["avgDestruction"] = avgDestruction;
-    o["avgDurationSeconds"] = avgDurationSeconds;
-    o["avgDefenseDestruction"] = avgDefenseDestruction;
-    o["avgDefenseStars"] = avgDefenseStars;
-    o["defenses"] = defenses;
-    o["defenseHolds"] = defenseHolds;
+    stat_metrics_json::writeAttacks(o, *this);
+    stat_metrics_json::writeDefenses(o, *this);
     return o;
 }

@@ -1,13 +1,13 @@
 // Compare mode of the profile hub: entering it (from a war, the shell or the selector), the
 // compared side's load and key, the selector's register callback, and leaving it.
 
-#include "services/hub/hub_profile_tab_state.h"
 #include "services/hub/hub_compare.h"
+#include "services/hub/hub_profile_tab_state.h"
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "data/api_exception.h"
-#include "services/home_shell_state.h"
+#include "services/hub/hub_shell.h"
 #include "services/hub/private_war_log_text.h"
 #include "services/usage/usage.h"
 #include "state/filter_state.h"
@@ -88,21 +88,8 @@ QCoro::Task<void> HubProfileTabState::compareWithOpponent(QString tag, QString n
     QPointer<HubProfileTabState> self(this);
     if (m_deps.isClan && m_deps.shell)
         m_deps.shell->setLiveMode(false);
-    HubProfileSource source = m_deps.source;
-    try {
-        QCoro::Task<bool> registration = source.registerClanWars(normalized);
-        const bool leagueOnly = co_await std::move(registration);
-        if (leagueOnly && stands(self))
-            emit self->privateWarLogLeagueNoticeRequested();
-    } catch (const ApiException &e) {
-        if (e.statusCode() == 403) {
-            if (stands(self))
-                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
-            co_return;
-        }
-    } catch (...) {
-    }
-    if (!stands(self))
+    QCoro::Task<bool> registration = registerClan(self, m_deps.source, normalized, name);
+    if (!co_await std::move(registration))
         co_return;
     co_await self->prepareCompareScope(std::move(clanTag), std::move(modality), teamSize);
     if (!stands(self))
@@ -163,7 +150,9 @@ QCoro::Task<void> HubProfileTabState::openCompareModal()
             return []() -> QCoro::Task<void> { co_return; }();
         return self->registerCompared(std::move(tag));
     };
-    request.search = m_deps.isClan ? m_deps.source.searchClans : m_deps.source.searchPlayers;
+    request.search = [source = m_deps.source, isClan = m_deps.isClan](QString query) {
+        return isClan ? source->searchClans(std::move(query)) : source->searchPlayers(std::move(query));
+    };
     const CompareSelectorOpener opener = m_compareSelectorOpener;
     const std::optional<QString> result = co_await opener(std::move(request));
     if (!stands(self) || !result)
@@ -190,9 +179,9 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
     SavedTagsState &store = m_deps.tags;
     store.ensureCanAdd(normalized);
     QPointer<HubProfileTabState> self(this);
-    HubProfileSource source = m_deps.source;
+    const std::shared_ptr<HubProfileSource> source = m_deps.source;
     if (!m_deps.isClan) {
-        QCoro::Task<std::optional<PlayerProfile>> profileTask = source.playerProfile(normalized, false);
+        QCoro::Task<std::optional<PlayerProfile>> profileTask = source->playerProfile(normalized, false);
         const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
         if (!stands(self))
             co_return;
@@ -200,7 +189,7 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
         co_return;
     }
     try {
-        QCoro::Task<bool> registration = source.registerClanWars(normalized);
+        QCoro::Task<bool> registration = source->registerClanWars(normalized);
         const bool leagueOnly = co_await std::move(registration);
         if (leagueOnly && stands(self))
             emit self->privateWarLogLeagueNoticeRequested();
@@ -210,10 +199,10 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
     } catch (...) {
     }
     // Started first and awaited after the summary: the two run at the same time.
-    QCoro::Task<std::optional<ClanProfile>> profileTask = source.clanProfile(normalized, false);
+    QCoro::Task<std::optional<ClanProfile>> profileTask = source->clanProfile(normalized, false);
     ClanSummaryOptions options;
     options.forceRefresh = true;
-    QCoro::Task<ClanSummary> summaryTask = source.clanSummary(normalized, DatePeriod::currentMonth(), options);
+    QCoro::Task<ClanSummary> summaryTask = source->clanSummary(normalized, DatePeriod::currentMonth(), options);
     const ClanSummary summary = co_await std::move(summaryTask);
     const std::optional<ClanProfile> profile = co_await std::move(profileTask);
     if (!stands(self))

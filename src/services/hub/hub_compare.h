@@ -3,7 +3,7 @@
 // What the compare page shows for each side, without widgets: the metric rows in their order, one
 // text per side and metric, and how much of a side's war list the page lists.
 
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 
 #include <QList>
 #include <QString>

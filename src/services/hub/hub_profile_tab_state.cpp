@@ -6,20 +6,46 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
-#include "services/home_shell_state.h"
+#include "services/hub/hub_shell.h"
 #include "services/hub/private_war_log_text.h"
 #include "services/live/live_hub_state.h"
 #include "services/live/live_war_source.h"
+#include "services/usage/usage.h"
+#include "state/active_clan_sync.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
-#include "state/active_clan_sync.h"
-#include "services/usage/usage.h"
 
 #include <QTimer>
 
 namespace {
 
 const QString kNullPart = QStringLiteral("null");
+
+// The options of a summary read for a request, clan or player: the two carry the same fields.
+template <typename Options, typename Request>
+Options summaryOptions(const Request &r, const QStringList &clanTags, bool forceRefresh)
+{
+    Options options;
+    options.clanTags = clanTags;
+    options.comparePeriod = r.comparePeriod;
+    options.forceRefresh = forceRefresh;
+    options.modality = r.modality;
+    options.teamSize = r.teamSize;
+    options.warType = r.warType;
+    return options;
+}
+
+// The options of a performance series read for a request, clan or player.
+template <typename Options, typename Request>
+Options performanceOptions(const Request &r, const QStringList &clanTags)
+{
+    Options options;
+    options.clanTags = clanTags;
+    options.modality = r.modality;
+    options.teamSize = r.teamSize;
+    options.warType = r.warType;
+    return options;
+}
 
 QString dayText(const QDateTime &t)
 {
@@ -60,10 +86,10 @@ bool countsNothing(const HomeData &data)
 } // namespace
 
 HubProfileTabState::HubProfileTabState(HubProfileTabDeps deps, QObject *parent)
-    : QObject(parent), m_deps(std::move(deps))
+    : LiveHubTab(parent), m_deps(std::move(deps))
 {
     if (m_deps.isClan && m_deps.shell)
-        connect(m_deps.shell, &HomeShellState::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
+        connect(m_deps.shell, &HubShell::compareRequestChanged, this, &HubProfileTabState::onCompareRequest);
     if (m_deps.isClan && m_deps.shell) {
         LiveWarSource *source = m_deps.liveSource;
         if (!source) {
@@ -192,14 +218,14 @@ void HubProfileTabState::tryPreloadCache(const QString &tag)
     HubCacheQuery q{r.tag, r.period, r.scope.value_or(QStringList()), r.comparePeriod, r.modality, r.teamSize,
                     r.warType};
     if (m_deps.isClan) {
-        if (auto summary = m_deps.source.immediateClanSummary(q)) {
+        if (auto summary = m_deps.source->immediateClanSummary(q)) {
             const std::optional<ClanProfile> profile =
-                r.group ? std::nullopt : m_deps.source.memoryClanProfile(r.tag);
+                r.group ? std::nullopt : m_deps.source->memoryClanProfile(r.tag);
             setShownData(buildClanHomeData(r.tag, *summary, profile, r.scope));
             return;
         }
-    } else if (auto summary = m_deps.source.immediatePlayerSummary(q)) {
-        setShownData(buildPlayerHomeData(tag, *summary, m_deps.source.memoryPlayerProfile(tag), r.scope));
+    } else if (auto summary = m_deps.source->immediatePlayerSummary(q)) {
+        setShownData(buildPlayerHomeData(tag, *summary, m_deps.source->memoryPlayerProfile(tag), r.scope));
         return;
     }
     // A new key never shows the previous clan's or player's data.
@@ -217,60 +243,41 @@ QCoro::Task<HomeData> HubProfileTabState::fetch(QString tag, bool forceRefresh, 
                     isComparison);
 }
 
-QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
-                                                   Request r, bool isClan, bool forceRefresh, bool isComparison)
+QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> self,
+                                                   std::shared_ptr<HubProfileSource> source, Request r, bool isClan,
+                                                   bool forceRefresh, bool isComparison)
 {
     const QStringList clanTags = r.scope.value_or(QStringList());
     if (isClan) {
         // Started first and awaited after the summary: the two run at the same time.
         QCoro::Task<std::optional<ClanProfile>> profileTask =
-            r.group ? noClanProfile() : source.clanProfile(r.tag, forceRefresh);
-        ClanSummaryOptions options;
-        options.clanTags = clanTags;
-        options.comparePeriod = r.comparePeriod;
-        options.forceRefresh = forceRefresh;
-        options.modality = r.modality;
-        options.teamSize = r.teamSize;
-        options.warType = r.warType;
-        QCoro::Task<ClanSummary> summaryTask = source.clanSummary(r.tag, r.period, options);
+            r.group ? noClanProfile() : source->clanProfile(r.tag, forceRefresh);
+        QCoro::Task<ClanSummary> summaryTask =
+            source->clanSummary(r.tag, r.period, summaryOptions<ClanSummaryOptions>(r, clanTags, forceRefresh));
         const ClanSummary summary = co_await std::move(summaryTask);
         const std::optional<ClanProfile> profile = co_await std::move(profileTask);
         // A state gone while the summary was read asks for nothing more: its source may be gone too.
         if (!isComparison && stands(self)) {
-            self->m_staleSince = source.staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
-            ClanPerformanceOptions po;
-            po.clanTags = clanTags;
-            po.modality = r.modality;
-            po.teamSize = r.teamSize;
-            po.warType = r.warType;
-            QCoro::Task<HubSeries> series =
-                waitAtMost(source.clanSeries(r.tag, r.period, po), kSeriesWaitMs, HubSeries());
+            self->m_staleSince = source->staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
+            QCoro::Task<HubSeries> series = waitAtMost(
+                source->clanSeries(r.tag, r.period, performanceOptions<ClanPerformanceOptions>(r, clanTags)),
+                kSeriesWaitMs, HubSeries());
             co_await std::move(series);
         }
         if (!stands(self))
             co_return home_data::buildClan(r.tag, summary, profile, r.scope, nullptr, nullptr);
         co_return self->buildClanHomeData(r.tag, summary, profile, r.scope);
     }
-    QCoro::Task<std::optional<PlayerProfile>> profileTask = source.playerProfile(r.tag, forceRefresh);
-    PlayerSummaryOptions options;
-    options.clanTags = clanTags;
-    options.comparePeriod = r.comparePeriod;
-    options.forceRefresh = forceRefresh;
-    options.modality = r.modality;
-    options.teamSize = r.teamSize;
-    options.warType = r.warType;
-    QCoro::Task<PlayerSummary> summaryTask = source.playerSummary(r.tag, r.period, options);
+    QCoro::Task<std::optional<PlayerProfile>> profileTask = source->playerProfile(r.tag, forceRefresh);
+    QCoro::Task<PlayerSummary> summaryTask =
+        source->playerSummary(r.tag, r.period, summaryOptions<PlayerSummaryOptions>(r, clanTags, forceRefresh));
     const PlayerSummary summary = co_await std::move(summaryTask);
     const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
     if (!isComparison && stands(self)) {
-        self->m_staleSince = source.staleSince(QStringList{r.tag});
-        PlayerPerformanceOptions po;
-        po.clanTags = clanTags;
-        po.modality = r.modality;
-        po.teamSize = r.teamSize;
-        po.warType = r.warType;
-        QCoro::Task<HubSeries> series =
-            waitAtMost(source.playerSeries(r.tag, r.period, po), kSeriesWaitMs, HubSeries());
+        self->m_staleSince = source->staleSince(QStringList{r.tag});
+        QCoro::Task<HubSeries> series = waitAtMost(
+            source->playerSeries(r.tag, r.period, performanceOptions<PlayerPerformanceOptions>(r, clanTags)),
+            kSeriesWaitMs, HubSeries());
         co_await std::move(series);
     }
     if (!stands(self))
@@ -314,6 +321,25 @@ QCoro::Task<void> HubProfileTabState::runSilentRefresh(QPointer<HubProfileTabSta
     self->setShownData(std::move(data));
 }
 
+QCoro::Task<bool> HubProfileTabState::registerClan(QPointer<HubProfileTabState> self,
+                                                    std::shared_ptr<HubProfileSource> source, QString tag, QString name)
+{
+    try {
+        QCoro::Task<bool> registration = source->registerClanWars(tag);
+        const bool leagueOnly = co_await std::move(registration);
+        if (leagueOnly && stands(self))
+            emit self->privateWarLogLeagueNoticeRequested();
+    } catch (const ApiException &e) {
+        if (e.statusCode() == 403) {
+            if (stands(self))
+                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
+            co_return false;
+        }
+    } catch (...) {
+    }
+    co_return stands(self);
+}
+
 QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
 {
     const QString normalized = tag_form::request(tag);
@@ -325,21 +351,8 @@ QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
         emit snackBarRequested(TagLimitReached(SavedTagsState::kClanMaxItems).toString(), kNoticeMs);
         co_return;
     }
-    HubProfileSource source = m_deps.source;
-    try {
-        QCoro::Task<bool> registration = source.registerClanWars(normalized);
-        const bool leagueOnly = co_await std::move(registration);
-        if (leagueOnly && stands(self))
-            emit self->privateWarLogLeagueNoticeRequested();
-    } catch (const ApiException &e) {
-        if (e.statusCode() == 403) {
-            if (stands(self))
-                emit self->snackBarRequested(privateWarLogText(name), kNoticeMs);
-            co_return;
-        }
-    } catch (...) {
-    }
-    if (!stands(self))
+    QCoro::Task<bool> registration = registerClan(self, m_deps.source, normalized, name);
+    if (!co_await std::move(registration))
         co_return;
     self->m_deps.tags.add(normalized, name, 0, QString(), false);
     emit self->scrollToTopRequested(kScrollTopMs);
@@ -425,7 +438,7 @@ QCoro::Task<void> HubProfileTabState::askPlayerClans(HomeData data, QStringList 
     QList<PlayerClan> clans;
     try {
         QCoro::Task<QList<PlayerClan>> request =
-            m_deps.source.playerClans(data.tag, f.period, f.modality, f.teamSize, f.warType);
+            m_deps.source->playerClans(data.tag, f.period, f.modality, f.teamSize, f.warType);
         clans = co_await std::move(request);
     } catch (...) {
         co_return;

@@ -9,9 +9,10 @@
 // the load key it started for are unchanged before it touches the shown data.
 
 #include "core/async/shared_task.h"
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 #include "services/hub/hub_profile_source.h"
 #include "services/hub/player_clans_prompt.h"
+#include "services/live/live_hub_tab.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -25,7 +26,7 @@
 #include <optional>
 
 class FilterState;
-class HomeShellState;
+class HubShell;
 class LiveHubState;
 class LiveWarSource;
 class SavedTagsState;
@@ -40,11 +41,12 @@ struct HubProfileTabDeps {
     // The saved clans; the player hub's only (null in the clan hub, and when the shell has none).
     SavedTagsState *clans = nullptr;
     FilterState &filters;
-    HubProfileSource source;
+    // Shared with the reads under way, which may outlast the state.
+    std::shared_ptr<HubProfileSource> source;
     // Usage::instance() when none is given.
     Usage *usage = nullptr;
     // The shell's notifiers (compare request, live mode); the clan hub's only, may be null.
-    HomeShellState *shell = nullptr;
+    HubShell *shell = nullptr;
     // The live board's reads; the repository's when null. The clan hub with a shell only.
     LiveWarSource *liveSource = nullptr;
 };
@@ -61,7 +63,7 @@ struct CompareSelectorRequest {
 // Shows the selector; resolves with its result (a tag or kCompareClear), none when dismissed.
 using CompareSelectorOpener = std::function<QCoro::Task<std::optional<QString>>(CompareSelectorRequest)>;
 
-class HubProfileTabState : public QObject {
+class HubProfileTabState : public LiveHubTab {
     Q_OBJECT
 
 public:
@@ -106,11 +108,11 @@ public:
     // A fetch without force, at most once per kSilentRefreshGapMs, whose result replaces the shown
     // data only while the active tag and the load key are those it started with. Failures are
     // dropped.
-    void silentRefresh();
+    void silentRefresh() override;
     // Follows a clan: refused at the store's limit (notice), a private war log (403) gives a
     // notice and stops, a league-only log gives the league notice; then the clan is added hidden
     // and made active.
-    QCoro::Task<void> viewOpponent(QString tag, QString name);
+    QCoro::Task<void> viewOpponent(QString tag, QString name) override;
 
     // A member picked on a war's page: saved as a hidden player unless a saved entry has exactly
     // its tag, then handed to the shell to select, in both cases.
@@ -130,7 +132,7 @@ public:
     // then starts compare mode. The compared clan is not saved.
     QCoro::Task<void> compareWithOpponent(QString tag, QString name, std::optional<QString> clanTag = std::nullopt,
                                           std::optional<QString> modality = std::nullopt,
-                                          std::optional<int> teamSize = std::nullopt);
+                                          std::optional<int> teamSize = std::nullopt) override;
     // Makes a saved own clan the active one (and its scope), then the war's modality and team size.
     QCoro::Task<void> prepareCompareScope(std::optional<QString> clanTag, std::optional<QString> modality,
                                           std::optional<int> teamSize);
@@ -155,7 +157,7 @@ public:
                                  const std::optional<QStringList> &scope);
 
     // --- Fields the pages read and write.
-    const std::optional<HomeData> &shownData() const { return m_shownData; }
+    const std::optional<HomeData> &shownData() const override { return m_shownData; }
     void setShownData(std::optional<HomeData> data);
     const SharedTask<HomeData> &loadFuture() const { return m_loadFuture; }
     const QString &loadKey() const { return m_loadKey; }
@@ -211,7 +213,7 @@ public:
     void startLive();
 
 signals:
-    void shownDataChanged();
+    // (shownDataChanged and selectPlayerRequested come with LiveHubTab.)
     // Compare mode started or ended, or its compared side is to be loaded afresh: the body builds again.
     void compareChanged();
     // The war history of the compare page is to list the other side.
@@ -220,8 +222,6 @@ signals:
     void snackBarRequested(const QString &text, int durationMs);
     void privateWarLogLeagueNoticeRequested();
     void scrollToTopRequested(int durationMs);
-    // The shell makes the player active and shows the player tab.
-    void selectPlayerRequested(const QString &tag);
     // A load was started outside the body's own builds (retry): the body builds again.
     void loadRestarted();
 
@@ -241,7 +241,12 @@ private:
     void maybeUseLast30Days(const HomeData &data, const QString &key);
     // The state is alive and mounted.
     static bool stands(const QPointer<HubProfileTabState> &self);
-    static QCoro::Task<HomeData> runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
+    // Registers a clan's wars with the service before the tab follows or compares it: a league-only
+    // log gives the league notice, a private war log (403) the private log notice and false, any
+    // other failure passes. False too when the state no longer stands.
+    static QCoro::Task<bool> registerClan(QPointer<HubProfileTabState> self, std::shared_ptr<HubProfileSource> source,
+                                          QString tag, QString name);
+    static QCoro::Task<HomeData> runFetch(QPointer<HubProfileTabState> self, std::shared_ptr<HubProfileSource> source,
                                           Request request, bool isClan, bool forceRefresh, bool isComparison);
     static QCoro::Task<HomeData> chainLoad(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,
                                            QString key);

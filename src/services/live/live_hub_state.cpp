@@ -4,8 +4,8 @@
 #include "core/tag_form.h"
 #include "data/engines/live_recap.h"
 #include "data/repositories/tactical_access.h"
-#include "services/home_shell_state.h"
-#include "services/hub/hub_profile_tab_state.h"
+#include "services/live/live_hub_tab.h"
+#include "services/live/live_shell.h"
 #include "services/live/live_war_source.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
@@ -67,14 +67,14 @@ LiveHubState::LiveHubState(LiveHubDeps deps, QObject *parent)
     : QObject(parent), m_deps(deps), m_scan(new LiveWarScan(deps.clans, deps.source, deps.shell, this)),
       m_board(new LiveBoardState(nullptr, this))
 {
-    QPointer<HomeShellState> shell(deps.shell);
+    QPointer<LiveShell> shell(deps.shell);
     m_board->setOverlayOpen([shell] { return shell && shell->liveMode(); });
     m_board->setBoardWars([scan = m_scan](const QString &key) { return scan->boardWar(key); });
     connect(m_scan, &LiveWarScan::entriesChanged, this, [this] {
         syncBoardEntries();
         emit rebuildRequested();
     });
-    connect(&deps.tab, &HubProfileTabState::shownDataChanged, this, [this] {
+    connect(&deps.tab, &LiveHubTab::shownDataChanged, this, [this] {
         if (!m_scan->lastScan() && !m_disposed)
             syncBoardEntries();
     });
@@ -93,7 +93,7 @@ void LiveHubState::start()
         return;
     m_started = true;
     if (m_deps.shell) {
-        m_connections << connect(m_deps.shell, &HomeShellState::liveWarRequestChanged, this,
+        m_connections << connect(m_deps.shell, &LiveShell::liveWarRequestChanged, this,
                                  &LiveHubState::onLiveWarRequest);
     }
     m_board->loadLiveViewMode();
@@ -166,7 +166,7 @@ LiveCardSpec LiveHubState::liveCardFor(const LiveEntry &entry, const LiveCardOpt
         if (self)
             self->onLive(key, war);
     };
-    QPointer<HubProfileTabState> tab(&m_deps.tab);
+    QPointer<LiveHubTab> tab(&m_deps.tab);
     spec.params.onEnded = [self, tab] {
         if (tab)
             tab->silentRefresh();
@@ -257,7 +257,7 @@ QCoro::Task<void> LiveHubState::openLiveClan(QString tag, QString name)
         m_deps.clans.select(saved->tag);
         co_return;
     }
-    QPointer<HubProfileTabState> tab(&m_deps.tab);
+    QPointer<LiveHubTab> tab(&m_deps.tab);
     co_await m_deps.tab.viewOpponent(normalized, name);
     if (!self || !self->isMounted() || !tab)
         co_return;

@@ -7,10 +7,10 @@
 // a player, compare with the opponent). Widget-free; the views read it and follow its signals.
 // Event-loop thread only.
 
+#include "data/hub/home_data.h"
 #include "data/models/live_war.h"
 #include "data/models/recent_player_war.h"
 #include "data/models/schedule.h"
-#include "services/hub/home_data.h"
 #include "services/live/live_board_state.h"
 #include "services/live/live_score.h"
 #include "services/live/live_war_scan.h"
@@ -29,8 +29,8 @@
 #include <optional>
 
 class FilterState;
-class HomeShellState;
-class HubProfileTabState;
+class LiveHubTab;
+class LiveShell;
 class LiveWarSource;
 class SavedTagsState;
 
@@ -90,12 +90,12 @@ using LiveRecapOpener = std::function<void(const RecentClanWar &, const QString 
                                            const RecentPlayerWar &)>;
 
 struct LiveHubDeps {
-    HubProfileTabState &tab;
+    LiveHubTab &tab;
     SavedTagsState &clans;
     SavedTagsState &players;
     FilterState &filters;
     // The shell's live values; may be null (nothing is published or read then).
-    HomeShellState *shell = nullptr;
+    LiveShell *shell = nullptr;
     LiveWarSource &source;
 };
 

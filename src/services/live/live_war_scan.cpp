@@ -9,9 +9,9 @@
 #include "core/time/iso8601.h"
 #include "data/models/clan_summary.h"
 #include "data/models/date_period.h"
-#include "services/home_shell_state.h"
+#include "services/live/live_shell.h"
 #include "services/live/live_war_source.h"
-#include "services/pip_service.h"
+#include "services/live/pip_service.h"
 #include "state/saved_tags_state.h"
 
 #include <QDebug>
@@ -132,7 +132,7 @@ LiveStripWar stripWarOf(const LiveEntry &entry, const std::optional<LiveWar> &bo
 
 } // namespace live_scan
 
-LiveWarScan::LiveWarScan(SavedTagsState &clans, LiveWarSource &source, HomeShellState *shell, QObject *parent)
+LiveWarScan::LiveWarScan(SavedTagsState &clans, LiveWarSource &source, LiveShell *shell, QObject *parent)
     : QObject(parent), m_clans(clans), m_source(source), m_shell(shell)
 {}
 

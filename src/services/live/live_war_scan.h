@@ -21,7 +21,7 @@
 
 #include <optional>
 
-class HomeShellState;
+class LiveShell;
 class LiveWarSource;
 class SavedTagsState;
 
@@ -61,7 +61,7 @@ public:
     static constexpr qint64 kKeepPreparationMs = 300 * 1000;
 
     // shell may be null: nothing is published then. Everything must outlive the scan.
-    LiveWarScan(SavedTagsState &clans, LiveWarSource &source, HomeShellState *shell, QObject *parent = nullptr);
+    LiveWarScan(SavedTagsState &clans, LiveWarSource &source, LiveShell *shell, QObject *parent = nullptr);
     ~LiveWarScan() override;
 
     // Listens to the clans store, the lifecycle and the floating window, runs the first full scan
@@ -112,7 +112,7 @@ private:
 
     SavedTagsState &m_clans;
     LiveWarSource &m_source;
-    QPointer<HomeShellState> m_shell;
+    QPointer<LiveShell> m_shell;
     bool m_started = false;
     bool m_disposed = false;
     bool m_visible = true;

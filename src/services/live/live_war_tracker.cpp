@@ -8,9 +8,10 @@
 #include "data/engines/live_reading.h"
 #include "data/engines/tolerance.h"
 #include "data/engines/war_insights.h"
+#include "data/models/war_outcome.h"
 #include "services/live/live_war_source.h"
+#include "services/live/pip_service.h"
 #include "services/live/war_pair_stats.h"
-#include "services/pip_service.h"
 #include "state/app_settings_state.h"
 
 #include <algorithm>
@@ -33,16 +34,10 @@ std::optional<QDateTime> dataTimeOf(const LiveWar &war)
     return war.dataAt ? war.dataAt : war.fetchedAt;
 }
 
+// "WIN", "LOSS" or "DRAW" of a past meeting's result text (trimmed, "TIE" a draw); empty for none.
 QString meetingOf(const QString &result)
 {
-    const QString r = result.trimmed().toUpper();
-    if (r == QLatin1String("WIN"))
-        return QStringLiteral("WIN");
-    if (r == QLatin1String("LOSS") || r == QLatin1String("LOSE"))
-        return QStringLiteral("LOSS");
-    if (r == QLatin1String("DRAW") || r == QLatin1String("TIE"))
-        return QStringLiteral("DRAW");
-    return {};
+    return war_outcome::text(war_outcome::read(result));
 }
 
 } // namespace

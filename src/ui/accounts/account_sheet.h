@@ -12,7 +12,7 @@
 //   results: favourites + saved list (<= 280) + Found | not-saved section | hint
 //   [! error text                         Try again]    banner, outside the scrolling body
 
-#include "ui/accounts/account_sheet_state.h"
+#include "services/accounts/account_sheet_state.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "services/usage/usage.h"
+#include "ui/capture/chart_capture_scope.h"
 #include "ui/capture/file_share.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
-#include "ui/hub/chart_capture_scope.h"
 #include "ui/nav/snack_bar.h"
 
 #include <QBuffer>

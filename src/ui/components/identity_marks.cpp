@@ -1,10 +1,10 @@
 #include "ui/components/identity_marks.h"
 
+#include "ui/components/hub_widgets.h"
+#include "ui/components/sword_icons.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "ui/hub/hub_sword_icon.h"
-#include "ui/hub/hub_widgets.h"
 #include "ui/widgets/network_image.h"
 
 #include <QPainter>
@@ -14,8 +14,7 @@
 
 namespace {
 
-// The fallback marks are drawn in one dark colour on gold, whatever the theme.
-const QColor kAvatarInk(0xFF111114u);
+// The fallback marks are drawn in the ink on gold, whatever the theme.
 constexpr qreal kAvatarIconSize = 22;
 constexpr qreal kAvatarSpinner = 20;
 constexpr qreal kAvatarSpinnerStroke = 2;
@@ -82,9 +81,9 @@ QSize HubAvatar::sizeHint() const
 void HubAvatar::paintFallback(QPainter &p, const QRectF &box) const
 {
     if (!m_icon.isEmpty())
-        icons::paint(p, box, m_icon, kAvatarInk, kAvatarIconSize);
+        icons::paint(p, box, m_icon, Hub::onGold(), kAvatarIconSize);
     else
-        drawText(p, box, Hub::number(0.46 * m_size, kAvatarInk), m_initial, Qt::AlignCenter);
+        drawText(p, box, Hub::number(0.46 * m_size, Hub::onGold()), m_initial, Qt::AlignCenter);
 }
 
 void HubAvatar::paintEvent(QPaintEvent *)
@@ -134,9 +133,9 @@ void CrossedSwordsIcon::paint(QPainter &p, const QRectF &box, const QColor &colo
     const QRectF centred(-box.width() / 2, -box.height() / 2, box.width(), box.height());
     // The sword is drawn leaning 45 degrees clockwise: first as it is (behind), then turned back
     // by 90 degrees to lean 45 degrees counter-clockwise (in front).
-    hub_widgets::SwordIcon::paint(p, centred, color);
-    p.rotate(-2 * hub_widgets::SwordIcon::kAngle);
-    hub_widgets::SwordIcon::paint(p, centred, color);
+    sword_icons::paintTurned(p, centred, color);
+    p.rotate(-2 * sword_icons::kTurnedAngle);
+    sword_icons::paintTurned(p, centred, color);
     p.restore();
 }
 

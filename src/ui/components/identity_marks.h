@@ -48,7 +48,7 @@ private:
     qreal m_spin = 0;
 };
 
-// Two swords of hub_widgets::SwordIcon in one colour, crossed about the centre at scale 0.92: the
+// Two of sword_icons::paintTurned's swords in one colour, crossed about the centre at scale 0.92: the
 // one leaning right behind, the one leaning left in front. Sizes 16 and 22 on the screens.
 class CrossedSwordsIcon : public QWidget {
     Q_OBJECT

@@ -18,12 +18,12 @@
 //   ┌ AppCard: 8 war rows, "See history (n)" ──────────┐   or the empty war list
 //   24, fan-content disclaimer
 
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/hub/hub_profile_body.h"
 
 #include "ui/band/band_scroll_area.h"
-#include "ui/shell/header_inset_aware.h"
+#include "ui/nav/header_inset_aware.h"
 
 #include <functional>
 

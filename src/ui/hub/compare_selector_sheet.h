@@ -11,7 +11,7 @@
 //   [🔍 Search clan by name or #tag...            ⌫]        field, then 10
 //   results: saved list | search section | hint
 
-#include "ui/hub/compare_selector_state.h"
+#include "services/hub/compare_selector_state.h"
 
 #include <QCoroTask>
 #include <QWidget>

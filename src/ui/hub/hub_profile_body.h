@@ -9,9 +9,9 @@
 // "ok").
 
 #include "core/async/shared_task.h"
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 #include "ui/hub/hub_message.h"
-#include "ui/shell/header_inset_aware.h"
+#include "ui/nav/header_inset_aware.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -17,6 +17,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <memory>
+
 HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent,
                              HubProfileBody::ContentBuilder content, HubProfileBody::CompareHooks compare)
     : QWidget(parent), m_isClan(isClan), m_shell(shell)
@@ -26,7 +28,7 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
                            shell.playerTags(),
                            isClan ? nullptr : &shell.clanTags(),
                            shell.filters(),
-                           HubProfileSource::of(shell.repository()),
+                           std::make_shared<RepositoryHubSource>(shell.repository()),
                            nullptr,
                            isClan ? &shell : nullptr};
     m_state = new HubProfileTabState(std::move(deps), this);

@@ -7,7 +7,7 @@
 // the player clans sheet, selecting a player).
 
 #include "ui/hub/hub_profile_body.h"
-#include "ui/shell/header_inset_aware.h"
+#include "ui/nav/header_inset_aware.h"
 
 #include <QWidget>
 

@@ -6,9 +6,9 @@
 #include "ui/band/band_scaffold.h"
 #include "ui/band/band_scroll_area.h"
 #include "ui/components/cards.h"
+#include "ui/components/fan_content_disclaimer.h"
 #include "ui/design/app_layout.h"
 #include "ui/hub/module_columns.h"
-#include "ui/shell/fan_content_disclaimer.h"
 #include "ui/widgets/masonry.h"
 #include "ui/widgets/usage_seen.h"
 

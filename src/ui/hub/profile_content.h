@@ -16,7 +16,7 @@
 //   │   [module header, ModuleColumns columns + 1 per row] 24 disclaimer  │
 //   └─────────────────────────────────────────────────────────────────────┘
 
-#include "services/hub/home_data.h"
+#include "data/hub/home_data.h"
 #include "ui/hub/profile_home.h"
 
 #include <QPointer>
@@ -77,8 +77,8 @@ namespace profile_content {
 // across rebuilds of the content and lives as long as the state.
 BandFold *bandFoldOf(HubProfileTabState &state);
 
-// The module tiles of the home data: none yet, as their analysis pages are still to come (the
-// clan's four and the player's three tiles join here with them).
+// The module tiles of the home data, one per analysis page that the data opens; empty while no
+// analysis page exists.
 QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env);
 
 } // namespace profile_content

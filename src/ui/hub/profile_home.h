@@ -10,8 +10,8 @@
 //                   band cards: BandCardRow (16 gaps) of WidthSwitch(FoldingBandCard)
 //   home actions    | slot ¼ | slot ¼ | slot ¼ | slot ¼ |  each a LabeledAction, centred
 
+#include "data/hub/home_data.h"
 #include "data/hub/hub_metric.h"
-#include "services/hub/home_data.h"
 #include "ui/components/tap_surface.h"
 #include "ui/hub/war_row.h"
 

@@ -5,8 +5,8 @@
 // history link and the metric lists of the All metrics page. The widgets of profile_home paint it.
 
 #include "data/engines/triple_rate.h"
+#include "data/hub/home_data.h"
 #include "data/hub/hub_metric.h"
-#include "services/hub/home_data.h"
 #include "ui/hub/war_row_model.h"
 
 #include <QList>

@@ -3,6 +3,8 @@
 #include "core/format.h"
 #include "core/l10n.h"
 #include "data/models/modality.h"
+#include "data/models/war_outcome.h"
+#include "ui/hub/war_row_model.h"
 
 #include <QStringList>
 
@@ -27,14 +29,11 @@ namespace war_detail {
 
 WarOutcome clanOutcome(const RecentClanWar &war)
 {
-    if (war.isInWar() || war.isPreparation() || war.isWaitingResult())
-        return WarOutcome::pending;
-    const QString result = war.result.toUpper();
-    if (result == QLatin1String("WIN"))
-        return WarOutcome::win;
-    if (result == QLatin1String("LOSE") || result == QLatin1String("LOSS"))
-        return WarOutcome::loss;
-    return WarOutcome::draw;
+    war_outcome::Rules rules;
+    rules.trim = false;
+    rules.unknown = war_outcome::Outcome::draw;
+    rules.pending = war_outcome::Pending::unfinished;
+    return war_rows::badgeOutcome(war_outcome::read(war, rules));
 }
 
 QString clanBadgeIcon(const RecentClanWar &war)

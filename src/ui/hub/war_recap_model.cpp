@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "data/engines/tolerance.h"
+#include "data/models/war_outcome.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/color_mix.h"
 
@@ -42,13 +43,19 @@ QString recapPositionWord()
 
 RecapResult recapResultOf(const RecentClanWar &war)
 {
-    const QString r = war.result.toUpper();
-    if (r == QLatin1String("WIN"))
+    war_outcome::Rules rules;
+    rules.trim = false;
+    switch (war_outcome::read(war, rules)) {
+    case war_outcome::Outcome::win:
         return RecapResult::win;
-    if (r == QLatin1String("LOSE") || r == QLatin1String("LOSS"))
+    case war_outcome::Outcome::loss:
         return RecapResult::loss;
-    if (r == QLatin1String("DRAW") || r == QLatin1String("TIE"))
+    case war_outcome::Outcome::draw:
         return RecapResult::draw;
+    case war_outcome::Outcome::pending:
+    case war_outcome::Outcome::unknown:
+        break;
+    }
     return RecapResult::unknown;
 }
 

@@ -38,16 +38,29 @@ bool linePrep(const WarLine &line)
            (line.playerWar && line.playerWar->state.trimmed().toUpper() == QLatin1String("PREPARATION"));
 }
 
+WarOutcome badgeOutcome(war_outcome::Outcome reading)
+{
+    switch (reading) {
+    case war_outcome::Outcome::win:
+        return WarOutcome::win;
+    case war_outcome::Outcome::loss:
+        return WarOutcome::loss;
+    case war_outcome::Outcome::pending:
+        return WarOutcome::pending;
+    case war_outcome::Outcome::draw:
+    case war_outcome::Outcome::unknown:
+        break;
+    }
+    return WarOutcome::draw;
+}
+
 WarOutcome outcomeOf(const RecentClanWar &war)
 {
-    if (war.isWaitingResult())
-        return WarOutcome::pending;
-    const QString result = war.result.toUpper();
-    if (result == QLatin1String("WIN"))
-        return WarOutcome::win;
-    if (result == QLatin1String("LOSE") || result == QLatin1String("LOSS"))
-        return WarOutcome::loss;
-    return WarOutcome::draw;
+    war_outcome::Rules rules;
+    rules.trim = false;
+    rules.unknown = war_outcome::Outcome::draw;
+    rules.pending = war_outcome::Pending::waitingResult;
+    return badgeOutcome(war_outcome::read(war, rules));
 }
 
 StarBadgeTone starTone(qint64 stars, qint64 attacks)

@@ -4,8 +4,9 @@
 // leading badge, score or destruction, trailing menu or chevron and tap, and the items of a clan
 // war's actions menu. The row widget paints this model; the live board hands in what it tracks.
 
+#include "data/hub/home_data.h"
 #include "data/models/live_war.h"
-#include "services/hub/home_data.h"
+#include "data/models/war_outcome.h"
 #include "ui/design/hub.h"
 
 #include <QHash>
@@ -71,7 +72,10 @@ namespace war_rows {
 
 bool lineInWar(const WarLine &line);
 bool linePrep(const WarLine &line);
-// Waiting for its result: pending; then "WIN", "LOSE"/"LOSS" in any case; anything else a draw.
+// A reading as the result badges show it: no outcome shows as a draw.
+WarOutcome badgeOutcome(war_outcome::Outcome reading);
+// Waiting for its result: pending; then "WIN", "LOSE"/"LOSS" in any case, untrimmed; anything else
+// a draw.
 WarOutcome outcomeOf(const RecentClanWar &war);
 // Average stars per attack (attacks read as 1 below 1): 3 or more good, 2 or more accent, else bad.
 StarBadgeTone starTone(qint64 stars, qint64 attacks);

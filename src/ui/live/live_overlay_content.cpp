@@ -2,7 +2,7 @@
 
 #include "core/l10n.h"
 #include "services/home_shell_state.h"
-#include "services/pip_service.h"
+#include "services/live/pip_service.h"
 #include "state/app_settings_state.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"

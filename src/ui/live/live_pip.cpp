@@ -1,7 +1,7 @@
 #include "ui/live/live_pip.h"
 
 #include "core/l10n.h"
-#include "services/pip_service.h"
+#include "services/live/pip_service.h"
 #include "ui/design/hub.h"
 #include "ui/design/text_style.h"
 #include "ui/live/live_card_factory.h"

@@ -70,9 +70,6 @@ public:
     QRectF hitRect(Hit hit, int index = 0) const;
     // The tooltip of the painted control at a point (widget coordinates); empty where none is.
     QString toolTipAt(const QPoint &pos) const;
-    // Paint events received, and the rectangle each one covered.
-    int paintCount() const { return m_paintCount; }
-    const QList<QRect> &paintedRects() const { return m_painted; }
     // The pulse glow's controller (2100 ms), for tests and captures.
     AnimationController &pulse() const;
     // Renders the card without the glow and with the capture-hidden controls invisible.
@@ -161,8 +158,6 @@ private:
     LiveWarSource &m_source;
     LiveCardForm m_form;
     Layout m_layout;
-    int m_paintCount = 0;
-    QList<QRect> m_painted;
     AnimationController *m_pulse = nullptr;
     quint64 m_endTimer = 0;
     QDateTime m_endArmedFor;

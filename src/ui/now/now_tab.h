@@ -16,8 +16,8 @@
 // pagers keep their stops by key across rebuilds.
 
 #include "services/now/now_rules.h"
+#include "ui/nav/header_inset_aware.h"
 #include "ui/now/swipe_pager.h"
-#include "ui/shell/header_inset_aware.h"
 
 #include <QHash>
 #include <QPointer>

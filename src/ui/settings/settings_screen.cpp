@@ -16,6 +16,7 @@
 #include "state/tactical_catalog.h"
 #include "state/verified_accounts.h"
 #include "ui/components/clear_scroll.h"
+#include "ui/components/fan_content_disclaimer.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
@@ -23,7 +24,7 @@
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/fan_content_disclaimer.h"
+#include "ui/settings/usage_settings_controls.h"
 #include "ui/widgets/detached_task.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/heart_icon.h"
@@ -31,7 +32,6 @@
 #include "ui/widgets/nudge_icon.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
-#include "ui/widgets/usage_settings_controls.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

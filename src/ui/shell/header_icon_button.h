@@ -3,7 +3,7 @@
 // An icon button of the header band: a st.size square holding an icon view, with a round ink of
 // st.ink on hover, keyboard focus and press; an optional painter draws over the icon (badges, dots).
 
-#include "ui/shell/shell_style.h"
+#include "ui/design/shell_style.h"
 
 #include <QAbstractButton>
 

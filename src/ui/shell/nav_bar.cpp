@@ -1,9 +1,9 @@
 #include "ui/shell/nav_bar.h"
 
+#include "services/home_shell_state.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/ui_events.h"
-#include "services/home_shell_state.h"
-#include "ui/shell/nav_item.h"
+#include "ui/nav/nav_item.h"
 #include "ui/shell/tab_placeholder.h"
 
 #include <QPainter>

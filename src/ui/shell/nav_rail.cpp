@@ -3,8 +3,8 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/nav/nav_item.h"
 #include "ui/shell/nav_bar.h"
-#include "ui/shell/nav_item.h"
 
 #include <QEvent>
 #include <QLinearGradient>

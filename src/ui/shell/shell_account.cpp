@@ -4,12 +4,12 @@
 #include "data/models/profiles.h"
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
+#include "ui/components/hub_widgets.h"
 #include "ui/design/app_text.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "ui/hub/hub_widgets.h"
 #include "ui/widgets/network_image.h"
 
 #include <QAccessible>

@@ -15,7 +15,7 @@
 // The texts are cut with an ellipsis when the chip is narrower than they are.
 
 #include "state/tag_item.h"
-#include "ui/shell/shell_style.h"
+#include "ui/design/shell_style.h"
 
 #include <QAbstractButton>
 #include <QMetaObject>

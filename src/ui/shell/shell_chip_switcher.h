@@ -2,7 +2,7 @@
 
 // Holds the header's account chip and switches it with a fade and slide when the chip's kind changes.
 
-#include "ui/shell/shell_style.h"
+#include "ui/design/shell_style.h"
 
 #include <QPixmap>
 #include <QWidget>

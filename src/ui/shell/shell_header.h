@@ -15,7 +15,7 @@
 // the live header, and when another view (or none) replaces it, or the header goes, hands it back
 // hidden to the parent it had.
 
-#include "ui/shell/shell_style.h"
+#include "ui/design/shell_style.h"
 #include "ui/widgets/center_in_gap.h"
 
 #include <QMargins>

@@ -11,7 +11,7 @@
 //           │       active clan / player (Hub::body 13, w700)   │
 //           └───────────────────────────────────────────────────┘
 
-#include "ui/shell/header_inset_aware.h"
+#include "ui/nav/header_inset_aware.h"
 
 #include <QWidget>
 

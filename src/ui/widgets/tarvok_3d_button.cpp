@@ -40,7 +40,7 @@ Tarvok3DButton::Tarvok3DButton(Label label, TapFn onTap, ColorFn faceColor, Colo
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(height)));
-    // The Part asks for these fades whatever the motion setting.
+    // The fades run whatever the motion setting.
     m_fade->setFollowsReducedMotion(false);
     m_grow->setFollowsReducedMotion(false);
     m_fade->setValue(1);

@@ -22,10 +22,14 @@ void checkTable(const CwlData &data)
 {
     const QList<CwlStanding> rows = CwlAnalyzer::standings(data);
     FUZZ_CHECK(rows.size() == data.group().clans.size());
+    qint64 wars = 0;
+    for (int r = 1; r <= int(data.group().rounds.size()); ++r)
+        wars += data.warsOfRound(r).size();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         FUZZ_CHECK(rows[i].rank == int(i) + 1);
         FUZZ_CHECK(rows[i].results.size() == data.totalRounds());
-        FUZZ_CHECK(rows[i].wins + rows[i].draws + rows[i].losses <= data.totalRounds());
+        // At most a result for each side of each war.
+        FUZZ_CHECK(rows[i].wins + rows[i].draws + rows[i].losses <= 2 * wars);
         if (i > 0)
             FUZZ_CHECK(rows[i - 1].points >= rows[i].points);
     }

@@ -92,6 +92,22 @@ TEST(CwlStandingsTest, WithoutRoundsEveryRowHasSevenEmptySlotsAndNoPoints)
               (QList<std::optional<CwlResult>>{std::nullopt, std::nullopt, CwlResult::draw}));
 }
 
+TEST(CwlStandingsTest, AWarWhoseOtherSideIsNoObjectGivesNoResultAndNoBonus)
+{
+    Ordered broken = war("warEnded", 15, side("#A", 9, 90), side("#B", 0, 0));
+    broken["opponent"] = 5;
+    Ordered nullSide = war("warEnded", 15, side("#A", 3, 30), side("#B", 0, 0));
+    nullSide["clan"] = nullptr;
+    const QList<CwlStanding> rows =
+        CwlAnalyzer::standings(dataOf(groupOf({"#A", "#B"}, {{"#1"}, {"#2"}}), {{"#1", broken}, {"#2", nullSide}}));
+    EXPECT_EQ(rows[0].clan.tag, QStringLiteral("#A"));
+    EXPECT_EQ(rows[0].points, 9);
+    EXPECT_EQ(rows[0].wins, 0);
+    EXPECT_EQ(rows[0].results, (QList<std::optional<CwlResult>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(rows[1].points, 0);
+    EXPECT_EQ(rows[1].results, (QList<std::optional<CwlResult>>{std::nullopt, std::nullopt}));
+}
+
 TEST(CwlStandingsTest, HugeFiguresSaturateInsteadOfOverflowing)
 {
     const CwlData huge = dataOf(

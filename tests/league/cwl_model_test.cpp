@@ -132,8 +132,10 @@ TEST(CwlReaderTest, ShapesOfTheWrongKindReadAsDefaultsAndNonObjectElementsAreDro
     const CwlWar *w = data.war(QStringLiteral("#W2"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->clan.tag.isEmpty());
+    EXPECT_FALSE(w->clan.present);
     EXPECT_TRUE(w->opponent.members.isEmpty());
-    EXPECT_EQ(w->resultFor(QString()), CwlResult::draw);
+    EXPECT_EQ(w->side(QString()), nullptr);
+    EXPECT_EQ(w->resultFor(QString()), std::nullopt);
 
     const LeagueResponse none =
         LeagueResponse::fromJson(*json::Document::parse(R"({"group":[1],"wars":"x"})"));

@@ -6,6 +6,7 @@
 
 #include "core/json/json_document.h"
 #include "core/json/json_write.h"
+#include "data/engines/stable_random.h"
 #include "data/league/cwl_model.h"
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,23 +78,6 @@ inline Ordered clans(const std::vector<std::string> &tags)
     return out;
 }
 
-// SplitMix64, so that the season is the same on every compiler.
-class Numbers {
-public:
-    explicit Numbers(quint64 seed) : m_state(seed) {}
-    quint64 next()
-    {
-        quint64 z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int between(int lo, int hi) { return lo + int(next() % quint64(hi - lo + 1)); }
-
-private:
-    quint64 m_state;
-};
-
 inline std::string tagOf(char kind, int a, int b = 0)
 {
     static const char kAlphabet[] = "0289PYLQGRJCUV";
@@ -115,7 +100,10 @@ struct Season {
 inline Season fullSeason(const std::string &season = "2024-05", int endedRounds = 7, quint64 seed = 7)
 {
     constexpr int kClans = 8, kRounds = 7, kTeam = 15, kRoster = 20;
-    Numbers rng(seed);
+    stable_random::SplitMix64 numbers(seed);
+    const auto between = [&numbers](int lo, int hi) {
+        return lo + int(numbers.below(std::uint64_t(hi - lo + 1)));
+    };
     Season s;
     Ordered clanList = Ordered::array();
     std::vector<std::vector<std::string>> rosters(kClans);
@@ -171,19 +159,19 @@ inline Season fullSeason(const std::string &season = "2024-05", int endedRounds 
                                       {"name", "Player " + player.substr(1)},
                                       {"townhallLevel", 17 - (p - 1) / 5},
                                       {"mapPosition", p}};
-                    if (std::string(state) != "preparation" && rng.between(0, 9) > 0) {
-                        const int hit = rng.between(0, 3);
-                        const int dest = hit == 3 ? 100 : rng.between(20, 99);
+                    if (std::string(state) != "preparation" && between(0, 9) > 0) {
+                        const int hit = between(0, 3);
+                        const int dest = hit == 3 ? 100 : between(20, 99);
                         member["attacks"] = Ordered::array({attack(player, target, hit, dest, p * 2 - si)});
                         stars += hit;
                         destruction += dest;
                         ++attacks;
                     }
-                    const int received = std::string(state) == "preparation" ? 0 : rng.between(0, 2);
+                    const int received = std::string(state) == "preparation" ? 0 : between(0, 2);
                     member["opponentAttacks"] = received;
                     if (received > 0)
                         member["bestOpponentAttack"] =
-                            attack(target, player, rng.between(1, 3), rng.between(40, 100));
+                            attack(target, player, between(1, 3), between(40, 100));
                     members.push_back(std::move(member));
                 }
                 sides[si] =

@@ -54,7 +54,7 @@ QList<CwlStanding> CwlAnalyzer::standings(const CwlData &data)
     for (int k = 1; k <= int(group.rounds.size()); ++k) {
         for (const CwlWar *war : data.warsOfRound(k)) {
             for (const CwlWarSide *side : {&war->clan, &war->opponent}) {
-                const auto it = index.constFind(side->tag);
+                const auto it = side->present ? index.constFind(side->tag) : index.cend();
                 if (it == index.cend())
                     continue;
                 Acc &acc = accs[*it];

@@ -11,8 +11,22 @@
 
 namespace cwl_analyzer {
 
+namespace {
+
+// Tags of the service come in league form already: "#" first, upper case, no blanks.
+bool inLeagueForm(const QString &text)
+{
+    if (text.isEmpty() || text.front() != u'#' || text.back().isSpace())
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLower() || (c.unicode() >= 0x80); });
+}
+
+} // namespace
+
 QString normalizeTag(const QString &text)
 {
+    if (inLeagueForm(text))
+        return text;
     if (text.trimmed().isEmpty())
         return QString();
     return tag_form::light(text);
@@ -151,6 +165,7 @@ CwlWarSide CwlWarSide::fromJson(const json::Value &value)
     CwlWarSide s;
     if (!json::isObject(value))
         return s;
+    s.present = true;
     const auto f = json::pick<8>(*value, {"tag", "name", "clanLevel", "badgeUrls", "attacks", "stars",
                                           "destructionPercentage", "members"});
     s.tag = normalizeTag(json::toText(f[0]));
@@ -214,21 +229,18 @@ bool CwlWar::isPreparation() const
 const CwlWarSide *CwlWar::side(const QString &tag) const
 {
     const QString wanted = normalizeTag(tag);
-    if (clan.tag == wanted)
+    if (clan.present && clan.tag == wanted)
         return &clan;
-    if (opponent.tag == wanted)
+    if (opponent.present && opponent.tag == wanted)
         return &opponent;
     return nullptr;
 }
 
 const CwlWarSide *CwlWar::otherSide(const QString &tag) const
 {
-    const QString wanted = normalizeTag(tag);
-    if (clan.tag == wanted)
-        return &opponent;
-    if (opponent.tag == wanted)
-        return &clan;
-    return nullptr;
+    const CwlWarSide *own = side(tag);
+    const CwlWarSide *other = own == &clan ? &opponent : own == &opponent ? &clan : nullptr;
+    return other && other->present ? other : nullptr;
 }
 
 std::optional<CwlResult> CwlWar::resultFor(const QString &tag) const

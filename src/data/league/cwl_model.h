@@ -108,8 +108,11 @@ struct CwlWarSide {
     qint64 stars = 0;
     double destructionPercentage = 0; // 0 to 100
     QList<CwlWarMember> members;      // by map position, equal positions in the order sent
+    // The war document holds this side as an object. A side that is missing or of another kind reads
+    // as empty values and counts as missing: no war gives a result against it.
+    bool present = false;
 
-    // A value that is no object reads as a side of empty values.
+    // A value that is no object reads as a side of empty values, not present.
     static CwlWarSide fromJson(const json::Value &value);
 
     // Each member's 1-based place in `members` (the place, not the map position).
@@ -135,11 +138,12 @@ struct CwlWar {
     bool isInWar() const;
     bool isEnded() const;
     bool isPreparation() const;
-    // The side of the (normalised) tag, or the side facing it; null when neither side has the tag.
+    // The side of the (normalised) tag, or the side facing it; null when no present side has the tag
+    // or, for the facing side, when it is missing.
     const CwlWarSide *side(const QString &tag) const;
     const CwlWarSide *otherSide(const QString &tag) const;
-    // None when the clan is not in the war. An ended war is won by more stars, then by more
-    // destruction; destructions within 1e-9 of each other draw.
+    // None when the clan is not in the war or the facing side is missing. An ended war is won by more
+    // stars, then by more destruction; destructions within 1e-9 of each other draw.
     std::optional<CwlResult> resultFor(const QString &tag) const;
 };
 

@@ -36,6 +36,8 @@ ROOMS = [
     ("data/api_exception", 1, 0),
     ("data/ranked/", 1, 0),
     ("data/engines/record_readings", 1, 0),  # read by the models themselves
+    ("data/engines/ordered_map", 1, 0),  # a plain container, used by the ranked analysis too
+    ("data/engines/tolerance", 1, 0),  # the threshold comparisons, used by the ranked analysis too
     ("data/engines/", 1, 1),
     ("data/", 1, 2),
     ("state/", 1, 3),

@@ -1,5 +1,10 @@
 #include "core/app_config.h"
 
+// The fuzz tree compiles this file without the build's settings of the ranked side.
+#ifndef VELLORAN_GAME_LINK_BASE
+#define VELLORAN_GAME_LINK_BASE "https://link.tarvokofclans.com"
+#endif
+
 namespace {
 
 QString &rawBaseUrl()
@@ -48,6 +53,11 @@ QString AppConfig::donationPageUrl()
 QString AppConfig::messengerShareUrl()
 {
     return normalizeBaseUrl(QStringLiteral(VELLORAN_MESSENGER_SHARE_URL));
+}
+
+QString AppConfig::gameLinkBase()
+{
+    return normalizeBaseUrl(QStringLiteral(VELLORAN_GAME_LINK_BASE));
 }
 
 QString AppConfig::apiBaseUrl()

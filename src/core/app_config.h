@@ -32,6 +32,10 @@ public:
     // messenger with a message.
     static QString messengerShareUrl();
 
+    // The game's own link address (secure, on the game's link host), before its "/en?action=…" part;
+    // the build's configured value without a trailing "/".
+    static QString gameLinkBase();
+
     // Trims surrounding blanks and removes one trailing "/" when present (only one).
     static QString normalizeBaseUrl(const QString &raw);
 };

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <limits>
 
 namespace saturating {
@@ -31,6 +32,20 @@ inline qint64 mul(qint64 a, qint64 b)
     if (__builtin_mul_overflow(a, b, &product))
         return (a < 0) == (b < 0) ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return product;
+}
+
+// A real as a whole number: truncated toward zero and held to the 64-bit range; NaN gives 0. The one
+// road from a computed real to an integer (a cast of an out-of-range real is undefined behaviour).
+inline qint64 fromReal(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exact as a double; everything from it on is out of range.
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
 }
 
 } // namespace saturating

@@ -134,4 +134,20 @@ TEST(Iso8601, AWallTimeSkippedByDaylightSavingStillReads)
     }
 }
 
+TEST(Iso8601, MicrosecondsAreReadFromTheSameFormsInBothTextKinds)
+{
+    const qint64 base = utc(2026, 3, 5, 14, 7, 9).toMSecsSinceEpoch() * 1000;
+    EXPECT_EQ(iso8601::parseMicros(QStringLiteral("2026-03-05T14:07:09.123456789Z")), base + 123456);
+    EXPECT_EQ(iso8601::parseMicros(std::string_view("20260305T140709.5Z")), base + 500000);
+    EXPECT_EQ(iso8601::parseMicros(std::string_view("2026-03-05T16:07:09.000001+02:00")), base + 1);
+    EXPECT_EQ(iso8601::parseMicros(std::string_view("2026-03-05 14:07:09Z")), base);
+    EXPECT_EQ(iso8601::parseMicros(std::string_view("1969-12-31T23:59:59.999999Z")), -1);
+    EXPECT_FALSE(iso8601::parseMicros(std::string_view("2026-02-30T00:00:00Z")).has_value());
+    EXPECT_FALSE(iso8601::parseMicros(std::string_view("2026-03-05T14:07:09Zx")).has_value());
+    EXPECT_FALSE(iso8601::parseMicros(std::string_view("")).has_value());
+    // Without a zone: local time, the fraction kept.
+    EXPECT_EQ(iso8601::parseMicros(std::string_view("2026-03-05T14:07:09.000250")),
+              local(2026, 3, 5, 14, 7, 9).toMSecsSinceEpoch() * 1000 + 250);
+}
+
 } // namespace iso8601_test

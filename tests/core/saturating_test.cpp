@@ -33,4 +33,19 @@ TEST(Saturating, SumsAndProductsStopAtTheEndsOfTheRange)
     }
 }
 
+TEST(Saturating, RealsBecomeWholeNumbersTruncatedAndHeldToTheRange)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(saturating::fromReal(27.9), 27);
+    EXPECT_EQ(saturating::fromReal(-27.9), -27);
+    EXPECT_EQ(saturating::fromReal(9.3e18), max);
+    EXPECT_EQ(saturating::fromReal(9223372036854775808.0), max);
+    EXPECT_EQ(saturating::fromReal(-9223372036854775808.0), min);
+    EXPECT_EQ(saturating::fromReal(-1e300), min);
+    EXPECT_EQ(saturating::fromReal(std::numeric_limits<double>::infinity()), max);
+    EXPECT_EQ(saturating::fromReal(-std::numeric_limits<double>::infinity()), min);
+    EXPECT_EQ(saturating::fromReal(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
 } // namespace saturating_test

@@ -293,8 +293,8 @@ TEST_F(LeagueRoadTest, APushedLeagueWarUpdatesEveryStoredClanOfTheGroupAndARepea
 {
     ASSERT_TRUE(open(inLeague).snapshot.has_value());
     ASSERT_TRUE(open(groupMate).snapshot.has_value());
-    RevisionCounter &revision = repo->leagueStore().revision();
-    const int before = revision.value();
+    IntNotifier &revision = repo->leagueStore().revision();
+    const qint64 before = revision.value();
 
     // The service looks at its clock once a second; it must have seen this instant before the move.
     ASSERT_TRUE(spinUntil([] {

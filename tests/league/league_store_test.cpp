@@ -432,7 +432,7 @@ TEST_F(LeagueStoreTest, APushUpdatesEveryStoredClanOfTheGroupOnceKeepingWhatTheP
     seed(QStringLiteral("#7QQQ"), "2024-06", Ordered::object(), {{"#W1"}});
     seed(QStringLiteral("#8LLL"), "2024-05", Ordered::object(), warTags);
     int heard = 0;
-    QObject::connect(&store->revision(), &RevisionCounter::changed, [&heard](int) { ++heard; });
+    QObject::connect(&store->revision(), &IntNotifier::changed, [&heard](qint64) { ++heard; });
 
     await(store->ingestLiveWar(pushedWar(liveWar(3), "w5", "2024-06")));
     EXPECT_EQ(blobs->writes, 2);

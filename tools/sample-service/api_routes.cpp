@@ -7,6 +7,7 @@
 #include "live_routes.h"
 #include "player_routes.h"
 #include "profile_routes.h"
+#include "ranked_routes.h"
 #include "router.h"
 #include "schedule_routes.h"
 #include "usage_routes.h"
@@ -43,6 +44,7 @@ void registerApiRoutes(Router &router)
     registerAccountRoutes(router);
     registerPlayerRoutes(router);
     registerScheduleRoutes(router);
+    registerRankedRoutes(router);
 }
 
 } // namespace sample_service

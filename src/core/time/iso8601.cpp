@@ -1,40 +1,52 @@
 #include "core/time/iso8601.h"
 
+#include <type_traits>
+
 namespace iso8601 {
 
 namespace {
 
+// Works on QChar (UTF-16) and char (UTF-8) text alike; only ASCII characters are ever accepted.
+template <typename Text>
 class Cursor {
 public:
-    explicit Cursor(QStringView text) : m_text(text) {}
+    explicit Cursor(Text text) : m_text(text) {}
 
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    QChar peek() const { return atEnd() ? QChar() : m_text[m_pos]; }
-    bool take(QChar c)
+    bool atEnd() const { return m_pos >= qsizetype(m_text.size()); }
+    char16_t peek() const { return atEnd() ? u'\0' : at(m_pos); }
+    bool take(char16_t c)
     {
-        if (peek() != c)
+        if (atEnd() || peek() != c)
             return false;
         ++m_pos;
         return true;
     }
-    bool isDigit() const { return !atEnd() && m_text[m_pos] >= u'0' && m_text[m_pos] <= u'9'; }
+    bool isDigit() const { return !atEnd() && at(m_pos) >= u'0' && at(m_pos) <= u'9'; }
 
     // Exactly n digits as a number; nullopt (and nothing consumed) when fewer are there.
     std::optional<int> digits(int n)
     {
         int value = 0;
         for (int i = 0; i < n; ++i) {
-            const qsizetype at = m_pos + i;
-            if (at >= m_text.size() || m_text[at] < u'0' || m_text[at] > u'9')
+            const qsizetype p = m_pos + i;
+            if (p >= qsizetype(m_text.size()) || at(p) < u'0' || at(p) > u'9')
                 return std::nullopt;
-            value = value * 10 + (m_text[at].unicode() - u'0');
+            value = value * 10 + (at(p) - u'0');
         }
         m_pos += n;
         return value;
     }
 
 private:
-    QStringView m_text;
+    char16_t at(qsizetype i) const
+    {
+        if constexpr (std::is_same_v<Text, QStringView>)
+            return m_text[i].unicode();
+        else
+            return char16_t(static_cast<unsigned char>(m_text[size_t(i)]));
+    }
+
+    Text m_text;
     qsizetype m_pos = 0;
 };
 
@@ -44,7 +56,8 @@ struct Zone {
 };
 
 // "Z", "+hh:mm", "+hhmm" or "+hh", optionally after one space.
-std::optional<Zone> readZone(Cursor &c)
+template <typename Text>
+std::optional<Zone> readZone(Cursor<Text> &c)
 {
     if (c.atEnd())
         return Zone{};
@@ -54,7 +67,7 @@ std::optional<Zone> readZone(Cursor &c)
     int sign = 0;
     if (c.take(u'+'))
         sign = 1;
-    else if (c.take(u'-') || c.take(QChar(0x2212)))
+    else if (c.take(u'-') || c.take(char16_t(0x2212)))
         sign = -1;
     if (sign == 0)
         return std::nullopt;
@@ -72,11 +85,19 @@ std::optional<Zone> readZone(Cursor &c)
     return Zone{true, sign * (*hours * 3600 + minutes * 60)};
 }
 
-} // namespace
+struct Fields {
+    QDate date;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int micros = 0; // the fraction of the second, to the microsecond
+    Zone zone;
+};
 
-std::optional<QDateTime> parse(QStringView text)
+template <typename Text>
+std::optional<Fields> readFields(Text text)
 {
-    Cursor c(text);
+    Cursor<Text> c(text);
     const auto year = c.digits(4);
     if (!year)
         return std::nullopt;
@@ -87,60 +108,99 @@ std::optional<QDateTime> parse(QStringView text)
     const auto day = c.digits(2);
     if (!day)
         return std::nullopt;
-    const QDate date(*year, *month, *day);
-    if (!date.isValid())
+    Fields f;
+    f.date = QDate(*year, *month, *day);
+    if (!f.date.isValid())
         return std::nullopt;
 
-    int hour = 0, minute = 0, second = 0, msec = 0;
     if (!c.atEnd()) {
         if (!(c.take(u'T') || c.take(u't') || c.take(u' ')))
             return std::nullopt;
         const auto h = c.digits(2);
         if (!h)
             return std::nullopt;
-        hour = *h;
+        f.hour = *h;
         const bool colon = c.take(u':');
         if (colon || c.isDigit()) {
             const auto m = c.digits(2);
             if (!m)
                 return std::nullopt;
-            minute = *m;
+            f.minute = *m;
             if ((colon && c.take(u':')) || (!colon && c.isDigit())) {
                 const auto s = c.digits(2);
                 if (!s)
                     return std::nullopt;
-                second = *s;
+                f.second = *s;
                 if (c.take(u'.') || c.take(u',')) {
                     if (!c.isDigit())
                         return std::nullopt;
-                    int scale = 100;
+                    int scale = 100000;
                     while (c.isDigit()) {
                         const int d = *c.digits(1);
-                        msec += d * scale;
+                        f.micros += d * scale;
                         scale /= 10;
                     }
                 }
             }
         }
     }
-    if (hour > 23 || minute > 59 || second > 59)
+    if (f.hour > 23 || f.minute > 59 || f.second > 59)
         return std::nullopt;
     const auto zone = readZone(c);
     if (!zone || !c.atEnd())
         return std::nullopt;
+    f.zone = *zone;
+    return f;
+}
 
-    const QTime time(hour, minute, second, msec);
-    if (zone->present) {
-        QDateTime utc(date, time, Qt::UTC);
-        return utc.addSecs(-zone->offsetSeconds);
+QDateTime toDateTime(const Fields &f)
+{
+    const QTime time(f.hour, f.minute, f.second, f.micros / 1000);
+    if (f.zone.present) {
+        QDateTime utc(f.date, time, Qt::UTC);
+        return utc.addSecs(-f.zone.offsetSeconds);
     }
-    QDateTime local(date, time, Qt::LocalTime);
+    QDateTime local(f.date, time, Qt::LocalTime);
     if (local.isValid())
         return local;
     // A wall time skipped by a daylight-saving change: read it with the offset in force before the
     // change, which lands just after the gap.
-    const int offsetBefore = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
+    const int offsetBefore = QDateTime(f.date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+    return QDateTime(f.date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
+}
+
+std::optional<qint64> toMicros(const std::optional<Fields> &f)
+{
+    if (!f)
+        return std::nullopt;
+    constexpr qint64 kMicrosPerSecond = 1000000;
+    if (f->zone.present) {
+        // Plain arithmetic: a zoned text needs no time-zone database.
+        const qint64 days = f->date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+        const qint64 seconds = days * 86400 + f->hour * 3600 + f->minute * 60 + f->second - f->zone.offsetSeconds;
+        return seconds * kMicrosPerSecond + f->micros;
+    }
+    return toDateTime(*f).toMSecsSinceEpoch() * 1000 + f->micros % 1000;
+}
+
+} // namespace
+
+std::optional<QDateTime> parse(QStringView text)
+{
+    const auto fields = readFields(text);
+    if (!fields)
+        return std::nullopt;
+    return toDateTime(*fields);
+}
+
+std::optional<qint64> parseMicros(QStringView text)
+{
+    return toMicros(readFields(text));
+}
+
+std::optional<qint64> parseMicros(std::string_view text)
+{
+    return toMicros(readFields(text));
 }
 
 QString write(const QDateTime &t)

@@ -1,5 +1,6 @@
 // Start-up, preload, cached profiles, ranked overviews and reset of StatsCacheManager.
 
+#include "core/async/worker.h"
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
 #include "core/time/clock.h"
@@ -273,10 +274,34 @@ std::optional<QDateTime> StatsCacheManager::clanProfileSavedAt(const QString &ta
     return heldTime(state().clanProfileSavedAt, clanProfileKey(tag));
 }
 
+namespace {
+
+// The overview's text is encoded and decoded on a worker: an overview with thousands of battles is
+// megabytes of JSON.
+struct EncodeOverview {
+    json::Document overview;
+    QByteArray operator()() const { return QByteArray::fromStdString(overview.compact()); }
+};
+
+struct DecodeOverview {
+    QByteArray text;
+    std::optional<json::Document> operator()() const
+    {
+        auto doc = json::Document::parse(std::string_view(text.constData(), size_t(text.size())));
+        if (!doc || !doc->root().is_object())
+            return std::nullopt;
+        return doc;
+    }
+};
+
+} // namespace
+
 QCoro::Task<void> StatsCacheManager::saveRankedOverview(QString tag, json::Document overview)
 {
     try {
-        co_await blobs().write(rankedKey(tag), QString::fromStdString(overview.compact()));
+        const EncodeOverview job{std::move(overview)};
+        QByteArray text = co_await worker::run(job);
+        co_await blobs().writeUtf8(rankedKey(tag), std::move(text));
     } catch (...) {
         // Ignored.
     }
@@ -284,19 +309,16 @@ QCoro::Task<void> StatsCacheManager::saveRankedOverview(QString tag, json::Docum
 
 QCoro::Task<std::optional<json::Document>> StatsCacheManager::loadRankedOverview(QString tag)
 {
-    std::optional<QString> text;
+    std::optional<QByteArray> text;
     try {
-        text = co_await blobs().read(rankedKey(tag));
+        text = co_await blobs().readUtf8(rankedKey(tag));
     } catch (...) {
         text.reset();
     }
     if (!text)
         co_return std::nullopt;
-    const QByteArray utf8 = text->toUtf8();
-    auto doc = json::Document::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (!doc || !doc->root().is_object())
-        co_return std::nullopt;
-    co_return *doc;
+    const DecodeOverview job{std::move(*text)};
+    co_return co_await worker::run(job);
 }
 
 QCoro::Task<void> StatsCacheManager::clearAll()

@@ -35,7 +35,7 @@ bool LeagueStore::ownsKey(const QString &key)
 
 void LeagueStore::notify()
 {
-    m_revision.raise();
+    m_revision.increment();
 }
 
 QCoro::Task<QStringList> LeagueStore::seasonKeys(QString tag)

@@ -13,7 +13,7 @@
 // runs.
 
 #include "core/async/async_mutex.h"
-#include "core/revision_counter.h"
+#include "core/int_notifier.h"
 #include "data/league/league_entry.h"
 
 #include <QCoroTask>
@@ -59,7 +59,7 @@ public:
     static bool ownsKey(const QString &key);
 
     // Starts at 0; one more after every change of stored data.
-    RevisionCounter &revision() { return m_revision; }
+    IntNotifier &revision() { return m_revision; }
 
     // Refreshes the clan's season: onCached receives the stored snapshot before the request; the
     // fetch gets the stored season's ended war tags. See LeagueOpen for the outcome; a fetch failure
@@ -87,6 +87,6 @@ private:
 
     std::unique_ptr<CacheBlobStore> m_blobs;
     AsyncMutex m_turns;
-    RevisionCounter m_revision;
+    IntNotifier m_revision;
     bool m_swept = false; // the leftovers of interrupted writes of earlier runs are gone
 };

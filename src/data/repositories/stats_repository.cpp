@@ -12,6 +12,7 @@
 #include "data/repositories/league_road.h"
 #include "data/repositories/live_war_road.h"
 #include "data/repositories/profile_cache.h"
+#include "data/repositories/ranked_road.h"
 #include "data/repositories/summary_road.h"
 #include "data/repositories/war_records_road.h"
 
@@ -23,8 +24,8 @@ StatsRepository::StatsRepository()
     : m_api(std::make_unique<ApiClient>()), m_records(std::make_unique<WarRecordsRoad>(*m_api)),
       m_summaries(std::make_unique<SummaryRoad>(*m_records)),
       m_profiles(std::make_unique<ProfileCache>(*m_api)), m_feed(std::make_unique<FeedRoad>(*m_api)),
-      m_live(std::make_unique<LiveWarRoad>(*m_api)),
-      m_league(std::make_unique<LeagueRoad>(*m_api, *m_records)),
+      m_ranked(std::make_unique<RankedRoad>(*m_api, [feed = m_feed.get()] { return feed->ensureArmyCatalog(); })),
+      m_live(std::make_unique<LiveWarRoad>(*m_api)), m_league(std::make_unique<LeagueRoad>(*m_api, *m_records)),
       m_accounts(std::make_unique<AccountsApi>(*m_api))
 {
     m_live->setLeagueWarSink([league = QPointer<LeagueRoad>(m_league.get())](const LiveWar &war) {
@@ -194,6 +195,28 @@ SharedTask<CommunityHighlights> StatsRepository::getCommunityHighlights()
 QCoro::Task<void> StatsRepository::ensureArmyCatalog()
 {
     return m_feed->ensureArmyCatalog();
+}
+
+// --- Ranked overviews and comparison.
+
+QCoro::Task<RankedOverview> StatsRepository::getRankedOverview(QString tag, bool force)
+{
+    return m_ranked->overview(std::move(tag), force);
+}
+
+QCoro::Task<std::optional<RankedOverview>> StatsRepository::cachedRankedOverview(QString tag)
+{
+    return m_ranked->cachedOverview(std::move(tag));
+}
+
+QCoro::Task<RankedCompare> StatsRepository::getRankedCompare(QStringList tags)
+{
+    return m_ranked->compare(std::move(tags));
+}
+
+IntNotifier &StatsRepository::rankedRevision()
+{
+    return m_ranked->revision();
 }
 
 // --- Live wars.

@@ -25,10 +25,12 @@ class AccountsApi;
 class ApiClient;
 class BoolNotifier;
 class FeedRoad;
+class IntNotifier;
 class LeagueRoad;
 class LeagueStore;
 class LiveWarRoad;
 class ProfileCache;
+class RankedRoad;
 class RawRecord;
 class SummaryRoad;
 class WarRecordsRoad;
@@ -57,6 +59,8 @@ struct PlayerPerformanceOptions;
 struct PlayerProfile;
 struct PlayerSummary;
 struct PlayerSummaryOptions;
+struct RankedCompare;
+struct RankedOverview;
 struct SearchHit;
 struct UpcomingMatch;
 struct VerifiedAccount;
@@ -123,6 +127,12 @@ public:
     SharedTask<CommunityHighlights> getCommunityHighlights();
     QCoro::Task<void> ensureArmyCatalog();
 
+    // --- Ranked overviews and comparison (ranked_road.h).
+    QCoro::Task<RankedOverview> getRankedOverview(QString tag, bool force = false);
+    QCoro::Task<std::optional<RankedOverview>> cachedRankedOverview(QString tag);
+    QCoro::Task<RankedCompare> getRankedCompare(QStringList tags);
+    IntNotifier &rankedRevision();
+
     // --- Live wars (live_war_road.h).
     QCoro::Task<std::optional<LiveWar>> getLiveWar(QString clanTag, bool force = false);
     QCoro::Task<LiveWarsResult>
@@ -158,6 +168,7 @@ private:
     std::unique_ptr<SummaryRoad> m_summaries;
     std::unique_ptr<ProfileCache> m_profiles;
     std::unique_ptr<FeedRoad> m_feed;
+    std::unique_ptr<RankedRoad> m_ranked;
     std::unique_ptr<LiveWarRoad> m_live;
     std::unique_ptr<LeagueRoad> m_league;
     std::unique_ptr<AccountsApi> m_accounts;

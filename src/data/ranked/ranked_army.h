@@ -1,0 +1,79 @@
+#pragma once
+
+// The game's army codes parsed into named units, the keys by which armies are grouped (family,
+// style, exact composition), the label shown for an army, its JSON form, and the link that opens the
+// game's copy-army action.
+//
+// A code is made of sections, each a lower-case letter and its content, in any order and repeated:
+// "h" heroes (up to the next i, d, u or s), "i" clan-castle troops, "d" clan-castle spells, "u"
+// troops, "s" spells; items are "count x id" joined by "-". Characters outside sections are ignored.
+
+#include "core/json/json_write.h"
+#include "data/ranked/ranked_catalog.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One unit of a parsed army.
+struct ParsedItem {
+    qint64 id = 0;
+    // None when the catalog does not know the id.
+    std::optional<QString> name;
+    // 1 for pets and equipment.
+    qint64 count = 1;
+    // What the item weighs in the army, taken from the catalog when parsed: count × housing space,
+    // or the count alone without a housing space. Only troops are weighed.
+    qint64 weight = 0;
+
+    // The name, or "#" followed by the id.
+    QString display() const;
+    json::Ordered toJson() const;
+};
+
+struct ParsedHero {
+    qint64 id = 0;
+    std::optional<QString> name;
+    std::optional<ParsedItem> pet;
+    // At most 2, in the order of the code.
+    QList<ParsedItem> equipment;
+
+    json::Ordered toJson() const;
+};
+
+// Immutable once built; every list keeps the order of the code.
+struct ParsedArmy {
+    QList<ParsedHero> heroes;
+    QList<ParsedItem> troops;
+    QList<ParsedItem> spells;
+    QList<ParsedItem> clanCastleTroops;
+    QList<ParsedItem> clanCastleSpells;
+
+    // The troops heaviest first, ties by id ascending; the army's own list keeps its order.
+    QList<ParsedItem> troopsByWeight() const;
+    // The two heaviest troops' display texts joined with " + "; "Sem tropas" (data, every language)
+    // without troops.
+    QString label() const;
+    // The two heaviest troops' ids, ascending, joined with "+"; empty without troops.
+    QString familyKey() const;
+    // "style:" and the two heaviest troops' ids in weight order joined with "+".
+    QString styleKey() const;
+    // The heroes, troops and spells, each sorted by id: "h0p1e0_3-4pe12u10x11-5x22s2x2-1x9".
+    QString compositionKey() const;
+    std::optional<ParsedItem> mainTroop() const;
+    json::Ordered toJson() const;
+};
+
+// The parsed army; none for a missing or blank code and for a code without heroes, troops and
+// spells (clan-castle units alone are not an army). Names come from the current catalog.
+std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code);
+// The same with the given catalog (any thread).
+std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, const ArmyCatalog &catalog);
+
+// The game's copy-army link: the configured game-link base, "/en?action=CopyArmy&army=" and the
+// code encoded as a URI component.
+QString armyLink(const QString &code);
+// Whether a link read from stored or sent data is one of ours: it starts with the game-link base
+// followed by "/" or "?" (anything else is not opened).
+bool isArmyLink(const QString &link);

@@ -1,0 +1,156 @@
+#include "data/repositories/ranked_road.h"
+#include "data/repositories/road_support.h"
+
+#include "core/async/worker.h"
+#include "core/int_notifier.h"
+#include "core/json/json_read.h"
+#include "core/l10n.h"
+#include "core/tag_form.h"
+#include "core/time/clock.h"
+#include "data/api_client.h"
+#include "data/api_exception.h"
+#include "data/cache/stats_cache.h"
+#include "data/ranked/ranked_analyzer.h"
+
+#include <QPointer>
+#include <QSet>
+
+namespace ranked_road_detail {
+
+QString invalidReplyMessage()
+{
+    return L10n::tr("Resposta inválida da liga ranqueada.", "Invalid ranked league response.",
+                    "Respuesta inválida de la batalla competitiva.");
+}
+
+struct Analysed {
+    std::optional<RankedOverview> overview;
+    // What is read and stored: the analysis of a raw reply, or the reply itself as if it were an
+    // overview already.
+    json::Document form;
+};
+
+// The worker's job: analysis, encoding and reading of one overview.
+struct AnalyseOverview {
+    json::Document reply;
+    ArmyCatalog catalog;
+
+    Analysed operator()() const
+    {
+        json::Document form = reply;
+        if (const auto raw = RankedRawData::fromJson(reply))
+            form = json::Document::parseOrNull(json::dump(ranked_analyzer::analyzeRanked(*raw, catalog)));
+        std::optional<RankedOverview> overview = RankedOverview::fromJson(form.root());
+        return Analysed{std::move(overview), std::move(form)};
+    }
+};
+
+// The light analysis of every raw player of the compare reply; other players are read as they are.
+struct AnalyseCompare {
+    json::Document reply;
+    ArmyCatalog catalog;
+
+    RankedCompare operator()() const
+    {
+        RankedCompare out;
+        const json::Element root = reply.root();
+        if (!root.is_object())
+            return out;
+        for (json::Element player : json::elements(json::member(root, "players"))) {
+            std::optional<RankedCompareEntry> entry;
+            if (const auto raw = RankedRawData::fromJson(reply, player)) {
+                const json::Document form =
+                    json::Document::parseOrNull(json::dump(ranked_analyzer::analyzeRankedCompare(*raw, catalog)));
+                entry = RankedCompareEntry::fromJson(form.root());
+            } else {
+                entry = RankedCompareEntry::fromJson(player);
+            }
+            if (entry)
+                out.players.append(std::move(*entry));
+        }
+        for (json::Element failed : json::elements(json::member(root, "failed")))
+            out.failed.append(json::textForm(failed));
+        return out;
+    }
+};
+
+struct ReadStored {
+    json::Document form;
+
+    std::optional<RankedOverview> operator()() const { return RankedOverview::fromJson(form.root()); }
+};
+
+} // namespace ranked_road_detail
+
+using namespace ranked_road_detail;
+
+RankedRoad::RankedRoad(ApiClient &api, std::function<QCoro::Task<void>()> ensureArmyCatalog)
+    : m_api(api), m_ensureArmyCatalog(std::move(ensureArmyCatalog)), m_revision(std::make_unique<IntNotifier>())
+{}
+
+RankedRoad::~RankedRoad() = default;
+
+QCoro::Task<RankedOverview> RankedRoad::overview(QString tag, bool force)
+{
+    const QString key = tag_form::request(tag);
+    if (!force) {
+        if (const auto it = m_held.constFind(key);
+            it != m_held.cend() && road_support::youngerThan(it->at, kMemoryLifetimeMs))
+            co_return it->overview;
+    }
+    QPointer<RankedRoad> self(this);
+    co_await m_ensureArmyCatalog();
+    if (!self)
+        throw ApiException(invalidReplyMessage());
+    const QString path = QStringLiteral("/players/") + road_support::pathSegment(key) + QStringLiteral("/ranked/raw");
+    const json::Document reply = co_await m_api.getSlow(path);
+    // The catalog as it stands once loaded: the worker parses armies against this snapshot.
+    const AnalyseOverview job{reply, ArmyCatalog::current()};
+    Analysed analysed = co_await worker::run(job);
+    if (!analysed.overview)
+        throw ApiException(invalidReplyMessage());
+    if (self) {
+        m_held.insert(key, Held{Clock::current().now(), *analysed.overview});
+        // Not awaited: a failing write does not touch the result.
+        StatsCacheManager::saveRankedOverview(key, analysed.form);
+        m_revision->increment();
+    }
+    co_return std::move(*analysed.overview);
+}
+
+QCoro::Task<std::optional<RankedOverview>> RankedRoad::cachedOverview(QString tag)
+{
+    const QString key = tag_form::request(tag);
+    if (const auto it = m_held.constFind(key); it != m_held.cend())
+        co_return it->overview;
+    try {
+        const std::optional<json::Document> stored = co_await StatsCacheManager::loadRankedOverview(key);
+        if (!stored)
+            co_return std::nullopt;
+        const ReadStored job{*stored};
+        co_return co_await worker::run(job);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<RankedCompare> RankedRoad::compare(QStringList tags)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString &t : tags) {
+        const QString key = tag_form::request(t);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(key);
+        }
+    }
+    if (unique.isEmpty())
+        co_return RankedCompare{};
+    QPointer<RankedRoad> self(this);
+    co_await m_ensureArmyCatalog();
+    ApiClient::Query query{{QStringLiteral("tags"), unique.join(QLatin1Char(','))}};
+    const json::Document reply = co_await m_api.getSlow(QStringLiteral("/players/ranked/compare/raw"), std::move(query));
+    const AnalyseCompare job{reply, ArmyCatalog::current()};
+    co_return co_await worker::run(job);
+}

@@ -169,15 +169,15 @@ TEST(CwlPlayersTest, TotalsCountWarsOutOfPreparationAndDefencesWithABestAttack)
     const Ordered wars = {
         {"#1", war("warEnded", 2,
                    side("#A", 5, 90,
-                        {member("#P1", 1, {attack("#P1", "#Q1", 3, 100)}, 1, attack("#Q1", "#P1", 2, 80)),
+                        {member("#P1", 1, Ordered::array({attack("#P1", "#Q1", 3, 100)}), 1, attack("#Q1", "#P1", 2, 80)),
                          member("#P2", 2)}),
                    side("#B", 2, 40,
-                        {member("#Q1", 1, {attack("#Q1", "#P1", 2, 80)}, 1, attack("#P1", "#Q1", 3, 100)),
+                        {member("#Q1", 1, Ordered::array({attack("#Q1", "#P1", 2, 80)}), 1, attack("#P1", "#Q1", 3, 100)),
                          member("#Q2", 2, Ordered::array(), 2)}))},
-        {"#2", war("inWar", 1, side("#A", 1, 30, {member("#P1", 1, {attack("#P1", "#Q2", 1, 30)})}),
-                   side("#B", 0, 0, {member("#Q2", 1)}))},
+        {"#2", war("inWar", 1, side("#A", 1, 30, Ordered::array({member("#P1", 1, Ordered::array({attack("#P1", "#Q2", 1, 30)}))})),
+                   side("#B", 0, 0, Ordered::array({member("#Q2", 1)})))},
         {"#3",
-         war("preparation", 1, side("#B", 0, 0, {member("#Q1", 1)}), side("#A", 0, 0, {member("#P2", 1)}))}};
+         war("preparation", 1, side("#B", 0, 0, Ordered::array({member("#Q1", 1)})), side("#A", 0, 0, Ordered::array({member("#P2", 1)})))}};
     const QList<CwlPlayer> players = CwlAnalyzer::players(dataOf(group, wars));
     QHash<QString, CwlPlayer> byTag;
     QStringList order;
@@ -262,15 +262,15 @@ TEST(CwlPlayerRoundsTest, EachRoundGivesHisWarTheBaseHeHitAndTheAttackerOfHisBes
     const Ordered wars = {
         {"#1", war("warEnded", 2,
                    side("#B", 0, 0,
-                        {member("#Q1", 2, {attack("#Q1", "#P1", 2, 60)}),
+                        {member("#Q1", 2, Ordered::array({attack("#Q1", "#P1", 2, 60)})),
                          member("#Q2", 1, Ordered::array(), 1, attack("#P1", "#Q2", 3, 100))}),
                    side("#A", 0, 0,
                         {member("#P1", 5, {attack("#P1", "#Q2", 3, 100), attack("#P1", "#Q1", 1, 10)}, 1,
                                 attack("#Q1", "#P1", 2, 60)),
                          member("#P1", 6)}))},
         {"#2", war("warEnded", 1,
-                   side("#A", 0, 0, {member("#P1", 1, Ordered::array(), 1, attack("#X9", "#P1", 3, 100))}),
-                   side("#B", 0, 0, {member("#Q1", 1)}))}};
+                   side("#A", 0, 0, Ordered::array({member("#P1", 1, Ordered::array(), 1, attack("#X9", "#P1", 3, 100))})),
+                   side("#B", 0, 0, Ordered::array({member("#Q1", 1)})))}};
     const QList<CwlPlayerRound> rounds = CwlAnalyzer::playerRounds(dataOf(group, wars), QStringLiteral("p1"));
     ASSERT_EQ(rounds.size(), 2);
     const CwlPlayerRound &first = rounds[0];

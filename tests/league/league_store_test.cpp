@@ -384,11 +384,11 @@ Ordered gameWar(int stars)
                       {"attacks", {league_fixture::attack("#P1", "#Q1", 2, 70, 3)}},
                       {"opponentAttacks", 1},
                       {"bestOpponentAttack", league_fixture::attack("#Q1", "#P1", 1, 40, 2)}};
-    Ordered own = side("#2ABC", stars, 35, {member});
+    Ordered own = side("#2ABC", stars, 35, Ordered::array({member}));
     own["clanLevel"] = 18;
     own["badgeUrls"] = {{"small", "https://img/2abc.png"}};
     own["attacks"] = 1;
-    Ordered other = side("#9XYZ", 1, 40, {{{"tag", "#Q1"}, {"mapPosition", 1}}});
+    Ordered other = side("#9XYZ", 1, 40, Ordered::array({{{"tag", "#Q1"}, {"mapPosition", 1}}}));
     other["badgeUrls"] = {{"small", "https://img/9xyz.png"}};
     return war("inWar", 1, own, other);
 }

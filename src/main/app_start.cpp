@@ -1,6 +1,7 @@
 #include "main/app_start.h"
 
 #include "core/app_info.h"
+#include "data/league/league_store.h"
 #include "main/safe_init.h"
 #include "services/app_reset.h"
 #include "services/home_shell_state.h"
@@ -25,6 +26,13 @@ QCoro::Task<void> nothing()
     co_return;
 }
 
+// A store of its own on the same place as the session's: the wipe runs between two sessions.
+QCoro::Task<void> clearLeagueStore()
+{
+    const std::shared_ptr<LeagueStore> store = LeagueStore::standard();
+    co_await store->clear();
+}
+
 QCoro::Task<void> resetWipe()
 {
     co_await AppReset::wipe();
@@ -42,6 +50,8 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     // put its own hook in).
     if (!AppReset::hasLiveWarMemoryReset())
         AppReset::setLiveWarMemoryReset(&resetLiveWarMemory);
+    if (!AppReset::hasLeagueStoreClear())
+        AppReset::setLeagueStoreClear(&clearLeagueStore);
 
     std::function<QCoro::Task<void>()> appInfo = [] { return AppInfo::load(); };
     // QLocale carries the date symbols of every locale: nothing to load.

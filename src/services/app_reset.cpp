@@ -198,6 +198,11 @@ void AppReset::setLeagueStoreClear(AsyncStep clear)
     hooks().leagueStoreClear = std::move(clear);
 }
 
+bool AppReset::hasLeagueStoreClear()
+{
+    return bool(hooks().leagueStoreClear);
+}
+
 void AppReset::setLiveWarMemoryReset(std::function<void()> reset)
 {
     hooks().liveWarMemoryReset = std::move(reset);

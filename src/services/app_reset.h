@@ -34,6 +34,7 @@ public:
     // Clears the league store (its snapshots and not-in-league markers). While unset the step is
     // skipped.
     static void setLeagueStoreClear(AsyncStep clear);
+    static bool hasLeagueStoreClear();
     // Forgets the live war card's remembered tabs. The cached war-pair statistics are forgotten by
     // every wipe, whether this is set or not; setting it never replaces that.
     static void setLiveWarMemoryReset(std::function<void()> reset);

@@ -1,3 +1,4 @@
+#include "core/async/async_mutex.h"
 #include "core/async/shared_task.h"
 #include "core/async/worker.h"
 #include "core/l10n.h"
@@ -32,7 +33,42 @@ QCoro::Task<QByteArray> awaitShared(SharedTask<QByteArray> shared)
     co_return co_await shared;
 }
 
+// Takes a turn, notes its start, holds the turn for `ms` (0: no wait at all), notes its end.
+QCoro::Task<void> takeTurn(const AsyncMutex &mutex, QStringList *log, QString name, int ms)
+{
+    auto wait = mutex.lock();
+    const AsyncMutex::Turn turn = co_await wait;
+    log->append(name + QStringLiteral(" in"));
+    if (ms > 0) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(ms);
+        co_await timer;
+    }
+    log->append(name + QStringLiteral(" out"));
+}
+
 } // namespace
+
+TEST(AsyncMutex, RunsHoldersOneAtATimeInTheOrderTheyAsked)
+{
+    AsyncMutex mutex;
+    QStringList log;
+    auto a = takeTurn(mutex, &log, QStringLiteral("a"), 20);
+    auto b = takeTurn(mutex, &log, QStringLiteral("b"), 0);
+    auto c = takeTurn(mutex, &log, QStringLiteral("c"), 5);
+    EXPECT_TRUE(mutex.isHeld());
+    EXPECT_EQ(log, QStringList{QStringLiteral("a in")});
+    testsupport::await(std::move(c));
+    testsupport::await(std::move(a));
+    testsupport::await(std::move(b));
+    EXPECT_EQ(log, (QStringList{"a in", "a out", "b in", "b out", "c in", "c out"}));
+    EXPECT_FALSE(mutex.isHeld());
+    // Free again: the next holder runs at once.
+    auto d = takeTurn(mutex, &log, QStringLiteral("d"), 0);
+    EXPECT_EQ(log.last(), QStringLiteral("d out"));
+    testsupport::await(std::move(d));
+}
 
 TEST(Worker, RunsOffTheEventLoopWithTheCallersLanguage)
 {

@@ -3,6 +3,7 @@
 #include "account_routes.h"
 #include "asset_routes.h"
 #include "clan_routes.h"
+#include "league_routes.h"
 #include "live_routes.h"
 #include "player_routes.h"
 #include "profile_routes.h"
@@ -39,6 +40,7 @@ void registerApiRoutes(Router &router)
     registerAssetRoutes(router);
     registerProfileRoutes(router);
     registerClanRoutes(router);
+    registerLeagueRoutes(router);
     registerAccountRoutes(router);
     registerPlayerRoutes(router);
     registerScheduleRoutes(router);

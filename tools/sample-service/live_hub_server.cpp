@@ -1,5 +1,6 @@
 #include "live_hub_server.h"
 
+#include "league_data.h"
 #include "live_data.h"
 #include "router.h"
 #include "war_data.h"
@@ -119,7 +120,11 @@ Response badRequest(const char *message)
 
 } // namespace
 
-LiveHubServer::LiveHubServer(QObject *parent) : QObject(parent) {}
+LiveHubServer::LiveHubServer(QObject *parent) : QObject(parent), m_leagueTicker(new QTimer(this))
+{
+    connect(m_leagueTicker, &QTimer::timeout, this, &LiveHubServer::pushLeagueWars);
+    m_leagueTicker->start(1000);
+}
 
 LiveHubServer::~LiveHubServer()
 {
@@ -165,6 +170,7 @@ void LiveHubServer::reset()
 {
     m_knobs = Knobs{};
     m_log.clear();
+    m_leagueSeenAt = QDateTime();
     auto connections = std::move(m_connections);
     m_connections.clear();
     for (auto &[id, c] : connections) {
@@ -385,6 +391,11 @@ Response LiveHubServer::push(const QByteArray &body)
     } else {
         war = defaultWar(tag);
     }
+    return Response::json({{"delivered", deliver(sentTag, tag, war)}});
+}
+
+int LiveHubServer::deliver(const std::string &sentTag, const QString &tag, const Json &war)
+{
     Json message = Json::object();
     message["type"] = 1;
     message["target"] = "LiveWar";
@@ -395,7 +406,25 @@ Response LiveHubServer::push(const QByteArray &body)
         if (c.handshaken && c.tags.contains(tag) && sendMessage(c, text))
             ++delivered;
     }
-    return Response::json({{"delivered", delivered}});
+    return delivered;
+}
+
+void LiveHubServer::pushLeagueWars()
+{
+    const QDateTime now = LiveData::shared().now();
+    const QDateTime since = m_leagueSeenAt;
+    m_leagueSeenAt = now;
+    if (!since.isValid() || since == now)
+        return;
+    QSet<QString> tags;
+    for (const auto &[id, c] : m_connections) {
+        if (c.handshaken)
+            tags.unite(c.tags);
+    }
+    for (const QString &tag : tags) {
+        for (const Json &war : LeagueData::shared().changedLiveWars(tag, since, now))
+            deliver(tag.toStdString(), tag, war);
+    }
 }
 
 Json LiveHubServer::logJson() const
@@ -413,7 +442,9 @@ Json LiveHubServer::logJson() const
                                {"refused", e.refused},
                                {"received", std::move(received)}});
     }
-    return {{"connections", std::move(connections)}};
+    return {{"connections", std::move(connections)},
+            {"leagueSeenAt", m_leagueSeenAt.isValid() ? Json(m_leagueSeenAt.toString(Qt::ISODateWithMs).toStdString())
+                                                       : Json()}};
 }
 
 } // namespace sample_service

@@ -4,13 +4,17 @@
 // version 1, over WebSocket, every message a JSON object followed by 0x1E. It answers the handshake
 // with "{}", takes "Subscribe"/"Unsubscribe" invocations (one array argument of tags), pushes
 // {"type":1,"target":"LiveWar","arguments":[tag, war]} to the connections subscribed to the tag,
-// and sends pings {"type":6} every pingMs once handshaken.
+// and sends pings {"type":6} every pingMs once handshaken. Once a second it looks at the live clock and
+// pushes, to the connections subscribed to a clan of a league group, each of the clan's league wars
+// that changed since its last look (LeagueData::changedLiveWars).
 //
 // Control routes (neither logged nor subject to scenarios; "/_control/reset" restores all of it and
 // drops every connection):
 //   GET  /_control/live-hub/log    {"connections":[{"id", "path", "query", "openedAt", "closedAt"
 //                                  (ms since the epoch; closedAt null while open), "refused",
-//                                  "received": [the raw text of every message, separator removed]}]}
+//                                  "received": [the raw text of every message, separator removed]}],
+//                                  "leagueSeenAt": the live clock at the last look for league pushes
+//                                  (ISO-8601; null before the first)}
 //   POST /_control/live-hub        knobs; members given replace the current values:
 //                                    "handshake": "reply" | "none" (never answered) | "error"
 //                                    "frames": "text" | "split" (each message over two text frames)
@@ -27,6 +31,7 @@
 
 #include "http_message.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -93,12 +98,17 @@ private:
     void startPinger(Connection &connection);
     Response setKnobs(const QByteArray &body);
     Response push(const QByteArray &body);
+    // Sends the war to the connections subscribed to the (normalised) tag; how many it reached.
+    int deliver(const std::string &sentTag, const QString &tag, const Json &war);
+    void pushLeagueWars();
     Json logJson() const;
 
     Knobs m_knobs;
     QList<LogEntry> m_log;
     std::map<int, Connection> m_connections;
     int m_nextId = 1;
+    QTimer *m_leagueTicker = nullptr;
+    QDateTime m_leagueSeenAt;
 };
 
 } // namespace sample_service

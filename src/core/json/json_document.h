@@ -24,6 +24,8 @@ public:
     static Document parseOrNull(std::string_view text);
 
     Element root() const { return m_root; }
+    // A document whose root is `inner`, an element of this document, sharing this parse.
+    Document sub(Element inner) const { return Document(m_doc, inner); }
     bool isNull() const { return m_root.is_null(); }
     // The document as compact JSON text.
     std::string compact() const;

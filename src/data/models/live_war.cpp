@@ -3,11 +3,11 @@
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/saturating.h"
+#include "core/time/game_time.h"
 #include "core/time/iso8601.h"
 #include "data/api_exception.h"
 
 #include <QStringList>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,11 +34,6 @@ std::optional<QDateTime> isoLocal(const json::Value &v)
     if (!t || !t->isValid())
         return std::nullopt;
     return t->toLocalTime();
-}
-
-bool isDigits(QStringView s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Whether two optional times are equal (none equals only none).
@@ -227,18 +222,10 @@ bool LiveWar::operator==(const LiveWar &other) const
 
 std::optional<QDateTime> LiveWar::parseTarvokDate(const json::Value &value)
 {
-    const QString text = json::toText(value);
-    // "YYYYMMDDTHHMMSS" at the start is the game's own UTC form; what follows the seconds is ignored.
-    if (text.size() >= 15 && text[8] == u'T' && isDigits(QStringView(text).first(8)) &&
-        isDigits(QStringView(text).sliced(9, 6))) {
-        auto num = [&](qsizetype at, qsizetype len) { return QStringView(text).sliced(at, len).toInt(); };
-        const QDate date(num(0, 4), num(4, 2), num(6, 2));
-        const QTime time(num(9, 2), num(11, 2), num(13, 2));
-        if (!date.isValid() || !time.isValid())
-            return std::nullopt;
-        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
-    }
-    return isoLocal(value);
+    const auto t = game_time::parse(json::toText(value));
+    if (!t)
+        return std::nullopt;
+    return t->toLocalTime();
 }
 
 QString LiveStripWar::signature() const

@@ -2,17 +2,21 @@
 
 #include "data/api_client.h"
 #include "data/models/clan_summary.h"
+#include "data/league/cwl_history.h"
 #include "data/models/hub_health.h"
 #include "data/models/performance.h"
 #include "data/models/player_summary.h"
 #include "data/models/profiles.h"
 #include "data/repositories/accounts_api.h"
 #include "data/repositories/feed_road.h"
+#include "data/repositories/league_road.h"
 #include "data/repositories/live_war_road.h"
 #include "data/repositories/profile_cache.h"
 #include "data/repositories/ranked_road.h"
 #include "data/repositories/summary_road.h"
 #include "data/repositories/war_records_road.h"
+
+#include <QPointer>
 
 static_assert(StatsRepository::kProfileWaitMs == ProfileCache::kWaitMs);
 
@@ -21,8 +25,14 @@ StatsRepository::StatsRepository()
       m_summaries(std::make_unique<SummaryRoad>(*m_records)),
       m_profiles(std::make_unique<ProfileCache>(*m_api)), m_feed(std::make_unique<FeedRoad>(*m_api)),
       m_ranked(std::make_unique<RankedRoad>(*m_api, [feed = m_feed.get()] { return feed->ensureArmyCatalog(); })),
-      m_live(std::make_unique<LiveWarRoad>(*m_api)), m_accounts(std::make_unique<AccountsApi>(*m_api))
-{}
+      m_live(std::make_unique<LiveWarRoad>(*m_api)), m_league(std::make_unique<LeagueRoad>(*m_api, *m_records)),
+      m_accounts(std::make_unique<AccountsApi>(*m_api))
+{
+    m_live->setLeagueWarSink([league = QPointer<LeagueRoad>(m_league.get())](const LiveWar &war) {
+        if (league)
+            league->ingestPushedWar(war);
+    });
+}
 
 StatsRepository::~StatsRepository() = default;
 
@@ -242,6 +252,39 @@ void StatsRepository::setLeagueWarSink(std::function<void(const LiveWar &)> sink
 void StatsRepository::setLiveRetryDelayForTesting(std::optional<qint64> ms)
 {
     LiveWarRoad::setRetryDelayForTesting(ms);
+}
+
+// --- Clan war league.
+
+LeagueStore &StatsRepository::leagueStore()
+{
+    return m_league->leagueStore();
+}
+
+QCoro::Task<LeagueOpen> StatsRepository::openLeague(QString clanTag,
+                                                    std::function<void(const LeagueSnapshot &)> onCached)
+{
+    return m_league->openLeague(std::move(clanTag), std::move(onCached));
+}
+
+QCoro::Task<std::optional<LeagueResponse>> StatsRepository::fetchLeague(QString clanTag, QStringList knownWarTags)
+{
+    return m_league->fetchLeague(std::move(clanTag), std::move(knownWarTags));
+}
+
+QCoro::Task<bool> StatsRepository::clanHasLeague(QString clanTag)
+{
+    return m_league->clanHasLeague(std::move(clanTag));
+}
+
+QCoro::Task<std::optional<LeagueSnapshot>> StatsRepository::cachedLeague(QString clanTag)
+{
+    return m_league->cachedLeague(std::move(clanTag));
+}
+
+QCoro::Task<QList<CwlPastSeason>> StatsRepository::getPlayerLeagueSeasons(QString playerTag, QString shownSeason)
+{
+    return m_league->playerLeagueSeasons(std::move(playerTag), std::move(shownSeason));
 }
 
 // --- Registration, verification, tagging and health.

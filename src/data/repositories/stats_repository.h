@@ -26,6 +26,8 @@ class ApiClient;
 class BoolNotifier;
 class FeedRoad;
 class IntNotifier;
+class LeagueRoad;
+class LeagueStore;
 class LiveWarRoad;
 class ProfileCache;
 class RankedRoad;
@@ -40,10 +42,14 @@ struct ClanPerformanceOptions;
 struct ClanProfile;
 struct ClanSummary;
 struct ClanSummaryOptions;
+struct CwlPastSeason;
 struct CommunityHighlights;
 struct CommunityStats;
 struct CommunityStatsOptions;
 struct HubHealth;
+struct LeagueOpen;
+struct LeagueResponse;
+struct LeagueSnapshot;
 struct LiveWar;
 struct LiveWarsResult;
 struct NewsPost;
@@ -133,9 +139,17 @@ public:
     getLiveWarsWithFailures(QStringList clanTags, std::optional<std::chrono::milliseconds> endedWithin = {});
     std::function<void()> watchLiveWar(const QString &clanTag, std::function<void(const LiveWar &)> callback);
     BoolNotifier &liveHubConnected();
-    // Seam until the league store lands: pushed league wars go here (failures ignored).
+    // Where pushed league wars go (failures ignored); the league store unless replaced.
     void setLeagueWarSink(std::function<void(const LiveWar &)> sink);
     static void setLiveRetryDelayForTesting(std::optional<qint64> ms);
+
+    // --- Clan war league (league_road.h).
+    LeagueStore &leagueStore();
+    QCoro::Task<LeagueOpen> openLeague(QString clanTag, std::function<void(const LeagueSnapshot &)> onCached = {});
+    QCoro::Task<std::optional<LeagueResponse>> fetchLeague(QString clanTag, QStringList knownWarTags);
+    QCoro::Task<bool> clanHasLeague(QString clanTag);
+    QCoro::Task<std::optional<LeagueSnapshot>> cachedLeague(QString clanTag);
+    QCoro::Task<QList<CwlPastSeason>> getPlayerLeagueSeasons(QString playerTag, QString shownSeason = {});
 
     // --- Registration, verification, tagging and health (accounts_api.h).
     QCoro::Task<bool> registerClanWars(QString clanTag);
@@ -156,5 +170,6 @@ private:
     std::unique_ptr<FeedRoad> m_feed;
     std::unique_ptr<RankedRoad> m_ranked;
     std::unique_ptr<LiveWarRoad> m_live;
+    std::unique_ptr<LeagueRoad> m_league;
     std::unique_ptr<AccountsApi> m_accounts;
 };

@@ -7,9 +7,9 @@
 option(VELLORAN_PCH "Precompile the heavy, stable headers" ON)
 option(VELLORAN_UNITY_TESTS "Build each test program in unity batches" ON)
 set(VELLORAN_UNITY_BATCH 6 CACHE STRING "Source files per unity batch of a test program")
-# Off by default, so that the app's own build still compiles every file alone and catches a
-# missing include; the test build turns it on.
-option(VELLORAN_UNITY_LIBS "Build the product libraries and the sample service in unity batches" OFF)
+# The app's build and the test build compile the same batches, so that a green test build means
+# the app builds; the header check (cmake/header_check.cmake) compiles every header alone.
+option(VELLORAN_UNITY_LIBS "Build the product libraries and the sample service in unity batches" ON)
 set(VELLORAN_UNITY_LIB_BATCH 8 CACHE STRING "Source files per unity batch of a product library")
 
 set(velloran_pch_std <algorithm> <functional> <memory> <optional> <string> <utility> <vector>)
@@ -20,7 +20,9 @@ set(velloran_pch_qt_widgets <QApplication> <QColor> <QFont> <QKeyEvent> <QMouseE
 set(velloran_pch_json <simdjson.h> <nlohmann/json.hpp>)
 set(velloran_pch_test <gtest/gtest.h>)
 
-set(velloran_pch_family_base ${velloran_pch_std} ${velloran_pch_qt_core})
+# The JSON libraries' headers are the costliest that our headers include; clang's precompiled
+# header also holds their template instances, so a unit does not make them again.
+set(velloran_pch_family_base ${velloran_pch_std} ${velloran_pch_qt_core} ${velloran_pch_json})
 set(velloran_pch_family_widgets ${velloran_pch_family_base} ${velloran_pch_qt_widgets})
 set(velloran_pch_family_test ${velloran_pch_family_base} ${velloran_pch_test})
 set(velloran_pch_family_gui_test ${velloran_pch_family_widgets} ${velloran_pch_test} <QSignalSpy> <QTest>)
@@ -55,7 +57,9 @@ function(velloran_unity_library target)
     if(VELLORAN_UNITY_LIBS)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELLORAN_UNITY_LIB_BATCH})
         # A batch includes its files, so GCC takes their internal types for a header's.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
@@ -71,3 +75,34 @@ endif()
 if(CMAKE_CXX_COMPILER_LAUNCHER)
     add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
+
+# velloran_fast_moc(): every target of the project with AUTOMOC runs moc through a wrapper that
+# drops the include paths (see cmake/moc_without_includes.sh.in). Call it once, after every target.
+function(velloran_fast_moc)
+    get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+    if(NOT moc)
+        return()
+    endif()
+    set(VELLORAN_MOC "${moc}")
+    set(wrapper "${PROJECT_BINARY_DIR}/moc_without_includes.sh")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/moc_without_includes.sh.in" "${wrapper}" @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+    set(directories "${PROJECT_SOURCE_DIR}")
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(children DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${children})
+        get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+                continue()
+            endif()
+            get_target_property(automoc ${target} AUTOMOC)
+            if(automoc)
+                set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+            endif()
+        endforeach()
+    endwhile()
+endfunction()

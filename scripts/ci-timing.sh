@@ -3,7 +3,8 @@
 # translation units and links, and the slowest tests.
 #     scripts/ci-timing.sh [build dir]     figures of the last build and test run there (build/test)
 #     scripts/ci-timing.sh --cold [cores]  a fresh clone of HEAD built and tested as CI does, on two
-#                                          cores (or the given taskset list) without the compiler cache
+#                                          cores (or the given taskset list) without the compiler cache,
+#                                          with the CPU time of the whole run and of every compile
 #     scripts/ci-timing.sh --warm [cores]  the same with a compiler cache of its own: one clone fills
 #                                          it, a second clone in another folder is timed
 set -euo pipefail
@@ -62,11 +63,15 @@ if [ "${1:-}" = "--cold" ]; then
     [ -d "$root/.deps" ] && cp -a "$root/.deps" "$work/clone/"
     start=$(date +%s)
     set +e
-    (cd "$work/clone" && CCACHE_DISABLE=1 taskset -c "$cores" scripts/test.sh >"$work/out.txt" 2>&1)
+    (cd "$work/clone" && CCACHE_DISABLE=1 VELLORAN_CPU_LOG="$work/cpu.log" taskset -c "$cores" \
+        python3 "$root/scripts/cpu-launcher.py" scripts/test.sh >"$work/out.txt" 2>&1)
     code=$?
     set -e
     echo "cold run on cores $cores: scripts/test.sh exited $code after $(($(date +%s) - start)) s"
+    # The launcher's last line is the whole run (user, system).
+    tail -1 "$work/cpu.log" | awk -F'\t' '{ printf "whole run: %.0f s user + %.0f s system CPU\n", $1, $2 }'
     [ $code -eq 0 ] || tail -30 "$work/out.txt"
+    python3 "$root/scripts/cpu-report.py" "$work/cpu.log"
     report "$work/clone/build/test"
     grep -E '^Total Test time' "$work/out.txt" || true
     exit $code

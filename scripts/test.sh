@@ -14,11 +14,14 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
+# scripts/ci-timing.sh counts the CPU of every compile and link through a launcher.
+if [ -n "${VELLORAN_CPU_LOG:-}" ]; then
+    extra=(-DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/cpu-launcher.py${extra:+;ccache}")
+fi
 # Line tables are all the sanitizers' reports need, at half the compile time of full debug info.
-# The developer tools and the benchmarks are left out: no test uses them. The libraries build in
-# unity batches here (the app's own build compiles each file alone).
+# The developer tools and the benchmarks are left out: no test uses them.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DVELLORAN_SANITIZE=ON -DVELLORAN_TOOLS=OFF -DVELLORAN_BENCH=OFF -DVELLORAN_UNITY_LIBS=ON "${extra[@]}" >/dev/null
+    -DVELLORAN_SANITIZE=ON -DVELLORAN_TOOLS=OFF -DVELLORAN_BENCH=OFF "${extra[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # Twice as many tests as cores: a good part of the suite waits on real time-outs of the network

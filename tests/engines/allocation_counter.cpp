@@ -17,7 +17,16 @@ void noteAllocation()
 
 } // namespace
 
+// GCC names AddressSanitizer with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VELLORAN_COUNT_THROUGH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLORAN_COUNT_THROUGH_ASAN 1
+#endif
+#endif
+
+#if defined(VELLORAN_COUNT_THROUGH_ASAN)
 
 // AddressSanitizer owns the allocator: count through its hooks.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, std::size_t),

@@ -18,8 +18,8 @@ DialogSpec resetSpec()
     spec.title = QStringLiteral("Reset filters?");
     spec.text = QStringLiteral("You switched clans and there are active filters. Reset them?");
     spec.buttons = {
-        {QStringLiteral("Keep"), {}, QStringLiteral("dialog_keep"), false},
-        {QStringLiteral("Reset"), [] { return Hub::bad(); }, QStringLiteral("dialog_reset"), true},
+        {QStringLiteral("Keep"), {}, QStringLiteral("dialog_keep"), false, {}},
+        {QStringLiteral("Reset"), [] { return Hub::bad(); }, QStringLiteral("dialog_reset"), true, {}},
     };
     return spec;
 }
@@ -97,7 +97,7 @@ TEST_F(HubDialogTest, WidthFollowsTheContentBetween400And560WithinTheWindow)
 {
     DialogSpec shortSpec;
     shortSpec.title = QStringLiteral("Ok?");
-    shortSpec.buttons = {{QStringLiteral("OK"), {}, QStringLiteral("ok"), 1}};
+    shortSpec.buttons = {{QStringLiteral("OK"), {}, QStringLiteral("ok"), 1, {}}};
     DialogSpec longSpec = resetSpec();
     longSpec.text =
         QStringLiteral("Everything the app saved on this device will be erased: saved players and clans, "

@@ -26,7 +26,7 @@ DialogSpec okDialog()
 {
     DialogSpec spec;
     spec.title = QStringLiteral("Title");
-    spec.buttons = {{QStringLiteral("OK"), {}, QStringLiteral("ok"), 1}};
+    spec.buttons = {{QStringLiteral("OK"), {}, QStringLiteral("ok"), 1, {}}};
     return spec;
 }
 

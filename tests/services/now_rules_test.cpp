@@ -205,9 +205,9 @@ TEST_F(NowRulesTest, CommunityTopsFollowThePlayersScopeAndMarkTheUser)
 
 TEST_F(NowRulesTest, TheBandLeavesOutThePlayersOwnClanAndTakesUpToThreePerView)
 {
-    LiveStripWar mine{QStringLiteral("#AAA"), QStringLiteral("#BBB")};
-    LiveStripWar againstUs{QStringLiteral("#CCC"), QStringLiteral("#aaa")};
-    LiveStripWar other{QStringLiteral("#DDD"), QStringLiteral("#EEE")};
+    LiveStripWar mine{.clanTag = QStringLiteral("#AAA"), .opponentTag = QStringLiteral("#BBB")};
+    LiveStripWar againstUs{.clanTag = QStringLiteral("#CCC"), .opponentTag = QStringLiteral("#aaa")};
+    LiveStripWar other{.clanTag = QStringLiteral("#DDD"), .opponentTag = QStringLiteral("#EEE")};
     const QList<LiveStripWar> wars{mine, againstUs, other};
     EXPECT_EQ(now_rules::otherWars(wars, QStringLiteral("#AAA")), QList<LiveStripWar>{other});
     EXPECT_EQ(now_rules::otherWars(wars, QString()), wars);

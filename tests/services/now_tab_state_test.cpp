@@ -94,7 +94,7 @@ protected:
 
     NowTabState &makeState()
     {
-        NowTabDeps deps{players, clans, *repo, &usage, [this](const QString &tag) { opened.append(tag); }};
+        NowTabDeps deps{players, clans, *repo, &usage, [this](const QString &tag) { opened.append(tag); }, {}};
         state = std::make_unique<NowTabState>(std::move(deps));
         return *state;
     }

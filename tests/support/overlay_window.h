@@ -26,6 +26,18 @@ struct OverlayWindow {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
+    // Whether the layer around `inside` has finished its entry and shows its real widgets; a
+    // widget in no layer counts as settled. Pictures are taken only then: on a loaded machine a
+    // fixed wait may end mid-entry.
+    static bool layerSettled(const QWidget *inside)
+    {
+        for (const QObject *o = inside; o; o = o->parent()) {
+            if (const auto *layer = qobject_cast<const FadeScaleLayer *>(o))
+                return layer->progress() >= 1.0 && !layer->isShowingSnapshot();
+        }
+        return true;
+    }
+
     std::unique_ptr<QWidget> window;
     QWidget *content = nullptr;
     OverlayHost *host = nullptr;

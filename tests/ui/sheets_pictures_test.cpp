@@ -61,8 +61,8 @@ TEST_F(SheetsPicturesTest, SettingsFilterSheetAndMoreTabInEveryLanguageAndTheme)
 {
     ASSERT_TRUE(session.clanTags->add(QStringLiteral("#2PQ8"), QStringLiteral("Night Owls")));
     ASSERT_TRUE(session.clanTags->add(QStringLiteral("#9YLQ"), QStringLiteral("Alpha")));
-    for (const QString language : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("es")}) {
-        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString &language : {QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("es")}) {
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             SCOPED_TRACE((language + QLatin1Char(' ') + theme).toStdString());
             setLook(language, theme);
             const QString tag = language + QLatin1Char('_') + theme;

@@ -402,8 +402,8 @@ TEST_F(WarDetailScreenTest, TheColumnShowsThePageSurfaceNotTheWindowBehindIt)
         screen = new WarDetailScreen(config, resolver(), &accounts);
         return screen;
     });
-    QTest::qWait(400);
     ASSERT_TRUE(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(layerSettled(screen), 10000);
     QWidget *summary = screen->findChild<QWidget *>(QStringLiteral("war_detail_summary"));
     ASSERT_NE(summary, nullptr);
     const QImage shot = window->grab().toImage();

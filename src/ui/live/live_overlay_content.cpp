@@ -60,7 +60,7 @@ private:
 // Takes every tap on the board, so that none reaches the overlay's background.
 class OverlayTapCatcher : public QWidget {
 public:
-    OverlayTapCatcher(QWidget *child, QWidget *parent = nullptr) : QWidget(parent), m_child(child)
+    OverlayTapCatcher(QWidget *child, QWidget *parent = nullptr) : QWidget(parent)
     {
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -70,9 +70,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
-
-private:
-    QWidget *m_child;
 };
 
 // The scrolling layout: the board centred, at most maxWidth wide (0: unbounded).

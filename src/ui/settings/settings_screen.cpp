@@ -311,7 +311,9 @@ QWidget *SettingsScreen::appearanceGroup()
         {QStringLiteral("dark"), {QStringLiteral("dark_mode_rounded"), L10n::darkTheme()}},
         {QStringLiteral("light"), {QStringLiteral("light_mode_rounded"), L10n::lightTheme()}},
     };
-    for (const auto &[mode, look] : themes) {
+    for (const auto &entry : themes) {
+        const QString mode = entry.first;
+        const auto &look = entry.second;
         card(theme, QStringLiteral("settings_theme_") + mode, look.first, look.second,
              [s, mode] { return s->themeMode() == mode; }, [self, mode] {
                  if (self)
@@ -326,7 +328,9 @@ QWidget *SettingsScreen::appearanceGroup()
         {QStringLiteral("en"), {QStringLiteral("language_rounded"), QStringLiteral("English")}},
         {QStringLiteral("es"), {QStringLiteral("public_rounded"), QStringLiteral("Español")}},
     };
-    for (const auto &[code, look] : languages) {
+    for (const auto &entry : languages) {
+        const QString code = entry.first;
+        const auto &look = entry.second;
         card(language, QStringLiteral("settings_language_") + code, look.first, look.second,
              [s, code] { return s->language() == code; }, [self, code] {
                  if (self)
@@ -339,7 +343,9 @@ QWidget *SettingsScreen::appearanceGroup()
     const QList<std::pair<QString, QString>> sizes{{QStringLiteral("small"), L10n::fontSizeSmall()},
                                                    {QStringLiteral("medium"), L10n::fontSizeMedium()},
                                                    {QStringLiteral("large"), L10n::fontSizeLarge()}};
-    for (const auto &[code, label] : sizes) {
+    for (const auto &entry : sizes) {
+        const QString code = entry.first;
+        const QString &label = entry.second;
         card(size, QStringLiteral("settings_font_") + code, QStringLiteral("format_size_rounded"), label,
              [s, code] { return s->fontSize() == code; }, [self, code] {
                  if (self)

@@ -12,7 +12,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
-#include "support/fake_hub_source.h"
+#include "support/hub_state_world.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ const QString kOwn = QStringLiteral("#2PQ8");
 const QString kOther = QStringLiteral("#90YL");
 const QString kPlayer = QStringLiteral("#LQ9P2");
 
-class HubCompareTest : public ::testing::Test {
+class HubCompareTest : public ::testing::Test, protected testsupport::HubStateWorld {
 protected:
     void SetUp() override
     {
@@ -103,17 +103,8 @@ protected:
         return s;
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(12, 0))};
-    ManualScheduler scheduler{clock};
-    ScopedClockOverride clockOverride{clock};
-    ScopedSchedulerOverride schedulerOverride{scheduler};
-    MemoryPreferencesStore prefs;
     ScopedPreferencesOverride prefsOverride{prefs};
-    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
-    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
-    FilterState filters{prefs};
     StatsRepository repository;
-    FakeHubSource fake;
     std::unique_ptr<HomeShellState> shell;
     std::unique_ptr<HubProfileTabState> state;
     Usage usage{prefs};

@@ -6,7 +6,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
-#include "support/fake_hub_source.h"
+#include "support/hub_state_world.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ const QString kClanX = QStringLiteral("#QQ22");
 const QString kClanY = QStringLiteral("#RR33");
 const QString kPlayer = QStringLiteral("#LQ9P2");
 
-class HubProfileScopeTest : public ::testing::Test {
+class HubProfileScopeTest : public ::testing::Test, protected testsupport::HubStateWorld {
 protected:
     void SetUp() override { L10n::setLang(QStringLiteral("en")); }
 
@@ -73,15 +73,6 @@ protected:
         return d;
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(12, 0))};
-    ManualScheduler scheduler{clock};
-    ScopedClockOverride clockOverride{clock};
-    ScopedSchedulerOverride schedulerOverride{scheduler};
-    MemoryPreferencesStore prefs;
-    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
-    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
-    FilterState filters{prefs};
-    FakeHubSource fake;
     std::unique_ptr<HubProfileTabState> state;
     QList<PlayerClansPrompt> prompts;
     std::optional<QStringList> answer;

@@ -14,6 +14,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace testsupport {
@@ -102,96 +103,102 @@ struct FakeHubSource {
         return s;
     }
 
-    HubProfileSource source()
-    {
-        FakeHubSource *f = this;
-        HubProfileSource s;
-        s.clanProfile = [f](QString tag, bool force) {
+    // A source answering from this fake, which must outlive the calls made through it.
+    std::shared_ptr<HubProfileSource> source() { return std::make_shared<Adapter>(this); }
+
+private:
+    class Adapter final : public HubProfileSource {
+    public:
+        explicit Adapter(FakeHubSource *fake) : f(fake) {}
+
+        QCoro::Task<std::optional<ClanProfile>> clanProfile(QString tag, bool force) override
+        {
             f->profileCalls.append({tag, force});
             const auto profile = f->clanProfile;
             return replyAfter<std::optional<ClanProfile>>(0, [profile] { return profile; });
-        };
-        s.playerProfile = [f](QString tag, bool force) {
+        }
+        QCoro::Task<std::optional<PlayerProfile>> playerProfile(QString tag, bool force) override
+        {
             f->profileCalls.append({tag, force});
             const auto profile = f->playerProfile;
             return replyAfter<std::optional<PlayerProfile>>(0, [profile] { return profile; });
-        };
-        s.clanSummary = [f](QString tag, DatePeriod, ClanSummaryOptions o) {
+        }
+        QCoro::Task<ClanSummary> clanSummary(QString tag, DatePeriod, ClanSummaryOptions o) override
+        {
             f->summaryCalls.append({tag, o.clanTags, o.comparePeriod, o.teamSize, o.forceRefresh, o.modality});
-            const ClanSummary summary = f->clanSummaryOf(tag);
-            const auto error = f->summaryError;
-            return replyAfter<ClanSummary>(f->summaryDelayMs, [summary, error] {
-                if (error)
-                    throw *error;
-                return summary;
-            });
-        };
-        s.playerSummary = [f](QString tag, DatePeriod, PlayerSummaryOptions o) {
+            return failingOr<ClanSummary>(f->summaryDelayMs, f->summaryError, f->clanSummaryOf(tag));
+        }
+        QCoro::Task<PlayerSummary> playerSummary(QString tag, DatePeriod, PlayerSummaryOptions o) override
+        {
             f->summaryCalls.append({tag, o.clanTags, o.comparePeriod, o.teamSize, o.forceRefresh, o.modality});
-            const PlayerSummary summary = f->playerSummaryOf(tag);
-            const auto error = f->summaryError;
-            return replyAfter<PlayerSummary>(f->summaryDelayMs, [summary, error] {
-                if (error)
-                    throw *error;
-                return summary;
-            });
-        };
-        const auto series = [f](const QString &tag) {
-            f->seriesCalls.append(tag);
-            const auto error = f->seriesError;
-            return replyAfter<HubSeries>(f->seriesDelayMs, [error] {
-                if (error)
-                    throw *error;
-                return HubSeries{PerformanceSeriesPoint{}};
-            });
-        };
-        s.clanSeries = [series](QString tag, DatePeriod, ClanPerformanceOptions) { return series(tag); };
-        s.playerSeries = [series](QString tag, DatePeriod, PlayerPerformanceOptions) { return series(tag); };
-        s.immediateClanSummary = [f](const HubCacheQuery &q) {
+            return failingOr<PlayerSummary>(f->summaryDelayMs, f->summaryError, f->playerSummaryOf(tag));
+        }
+        QCoro::Task<HubSeries> clanSeries(QString tag, DatePeriod, ClanPerformanceOptions) override
+        {
+            return series(tag);
+        }
+        QCoro::Task<HubSeries> playerSeries(QString tag, DatePeriod, PlayerPerformanceOptions) override
+        {
+            return series(tag);
+        }
+        std::optional<ClanSummary> immediateClanSummary(const HubCacheQuery &q) override
+        {
             ++f->immediateCalls;
             if (f->immediateClans.contains(q.tag))
-                return std::optional<ClanSummary>(f->immediateClans.value(q.tag));
+                return f->immediateClans.value(q.tag);
             return f->immediateClan;
-        };
-        s.immediatePlayerSummary = [f](const HubCacheQuery &) {
+        }
+        std::optional<PlayerSummary> immediatePlayerSummary(const HubCacheQuery &) override
+        {
             ++f->immediateCalls;
             return f->immediatePlayer;
-        };
-        s.memoryClanProfile = [f](const QString &) { return f->clanProfile; };
-        s.memoryPlayerProfile = [f](const QString &) { return f->playerProfile; };
-        s.staleSince = [f](const QStringList &tags) {
+        }
+        std::optional<ClanProfile> memoryClanProfile(const QString &) override { return f->clanProfile; }
+        std::optional<PlayerProfile> memoryPlayerProfile(const QString &) override { return f->playerProfile; }
+        std::optional<QDateTime> staleSince(const QStringList &tags) override
+        {
             f->staleCalls.append(tags);
             return f->stale;
-        };
-        s.playerClans = [f](QString tag, DatePeriod, std::optional<Modality>, std::optional<int>, WarTypeFilter) {
+        }
+        QCoro::Task<QList<PlayerClan>> playerClans(QString tag, DatePeriod, std::optional<Modality>,
+                                                   std::optional<int>, WarTypeFilter) override
+        {
             f->playerClansCalls.append(tag);
-            const auto clans = f->playerClans;
-            const auto error = f->playerClansError;
-            return replyAfter<QList<PlayerClan>>(0, [clans, error] {
-                if (error)
-                    throw *error;
-                return clans;
-            });
-        };
-        s.registerClanWars = [f](QString tag) {
+            return failingOr<QList<PlayerClan>>(0, f->playerClansError, f->playerClans);
+        }
+        QCoro::Task<bool> registerClanWars(QString tag) override
+        {
             f->registerCalls.append(tag);
-            const bool result = f->registerResult;
-            const auto error = f->registerError;
-            return replyAfter<bool>(f->registerDelayMs, [result, error] {
+            return failingOr<bool>(f->registerDelayMs, f->registerError, f->registerResult);
+        }
+        QCoro::Task<QList<SearchHit>> searchClans(QString query) override { return search(query); }
+        QCoro::Task<QList<SearchHit>> searchPlayers(QString query) override { return search(query); }
+
+    private:
+        // The value after the delay, or the error thrown then.
+        template <typename T>
+        static QCoro::Task<T> failingOr(qint64 delayMs, std::optional<ApiException> error, T value)
+        {
+            return replyAfter<T>(delayMs, [error, value] {
                 if (error)
                     throw *error;
-                return result;
+                return value;
             });
-        };
-        const auto search = [f](const QString &query) {
+        }
+        QCoro::Task<HubSeries> series(const QString &tag)
+        {
+            f->seriesCalls.append(tag);
+            return failingOr<HubSeries>(f->seriesDelayMs, f->seriesError, HubSeries{PerformanceSeriesPoint{}});
+        }
+        QCoro::Task<QList<SearchHit>> search(const QString &query)
+        {
             f->searchCalls.append(query);
             const QList<SearchHit> hits = f->searchHits;
             return replyAfter<QList<SearchHit>>(0, [hits] { return hits; });
-        };
-        s.searchClans = [search](QString query) { return search(query); };
-        s.searchPlayers = [search](QString query) { return search(query); };
-        return s;
-    }
+        }
+
+        FakeHubSource *f;
+    };
 };
 
 } // namespace testsupport

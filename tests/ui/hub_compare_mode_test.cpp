@@ -6,7 +6,7 @@
 #include "services/hub/hub_profile_tab_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
-#include "support/fake_hub_source.h"
+#include "support/hub_state_world.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/hub/hub_message.h"
@@ -31,7 +31,7 @@ const QString kOther = QStringLiteral("#90YL");
 
 // The clan hub's body with the real page, the real compare page and a selector that answers with
 // `choice`; the data come from the fake source.
-class HubCompareModeTest : public ::testing::Test {
+class HubCompareModeTest : public ::testing::Test, protected testsupport::HubStateWorld {
 protected:
     void SetUp() override
     {
@@ -116,15 +116,6 @@ protected:
         return out;
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(12, 0))};
-    ManualScheduler scheduler{clock};
-    ScopedClockOverride clockOverride{clock};
-    ScopedSchedulerOverride schedulerOverride{scheduler};
-    MemoryPreferencesStore prefs;
-    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
-    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
-    FilterState filters{prefs};
-    FakeHubSource fake;
     std::unique_ptr<HubProfileTabState> state;
     std::unique_ptr<HubProfileBody> body;
     std::optional<QString> choice = kOther;

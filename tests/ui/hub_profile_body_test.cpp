@@ -7,7 +7,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
-#include "support/fake_hub_source.h"
+#include "support/hub_state_world.h"
 #include "ui/band/tarvok_refresh.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/icons.h"
@@ -53,7 +53,7 @@ QStringList buttonLabels(const Message &m)
     return out;
 }
 
-class HubProfileBodyTest : public ::testing::Test {
+class HubProfileBodyTest : public ::testing::Test, protected testsupport::HubStateWorld {
 protected:
     void SetUp() override { L10n::setLang(QStringLiteral("en")); }
 
@@ -100,15 +100,6 @@ protected:
 
     Message *shownMessage() const { return body->findChild<Message *>(); }
 
-    ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(12, 0))};
-    ManualScheduler scheduler{clock};
-    ScopedClockOverride clockOverride{clock};
-    ScopedSchedulerOverride schedulerOverride{scheduler};
-    MemoryPreferencesStore prefs;
-    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
-    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
-    FilterState filters{prefs};
-    FakeHubSource fake;
     std::unique_ptr<HubProfileTabState> state;
     std::unique_ptr<HubProfileBody> body;
     int accountsOpened = 0;

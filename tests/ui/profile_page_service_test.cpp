@@ -78,7 +78,7 @@ protected:
     {
         tabs.push_back(std::make_unique<HubProfileTabState>(HubProfileTabDeps{
             isClan, isClan ? clans : players, players, isClan ? nullptr : &clans, filters,
-            HubProfileSource::of(*repository)}));
+            std::make_shared<RepositoryHubSource>(*repository)}));
         return *tabs.back();
     }
 

@@ -150,7 +150,9 @@ QCoro::Task<void> HubProfileTabState::openCompareModal()
             return []() -> QCoro::Task<void> { co_return; }();
         return self->registerCompared(std::move(tag));
     };
-    request.search = m_deps.isClan ? m_deps.source.searchClans : m_deps.source.searchPlayers;
+    request.search = [source = m_deps.source, isClan = m_deps.isClan](QString query) {
+        return isClan ? source->searchClans(std::move(query)) : source->searchPlayers(std::move(query));
+    };
     const CompareSelectorOpener opener = m_compareSelectorOpener;
     const std::optional<QString> result = co_await opener(std::move(request));
     if (!stands(self) || !result)
@@ -177,9 +179,9 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
     SavedTagsState &store = m_deps.tags;
     store.ensureCanAdd(normalized);
     QPointer<HubProfileTabState> self(this);
-    HubProfileSource source = m_deps.source;
+    const std::shared_ptr<HubProfileSource> source = m_deps.source;
     if (!m_deps.isClan) {
-        QCoro::Task<std::optional<PlayerProfile>> profileTask = source.playerProfile(normalized, false);
+        QCoro::Task<std::optional<PlayerProfile>> profileTask = source->playerProfile(normalized, false);
         const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
         if (!stands(self))
             co_return;
@@ -187,7 +189,7 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
         co_return;
     }
     try {
-        QCoro::Task<bool> registration = source.registerClanWars(normalized);
+        QCoro::Task<bool> registration = source->registerClanWars(normalized);
         const bool leagueOnly = co_await std::move(registration);
         if (leagueOnly && stands(self))
             emit self->privateWarLogLeagueNoticeRequested();
@@ -197,10 +199,10 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
     } catch (...) {
     }
     // Started first and awaited after the summary: the two run at the same time.
-    QCoro::Task<std::optional<ClanProfile>> profileTask = source.clanProfile(normalized, false);
+    QCoro::Task<std::optional<ClanProfile>> profileTask = source->clanProfile(normalized, false);
     ClanSummaryOptions options;
     options.forceRefresh = true;
-    QCoro::Task<ClanSummary> summaryTask = source.clanSummary(normalized, DatePeriod::currentMonth(), options);
+    QCoro::Task<ClanSummary> summaryTask = source->clanSummary(normalized, DatePeriod::currentMonth(), options);
     const ClanSummary summary = co_await std::move(summaryTask);
     const std::optional<ClanProfile> profile = co_await std::move(profileTask);
     if (!stands(self))

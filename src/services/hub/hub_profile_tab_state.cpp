@@ -218,14 +218,14 @@ void HubProfileTabState::tryPreloadCache(const QString &tag)
     HubCacheQuery q{r.tag, r.period, r.scope.value_or(QStringList()), r.comparePeriod, r.modality, r.teamSize,
                     r.warType};
     if (m_deps.isClan) {
-        if (auto summary = m_deps.source.immediateClanSummary(q)) {
+        if (auto summary = m_deps.source->immediateClanSummary(q)) {
             const std::optional<ClanProfile> profile =
-                r.group ? std::nullopt : m_deps.source.memoryClanProfile(r.tag);
+                r.group ? std::nullopt : m_deps.source->memoryClanProfile(r.tag);
             setShownData(buildClanHomeData(r.tag, *summary, profile, r.scope));
             return;
         }
-    } else if (auto summary = m_deps.source.immediatePlayerSummary(q)) {
-        setShownData(buildPlayerHomeData(tag, *summary, m_deps.source.memoryPlayerProfile(tag), r.scope));
+    } else if (auto summary = m_deps.source->immediatePlayerSummary(q)) {
+        setShownData(buildPlayerHomeData(tag, *summary, m_deps.source->memoryPlayerProfile(tag), r.scope));
         return;
     }
     // A new key never shows the previous clan's or player's data.
@@ -243,23 +243,24 @@ QCoro::Task<HomeData> HubProfileTabState::fetch(QString tag, bool forceRefresh, 
                     isComparison);
 }
 
-QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
-                                                   Request r, bool isClan, bool forceRefresh, bool isComparison)
+QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> self,
+                                                   std::shared_ptr<HubProfileSource> source, Request r, bool isClan,
+                                                   bool forceRefresh, bool isComparison)
 {
     const QStringList clanTags = r.scope.value_or(QStringList());
     if (isClan) {
         // Started first and awaited after the summary: the two run at the same time.
         QCoro::Task<std::optional<ClanProfile>> profileTask =
-            r.group ? noClanProfile() : source.clanProfile(r.tag, forceRefresh);
+            r.group ? noClanProfile() : source->clanProfile(r.tag, forceRefresh);
         QCoro::Task<ClanSummary> summaryTask =
-            source.clanSummary(r.tag, r.period, summaryOptions<ClanSummaryOptions>(r, clanTags, forceRefresh));
+            source->clanSummary(r.tag, r.period, summaryOptions<ClanSummaryOptions>(r, clanTags, forceRefresh));
         const ClanSummary summary = co_await std::move(summaryTask);
         const std::optional<ClanProfile> profile = co_await std::move(profileTask);
         // A state gone while the summary was read asks for nothing more: its source may be gone too.
         if (!isComparison && stands(self)) {
-            self->m_staleSince = source.staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
+            self->m_staleSince = source->staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
             QCoro::Task<HubSeries> series = waitAtMost(
-                source.clanSeries(r.tag, r.period, performanceOptions<ClanPerformanceOptions>(r, clanTags)),
+                source->clanSeries(r.tag, r.period, performanceOptions<ClanPerformanceOptions>(r, clanTags)),
                 kSeriesWaitMs, HubSeries());
             co_await std::move(series);
         }
@@ -267,15 +268,15 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
             co_return home_data::buildClan(r.tag, summary, profile, r.scope, nullptr, nullptr);
         co_return self->buildClanHomeData(r.tag, summary, profile, r.scope);
     }
-    QCoro::Task<std::optional<PlayerProfile>> profileTask = source.playerProfile(r.tag, forceRefresh);
+    QCoro::Task<std::optional<PlayerProfile>> profileTask = source->playerProfile(r.tag, forceRefresh);
     QCoro::Task<PlayerSummary> summaryTask =
-        source.playerSummary(r.tag, r.period, summaryOptions<PlayerSummaryOptions>(r, clanTags, forceRefresh));
+        source->playerSummary(r.tag, r.period, summaryOptions<PlayerSummaryOptions>(r, clanTags, forceRefresh));
     const PlayerSummary summary = co_await std::move(summaryTask);
     const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
     if (!isComparison && stands(self)) {
-        self->m_staleSince = source.staleSince(QStringList{r.tag});
+        self->m_staleSince = source->staleSince(QStringList{r.tag});
         QCoro::Task<HubSeries> series = waitAtMost(
-            source.playerSeries(r.tag, r.period, performanceOptions<PlayerPerformanceOptions>(r, clanTags)),
+            source->playerSeries(r.tag, r.period, performanceOptions<PlayerPerformanceOptions>(r, clanTags)),
             kSeriesWaitMs, HubSeries());
         co_await std::move(series);
     }
@@ -320,11 +321,11 @@ QCoro::Task<void> HubProfileTabState::runSilentRefresh(QPointer<HubProfileTabSta
     self->setShownData(std::move(data));
 }
 
-QCoro::Task<bool> HubProfileTabState::registerClan(QPointer<HubProfileTabState> self, HubProfileSource source,
-                                                    QString tag, QString name)
+QCoro::Task<bool> HubProfileTabState::registerClan(QPointer<HubProfileTabState> self,
+                                                    std::shared_ptr<HubProfileSource> source, QString tag, QString name)
 {
     try {
-        QCoro::Task<bool> registration = source.registerClanWars(tag);
+        QCoro::Task<bool> registration = source->registerClanWars(tag);
         const bool leagueOnly = co_await std::move(registration);
         if (leagueOnly && stands(self))
             emit self->privateWarLogLeagueNoticeRequested();
@@ -437,7 +438,7 @@ QCoro::Task<void> HubProfileTabState::askPlayerClans(HomeData data, QStringList 
     QList<PlayerClan> clans;
     try {
         QCoro::Task<QList<PlayerClan>> request =
-            m_deps.source.playerClans(data.tag, f.period, f.modality, f.teamSize, f.warType);
+            m_deps.source->playerClans(data.tag, f.period, f.modality, f.teamSize, f.warType);
         clans = co_await std::move(request);
     } catch (...) {
         co_return;

@@ -41,7 +41,8 @@ struct HubProfileTabDeps {
     // The saved clans; the player hub's only (null in the clan hub, and when the shell has none).
     SavedTagsState *clans = nullptr;
     FilterState &filters;
-    HubProfileSource source;
+    // Shared with the reads under way, which may outlast the state.
+    std::shared_ptr<HubProfileSource> source;
     // Usage::instance() when none is given.
     Usage *usage = nullptr;
     // The shell's notifiers (compare request, live mode); the clan hub's only, may be null.
@@ -243,9 +244,9 @@ private:
     // Registers a clan's wars with the service before the tab follows or compares it: a league-only
     // log gives the league notice, a private war log (403) the private log notice and false, any
     // other failure passes. False too when the state no longer stands.
-    static QCoro::Task<bool> registerClan(QPointer<HubProfileTabState> self, HubProfileSource source, QString tag,
-                                          QString name);
-    static QCoro::Task<HomeData> runFetch(QPointer<HubProfileTabState> self, HubProfileSource source,
+    static QCoro::Task<bool> registerClan(QPointer<HubProfileTabState> self, std::shared_ptr<HubProfileSource> source,
+                                          QString tag, QString name);
+    static QCoro::Task<HomeData> runFetch(QPointer<HubProfileTabState> self, std::shared_ptr<HubProfileSource> source,
                                           Request request, bool isClan, bool forceRefresh, bool isComparison);
     static QCoro::Task<HomeData> chainLoad(QPointer<HubProfileTabState> self, QCoro::Task<HomeData> fetch,
                                            QString key);

@@ -2,7 +2,7 @@
 
 #include "state/filter_state.h"
 
-TeamWars::TeamWars(HubProfileSource source, const FilterState &filters)
+TeamWars::TeamWars(std::shared_ptr<HubProfileSource> source, const FilterState &filters)
     : m_source(std::move(source)), m_filters(filters)
 {
 }
@@ -31,7 +31,7 @@ std::optional<SharedTask<QList<RecentClanWar>>> TeamWars::of(const std::optional
     options.modality = Modality::esport;
     options.clanTags = {clan};
     auto failed = std::make_shared<bool>(false);
-    SharedTask<QList<RecentClanWar>> task(fetch(m_source.clanSummary(clan, period, options), m_cache, *key, failed));
+    SharedTask<QList<RecentClanWar>> task(fetch(m_source->clanSummary(clan, period, options), m_cache, *key, failed));
     // A request that failed at once has already ended: it is not kept.
     if (!*failed)
         m_cache->insert(*key, task);

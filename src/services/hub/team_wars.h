@@ -22,7 +22,7 @@ class FilterState;
 class TeamWars {
 public:
     // The filters must outlive the object.
-    TeamWars(HubProfileSource source, const FilterState &filters);
+    TeamWars(std::shared_ptr<HubProfileSource> source, const FilterState &filters);
 
     // "<CLAN TAG>|<from>|<to>" of the period; none without a clan tag.
     static std::optional<QString> keyFor(const std::optional<PlayerSummary> &summary, const DatePeriod &period);
@@ -35,7 +35,7 @@ private:
     static QCoro::Task<QList<RecentClanWar>> fetch(QCoro::Task<ClanSummary> summary, std::shared_ptr<Cache> cache,
                                                    QString key, std::shared_ptr<bool> failed);
 
-    HubProfileSource m_source;
+    std::shared_ptr<HubProfileSource> m_source;
     const FilterState &m_filters;
     // Shared with the requests under way, which drop their key when they fail.
     std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();

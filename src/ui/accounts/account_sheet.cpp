@@ -35,7 +35,6 @@
 
 namespace {
 
-const QColor kAccountInk(0xFF111114u);
 
 QColor accountAlpha(QColor c, qreal a)
 {
@@ -639,7 +638,7 @@ QWidget *AccountSheet::addByTagSection()
         if (m_state->adding()) {
             button = Tarvok3DButton::gold(Tarvok3DButton::Label(QString()), {});
             auto *bl = new QHBoxLayout(button);
-            bl->addWidget(new SmallSpinner(18, [] { return kAccountInk; }, button), 0, Qt::AlignCenter);
+            bl->addWidget(new SmallSpinner(18, [] { return Hub::onGold(); }, button), 0, Qt::AlignCenter);
             button->setEnabled(false);
         } else {
             button = Tarvok3DButton::gold(

@@ -14,8 +14,7 @@
 
 namespace {
 
-// The fallback marks are drawn in one dark colour on gold, whatever the theme.
-const QColor kAvatarInk(0xFF111114u);
+// The fallback marks are drawn in the ink on gold, whatever the theme.
 constexpr qreal kAvatarIconSize = 22;
 constexpr qreal kAvatarSpinner = 20;
 constexpr qreal kAvatarSpinnerStroke = 2;
@@ -82,9 +81,9 @@ QSize HubAvatar::sizeHint() const
 void HubAvatar::paintFallback(QPainter &p, const QRectF &box) const
 {
     if (!m_icon.isEmpty())
-        icons::paint(p, box, m_icon, kAvatarInk, kAvatarIconSize);
+        icons::paint(p, box, m_icon, Hub::onGold(), kAvatarIconSize);
     else
-        drawText(p, box, Hub::number(0.46 * m_size, kAvatarInk), m_initial, Qt::AlignCenter);
+        drawText(p, box, Hub::number(0.46 * m_size, Hub::onGold()), m_initial, Qt::AlignCenter);
 }
 
 void HubAvatar::paintEvent(QPaintEvent *)

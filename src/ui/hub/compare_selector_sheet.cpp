@@ -35,7 +35,6 @@
 
 namespace {
 
-const QColor kCompareInk(0xFF111114u);
 
 QColor compareAlpha(QColor c, qreal a)
 {
@@ -270,7 +269,7 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
         auto *bl = new QHBoxLayout(badge);
         bl->setContentsMargins(8, 4, 8, 4);
         bl->addWidget(compareLabel(L10n::tr("Comparando", "Active", "Activo"),
-                            []() -> const TextStyle & { return Hub::title(10, kCompareInk); }, 1));
+                            []() -> const TextStyle & { return Hub::title(10, Hub::onGold()); }, 1));
         badge->setObjectName(QStringLiteral("compare_active_badge"));
         row->addWidget(badge, 0, Qt::AlignVCenter);
     } else if (!savedRow && m_state->busy()) {
@@ -422,7 +421,7 @@ QWidget *CompareSelectorSheet::searchSection()
         Tarvok3DButton *button;
         if (m_state->busy()) {
             button = Tarvok3DButton::gold(Tarvok3DButton::Label(QString()), {});
-            auto *spin = new CompareSpinner(18, [] { return kCompareInk; }, button);
+            auto *spin = new CompareSpinner(18, [] { return Hub::onGold(); }, button);
             auto *bl = new QHBoxLayout(button);
             bl->addWidget(spin, 0, Qt::AlignCenter);
         } else {

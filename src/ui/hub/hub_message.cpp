@@ -14,7 +14,6 @@
 namespace {
 
 // The dark ink of a gold face, whatever the theme.
-const QColor kMessageInkOnGold(0x11, 0x11, 0x14);
 
 const TextStyle &messageButtonStyle()
 {
@@ -66,7 +65,7 @@ QColor MessageButton::ink() const
 {
     switch (m_look) {
     case Look::filled:
-        return kMessageInkOnGold;
+        return Hub::onGold();
     case Look::outlined:
         return Hub::text();
     case Look::flat:

@@ -19,6 +19,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // What the live board tracks, as the war rows and the current-war card read it.
@@ -44,7 +46,7 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
                            shell.playerTags(),
                            isClan ? nullptr : &shell.clanTags(),
                            shell.filters(),
-                           HubProfileSource::of(shell.repository()),
+                           std::make_shared<RepositoryHubSource>(shell.repository()),
                            nullptr,
                            isClan ? &shell : nullptr};
     m_state = new HubProfileTabState(std::move(deps), this);

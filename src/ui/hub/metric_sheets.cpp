@@ -18,7 +18,6 @@
 
 namespace {
 
-const QColor kSheetInk(0xFF111114u);
 
 QColor sheetAlpha(QColor c, qreal a)
 {
@@ -174,7 +173,7 @@ MetricInfoSheet::MetricInfoSheet(Fields fields, QWidget *parent) : QWidget(paren
     gotIt->setFixedHeight(46);
     auto *gl = new QHBoxLayout(gotIt);
     auto *gotItLabel = sheetText(L10n::tr("Entendi", "Got it", "Entendido"),
-                            []() -> const TextStyle & { return Hub::title(14, kSheetInk); });
+                            []() -> const TextStyle & { return Hub::title(14, Hub::onGold()); });
     gotItLabel->setAlignment(Qt::AlignCenter);
     gl->addWidget(gotItLabel, 0, Qt::AlignCenter);
     gotIt->setObjectName(QStringLiteral("metric_got_it"));

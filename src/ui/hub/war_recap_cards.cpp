@@ -212,7 +212,7 @@ QWidget *resultCard(const RecentClanWar &war)
 
 //   "War standout" (caption, accent)
 //   ┌ black, radius 20 ───────────────────────────────┐
-//   │ N★ (number 56, gold)                  [initial] │  tile: gold, number 42 in kRecapInk
+//   │ N★ (number 56, gold)                  [initial] │  tile: gold, number 42 in onGold
 //   │ TH 14 · #3 (caption, onBandDim)                 │
 //   │ name (number 34, onBand, two lines)             │
 //   │ That's you! (title 14, gold)                    │
@@ -241,7 +241,7 @@ QWidget *standoutCard(const ClanWarMemberPerformance &member, bool isYou)
     tile->setFixedSize(int(kRecapTileSide), int(kRecapTileSide));
     auto *tileBox = recapColumn(tile, 0);
     auto *initial = recapLabel(initialOf(member.name), [] () -> const TextStyle & {
-        return Hub::number(42, QColor::fromRgba(kRecapInk));
+        return Hub::number(42, Hub::onGold());
     }, Qt::AlignHCenter, 1);
     initial->setObjectName(QStringLiteral("recap-initial"));
     tileBox->addStretch(1);

@@ -14,9 +14,8 @@
 
 namespace war_recap_screen {
 
-// Ink of the recap's dark page: white, and the dark ink on gold and on a dark-theme accent fill.
+// Ink of the recap's dark page: white (the dark ink on gold is Hub::onGold()).
 inline constexpr QRgb kRecapWhite = 0xFFFFFFFF;
-inline constexpr QRgb kRecapInk = 0xFF111114;
 
 // White (or black) at an opacity, for the recap's layers on its dark page.
 QColor recapWhite(qreal opacity = 1.0);

@@ -12,6 +12,7 @@
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/live_card_style.h"
 #include "ui/design/text_style.h"
 #include "ui/live/live_headline.h"
 #include "ui/live/match_centre.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr qreal kCardIconButton = 28; // a 20-px icon with 4 px around it
-constexpr qreal kCompareStripHeight = 42;
 constexpr qint64 kCompareRotateMs = 7000;
 constexpr int kCompareSwitchMs = 350;
 
@@ -413,12 +412,13 @@ void LiveWarCard::paintEvent(QPaintEvent *)
         const std::optional<win_predictor::WarInsight> &headline = m_tracker.headline();
         const QColor glow =
             headline && headline->side() == win_predictor::InsightSide::opponent ? Hub::info() : Hub::accent();
-        const QRectF box(1.5, 1.5, w - 3, h - 3);
+        const LiveCardStyle &st = LiveCardStyle::standard();
+        const QRectF box(st.glowWidth / 2, st.glowWidth / 2, w - st.glowWidth, h - st.glowWidth);
         BoxDecoration d;
         d.color = Qt::transparent;
-        d.radii = CornerRadii::all(24);
-        d.border = BorderSide{withAlpha(glow, a), 3};
-        d.shadow = BoxShadow{withAlpha(glow, 0.35 * a), 18, QPointF(), 0};
+        d.radii = CornerRadii::all(st.radius);
+        d.border = BorderSide{withAlpha(glow, a), st.glowWidth};
+        d.shadow = BoxShadow{withAlpha(glow, 0.35 * a), st.glowBlur, QPointF(), 0};
         d.paint(p, box);
     }
 }
@@ -543,7 +543,8 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
     const bool leagueShown = m_form.onOpenLeague && live && live->isLeague();
     const bool compactTimeBlock = compact && inWar && !ended && !chance;
     const bool recapReady = live && live->isEnded() && m_form.onOpenRecap && m_form.canRecap && m_form.canRecap(*live);
-    const qreal pad = compact ? 12 : 18;
+    const LiveCardStyle &cs = LiveCardStyle::standard();
+    const qreal pad = cs.pad(compact);
     const qreal inner = w - 2 * pad;
 
     if (p) {
@@ -577,7 +578,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             if (p) {
                 BoxDecoration d;
                 d.color = withAlpha(status, 0.16);
-                d.radii = CornerRadii::all(6);
+                d.radii = CornerRadii::all(cs.pillRadius);
                 d.paint(*p, box);
                 drawText(*p, box.adjusted(8, 3, -8, -3), st, pill);
             }
@@ -588,11 +589,11 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         }
         qreal right = w - pad;
         if (m_form.onToggleMaximize) {
-            const QRectF box(right - kCardIconButton, y, kCardIconButton, kCardIconButton);
-            iconButton(Hit::toggle, box, m_form.maximized ? "fullscreen_exit" : "fullscreen", Hub::accent(), 20,
+            const QRectF box(right - cs.iconButton, y, cs.iconButton, cs.iconButton);
+            iconButton(Hit::toggle, box, m_form.maximized ? "fullscreen_exit" : "fullscreen", Hub::accent(), cs.icon,
                        QString(), capturing);
-            right -= kCardIconButton;
-            rowH = std::max(rowH, kCardIconButton);
+            right -= cs.iconButton;
+            rowH = std::max(rowH, cs.iconButton);
         }
         if (leagueShown) {
             if (m_form.onToggleMaximize)
@@ -603,7 +604,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             if (p && !capturing) {
                 BoxDecoration d;
                 d.color = withAlpha(Hub::accent(), 0.14);
-                d.radii = CornerRadii::all(8);
+                d.radii = CornerRadii::all(cs.leagueRadius);
                 d.paint(*p, box);
                 icons::paint(*p, QRectF(box.left() + 9, box.top(), 14, box.height()), "emoji_events", Hub::accent(), 14);
                 drawText(*p, QRectF(box.left() + 28, box.top() + 5, ts.width() + 1, ts.height()),
@@ -616,19 +617,19 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         // The download needs somebody to save the picture: without one it takes no space.
         if (ended && m_form.onDownload) {
             const qreal margin = m_form.onToggleMaximize ? 2 : 0;
-            const QRectF box(right - margin - kCardIconButton, y, kCardIconButton, kCardIconButton);
-            iconButton(Hit::download, box, "download", Hub::accent(), 20,
+            const QRectF box(right - margin - cs.iconButton, y, cs.iconButton, cs.iconButton);
+            iconButton(Hit::download, box, "download", Hub::accent(), cs.icon,
                        L10n::tr("Baixar imagem do resultado", "Download result image", "Descargar imagen del resultado"),
                        capturing);
             right = box.left();
         }
         if (ended) {
             if (recapReady) {
-                const QRectF recap(right - kCardIconButton, y, kCardIconButton, kCardIconButton);
-                iconButton(Hit::recap, recap, "play_circle", Hub::accent(), 20,
+                const QRectF recap(right - cs.iconButton, y, cs.iconButton, cs.iconButton);
+                iconButton(Hit::recap, recap, "play_circle", Hub::accent(), cs.icon,
                            L10n::tr("Ver resumo", "See summary", "Ver resumen"), capturing);
             }
-            rowH = std::max(rowH, kCardIconButton);
+            rowH = std::max(rowH, cs.iconButton);
         }
         if (headlineShown) {
             const qreal hr = right - (m_form.onToggleMaximize ? 6 : 0);
@@ -642,7 +643,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             }
             rowH = std::max(rowH, hh);
         }
-        y += rowH + (compact ? 10 : 16);
+        y += rowH + (compact ? cs.topRowGapCompact : cs.topRowGapFull);
     }
 
     // --- Centre column, measured first: the sides share what is left ---
@@ -655,7 +656,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         centreW = std::max(centreW, measureText(Hub::title(15), QStringLiteral("00:00:00")).width());
     if (compactTimeBlock)
         centreW = std::max(centreW, measureText(Hub::title(20), QStringLiteral("00:00:00")).width());
-    const qreal cpad = compact ? 4 : 8;
+    const qreal cpad = compact ? cs.centrePadCompact : cs.centrePadFull;
     centreW = std::min(centreW + 2 * cpad, inner * 0.5);
     const qreal sideW = (inner - centreW) / 2;
     const qreal mainTop = y;
@@ -728,7 +729,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
     };
     const int nameLines = compact && !twoLineHeight ? 1 : 2;
     const auto nameHeight = [&](const QString &name, bool hasOpen) {
-        const qreal room = sideW - (hasOpen ? 20 : 0);
+        const qreal room = sideW - (hasOpen ? cs.openIcon : 0);
         if (twoLineHeight)
             return *twoLineHeight;
         return measureText(nameStyleOf(name, room, Hub::text()), name, room, nameLines).height();
@@ -736,34 +737,36 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
     const auto side = [&](const SideArgs &s, qreal left) {
         const Qt::Alignment align = s.start ? Qt::AlignLeft : Qt::AlignRight;
         qreal sy = mainTop;
-        const qreal room = sideW - (s.hasOpen ? 20 : 0);
+        const qreal room = sideW - (s.hasOpen ? cs.openIcon : 0);
         const qreal blockH = compact ? nameHeight(s.name, s.hasOpen)
                                      : std::max(nameHeight(s.name, s.hasOpen), nameHeight(s.otherName, s.hasOpen));
         const TextStyle &nameStyle = nameStyleOf(s.name, room, s.colour);
         const QSizeF ns = measureText(nameStyle, s.name, room, nameLines);
-        const qreal nameLeft = s.start ? left : left + sideW - ns.width() - (s.hasOpen ? 20 : 0);
+        const qreal nameLeft = s.start ? left : left + sideW - ns.width() - (s.hasOpen ? cs.openIcon : 0);
         const qreal nameTop = sy + (blockH - ns.height()) / 2;
         if (p)
             drawText(*p, QRectF(nameLeft, nameTop, ns.width() + 1, ns.height()), nameStyle, s.name, align,
                      nameLines);
         if (s.hasOpen) {
-            const QRectF icon(nameLeft + ns.width() + 1, nameTop + (ns.height() - 20) / 2, 20, 20);
-            iconButton(s.openHit, icon, "open_in_new", s.colour, 14,
+            const QRectF icon(nameLeft + ns.width() + 1, nameTop + (ns.height() - cs.openIcon) / 2, cs.openIcon,
+                              cs.openIcon);
+            iconButton(s.openHit, icon, "open_in_new", s.colour, cs.openGlyph,
                        L10n::tr("Ver estatísticas do clã", "View clan stats", "Ver estadísticas del clan"), false);
         }
-        sy += blockH + 6;
+        sy += blockH + cs.nameGap;
         if (!inWar)
             return sy;
         const qreal numbersTop = sy;
-        const TextStyle &starStyle = Hub::title(34, Hub::text());
+        const TextStyle &starStyle = Hub::title(cs.starText, Hub::text());
         // The gliding number on screen, rounded for display.
         const QString stars = QString::number(qint64(std::llround(s.numbers->stars.shown())));
         const QSizeF ss = measureText(starStyle, stars);
-        const qreal rowW = ss.width() + 4 + 24;
+        const qreal rowW = ss.width() + 4 + cs.starIcon;
         const qreal sx = s.start ? left : left + sideW - rowW;
         if (p) {
             drawText(*p, QRectF(sx, sy, ss.width() + 1, ss.height()), starStyle, stars);
-            icons::paint(*p, QRectF(sx + ss.width() + 4, sy + (ss.height() - 24) / 2, 24, 24), "star", Hub::gold(), 24);
+            const QRectF star(sx + ss.width() + 4, sy + (ss.height() - cs.starIcon) / 2, cs.starIcon, cs.starIcon);
+            icons::paint(*p, star, "star", Hub::gold(), cs.starIcon);
         }
         sy += ss.height() + 2;
         const auto numbersDone = [&](qreal bottom) {
@@ -772,7 +775,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         };
         if (!s.destruction && !s.counts)
             return numbersDone(sy);
-        const qreal size = compact ? 11.5 : 13;
+        const qreal size = compact ? cs.statsTextCompact : cs.statsTextFull;
         const TextStyle &st = Hub::body(size, Hub::textDim(), 800);
         struct Item {
             QString icon;
@@ -931,7 +934,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
 
     // --- Win chance ---
     if (chance) {
-        y += compact ? 8 : 12;
+        y += compact ? cs.chanceGapCompact : cs.chanceGapFull;
         const ChanceParts parts = chanceParts(*chance);
         const auto [chipSide, chipPoints] = deltaChip(m_tracker.swing());
         const TextStyle &num = Hub::body(12, Hub::accent(), 800);
@@ -962,7 +965,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                      Qt::AlignHCenter | Qt::AlignVCenter, 1);
         }
         y += lineH + 4;
-        const qreal barH = compact ? 4 : 6;
+        const qreal barH = compact ? cs.chanceBarCompact : cs.chanceBarFull;
         if (p) {
             const QRectF bar(pad, y, inner, barH);
             QPainterPath clip;
@@ -988,15 +991,15 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
     if (!compact && ended) {
         const QList<StatsRow> rows = warStatsRows(*live);
         if (!rows.isEmpty()) {
-            y += 12;
-            const qreal headerH = 28;
-            const qreal rowH = 26;
+            y += cs.statsGap;
+            const qreal headerH = cs.statsHeader;
+            const qreal rowH = cs.statsRow;
             const qreal boxH = headerH + (m_collapsed ? 0 : rows.size() * rowH + 6);
             const QRectF box(pad, y, inner, boxH);
             if (p) {
                 BoxDecoration d;
                 d.color = withAlpha(Hub::bg(), 0.6);
-                d.radii = CornerRadii::all(14);
+                d.radii = CornerRadii::all(cs.statsRadius);
                 d.paint(*p, box);
                 drawText(*p, QRectF(box.left(), box.top() + 6, box.width(), 18), Hub::caption(Hub::textDim()),
                          L10n::tr("Estatísticas da guerra", "War stats", "Estadísticas de la guerra"), Qt::AlignHCenter);
@@ -1053,7 +1056,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
 
     // --- Match centre, or the lineup placeholder before the first live war ---
     if (m_matchCentre && inWar) {
-        y += 14;
+        y += cs.sectionGap;
         const qreal natural = capturing ? m_matchCentre->fullHeight(int(inner))
                                         : m_matchCentre->heightForWidth(int(inner));
         const bool fills = m_form.maximized && !capturing && h > 0 && live;
@@ -1073,7 +1076,7 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
     // --- Lower time block ---
     if (!fullInWar && !compactTimeBlock) {
         if (!compact)
-            y += 14;
+            y += cs.sectionGap;
         QList<std::pair<const TextStyle *, QString>> lines;
         int countdownLine = -1;
         if (inWar) {
@@ -1127,11 +1130,11 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
 
     // --- Compare headline ---
     if (!compact && m_form.onCompare && !row.opponentTag.trimmed().isEmpty() && (!inWar || !live)) {
-        y += 14;
-        const QRectF strip(pad, y, inner, kCompareStripHeight);
+        y += cs.sectionGap;
+        const QRectF strip(pad, y, inner, cs.compareStrip);
         hit(Hit::compare, strip, L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"));
         paintCompareStrip(p, strip);
-        y += kCompareStripHeight;
+        y += cs.compareStrip;
     }
 
     out.height = compact && h > 0 ? h : y + pad;
@@ -1141,18 +1144,19 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
 qreal LiveWarCard::paintCompareStrip(QPainter *p, const QRectF &box) const
 {
     using namespace live_card;
-    const QRectF strip(box.left(), box.top(), box.width(), kCompareStripHeight);
+    const LiveCardStyle &cs = LiveCardStyle::standard();
+    const QRectF strip(box.left(), box.top(), box.width(), cs.compareStrip);
     if (!p)
-        return kCompareStripHeight;
+        return cs.compareStrip;
     BoxDecoration d;
     d.color = Hub::surfaceHi();
-    d.radii = CornerRadii::all(12);
+    d.radii = CornerRadii::all(cs.compareRadius);
     d.paint(*p, strip);
-    const QRectF lead(strip.left(), strip.top(), 42, strip.height());
+    const QRectF lead(strip.left(), strip.top(), cs.compareLead, strip.height());
     QPainterPath leadPath;
-    leadPath.addRoundedRect(lead, 12, 12);
+    leadPath.addRoundedRect(lead, cs.compareRadius, cs.compareRadius);
     p->fillPath(leadPath, withAlpha(Hub::accent(), 0.16));
-    icons::paint(*p, lead, "compare_arrows", Hub::accent(), 20);
+    icons::paint(*p, lead, "compare_arrows", Hub::accent(), cs.icon);
     icons::paint(*p, QRectF(strip.right() - 30, strip.top(), 30, strip.height()), "chevron_right",
                  Hub::accent(), 20);
     const QRectF body = strip.adjusted(50, 0, -34, 0);
@@ -1202,5 +1206,5 @@ qreal LiveWarCard::paintCompareStrip(QPainter *p, const QRectF &box) const
     p->setOpacity(t);
     content(m_compareShown, body.translated(0, (1 - t) * body.height() / 2));
     p->restore();
-    return kCompareStripHeight;
+    return cs.compareStrip;
 }

@@ -27,7 +27,6 @@ namespace {
 using sheet_parts::label;
 using sheet_parts::withAlpha;
 
-const QColor kVerifiedInk(0xFF111114u);
 
 QLineEdit *verifiedField(const QString &name, const QString &icon, QWidget **boxOut)
 {
@@ -108,7 +107,7 @@ public:
         auto *ml = new QHBoxLayout(mine);
         ml->setContentsMargins(16, 10, 16, 10);
         ml->addWidget(label(L10n::tr("Minhas contas", "My accounts", "Mis cuentas"),
-                            []() -> const TextStyle & { return Hub::title(14, kVerifiedInk); }, 1));
+                            []() -> const TextStyle & { return Hub::title(14, Hub::onGold()); }, 1));
         actions->addWidget(mine, 0, Qt::AlignVCenter);
         column->addLayout(actions);
         m_panelBox = panel;
@@ -331,11 +330,11 @@ VerifiedAccountsSheet::VerifiedAccountsSheet(StatsRepository *repository, QWidge
     m_validate = Tarvok3DButton::gold(
         Tarvok3DButton::Label([] { return L10n::tr("Validar", "Validate", "Validar"); }), {});
     // While busy the label gives way to the ring.
-    m_validate->setLabelColor([state] { return state && state->busy() ? QColor(Qt::transparent) : kVerifiedInk; });
+    m_validate->setLabelColor([state] { return state && state->busy() ? QColor(Qt::transparent) : Hub::onGold(); });
     m_validate->setObjectName(QStringLiteral("verified_validate"));
     auto *ringRow = new QHBoxLayout(m_validate);
     ringRow->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new SmallSpinner(18, [] { return kVerifiedInk; }, m_validate);
+    m_spinner = new SmallSpinner(18, [] { return Hub::onGold(); }, m_validate);
     ringRow->addWidget(m_spinner, 0, Qt::AlignCenter);
     b->addWidget(m_validate);
     b->addStretch(1);

@@ -95,6 +95,11 @@ QString Format::percent(double points)
     return fixedPoint(points, 0) + QLatin1Char('%');
 }
 
+QString Format::fractionPct(double fraction)
+{
+    return fixedPoint(fraction, 0, 2) + QLatin1Char('%');
+}
+
 QString Format::duration(double seconds)
 {
     // Far beyond any attack time; keeps the conversion to an integer defined.

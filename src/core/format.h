@@ -21,6 +21,9 @@ public:
     // Whole percent and "%" for a value known to be on the 0–100 scale (destruction): never scaled,
     // so 0.5 gives "1%" and 50 gives "50%".
     static QString percent(double points);
+    // Whole percent and "%" for a value known to be a fraction, always scaled by 100 on its decimal
+    // digits: 0.145 gives "15%" (not the "14%" of 0.145 × 100 in binary), 1.5 gives "150%".
+    static QString fractionPct(double fraction);
     // Seconds rounded to whole seconds, then minutes and seconds ("61:40"), each at least two digits;
     // minutes are not wrapped into hours. Non-finite input gives "00:00".
     static QString duration(double seconds);

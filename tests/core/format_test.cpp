@@ -46,6 +46,19 @@ TEST_F(FormatTest, PercentNeverScalesAValueOnThePercentScale)
     EXPECT_EQ(Format::pct(0.5), QLatin1String("50%"));
 }
 
+TEST_F(FormatTest, FractionPctAlwaysScalesOnTheDecimalDigits)
+{
+    struct Case {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {0.145, "15%"}, {0.285, "29%"}, {0.575, "58%"}, {0, "0%"},     {1, "100%"},
+        {1.5, "150%"},  {0.0049, "0%"}, {0.005, "1%"},  {-0.145, "-15%"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Format::fractionPct(c.value), QLatin1String(c.expected)) << c.value;
+}
+
 TEST_F(FormatTest, DurationIsMinutesAndSecondsWithoutHours)
 {
     struct Case {

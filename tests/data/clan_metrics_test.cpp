@@ -719,6 +719,15 @@ TEST_F(ClanMetricsTest, HugeCountsSaturateAndNonFiniteSumsReadAsZero)
     const RecentClanWar row = clan_metrics::recentWarRow(wars[0], wars[0]);
     EXPECT_EQ(row.opponentStars, max);
 
+    // The averages weigh by the counts as saturated as the total they divide by: three lines of
+    // huge counts at 60 % average 60 %, not 180 %.
+    Ordered heavy = huge;
+    heavy["avgDestructionPercentage"] = 60.0;
+    const ClanStatMetrics d =
+        clan_metrics::aggregateClanMetrics({war(Ordered::array({heavy, heavy})), war(Ordered::array({heavy}))});
+    EXPECT_EQ(d.attacks, max);
+    EXPECT_EQ(d.avgDestruction, 60);
+
     // Destructions that add up to infinity and minus infinity.
     const RawRecords extreme{war(Ordered::array({line("#X", 2, 3, 1e308)})),
                              war(Ordered::array({line("#X", 2, 3, -1e308)}))};

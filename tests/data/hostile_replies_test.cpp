@@ -12,6 +12,7 @@
 #include "data/models/profiles.h"
 #include "data/models/schedule.h"
 #include "data/repositories/live_war_road.h"
+#include "data/repositories/road_support.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/war_records_road.h"
 
@@ -295,6 +296,59 @@ TEST_F(HostileRepliesTest, AnAllNullRefreshKeepsTheHistoryForLaterSyncs)
     const ClanSummary later = await(repo.getClanSummary(kClan, month));
     EXPECT_EQ(later.recentWars.size(), goodClan.recentWars.size());
     EXPECT_EQ(clanRecordCount(), storedWars);
+}
+
+// A forced refresh (a full sync) whose reply offers no record, far fewer readable ones than are
+// stored, or junk among its records never costs a stored war, now or after a restart; the first two
+// fail the sync and serve the stored history.
+TEST_F(HostileRepliesTest, AFullSyncOfFewOrJunkRecordsKeepsTheStoredHistory)
+{
+    const auto playerRecordCount = [this] {
+        const auto held = StatsCacheManager::getMemoryPlayerRecords(player);
+        return held ? (*held)->size() : 0;
+    };
+    const size_t storedRecords = playerRecordCount();
+    ASSERT_GT(storedRecords, 2u);
+    for (const char *mangle : {"emptyLists", "firstOnly", "junkRecords"}) {
+        SCOPED_TRACE(mangle);
+        testsupport::resetService();
+        testsupport::addScenario({{"mangle", mangle}, {"path", "/api/clans/%232PQ8/wars"}, {"count", 100}});
+        testsupport::addScenario(
+            {{"mangle", mangle}, {"path", ("/api/players/" + QString(player).replace('#', "%23")).toStdString()},
+             {"count", 100}});
+        const ClanSummary clan = forcedClan();
+        const PlayerSummary member = forcedPlayer();
+        EXPECT_EQ(clanRecordCount(), storedWars);
+        EXPECT_EQ(playerRecordCount(), storedRecords);
+        EXPECT_EQ(clan.recentWars.size(), goodClan.recentWars.size());
+        EXPECT_EQ(member.recentWars.size(), goodPlayer.recentWars.size());
+
+        // What the store holds is the history too.
+        testsupport::resetService();
+        StatsCacheManager::resetForTesting();
+        await(StatsCacheManager::init());
+        EXPECT_EQ(await(repo.getClanSummary(kClan, month)).recentWars.size(), goodClan.recentWars.size());
+        EXPECT_EQ(clanRecordCount(), storedWars);
+        EXPECT_EQ(forcedClan(), goodClan);
+    }
+}
+
+TEST(FullSyncRule, AReplyReplacesTheHistoryOnlyWhenItStandsForIt)
+{
+    using road_support::FullSync;
+    struct Case {
+        size_t offered, read, stored;
+        FullSync expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, FullSync::replace},   {5, 5, 0, FullSync::replace},  {0, 0, 38, FullSync::refuse},
+        {1, 1, 36, FullSync::refuse},   {40, 18, 38, FullSync::refuse}, {40, 19, 38, FullSync::merge},
+        {38, 31, 38, FullSync::merge},  {38, 38, 38, FullSync::replace}, {20, 20, 38, FullSync::replace},
+        {45, 45, 38, FullSync::replace},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(road_support::fullSyncOf(c.offered, c.read, c.stored), c.expected)
+            << c.offered << " " << c.read << " " << c.stored;
 }
 
 // Data in odd but readable forms is read as the same data: numbers as text, keys sent twice with an

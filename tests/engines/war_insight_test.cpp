@@ -223,6 +223,10 @@ TEST(WarInsightBlocks, NumbersAreWrittenAsTheSentencesShowThem)
     EXPECT_EQ(forms::percent(0.6), QStringLiteral("60%"));
     EXPECT_EQ(forms::percent(1.0), QStringLiteral("100%"));
     EXPECT_EQ(forms::percent(0.0), QStringLiteral("0%"));
+    // Scaled on the decimal digits: 0.145 × 100 is 14.4999… in binary.
+    EXPECT_EQ(forms::percent(0.145), QStringLiteral("15%"));
+    EXPECT_EQ(forms::percent(29.0 / 200.0), QStringLiteral("15%"));
+    EXPECT_EQ(forms::percent(0.285), QStringLiteral("29%"));
     EXPECT_EQ(forms::percentValue(87.5), QStringLiteral("88%"));
     EXPECT_EQ(forms::minutesSeconds(125), QStringLiteral("2:05"));
     EXPECT_EQ(forms::minutesSeconds(58), QStringLiteral("0:58"));

@@ -369,6 +369,41 @@ TEST(WinPredictorSideTest, BuildsBestValuesTimeAndPendingAttacks)
     EXPECT_NE(Side::of(slower.clan, slower.opponent, 2, history)->stateHash(), clan->stateHash());
 }
 
+TEST(WinPredictorSideTest, LiveAttackDurationsAreHeldTo32BitsLikeTheSamples)
+{
+    const LiveWar w = fixtureWar();
+    const AttackHistory history = toHistory(predictor_fixture::history());
+    const std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        qint64 duration;
+        std::int64_t read;
+    };
+    for (const Case c : {Case{std::numeric_limits<qint64>::max(), hi}, Case{hi + 1, hi},
+                         Case{std::numeric_limits<qint64>::min(), -hi - 1}, Case{95, 95}}) {
+        SCOPED_TRACE(c.duration);
+        // The first two attacks take that length: a sum of 64-bit durations would overflow.
+        LiveWar odd = w;
+        std::int64_t expected = 0;
+        int changed = 0;
+        for (LiveMember &m : odd.clan.members) {
+            for (LiveAttack &a : m.attacks) {
+                if (changed < 2) {
+                    a.duration = c.duration;
+                    ++changed;
+                    expected += c.read;
+                } else {
+                    expected += a.duration;
+                }
+            }
+        }
+        ASSERT_EQ(changed, 2);
+        const auto clan = Side::of(odd.clan, odd.opponent, 2, history);
+        ASSERT_TRUE(clan);
+        EXPECT_EQ(clan->timeUsed(), expected);
+        EXPECT_EQ(sim::to32(c.duration), c.read);
+    }
+}
+
 TEST(WinPredictorSideTest, TheStateAloneIsTheSameSideWithoutItsDraws)
 {
     const LiveWar w = fixtureWar();

@@ -4,6 +4,7 @@
 
 #include "core/l10n.h"
 #include "ui/design/animation.h"
+#include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/live/live_header_controls.h"
@@ -49,7 +50,7 @@ protected:
         page = new CountingPage(&tab);
         page->setGeometry(tab.rect());
         auto *o = new LiveOverlayTransition(
-            open, Hub::bg(),
+            open, [] { return Hub::bg(); },
             [this](QWidget *parent) {
                 ++builds;
                 return new QLabel(QStringLiteral("board"), parent);
@@ -143,6 +144,18 @@ TEST_F(LiveOverlayTest, AnOverlayBuiltOpenShowsAtOnceAndReportsCoveredAfterTheFi
     EXPECT_EQ(reports, QList<bool>{true});
     QTest::mousePress(tab.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(page->presses, 0);
+}
+
+TEST_F(LiveOverlayTest, TheBoardsPageTakesTheThemesBackgroundAtOnce)
+{
+    LiveOverlayTransition *o = overlayOver(true);
+    QApplication::processEvents();
+    for (const AppPalette *palette : {&AppPalette::dark(), &AppPalette::light(), &AppPalette::dark()}) {
+        AppPalette::setPaintOverride(palette);
+        // Outside the content's label: the page itself.
+        EXPECT_EQ(o->grab().toImage().pixelColor(o->width() - 2, o->height() - 2), Hub::bg());
+    }
+    AppPalette::setPaintOverride(nullptr);
 }
 
 TEST_F(LiveOverlayTest, TheFadeSwitchCrossFadesOnlyWhenTheKeyChanges)

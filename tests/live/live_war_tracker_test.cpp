@@ -300,6 +300,20 @@ TEST_F(LiveWarTrackerTest, PollingStops900SecondsAfterTheEndOfBattle)
     EXPECT_FALSE(late->watching());
 }
 
+TEST_F(LiveWarTrackerTest, PollingStops900SecondsAfterTheEndOfBattleAlsoWhenNoLoadIsAnswered)
+{
+    source.holdLive = true;
+    auto tracker = started(params(row("inWar", kStart.addSecs(60))));
+    scheduler.advance(995 * 1000);
+    // Every load waits 20 s and gives up; the one at 990 s, timed out at 1010 s, is the last.
+    scheduler.advance(30 * 1000);
+    EXPECT_FALSE(tracker->polling());
+    const qsizetype reads = source.heldLive.size();
+    scheduler.advance(600 * 1000);
+    EXPECT_EQ(source.heldLive.size(), reads);
+    EXPECT_FALSE(tracker->loading());
+}
+
 TEST_F(LiveWarTrackerTest, NothingRunsWhileHiddenMinimisedOrWithTickersOff)
 {
     LiveCardParams hidden = params(row("inWar", kStart.addSecs(7200)));

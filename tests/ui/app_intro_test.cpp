@@ -19,6 +19,8 @@
 #include "ui/now/now_tab.h"
 #include "ui/shell/home_shell.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/shell_account.h"
+#include "ui/widgets/network_image.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,8 @@
 #include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -313,6 +317,20 @@ protected:
     }
     void TearDown() override
     {
+        // The account chip's lookup and its picture are still on their way at the end of a short
+        // test: they end before the test does, not in the next test or never (leaks at exit).
+        EXPECT_TRUE(testsupport::spinUntil([] {
+            if (ShellAccount::lookupsInFlight() != 0)
+                return false;
+            const QList<QNetworkReply *> replies = NetworkImage::network().findChildren<QNetworkReply *>();
+            return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); });
+        }));
+        QElapsedTimer drained;
+        drained.start();
+        while (drained.elapsed() < 300) {
+            settle();
+            QTest::qWait(20);
+        }
         m_window.reset();
         settle();
         AnimationDriver::setManualTimeForTesting(false);

@@ -3,16 +3,22 @@
 // in the Player tab.
 
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "data/cache/stats_cache.h"
 #include "platform/app_paths.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "services/links/share_service.h"
+#include "services/live/live_hub_state.h"
 #include "services/tag_adder.h"
 #include "support/sample_service.h"
 #include "ui/accounts/account_sheet.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/hub/hub_scope_views.h"
+#include "ui/components/result_marks.h"
 #include "ui/hub/profile_content.h"
+#include "ui/hub/profile_home.h"
+#include "ui/widgets/text_label.h"
 
 #include "shell_fixture.h"
 
@@ -106,6 +112,80 @@ TEST_F(HubProfileTabFlowTest, ANewUserAddsAClanSeesItsPageAndOpensAMemberInThePl
     advanceAnimations(1000);
     settle();
     window->grab().save(dir + QStringLiteral("/flow_player_480.png"));
+}
+
+TEST_F(HubProfileTabFlowTest, TheClanPageSharesTheClanAndItsBandCardsFollowTheLiveBoard)
+{
+    struct Shared {
+        bool isClan;
+        QString tag;
+    };
+    QList<Shared> shared;
+    ShareService::setSheetOpener([&](QObject *, bool isClan, bool, QString, QString tag) -> QCoro::Task<void> {
+        shared.append({isClan, tag});
+        co_return;
+    });
+    session.clanTags->add(kClan, QStringLiteral("Sample"));
+    open(1280, 820, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return page(HomeShellState::kClanTab) != nullptr; }));
+    ProfileContent *content = page(HomeShellState::kClanTab);
+
+    // "Share Clan" stands among the home actions and opens the share sheet for the clan.
+    LabeledAction *share = nullptr;
+    for (LabeledAction *a : content->findChildren<LabeledAction *>()) {
+        if (a->toolTip() == QLatin1String("Share Clan"))
+            share = a;
+    }
+    ASSERT_NE(share, nullptr);
+    click(share);
+    settle();
+    ShareService::setSheetOpener({});
+    ASSERT_EQ(shared.size(), 1);
+    EXPECT_TRUE(shared.first().isClan);
+    EXPECT_EQ(shared.first().tag, kClan);
+
+    // A score the live board receives rebuilds the band cards that show live scores, at once.
+    LiveHubState *hub = tab(HomeShellState::kClanTab)->state().liveHub();
+    ASSERT_NE(hub, nullptr);
+    const QList<WidthSwitch *> cards = profile_home::liveCards(content->band());
+    ASSERT_FALSE(cards.isEmpty());
+    QList<QPointer<QWidget>> before;
+    for (WidthSwitch *c : cards)
+        before << c->current();
+    const HomeData &data = content->data();
+    std::optional<RecentClanWar> inWar;
+    for (const WarLine &line : data.warLines) {
+        if (line.clanWar && line.clanWar->isInWar() && !inWar)
+            inWar = line.clanWar;
+    }
+    LiveWar pushed;
+    pushed.state = QStringLiteral("inWar");
+    pushed.clan.stars = 77;
+    pushed.opponent.stars = 66;
+    const QString key = tag_form::request(data.tag) + QLatin1Char('|') +
+                        tag_form::request(inWar ? inWar->opponentTag : QStringLiteral("#OPP"));
+    hub->onLive(key, pushed);
+    settle();
+    for (int i = 0; i < cards.size(); ++i)
+        EXPECT_NE(cards[i]->current(), before[i].data()) << "card " << i << " was built again";
+    if (inWar) {
+        // The current-war card shows the live board's score and offers the board.
+        auto *score = content->band()->findChild<ScoreText *>(QStringLiteral("profile_current_score"));
+        ASSERT_NE(score, nullptr);
+        EXPECT_EQ(score->own(), QStringLiteral("77"));
+        EXPECT_EQ(score->opponent(), QStringLiteral("66"));
+        QStringList texts;
+        for (TextLabel *l : content->band()->findChildren<TextLabel *>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Watch live")));
+    }
+    advanceAnimations(1000);
+    settle();
+    const QString dir = QDir::temp().filePath(QStringLiteral("velloran-hub"));
+    QDir().mkpath(dir);
+    window->grab().save(dir + QStringLiteral("/flow_clan_live_1280.png"));
 }
 
 } // namespace hub_profile_tab_flow_test

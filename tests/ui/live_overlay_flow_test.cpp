@@ -8,6 +8,9 @@
 #include "platform/app_paths.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "services/live/live_hub_state.h"
+#include "services/live/live_war_tracker.h"
+#include "support/await_task.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
@@ -34,6 +37,7 @@ using testsupport::spinUntil;
 const QString kWarClan = QStringLiteral("#2PQ8");
 // The sample service's other clan in battle.
 const QString kSecondWarClan = QStringLiteral("#8V0YCVG8");
+const QDateTime kServiceAt(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
 
 class LiveOverlayFlowTest : public ServiceShellFixture {
 protected:
@@ -209,6 +213,90 @@ TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusBut
     settle();
     layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-focus.png")));
     controls->grab().save(QDir(pictures()).filePath(QStringLiteral("header-controls-focus.png")));
+}
+
+TEST_F(LiveOverlayFlowTest, ACardMadeInPreparationFollowsItsWarIntoBattleDayAndToItsEnd)
+{
+    // The service's clock stands two hours before the war clan's battle day.
+    testsupport::setLiveClock(kServiceAt);
+    std::optional<LiveWar> war = testsupport::await(session.repository->getLiveWar(kWarClan, true));
+    if (!war) {
+        testsupport::setLiveClock(kServiceAt.addSecs(12 * 3600));
+        war = testsupport::await(session.repository->getLiveWar(kWarClan, true));
+    }
+    ASSERT_TRUE(war && war->startTime && war->endTime);
+    const QDateTime start = *war->startTime;
+    const QDateTime end = *war->endTime;
+    // The app's clock keeps step with the service's.
+    const auto moveTo = [this](const QDateTime &at) {
+        testsupport::setLiveClock(at);
+        clock.set(at);
+    };
+    moveTo(start.addSecs(-2 * 3600));
+
+    session.clanTags->add(kWarClan, QStringLiteral("Sample"));
+    open(900, 700, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    HubProfileTab *t = clanTab();
+    ASSERT_NE(t, nullptr);
+    LiveHubState &hub = *t->state().liveHub();
+    const auto entryState = [&hub]() -> QString {
+        const QList<LiveEntry> entries = hub.board().entries();
+        QString out = QStringLiteral("board %1, scan %2:").arg(entries.size()).arg(
+            hub.scan().lastScan() ? int(hub.scan().lastScan()->size()) : -1);
+        for (const LiveEntry &e : entries)
+            out += QLatin1Char(' ') + e.tag + QLatin1Char('/') + e.war.state + QLatin1Char('/') + e.war.result;
+        return out;
+    };
+    ASSERT_TRUE(spinUntil([&] {
+        scheduler.runDue();
+        return hub.scan().lastScan() && !hub.board().entries().isEmpty() && hub.board().entries().first().war.isPreparation();
+    })) << entryState().toStdString();
+    state().openLive();
+    settle();
+    advanceAnimations(400);
+    settle();
+    ASSERT_NE(t->liveLayers()->content(), nullptr);
+    QPointer<LiveWarCard> card = t->liveLayers()->content()->findChild<LiveWarCard *>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->tracker().params().war.isPreparation());
+    EXPECT_FALSE(card->tracker().polling());
+    EXPECT_FALSE(card->tracker().watching());
+
+    // Battle day: the next scan's row reaches the card on screen, which polls and subscribes.
+    moveTo(start.addSecs(6 * 3600));
+    ASSERT_TRUE(spinUntil([&] {
+        if (!hub.scan().scanning())
+            hub.scan().scanLiveWars(true);
+        return !hub.board().entries().isEmpty() && hub.board().entries().first().war.isInWar();
+    })) << entryState().toStdString();
+    settle();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(t->liveLayers()->content()->findChild<LiveWarCard *>(), card.data()) << "the board kept the card";
+    EXPECT_TRUE(card->tracker().params().war.isInWar());
+    EXPECT_TRUE(card->tracker().polling());
+    EXPECT_TRUE(card->tracker().watching());
+    ASSERT_TRUE(spinUntil([&] {
+        return card && card->tracker().live() && card->tracker().live()->state.toLower() == QLatin1String("inwar");
+    }));
+    t->liveLayers()->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-prep-to-battle.png")));
+
+    // The end: the board learns the final state; the card, while it stands, stops.
+    const QString key = live_scan::liveKeyOf(hub.board().entries().first());
+    moveTo(end.addSecs(60));
+    ASSERT_TRUE(spinUntil([&] {
+        // A scan under way (the board's own) answers for the earlier time: scan again after it.
+        if (!hub.scan().scanning())
+            hub.scan().scanLiveWars(true);
+        scheduler.runDue();
+        const std::optional<LiveWar> known = hub.scan().boardWar(key);
+        return known && known->isEnded() && (!card || card->tracker().ended());
+    })) << entryState().toStdString();
+    if (card) {
+        EXPECT_FALSE(card->tracker().polling());
+        EXPECT_FALSE(card->tracker().watching());
+    }
 }
 
 } // namespace live_overlay_flow_test

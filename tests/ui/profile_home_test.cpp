@@ -2,8 +2,10 @@
 
 #include "core/l10n.h"
 #include "core/palette_flag.h"
+#include "core/time/clock.h"
 #include "data/models/live_war.h"
 #include "platform/memory_preferences_store.h"
+#include "services/live/live_card_rules.h"
 #include "state/filter_state.h"
 #include "ui/accounts/tag_copy_chip.h"
 #include "ui/band/band_card_row.h"
@@ -15,6 +17,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/hub/profile_home_model.h"
+#include "ui/live/war_countdown.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
@@ -411,6 +414,11 @@ TEST_F(ProfileHomeTest, TheCurrentWarCardInPreparationShowsThePillTextsAndOpensT
     auto *pill = host->findChild<StatusPill *>();
     ASSERT_NE(pill, nullptr);
     EXPECT_TRUE(pill->hasDot()) << "the live tone";
+    // The footer counts down to the war's end.
+    auto *countdown = host->findChild<WarCountdown *>(QStringLiteral("profile_current_countdown"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->shown(), live_card::countdownText(live.warLines[0].date, Clock::current().now(), std::nullopt));
+    EXPECT_TRUE(countdown->isVisible());
     clickAt(host->findChild<FoldingBandCard *>(), QPoint(30, 30));
     EXPECT_EQ(boards, QStringList{kClan});
     EXPECT_EQ(opened.size(), 1) << "the war detail was not opened again";

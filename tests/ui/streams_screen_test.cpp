@@ -4,6 +4,7 @@
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/shell/streams_screen.h"
+#include "ui/widgets/text_label.h"
 
 #include "support/overlay_window.h"
 
@@ -119,6 +120,14 @@ TEST_F(StreamsScreenTest, ScheduleGetsABottomInsetOfAtLeastSixteen)
     EXPECT_TRUE(area->isVisible());
     EXPECT_GT(area->height(), 0);
     EXPECT_LE(area->geometry().bottom(), page->body()->height() - 16);
+}
+
+TEST_F(StreamsScreenTest, ThePageShowsNoTextOfItsOwnBesideItsTitle)
+{
+    StreamsScreen *page = open(420);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->body()->findChildren<TextLabel *>().isEmpty());
+    EXPECT_TRUE(page->scheduleArea()->children().isEmpty());
 }
 
 TEST_F(StreamsScreenTest, IsTitledInTheLanguageInForce)

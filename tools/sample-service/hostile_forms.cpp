@@ -57,6 +57,31 @@ void junkTags(Json &v, int &turn)
     }
 }
 
+// Every array emptied (emptyLists), cut to its first element (firstOnly), or with every second
+// element a text in place of what it held (junkRecords).
+void reshapeArrays(Json &v, const QString &mangle)
+{
+    if (v.is_object()) {
+        for (auto &child : v)
+            reshapeArrays(child, mangle);
+        return;
+    }
+    if (!v.is_array())
+        return;
+    if (mangle == u"emptyLists") {
+        v = Json::array();
+        return;
+    }
+    if (mangle == u"firstOnly" && v.size() > 1)
+        v.erase(v.begin() + 1, v.end());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (mangle == u"junkRecords" && i % 2 == 1)
+            v[i] = "junk";
+        else
+            reshapeArrays(v[i], mangle);
+    }
+}
+
 QByteArray emptyOfKind(const Json &v)
 {
     if (v.is_object())
@@ -101,7 +126,9 @@ bool knownMangle(const QString &mangle)
 {
     static const QStringList kNames = {QStringLiteral("truncate"),         QStringLiteral("nulls"),
                                        QStringLiteral("numbersAsText"),    QStringLiteral("numbersAsObjects"),
-                                       QStringLiteral("duplicateKeys"),    QStringLiteral("junkTags")};
+                                       QStringLiteral("duplicateKeys"),    QStringLiteral("junkTags"),
+                                       QStringLiteral("emptyLists"),       QStringLiteral("firstOnly"),
+                                       QStringLiteral("junkRecords")};
     return kNames.contains(mangle);
 }
 
@@ -123,6 +150,8 @@ std::optional<QByteArray> mangled(const QString &mangle, const QByteArray &body)
     } else if (mangle == u"junkTags") {
         int turn = 0;
         junkTags(v, turn);
+    } else if (mangle == u"emptyLists" || mangle == u"firstOnly" || mangle == u"junkRecords") {
+        reshapeArrays(v, mangle);
     } else {
         QByteArray out;
         out.reserve(body.size() * 2);

@@ -17,6 +17,9 @@ namespace sample_service::hostile {
 //   "duplicateKeys"     every member sent twice, first as an empty value of its kind ({} [] null),
 //                       then as itself, so that only a reader where the last value wins sees the data
 //   "junkTags"          every text member whose name ends in "tag" or "Tag" as "#." or "../" in turn
+//   "emptyLists"        every array empty
+//   "firstOnly"         every array cut to its first element
+//   "junkRecords"       every second element of every array the text "junk"
 // Nullopt for an unknown name; a body that is not JSON passes through (but "truncate" still cuts it).
 std::optional<QByteArray> mangled(const QString &mangle, const QByteArray &body);
 bool knownMangle(const QString &mangle);

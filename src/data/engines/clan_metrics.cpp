@@ -196,6 +196,8 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
     qint64 possible = 0;
     AttackOutcomeSplit split;
     double destructionSum = 0, durationSum = 0, defenseStarSum = 0, defenseDestructionSum = 0;
+    // The attacks that weigh the averages, saturated as the total they are divided by.
+    qint64 weighed = 0;
     for (const RawRecord &record : records) {
         const RawRecord::Facts &f = record.facts();
         const WarResult result = warResultOf(f, nowMs);
@@ -209,8 +211,10 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
             made = saturating::add(made, a);
             m.stars = saturating::add(m.stars, line.stars);
             if (a >= 1) {
-                destructionSum += line.destruction * double(a);
-                durationSum += line.duration * double(a);
+                const qint64 weight = saturating::sub(saturating::add(weighed, a), weighed);
+                weighed = saturating::add(weighed, weight);
+                destructionSum += line.destruction * double(weight);
+                durationSum += line.duration * double(weight);
             }
             if (line.defended) {
                 ++m.defenses;

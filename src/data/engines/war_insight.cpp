@@ -204,7 +204,7 @@ namespace insight_forms {
 
 QString percent(double fraction)
 {
-    return percentValue(fraction * 100.0);
+    return Format::fractionPct(fraction);
 }
 
 QString percentValue(double value)

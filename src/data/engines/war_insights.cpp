@@ -540,7 +540,7 @@ void tripleNotes(Call &c)
                                              {{"side", c.nameOf(a.side)},
                                               {"k", num(k)},
                                               {"n", num(n)},
-                                              {"p", Format::intf(double(k) / double(n) * 100.0)}});
+                                              {"p", Format::fractionPct(double(k) / double(n))}});
         for (WarInsight &item : c.out) {
             const QStringList parts = item.key().split(QLatin1Char('|'));
             if (parts.size() >= 2 && parts[1] == a.key && takesNote(parts[0]))

@@ -55,12 +55,16 @@ bool inOrderWindow(const Sample &s, std::int64_t attacksUsed, std::int64_t total
 
 } // namespace
 
-Drawn Drawn::of(const Sample &s)
+std::int32_t to32(std::int64_t value)
 {
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    return Drawn{s.destruction, std::int32_t(std::clamp<std::int64_t>(s.stars, lo, hi)),
-                 std::int32_t(std::clamp<std::int64_t>(s.duration, lo, hi))};
+    return std::int32_t(std::clamp<std::int64_t>(value, lo, hi));
+}
+
+Drawn Drawn::of(const Sample &s)
+{
+    return Drawn{s.destruction, to32(s.stars), to32(s.duration)};
 }
 
 void Pool::reserve(std::size_t samples)
@@ -138,7 +142,8 @@ std::optional<Side> Side::of(std::span<const Member> side, std::span<const Membe
     for (std::size_t mi = 0; mi < side.size(); ++mi) {
         const Member &member = side[mi];
         for (const Attack &a : member.attacks) {
-            out.m_timeUsed += a.duration;
+            // Read as the samples are: whole seconds within 32 bits, so that no sum can overflow.
+            out.m_timeUsed += to32(a.duration);
             const int t = lastIndexOf(other, a.defenderKey);
             if (t < 0)
                 continue;

@@ -52,6 +52,10 @@ struct Sample {
     bool operator==(const Sample &) const = default;
 };
 
+// A count or a duration held to 32 bits, as the simulation reads both the samples' and the live
+// attacks' durations.
+std::int32_t to32(std::int64_t value);
+
 // What a simulated attack reads of a sample, in 16 bytes so that long histories stay in cache.
 struct Drawn {
     double destruction = 0;

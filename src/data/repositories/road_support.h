@@ -39,6 +39,14 @@ void requireObject(const json::Document &reply);
 bool isReplyFault(const std::exception_ptr &failure);
 void requireArray(const json::Document &reply);
 
+// What a full sync does with the stored history, given how many records its reply offered, how many
+// of them read, and how many are stored. A reply that offers none, or whose readable records are
+// fewer than half of those stored, stands for no history: the stored one stays and the sync fails.
+// One with records that do not read (junk among them) is merged into the stored history instead of
+// replacing it, so that no stored war is lost to the junk. Otherwise the reply replaces the history.
+enum class FullSync { replace, merge, refuse };
+FullSync fullSyncOf(size_t offered, size_t read, size_t stored);
+
 // True while `at` is less than `lifetimeMs` before the current clock's now.
 bool youngerThan(const QDateTime &at, qint64 lifetimeMs);
 

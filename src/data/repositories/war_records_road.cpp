@@ -153,7 +153,7 @@ size_t recordSlots(const json::Document &reply)
 // The reply's records, read on a worker when there are many. Fails with the unexpected-reply text
 // when the reply is not one of this endpoint, and when a full sync got records of which none reads:
 // such a reply must not replace the stored history.
-QCoro::Task<RawRecords> readReply(json::Document reply, bool clan, bool full)
+QCoro::Task<ReadRecords> readReply(json::Document reply, bool clan, bool full)
 {
     std::optional<ReadRecords> read;
     if (recordSlots(reply) > kInlineRecordReads) {
@@ -164,7 +164,23 @@ QCoro::Task<RawRecords> readReply(json::Document reply, bool clan, bool full)
     }
     if (!read || (full && read->offered > 0 && read->records.empty()))
         throw ApiException(unexpectedReplyMessage());
-    co_return std::move(read->records);
+    co_return std::move(*read);
+}
+
+// Whether a full sync's reply replaces the stored history (true), is merged into it (false), or is
+// refused (throws, the stored history stays).
+bool replacesStored(const ReadRecords &read, const std::optional<SharedRawRecords> &stored)
+{
+    const size_t held = stored && *stored ? (*stored)->size() : 0;
+    switch (road_support::fullSyncOf(read.offered, read.records.size(), held)) {
+    case road_support::FullSync::replace:
+        return true;
+    case road_support::FullSync::merge:
+        return false;
+    case road_support::FullSync::refuse:
+        break;
+    }
+    throw ApiException(unexpectedReplyMessage());
 }
 
 } // namespace
@@ -195,6 +211,15 @@ QString unexpectedReplyMessage()
 {
     return L10n::tr("Resposta inesperada do servidor.", "Unexpected response from the server.",
                     "Respuesta inesperada del servidor.");
+}
+
+FullSync fullSyncOf(size_t offered, size_t read, size_t stored)
+{
+    if (stored == 0)
+        return FullSync::replace;
+    if (offered == 0 || read * 2 < stored)
+        return FullSync::refuse;
+    return read < offered ? FullSync::merge : FullSync::replace;
 }
 
 bool isTextPage(const json::Document &reply)
@@ -377,11 +402,16 @@ QCoro::Task<RawRecords> WarRecordsRoad::doFetchClanWars(QString tag, DatePeriod 
         // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
         ApiClient::Query query{{QStringLiteral("from"), from}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        RawRecords records = co_await readReply(reply, true, full);
+        ReadRecords read = co_await readReply(reply, true, full);
+        bool replace = false;
+        if (full) {
+            const std::optional<SharedRawRecords> stored = co_await StatsCacheManager::getCachedClanWars(tag);
+            replace = replacesStored(read, stored);
+        }
         if (self)
             m_staleMarks.remove(tag);
         const SharedRawRecords saved =
-            co_await StatsCacheManager::mergeAndSaveClanWars(tag, std::move(records), period, full);
+            co_await StatsCacheManager::mergeAndSaveClanWars(tag, std::move(read.records), period, replace);
         merged = *saved;
     } catch (...) {
         failure = std::current_exception();
@@ -432,14 +462,19 @@ QCoro::Task<RawRecords> WarRecordsRoad::doFetchPlayerRecords(QString tag, DatePe
         // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
         ApiClient::Query query{{QStringLiteral("from"), from}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        const RawRecords replied = co_await readReply(reply, false, full);
+        const ReadRecords read = co_await readReply(reply, false, full);
+        bool replace = false;
+        if (full) {
+            const std::optional<SharedRawRecords> stored = co_await StatsCacheManager::getCachedPlayerRecords(tag);
+            replace = replacesStored(read, stored);
+        }
         if (self)
             m_staleMarks.remove(tag);
         // The service's records come last, so that they win over the same wars found in clans.
         RawRecords incoming = clanFound;
-        incoming.insert(incoming.end(), replied.begin(), replied.end());
+        incoming.insert(incoming.end(), read.records.begin(), read.records.end());
         const SharedRawRecords saved =
-            co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, std::move(incoming), period, full);
+            co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, std::move(incoming), period, replace);
         merged = *saved;
     } catch (...) {
         failure = std::current_exception();

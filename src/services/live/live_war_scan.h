@@ -88,6 +88,7 @@ public:
     // The last live war known per live key: written by the cards and by the scan for ended wars.
     std::optional<LiveWar> boardWar(const QString &liveKey) const;
     void setBoardWar(const QString &liveKey, const LiveWar &war);
+    const QHash<QString, LiveWar> &boardWars() const { return m_boardWars; }
     // Insight keys delivered per live key; they outlive the cards.
     QSet<QString> &seenInsightKeys(const QString &liveKey) { return m_seenInsightKeys[liveKey]; }
 

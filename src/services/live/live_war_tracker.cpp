@@ -109,10 +109,18 @@ void LiveWarTracker::start()
 void LiveWarTracker::setParams(LiveCardParams params)
 {
     const bool tagChanged = params.clanTag != m_params.clanTag;
+    const bool rowChanged = !(params.war == m_params.war) || params.clanName != m_params.clanName;
     m_params = std::move(params);
     if (tagChanged)
         stopWatch();
     syncPolling();
+    // The card lays itself out from the row (preparation, battle, its end time).
+    if (rowChanged)
+        emit changed();
+    // A row past battle day stops the polling: one last read brings the card the war's final state.
+    if (rowChanged && m_started && m_live && !ended() && !m_loading && !m_params.war.isInWar() &&
+        !m_params.war.isPreparation())
+        load(true);
 }
 
 void LiveWarTracker::setTickerEnabled(bool enabled)
@@ -269,8 +277,10 @@ QCoro::Task<void> LiveWarTracker::runLoad(QPointer<LiveWarTracker> self, bool fo
     auto current = std::make_shared<bool>(true);
     const Scheduler::Handle giveUp = Scheduler::current().schedule(kLoadTimeoutMs, [self, current] {
         *current = false;
-        if (self)
+        if (self) {
             self->setLoading(false);
+            self->stopIfGaveUp();
+        }
     });
     const std::optional<LiveWar> war = co_await readLive(self, force);
     Scheduler::current().cancel(giveUp);
@@ -293,9 +303,14 @@ QCoro::Task<void> LiveWarTracker::runLoad(QPointer<LiveWarTracker> self, bool fo
     if (!self)
         co_return;
     self->setLoading(false);
-    if (self->timeUp() && self->gaveUpWaiting()) {
-        self->leaveTicker();
-        self->m_polling = false;
+    self->stopIfGaveUp();
+}
+
+void LiveWarTracker::stopIfGaveUp()
+{
+    if (timeUp() && gaveUpWaiting()) {
+        leaveTicker();
+        m_polling = false;
     }
 }
 

@@ -147,6 +147,8 @@ private:
     void syncLineup();
     void onSecond();
     void onPush(const LiveWar &war);
+    // After a load, answered or timed out: polling stops once the war's end is 900 s past.
+    void stopIfGaveUp();
     // Takes a received war unless it is older than the current one or would undo its end; tells
     // whether it was taken.
     bool accept(const LiveWar &war);

@@ -151,6 +151,8 @@ class ScoreText : public QWidget {
 public:
     ScoreText(const QString &own, const QString &opponent, bool colored, qreal size, QWidget *parent = nullptr);
 
+    const QString &own() const { return m_own; }
+    const QString &opponent() const { return m_opponent; }
     QColor ownColor() const;
     QColor opponentColor() const;
     QSize sizeHint() const override;

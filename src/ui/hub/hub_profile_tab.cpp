@@ -3,6 +3,8 @@
 #include "data/repositories/stats_repository.h"
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "services/links/share_service.h"
+#include "services/live/live_hub_state.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
@@ -18,6 +20,22 @@
 #include <QVBoxLayout>
 
 #include <memory>
+
+namespace {
+
+// What the live board tracks, as the war rows and the current-war card read it.
+WarLiveView warLiveViewOf(const LiveHubState &hub)
+{
+    WarLiveView view;
+    view.wars = hub.scan().boardWars();
+    if (const std::optional<QList<LiveEntry>> &entries = hub.scan().lastScan()) {
+        for (const LiveEntry &e : *entries)
+            view.scan.append({e.tag, e.war});
+    }
+    return view;
+}
+
+} // namespace
 
 HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent,
                              HubProfileBody::ContentBuilder content, HubProfileBody::CompareHooks compare)
@@ -89,8 +107,17 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
             if (self && shellGuard)
                 WarRecapScreen::open(self, clanWar, name, tag, playerWar, &shellGuard->repository());
         });
+        // A pushed score or a new scan reaches the band cards at once, not on the next load.
+        connect(hub, &LiveHubState::liveTickChanged, this, &HubProfileTab::liveScoresChanged);
+        connect(&hub->scan(), &LiveWarScan::entriesChanged, this, &HubProfileTab::liveScoresChanged);
         m_state->startLive();
     }
+}
+
+void HubProfileTab::liveScoresChanged()
+{
+    for (ProfileContent *content : m_body->findChildren<ProfileContent *>())
+        content->liveScoresChanged();
 }
 
 HubProfileTab::~HubProfileTab()
@@ -157,6 +184,18 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
         };
         WarDetailScreen::show(self, line.playerWar, *repository, name, tag, std::move(options));
     };
+    env.share = [self, isClan = m_isClan, name = data.name, tag = data.tag] {
+        if (self)
+            ShareService::share(QPointer<QObject>(self.data()), isClan, name, tag);
+    };
+    if (LiveHubState *hub = m_state->liveHub()) {
+        QPointer<LiveHubState> live(hub);
+        env.wars.live = [live] { return live ? warLiveViewOf(*live) : WarLiveView{}; };
+        env.wars.openLiveWarOf = [live](const QString &clanTag) {
+            if (live)
+                live->openLiveWarOf(clanTag);
+        };
+    }
     env.staleNotice = [state]() -> QWidget * {
         if (!state || !state->staleSince())
             return nullptr;

@@ -41,6 +41,8 @@ protected:
 private:
     void syncActive();
     void syncScreenName();
+    // The live board's scores or scan changed: the band cards that show them are built again.
+    void liveScoresChanged();
     QWidget *profilePage(const HomeData &data, QWidget *parent);
 
     bool m_isClan;

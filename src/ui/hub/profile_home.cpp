@@ -19,6 +19,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/hub/metric_sheets.h"
 #include "ui/hub/profile_home_model.h"
+#include "ui/live/war_countdown.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/fit_column.h"
 #include "ui/widgets/glyph_icon.h"
@@ -51,6 +52,8 @@ const QString kInsightsIcon = QStringLiteral("insights_rounded");
 const QString kShieldIcon = QStringLiteral("shield_rounded");
 const QString kFireIcon = QStringLiteral("local_fire_department_rounded");
 const QString kHourglassIcon = QStringLiteral("hourglass_empty_rounded");
+const QString kTimerIcon = QStringLiteral("timer_rounded");
+constexpr qreal kCountdownSize = 12;
 const QString kHistoryIcon = QStringLiteral("history_rounded");
 
 using TextStyleFn = std::function<const TextStyle &()>;
@@ -418,23 +421,27 @@ QWidget *currentWarBandCard(const HomeData &data, const WarLine &line, const Pro
     } else {
         box->addWidget(fixedText(c.status, []() -> const TextStyle & { return AppText::lilita(Hub::info(), 32); }));
     }
-    // The footer: in war, the countdown to the war's end joins it once the live board exists.
-    const bool footerText = !c.inWar;
+    // The footer: in war the countdown to the war's end, otherwise "In preparation"; the link
+    // unless narrow.
     const bool footerLink = !narrow && !c.link.isEmpty();
-    if (footerText || footerLink) {
+    {
         box->addSpacing(12);
         auto *footer = new HairlineTop;
         footer->setObjectName(QStringLiteral("profile_current_footer"));
         auto *frow = new QHBoxLayout(footer);
         frow->setContentsMargins(0, 10, 0, 0);
         frow->setSpacing(6);
-        if (footerText) {
+        if (c.inWar) {
+            frow->addWidget(new GlyphIcon(kTimerIcon, 16, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
+            auto *countdown = new WarCountdown(line.date, kCountdownSize);
+            countdown->setObjectName(QStringLiteral("profile_current_countdown"));
+            frow->addWidget(countdown, 0, Qt::AlignVCenter);
+            frow->addStretch(1);
+        } else {
             frow->addWidget(new GlyphIcon(kHourglassIcon, 16, [] { return Hub::info(); }), 0, Qt::AlignVCenter);
             frow->addWidget(fixedText(L10n::tr("Em preparação", "In preparation", "En preparación"),
                                       []() -> const TextStyle & { return AppText::caption(Hub::textDim()); }),
                             1, Qt::AlignVCenter);
-        } else {
-            frow->addStretch(1);
         }
         if (footerLink) {
             auto *link = fixedText(c.link, []() -> const TextStyle & { return AppText::caption(Hub::accent(), true); });

@@ -6,9 +6,53 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace live_card_factory {
 
+namespace {
+
+LiveWarCard *makeWith(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, QWidget *parent,
+                      LiveWarTracker *&trackerOut);
+
+} // namespace
+
 LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, QWidget *parent)
+{
+    LiveWarTracker *tracker = nullptr;
+    return makeWith(spec, source, scale, parent, tracker);
+}
+
+LiveWarCard *makeFollowing(LiveHubState &hub, const LiveEntry &entry, const LiveCardOptions &options)
+{
+    LiveWarTracker *tracker = nullptr;
+    LiveWarCard *card = makeWith(hub.liveCardFor(entry, options), hub.source(), 1, nullptr, tracker);
+    // The views keep a card while its live key stays, whatever the war's state: each new row of the
+    // war (preparation to battle day to its end) reaches the card's tracker here.
+    QPointer<LiveHubState> guard(&hub);
+    auto last = std::make_shared<LiveEntry>(entry);
+    const QString key = live_scan::liveKeyOf(entry);
+    QObject::connect(&hub.board(), &LiveBoardState::changed, card, [guard, tracker, last, key, options] {
+        if (!guard)
+            return;
+        const QList<LiveEntry> entries = guard->board().entries();
+        for (const LiveEntry &e : entries) {
+            if (live_scan::liveKeyOf(e) != key)
+                continue;
+            if (!(e == *last)) {
+                *last = e;
+                tracker->setParams(guard->liveCardFor(e, options).params);
+            }
+            return;
+        }
+    });
+    return card;
+}
+
+namespace {
+
+LiveWarCard *makeWith(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, QWidget *parent,
+                      LiveWarTracker *&trackerOut)
 {
     // The tracker outlives every part of the card: it goes once the card is gone completely (a
     // child would go while the card's children do, with the card half destroyed).
@@ -29,8 +73,11 @@ LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale, 
     QObject::connect(card, &QObject::destroyed, [tracker] { delete tracker; });
     card->setProperty(kIdentityProperty, spec.identity);
     tracker->start();
+    trackerOut = tracker;
     return card;
 }
+
+} // namespace
 
 LiveCardOptions optionsFor(LiveCardMode mode)
 {
@@ -62,7 +109,7 @@ LiveCardFactory boardFactory(LiveHubState &hub)
     return [guard](const LiveEntry &entry, LiveCardMode mode) -> QWidget * {
         if (!guard)
             return nullptr;
-        return make(guard->liveCardFor(entry, optionsFor(mode)), guard->source());
+        return makeFollowing(*guard, entry, optionsFor(mode));
     };
 }
 

@@ -17,6 +17,9 @@ namespace live_card_factory {
 inline constexpr const char *kIdentityProperty = "liveCardIdentity";
 
 LiveWarCard *make(const LiveCardSpec &spec, LiveWarSource &source, qreal scale = 1, QWidget *parent = nullptr);
+// The hub's card for the entry in the options' form; while it stands, every change of the board
+// that brings a new row for its live key hands the card's tracker the new description.
+LiveWarCard *makeFollowing(LiveHubState &hub, const LiveEntry &entry, const LiveCardOptions &options);
 
 // The options the board's form of a card asks the factory for.
 LiveCardOptions optionsFor(LiveCardMode mode);

@@ -1,6 +1,7 @@
 #include "ui/live/live_overlay.h"
 
 #include "ui/design/animation.h"
+#include "ui/design/ui_events.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -35,11 +36,12 @@ qreal contentOpacity(qreal t, bool opening)
 
 // --- LiveOverlayTransition ---
 
-LiveOverlayTransition::LiveOverlayTransition(bool open, QColor scrimColor, Builder builder,
+LiveOverlayTransition::LiveOverlayTransition(bool open, ColorFn scrimColor, Builder builder,
                                              std::function<void(bool)> onCovered, QWidget *parent)
-    : QWidget(parent), m_scrimColor(scrimColor), m_builder(std::move(builder)), m_onCovered(std::move(onCovered)),
-      m_c(new AnimationController(kOpenMs, this)), m_open(open)
+    : QWidget(parent), m_scrimColor(std::move(scrimColor)), m_builder(std::move(builder)),
+      m_onCovered(std::move(onCovered)), m_c(new AnimationController(kOpenMs, this)), m_open(open)
 {
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
     m_c->setFollowsReducedMotion(false);
     m_c->setValue(open ? 1 : 0);
     connect(m_c, &AnimationController::valueChanged, this, &LiveOverlayTransition::onValue);
@@ -170,7 +172,7 @@ void LiveOverlayTransition::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setOpacity(a);
-    p.fillRect(rect(), m_scrimColor);
+    p.fillRect(rect(), m_scrimColor());
 }
 
 void LiveOverlayTransition::resizeEvent(QResizeEvent *event)

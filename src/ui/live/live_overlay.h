@@ -54,9 +54,11 @@ public:
     enum class Phase { closed, opening, open, closing };
 
     using Builder = std::function<QWidget *(QWidget *parent)>;
+    // The scrim's colour, read at every paint: it follows a change of theme at once.
+    using ColorFn = std::function<QColor()>;
 
     // open: live mode at creation (the overlay starts at rest there, without animation).
-    LiveOverlayTransition(bool open, QColor scrimColor, Builder builder, std::function<void(bool)> onCovered,
+    LiveOverlayTransition(bool open, ColorFn scrimColor, Builder builder, std::function<void(bool)> onCovered,
                           QWidget *parent = nullptr);
     ~LiveOverlayTransition() override;
 
@@ -82,7 +84,7 @@ private:
     void syncContent();
     void placeContent();
 
-    QColor m_scrimColor;
+    ColorFn m_scrimColor;
     Builder m_builder;
     std::function<void(bool)> m_onCovered;
     AnimationController *m_c;

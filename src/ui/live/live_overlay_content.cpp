@@ -278,7 +278,7 @@ LiveTabLayers::LiveTabLayers(LiveHubState &hub, HomeShellState &shell, QWidget *
 {
     QPointer<LiveTabLayers> self(this);
     m_overlay = new LiveOverlayTransition(
-        shell.liveMode(), Hub::bg(),
+        shell.liveMode(), [] { return Hub::bg(); },
         [self](QWidget *parent) -> QWidget * {
             if (!self)
                 return nullptr;

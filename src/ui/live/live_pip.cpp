@@ -77,7 +77,7 @@ void LivePipView::rebuild()
                 hub->onPipHeight(key, h);
         };
         options.pipScores = m_hub.scoresFor(others);
-        LiveWarCard *card = live_card_factory::make(m_hub.liveCardFor(e, options), m_hub.source());
+        LiveWarCard *card = live_card_factory::makeFollowing(m_hub, e, options);
         auto *report = new ReportSize(options.onPipHeight, kReportExtra, card);
         auto *r = new RevealOnShow(revealKey, report, shown, direction, this);
         r->show();

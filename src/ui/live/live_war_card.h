@@ -59,6 +59,7 @@ public:
     LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCardForm form, QWidget *parent = nullptr);
     ~LiveWarCard() override;
 
+    const LiveWarTracker &tracker() const { return m_tracker; }
     QSize sizeHint() const override;
     // The mosaic's factor of a compact card; the card is laid out again at its size divided by it.
     void setScale(qreal scale);

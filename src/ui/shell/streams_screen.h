@@ -1,8 +1,8 @@
 #pragma once
 
 // The streams page: a full page titled "Streams" whose content is at most kWideMaxWidth wide from a
-// window width of kWideFrom, else kNarrowMaxWidth. Its schedule area holds a card that says the
-// schedule is not available in this version, above a bottom inset of at least kMinBottomInset.
+// window width of kWideFrom, else kNarrowMaxWidth. Its schedule area fills the page above a bottom
+// inset of at least kMinBottomInset and draws nothing until the schedule screen takes it.
 //
 //   ┌ HubPage bar: back · "Transmissões" ──────────────────────────┐
 //   │ ┌ body (≤ maxWidth) ─────────────────────────────────────────┐ │

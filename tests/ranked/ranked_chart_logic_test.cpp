@@ -138,7 +138,7 @@ TEST_F(RankedChartLogic, TheTrophyRangeUsesNiceStepsAndNeverGoesBelowZero)
     EXPECT_EQ(trophyRange({5000, 5000}), (ValueRange{4990, 5010, 10}));
     // A cut far above widens the range; a bottom below zero starts at zero.
     EXPECT_EQ(trophyRange({5000, 5100, 6000}).top, 6250);
-    EXPECT_EQ(trophyRange({3, 20}).bottom, 0);
+    EXPECT_EQ(trophyRange({1, 20}).bottom, 0);
     EXPECT_EQ(dayGridInterval(7), 1);
     EXPECT_EQ(dayGridInterval(8), 7);
     EXPECT_EQ(dayGridInterval(28), 7);

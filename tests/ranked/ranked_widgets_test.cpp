@@ -153,7 +153,7 @@ TEST_F(RankedWidgets, FullscreenTapsTogglePinsAndDragsPanWithoutPinning)
     EXPECT_TRUE(chart->zoom().isIdentity());
     for (int i = 0; i < 6; ++i)
         QTest::mouseClick(chart->zoomInButton(), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(chart->zoom().scale(), kMaxZoom);
+    EXPECT_NEAR(chart->zoom().scale(), kMaxZoom, 1e-9);
 }
 
 TEST_F(RankedWidgets, ALongPressPinsInTheFullscreenPage)

@@ -161,8 +161,9 @@ ZoomTransform zoomBy(const ZoomTransform &t, double factor, double w, double h)
         return ZoomTransform{};
     const double r = next / s;
     ZoomTransform out;
-    out.sx = t.sx * r;
-    out.sy = t.sy * r;
+    // Equal axes (the buttons' own steps) land exactly on the clamped scale.
+    out.sx = t.sx == t.sy ? next : t.sx * r;
+    out.sy = t.sx == t.sy ? next : t.sy * r;
     out.tx = r * (t.tx - w / 2) + w / 2;
     out.ty = r * (t.ty - h / 2) + h / 2;
     return clampToView(out, next, w, h);

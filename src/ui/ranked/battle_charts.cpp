@@ -395,11 +395,17 @@ void ReadoutBarChart::paintContent(QPainter &p)
     }
     const int n = barCount();
     const qreal slot = plot.width() / n;
+    // Labels wider than a slot would run into each other: then only every stride-th bar is named.
+    qreal widest = 0;
+    for (int i = 0; i < n; ++i)
+        widest = std::max(widest, measureText(labels, bottomLabel(i)).width());
+    const int stride = std::max(1, int(std::ceil((widest + 4) / std::max(1.0, slot))));
     for (int i = 0; i < n; ++i) {
         const qreal cx = plot.left() + slot * (i + 0.5);
         paintBar(p, i, QRectF(cx - barWidth() / 2, plot.top(), barWidth(), plot.height()), unit);
-        drawText(p, QRectF(cx - slot / 2, plot.bottom() + 6, slot, kBottomLabels - 6), labels, bottomLabel(i),
-                 Qt::AlignHCenter | Qt::AlignTop);
+        if (i % stride == 0)
+            drawText(p, QRectF(cx - widest / 2 - 2, plot.bottom() + 6, widest + 4, kBottomLabels - 6), labels,
+                     bottomLabel(i), Qt::AlignHCenter | Qt::AlignTop, 1);
     }
     const qreal below = belowChart(&p, QRectF(0, plot.bottom() + kBottomLabels, width(), height()));
     const TextStyle &readoutStyle = m_readout ? Hub::body(12, Hub::text()) : Hub::body(12, Hub::textDim());

@@ -305,7 +305,6 @@ ExpandedChartBody::ExpandedChartBody(QWidget *chart, QList<QWidget *> details, Q
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     auto *box = new QVBoxLayout(column);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(8);
@@ -313,6 +312,8 @@ ExpandedChartBody::ExpandedChartBody(QWidget *chart, QList<QWidget *> details, Q
         box->addWidget(d);
     box->addStretch(1);
     scroll->setWidget(column);
+    // The page's background shows through (setWidget turns the fill on).
+    column->setAutoFillBackground(false);
     m_details = scroll;
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,7 +80,7 @@ protected:
         p.setBrush(faded(Hub::surfaceHi(), 0.92));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
         icons::paint(p, QRectF(rect()), m_icon, Hub::accent(), 20);
-        if (hasFocus()) {
+        if (hasFocus() && m_keyboardFocus) {
             p.setPen(QPen(Hub::accent(), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
@@ -91,8 +92,14 @@ protected:
             retranslate();
         QAbstractButton::changeEvent(e);
     }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(e);
+    }
 
 private:
+    bool m_keyboardFocus = false;
     QString m_icon;
     std::function<QString()> m_tip;
 };
@@ -240,7 +247,9 @@ void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &da
         const qreal x = l.map(d, 0).x();
         if (text.isEmpty() || x < l.plot.left() - 1 || x > l.plot.right() + 1)
             continue;
-        line(p, QRectF(x - 20, l.bottomBand.top() + kLabelGap, 40, kBottomBand - kLabelGap), axis, axis.color, text,
+        // The last label stays inside the chart.
+        const qreal cx = std::min(x, rect.right() - advance(axis, text) / 2 - 1);
+        line(p, QRectF(cx - 20, l.bottomBand.top() + kLabelGap, 40, kBottomBand - kLabelGap), axis, axis.color, text,
              Qt::AlignHCenter | Qt::AlignTop);
     }
     line(p, l.axisTitle, axis, axis.color, L10n::tr("Dia do ciclo", "Cycle day", "Día del ciclo"), Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "ui/ranked/battle_charts.h"
 #include "ui/ranked/rank_widgets.h"
 #include "ui/ranked/ranked_chart_logic.h"
+#include "ui/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/trophy_line_chart.h"
 

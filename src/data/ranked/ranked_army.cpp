@@ -4,26 +4,14 @@
 #include "core/saturating.h"
 #include "core/uri_component.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 
+// The scanner's helpers have internal linkage, so that they inline into the parse.
 namespace ranked_army_parse {
-
-// A decimal integer of ASCII digits only; none when empty, not all digits or beyond 64 bits.
-std::optional<qint64> digitsValue(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : text) {
-        const unsigned digit = unsigned(c.unicode()) - unsigned(u'0');
-        if (digit > 9)
-            return std::nullopt;
-        if (__builtin_mul_overflow(value, qint64(10), &value) || __builtin_add_overflow(value, qint64(digit), &value))
-            return std::nullopt;
-    }
-    return value;
-}
+namespace {
 
 bool isItemChar(QChar c)
 {
@@ -40,127 +28,173 @@ std::optional<QString> nameOf(const QString *name)
     return name ? std::optional<QString>(*name) : std::nullopt;
 }
 
-// One hero part: id, optionally "m" and digits, "p" and a pet id, "e" and an equipment id with
-// optionally "_" and a second one. A part that does not match in full, or whose numbers do not fit
-// in 64 bits, is skipped.
-std::optional<ParsedHero> heroPart(QStringView part, const ArmyCatalog &catalog)
-{
-    qsizetype pos = 0;
-    auto run = [&]() -> QStringView {
-        const qsizetype from = pos;
-        while (pos < part.size() && part[pos] >= u'0' && part[pos] <= u'9')
-            ++pos;
-        return part.mid(from, pos - from);
-    };
-    auto take = [&](char16_t c) {
-        if (pos < part.size() && part[pos] == c) {
-            ++pos;
+// A cursor over the content of one section.
+class Scan {
+public:
+    explicit Scan(QStringView text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+
+    bool done() const { return m_at == m_end; }
+    QChar peek() const { return *m_at; }
+    void skip() { ++m_at; }
+    bool take(char16_t c)
+    {
+        if (m_at != m_end && *m_at == c) {
+            ++m_at;
             return true;
         }
         return false;
-    };
-    const auto heroId = digitsValue(run());
-    if (!heroId)
-        return std::nullopt;
-    if (take(u'm') && run().isEmpty())
-        return std::nullopt;
-    std::optional<qint64> petId;
-    if (take(u'p')) {
-        petId = digitsValue(run());
-        if (!petId)
-            return std::nullopt;
     }
-    std::optional<qint64> eq1;
-    std::optional<qint64> eq2;
-    if (take(u'e')) {
-        eq1 = digitsValue(run());
-        if (!eq1)
-            return std::nullopt;
-        if (take(u'_')) {
-            eq2 = digitsValue(run());
-            if (!eq2)
-                return std::nullopt;
+    // Consumes a run of ASCII digits; whether there was one.
+    bool digits()
+    {
+        const QChar *from = m_at;
+        while (m_at != m_end && unsigned(m_at->unicode()) - unsigned(u'0') <= 9)
+            ++m_at;
+        return m_at != from;
+    }
+    // Consumes a run of ASCII digits and reads it; false when the run is empty or beyond 64 bits.
+    bool number(qint64 &out)
+    {
+        const QChar *from = m_at;
+        qint64 value = 0;
+        bool fits = true;
+        for (; m_at != m_end; ++m_at) {
+            const unsigned digit = unsigned(m_at->unicode()) - unsigned(u'0');
+            if (digit > 9)
+                break;
+            fits = fits && !__builtin_mul_overflow(value, qint64(10), &value) &&
+                   !__builtin_add_overflow(value, qint64(digit), &value);
+        }
+        out = value;
+        return m_at != from && fits;
+    }
+    // Moves past the next "-" (or to the end).
+    void skipPart()
+    {
+        while (m_at != m_end && *m_at != u'-')
+            ++m_at;
+    }
+
+private:
+    const QChar *m_at;
+    const QChar *m_end;
+};
+
+// One hero part: id, optionally "m" and digits, "p" and a pet id, "e" and an equipment id with
+// optionally "_" and a second one. A part that does not match in full, or whose numbers do not fit
+// in 64 bits, is skipped.
+void heroPart(QStringView part, const ArmyCatalog &catalog, QList<ParsedHero> &out)
+{
+    Scan scan(part);
+    qint64 heroId = 0;
+    if (!scan.number(heroId))
+        return;
+    if (scan.take(u'm') && !scan.digits())
+        return;
+    qint64 petId = -1;
+    if (scan.take(u'p') && !scan.number(petId))
+        return;
+    qint64 eq[2] = {0, 0};
+    int equipment = 0;
+    if (scan.take(u'e')) {
+        if (!scan.number(eq[0]))
+            return;
+        equipment = 1;
+        if (scan.take(u'_')) {
+            if (!scan.number(eq[1]))
+                return;
+            equipment = 2;
         }
     }
-    if (pos != part.size())
-        return std::nullopt;
+    if (!scan.done())
+        return;
 
-    ParsedHero hero;
-    hero.id = *heroId;
-    hero.name = nameOf(catalog.heroName(*heroId));
-    if (petId)
-        hero.pet = ParsedItem{*petId, nameOf(catalog.petName(*petId)), 1, 1};
-    if (eq1) {
-        hero.equipment.reserve(eq2 ? 2 : 1);
-        hero.equipment.append(ParsedItem{*eq1, nameOf(catalog.equipmentName(*eq1)), 1, 1});
-    }
-    if (eq2)
-        hero.equipment.append(ParsedItem{*eq2, nameOf(catalog.equipmentName(*eq2)), 1, 1});
-    return hero;
+    ParsedHero &hero = out.emplace_back();
+    hero.id = heroId;
+    hero.name = nameOf(catalog.heroName(heroId));
+    if (petId >= 0)
+        hero.pet = ParsedItem{petId, nameOf(catalog.petName(petId)), 1, 1};
+    if (equipment > 0)
+        hero.equipment.reserve(equipment);
+    for (int k = 0; k < equipment; ++k)
+        hero.equipment.append(ParsedItem{eq[k], nameOf(catalog.equipmentName(eq[k])), 1, 1});
 }
 
-// Calls fn with each part of text between "-" that is not empty.
-template <typename Fn>
-void forEachPart(QStringView text, Fn fn)
+// Room for one more unit per "-" of a section's content, so that a list grows once.
+template <typename List>
+void reserveParts(QStringView content, List &out)
 {
+    out.reserve(out.size() + 1 + content.count(u'-'));
+}
+
+// The heroes of a section's content: parts between "-", empty ones dropped.
+void addHeroes(QStringView content, const ArmyCatalog &catalog, QList<ParsedHero> &out)
+{
+    reserveParts(content, out);
     qsizetype from = 0;
-    for (qsizetype k = 0; k <= text.size(); ++k) {
-        if (k == text.size() || text[k] == u'-') {
+    for (qsizetype k = 0; k <= content.size(); ++k) {
+        if (k == content.size() || content[k] == u'-') {
             if (k > from)
-                fn(text.mid(from, k - from));
+                heroPart(content.mid(from, k - from), catalog, out);
             from = k + 1;
         }
     }
 }
 
+// The items of a section's content (digits, "x" and "-" only): parts between "-", empty ones
+// dropped; a part counts when it is exactly "count x id" with both numbers within 64 bits.
 void addItems(QStringView content, QList<ParsedItem> &out, bool troops, const ArmyCatalog &catalog)
 {
-    if (out.isEmpty())
-        out.reserve(4);
-    forEachPart(content, [&](QStringView part) {
-        qsizetype x = -1;
-        for (qsizetype k = 0; k < part.size(); ++k) {
-            if (part[k] == u'x') {
-                if (x >= 0)
-                    return; // more than two pieces
-                x = k;
-            }
+    reserveParts(content, out);
+    Scan scan(content);
+    while (!scan.done()) {
+        if (scan.take(u'-'))
+            continue;
+        qint64 count = 0;
+        qint64 id = 0;
+        const bool countRead = scan.number(count);
+        const bool idRead = scan.take(u'x') && scan.number(id);
+        if (!countRead || !idRead || !(scan.done() || scan.peek() == u'-')) {
+            scan.skipPart();
+            continue;
         }
-        if (x < 0)
-            return;
-        const auto count = digitsValue(part.left(x));
-        const auto id = digitsValue(part.mid(x + 1));
-        if (!count || !id)
-            return;
-        const ArmyCatalogUnit *row = troops ? catalog.troopRow(*id) : catalog.spellRow(*id);
-        ParsedItem item{*id, row ? std::optional<QString>(row->name) : std::nullopt, *count, *count};
+        const ArmyCatalogUnit *row = troops ? catalog.troopRow(id) : catalog.spellRow(id);
+        ParsedItem &item = out.emplace_back(ParsedItem{id, row ? std::optional<QString>(row->name) : std::nullopt, count, count});
         if (row && row->housingSpace > 0)
-            item.weight = saturating::mul(*count, row->housingSpace);
-        out.append(std::move(item));
-    });
-}
-
-QString joinIds(const QList<qint64> &ids, QLatin1Char sep)
-{
-    QString out;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (i)
-            out += sep;
-        out += QString::number(ids[i]);
+            item.weight = saturating::mul(count, row->housingSpace);
     }
-    return out;
 }
 
-QList<qint64> topTwoIds(const ParsedArmy &army)
+// Whether a goes before b in weight order: heavier first, ties by id ascending.
+bool heavier(const ParsedItem &a, const ParsedItem &b)
 {
-    const QList<ParsedItem> byWeight = army.troopsByWeight();
-    QList<qint64> ids;
-    for (qsizetype i = 0; i < byWeight.size() && i < 2; ++i)
-        ids.append(byWeight[i].id);
-    return ids;
+    if (a.weight != b.weight)
+        return a.weight > b.weight;
+    return a.id < b.id;
 }
 
-json::Ordered itemsJson(const QList<ParsedItem> &items)
+// The first two troops of the weight order (a stable sort's first two), without sorting a copy.
+struct TopTwo {
+    const ParsedItem *first = nullptr;
+    const ParsedItem *second = nullptr;
+};
+
+TopTwo topTwo(const QList<ParsedItem> &troops)
+{
+    TopTwo top;
+    for (const ParsedItem &item : troops) {
+        if (!top.first || heavier(item, *top.first)) {
+            top.second = top.first;
+            top.first = &item;
+        } else if (!top.second || heavier(item, *top.second)) {
+            top.second = &item;
+        }
+    }
+    return top;
+}
+
+template <typename Items>
+json::Ordered itemsJson(const Items &items)
 {
     json::Ordered out = json::Ordered::array();
     for (const ParsedItem &item : items)
@@ -168,18 +202,22 @@ json::Ordered itemsJson(const QList<ParsedItem> &items)
     return out;
 }
 
-QString itemsKey(QList<ParsedItem> items)
+QString itemsKey(const QList<ParsedItem> &items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ParsedItem &a, const ParsedItem &b) { return a.id < b.id; });
+    QVarLengthArray<const ParsedItem *, 8> sorted;
+    for (const ParsedItem &item : items)
+        sorted.append(&item);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ParsedItem *a, const ParsedItem *b) { return a->id < b->id; });
     QString out;
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
         if (i)
             out += QLatin1Char('-');
-        out += QString::number(items[i].count) + QLatin1Char('x') + QString::number(items[i].id);
+        out += QString::number(sorted[i]->count) + QLatin1Char('x') + QString::number(sorted[i]->id);
     }
     return out;
 }
 
+} // namespace
 } // namespace ranked_army_parse
 
 using namespace ranked_army_parse;
@@ -211,55 +249,69 @@ json::Ordered ParsedHero::toJson() const
 QList<ParsedItem> ParsedArmy::troopsByWeight() const
 {
     QList<ParsedItem> out = troops;
-    std::stable_sort(out.begin(), out.end(), [](const ParsedItem &a, const ParsedItem &b) {
-        if (a.weight != b.weight)
-            return a.weight > b.weight;
-        return a.id < b.id;
-    });
+    std::stable_sort(out.begin(), out.end(), heavier);
     return out;
 }
 
 QString ParsedArmy::label() const
 {
-    const QList<ParsedItem> byWeight = troopsByWeight();
-    if (byWeight.isEmpty())
+    const TopTwo top = topTwo(troops);
+    if (!top.first)
         return QStringLiteral("Sem tropas");
-    QString out = byWeight[0].display();
-    if (byWeight.size() > 1)
-        out += QStringLiteral(" + ") + byWeight[1].display();
+    QString out = top.first->display();
+    if (top.second)
+        out += QStringLiteral(" + ") + top.second->display();
     return out;
 }
 
 QString ParsedArmy::familyKey() const
 {
-    QList<qint64> ids = topTwoIds(*this);
-    std::sort(ids.begin(), ids.end());
-    return joinIds(ids, QLatin1Char('+'));
+    const TopTwo top = topTwo(troops);
+    if (!top.first)
+        return QString();
+    if (!top.second)
+        return QString::number(top.first->id);
+    const auto [low, high] = std::minmax(top.first->id, top.second->id);
+    return QString::number(low) + QLatin1Char('+') + QString::number(high);
 }
 
 QString ParsedArmy::styleKey() const
 {
-    return QStringLiteral("style:") + joinIds(topTwoIds(*this), QLatin1Char('+'));
+    const TopTwo top = topTwo(troops);
+    QString out = QStringLiteral("style:");
+    if (top.first)
+        out += QString::number(top.first->id);
+    if (top.second)
+        out += QLatin1Char('+') + QString::number(top.second->id);
+    return out;
 }
 
 QString ParsedArmy::compositionKey() const
 {
-    QList<ParsedHero> sorted = heroes;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ParsedHero &a, const ParsedHero &b) { return a.id < b.id; });
+    QVarLengthArray<const ParsedHero *, 4> sorted;
+    for (const ParsedHero &h : heroes)
+        sorted.append(&h);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ParsedHero *a, const ParsedHero *b) { return a->id < b->id; });
     QString out = QStringLiteral("h");
     for (qsizetype i = 0; i < sorted.size(); ++i) {
-        const ParsedHero &h = sorted[i];
+        const ParsedHero &h = *sorted[i];
         if (i)
             out += QLatin1Char('-');
         out += QString::number(h.id) + QLatin1Char('p');
         if (h.pet)
             out += QString::number(h.pet->id);
         out += QLatin1Char('e');
-        QList<qint64> eq;
-        for (const ParsedItem &e : h.equipment)
-            eq.append(e.id);
-        std::sort(eq.begin(), eq.end());
-        out += joinIds(eq, QLatin1Char('_'));
+        qint64 eq[2] = {0, 0};
+        const qsizetype n = std::min<qsizetype>(h.equipment.size(), 2);
+        for (qsizetype k = 0; k < n; ++k)
+            eq[k] = h.equipment[k].id;
+        if (n == 2 && eq[1] < eq[0])
+            std::swap(eq[0], eq[1]);
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k)
+                out += QLatin1Char('_');
+            out += QString::number(eq[k]);
+        }
     }
     out += QLatin1Char('u') + itemsKey(troops) + QLatin1Char('s') + itemsKey(spells);
     return out;
@@ -267,10 +319,10 @@ QString ParsedArmy::compositionKey() const
 
 std::optional<ParsedItem> ParsedArmy::mainTroop() const
 {
-    const QList<ParsedItem> byWeight = troopsByWeight();
-    if (byWeight.isEmpty())
+    const TopTwo top = topTwo(troops);
+    if (!top.first)
         return std::nullopt;
-    return byWeight.first();
+    return *top.first;
 }
 
 json::Ordered ParsedArmy::toJson() const
@@ -294,10 +346,13 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code)
 
 std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, const ArmyCatalog &catalog)
 {
-    if (!code || code->trimmed().isEmpty())
-        return std::nullopt;
+    std::optional<ParsedArmy> out;
+    if (!code)
+        return out;
     const QStringView text(*code);
-    ParsedArmy army;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
+        return out;
+    ParsedArmy &army = out.emplace();
     qsizetype pos = 0;
     while (pos < text.size()) {
         const QChar letter = text[pos];
@@ -309,12 +364,7 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
                 ++pos;
                 continue;
             }
-            if (army.heroes.isEmpty())
-                army.heroes.reserve(4);
-            forEachPart(text.mid(pos + 1, end - pos - 1), [&](QStringView part) {
-                if (auto hero = heroPart(part, catalog))
-                    army.heroes.append(std::move(*hero));
-            });
+            addHeroes(text.mid(pos + 1, end - pos - 1), catalog, army.heroes);
         } else if (letter == u'i' || letter == u'd' || letter == u'u' || letter == u's') {
             while (end < text.size() && isItemChar(text[end]))
                 ++end;
@@ -338,8 +388,8 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
         pos = end;
     }
     if (army.heroes.isEmpty() && army.troops.isEmpty() && army.spells.isEmpty())
-        return std::nullopt;
-    return army;
+        out.reset();
+    return out;
 }
 
 QString armyLink(const QString &code)

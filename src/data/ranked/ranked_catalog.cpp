@@ -3,6 +3,7 @@
 #include "core/json/json_read.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -91,7 +92,8 @@ const Row kTroops[] = {
     {167, "Meteor Golem", 40},    {177, "Meteor Golem", 40},     {188, "Sky Wagon", 1},
 };
 
-// A built-in table indexed by id, its names made once.
+// A built-in table indexed by id, its names made once. The names are raw text over characters the
+// table owns: copying one (every parsed unit carries its name) touches no reference count.
 class Table {
 public:
     template <size_t N>
@@ -101,8 +103,13 @@ public:
         for (const Row &r : rows)
             top = std::max(top, r.id);
         m_units.resize(size_t(top) + 1);
-        for (const Row &r : rows)
-            m_units[size_t(r.id)] = ArmyCatalogUnit{QString::fromLatin1(r.name), r.space};
+        m_text.reserve(N);
+        for (const Row &r : rows) {
+            const QString name = QString::fromLatin1(r.name);
+            auto &chars = m_text.emplace_back(std::make_unique<QChar[]>(size_t(name.size())));
+            std::copy(name.cbegin(), name.cend(), chars.get());
+            m_units[size_t(r.id)] = ArmyCatalogUnit{QString::fromRawData(chars.get(), name.size()), r.space};
+        }
     }
     const ArmyCatalogUnit *find(qint64 id) const
     {
@@ -112,6 +119,7 @@ public:
     }
 
 private:
+    std::vector<std::unique_ptr<QChar[]>> m_text;
     std::vector<std::optional<ArmyCatalogUnit>> m_units;
 };
 

@@ -13,3 +13,10 @@ inline QColor mixColors(const QColor &a, const QColor &b, qreal t)
         float(anim::lerp(a.redF(), b.redF(), t)), float(anim::lerp(a.greenF(), b.greenF(), t)),
         float(anim::lerp(a.blueF(), b.blueF(), t)), float(anim::lerp(a.alphaF(), b.alphaF(), t)));
 }
+
+// The colour at another opacity (0..1), its channels kept.
+inline QColor faded(QColor c, qreal alpha)
+{
+    c.setAlphaF(float(alpha));
+    return c;
+}

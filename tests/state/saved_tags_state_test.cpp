@@ -1,3 +1,4 @@
+#include "core/async/worker.h"
 #include "core/json/json_document.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <memory>
 #include <stdexcept>
@@ -54,7 +54,7 @@ void awaitFileWrites()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    worker::waitForDone();
 }
 
 class SavedTagsStateTest : public ::testing::Test {

@@ -164,6 +164,36 @@ TEST_F(SavedTagsStateTest, AddNormalizesMakesActiveAndNotifiesBeforeWriting)
     EXPECT_EQ(persistedActive(kPlayerKey), QStringLiteral("#2PP00"));
 }
 
+TEST_F(SavedTagsStateTest, ABatchNotifiesAndWritesOnceAtTheEndOfTheOutermostCall)
+{
+    const int writesBefore = prefs.writeCount();
+    players.batch([&] {
+        players.add(QStringLiteral("#AAA1"));
+        players.batch([&] { players.add(QStringLiteral("#AAA2")); });
+        players.select(QStringLiteral("#AAA1"));
+        EXPECT_EQ(playerNotices, 0);
+    });
+    EXPECT_EQ(playerNotices, 1);
+    settle();
+    EXPECT_EQ(persistedList(kPlayerKey).size(), 2);
+    EXPECT_EQ(persistedActive(kPlayerKey), QStringLiteral("#AAA1"));
+    // One list and one active tag, then the probe of settle().
+    EXPECT_EQ(prefs.writeCount() - writesBefore, 3);
+
+    // Nothing changed: nothing heard. A throw still lets the change made before it out.
+    players.batch([] {});
+    EXPECT_EQ(playerNotices, 1);
+    EXPECT_THROW(players.batch([&] {
+        players.add(QStringLiteral("#AAA3"));
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(playerNotices, 2);
+    players.add(QStringLiteral("#AAA4"));
+    EXPECT_EQ(playerNotices, 3);
+    settle();
+}
+
 TEST_F(SavedTagsStateTest, AddOfAKnownTagUpdatesOnlyWhatWasGivenAndNeverHides)
 {
     players.add(QStringLiteral("#AAA1"), QStringLiteral("Ana"), 14, QStringLiteral("Clan A"));

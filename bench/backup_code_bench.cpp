@@ -1,7 +1,7 @@
 // Hostile backup codes: a gzip bomb (64 MiB of zeros in about 64 KiB) and a 100 MB paste are
 // refused with the format error; the time of each refusal and the peak resident size above the
 // state before it. Then a large real code (50 clans, 500 players): the time of its decoding (a
-// worker's) and of writing it into empty stores (the event loop's).
+// worker's) and of writing it into empty stores (the event loop's, at most 16 ms).
 
 #include "bench_support.h"
 #include "platform/memory_preferences_store.h"
@@ -102,16 +102,23 @@ void BM_BackupLargeCodeDecode(benchmark::State &state)
 }
 BENCHMARK(BM_BackupLargeCodeDecode)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// On the event loop, with a listener on each store that reads its shown list as a screen does.
 void BM_BackupLargeCodeApply(benchmark::State &state)
 {
     const BackupPayload payload = TagsBackupService::decodeBackup(backupLargeCode());
     int players = 0;
+    qint64 notices = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             MemoryPreferencesStore prefs;
             SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
             SavedTagsState playerStore(prefs, SavedTagsState::kPlayerStorageKey);
+            for (SavedTagsState *store : {&clans, &playerStore})
+                QObject::connect(store, &SavedTagsState::changed, [store, &notices] {
+                    ++notices;
+                    benchmark::DoNotOptimize(store->visible());
+                });
             state.ResumeTiming();
             players = TagsBackupService::applyBackup(clans, playerStore, payload).players;
             state.PauseTiming();
@@ -120,6 +127,8 @@ void BM_BackupLargeCodeApply(benchmark::State &state)
     }
     if (players != 500)
         state.SkipWithError("the stores refused players");
+    state.counters["notices_per_apply"] = double(notices) / double(std::max<qint64>(state.iterations(), 1));
+    state.counters["target_ms"] = 16;
 }
 BENCHMARK(BM_BackupLargeCodeApply)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -187,14 +187,28 @@ QDateTime endOf(const QDateTime &now, int i, int count, int spanDays)
 
 } // namespace
 
+namespace {
+
+// "#", the lead character, then n in base 14 over the game's tag alphabet, six characters.
+QString gameTag(QChar lead, int n)
+{
+    static const char kAlphabet[] = "0289PYLQGRJCUV";
+    QString tag = QStringLiteral("#") + lead;
+    for (int i = 0; i < 6; ++i, n /= 14)
+        tag.append(QLatin1Char(kAlphabet[n % 14]));
+    return tag;
+}
+
+} // namespace
+
 QString clanTag(int clan)
 {
-    return QStringLiteral("#C%1").arg(clan);
+    return gameTag(QLatin1Char('C'), clan);
 }
 
 QString playerTag(int player)
 {
-    return QStringLiteral("#P%1").arg(player);
+    return gameTag(QLatin1Char('P'), player);
 }
 
 std::vector<std::string> clanWarTexts(int count, int clan, const QDateTime &now, int spanDays)

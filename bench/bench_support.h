@@ -53,7 +53,8 @@ std::vector<std::string> clanWarTexts(int count, int clan, const QDateTime &now,
 RawRecords playerRecords(int count, int player, const QDateTime &now, int spanDays = 60);
 // A war-list reply {"ended":{"wars":[...]}} of at least `minBytes` bytes; `wars` gets their count.
 std::string warListBody(std::size_t minBytes, const QDateTime &now, int *wars = nullptr);
-// A clan tag of the generator.
+// The generator's tags: distinct for distinct numbers, of the game's alphabet and length, so that
+// the stores and the merge of several clans take them as real tags.
 QString clanTag(int clan);
 QString playerTag(int player);
 

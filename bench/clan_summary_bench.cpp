@@ -306,7 +306,7 @@ void BM_DecodeWarListRatioToFloor(benchmark::State &state)
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
     state.counters["ratio_to_floor"] = floorNs > 0 ? oursNs / floorNs : 0;
-    state.counters["target_ratio"] = 2;
+    state.counters["target_ratio"] = 1.5;
 }
 BENCHMARK(BM_DecodeWarListRatioToFloor)
     ->Arg(64 << 10)

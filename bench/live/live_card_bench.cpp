@@ -5,6 +5,7 @@
 
 #include "support/fake_live_source.h"
 
+#include "core/async/worker.h"
 #include "core/json/json_document.h"
 #include "core/json/json_write.h"
 #include "core/time/iso8601.h"
@@ -21,6 +22,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,9 +100,14 @@ AttackHistory liveBenchHistory(int size, int samples)
     return h;
 }
 
-void BM_PushThroughCard(benchmark::State &state)
+// `busy` jobs of the application hold its workers meanwhile (a live timeline, a summary): one
+// worker stays free for the prediction of each push.
+void pushThroughCard(benchmark::State &state, int busy)
 {
     const int size = int(state.range(0));
+    QSemaphore release;
+    for (int i = 0; i < busy; ++i)
+        worker::post([&release] { release.acquire(); });
     const QDateTime at = QDateTime::currentDateTime();
     // Two snapshots two attacks apart, pushed in turn.
     const std::string snapshots[2] = {warJson(size, size + size / 5, at), warJson(size, size + size / 5 + 2, at)};
@@ -144,8 +154,25 @@ void BM_PushThroughCard(benchmark::State &state)
         state.SkipWithError("no win chance");
     state.counters["predictions_per_push"] = double(predictions) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["target_ms"] = 8;
+    release.release(busy);
+    worker::waitForDone();
 }
-BENCHMARK(BM_PushThroughCard)->ArgName("members")->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_PushThroughCard(benchmark::State &state)
+{
+    pushThroughCard(state, 0);
+}
+// Fixed iterations: each waits, untimed, for its prediction to land.
+BENCHMARK(BM_PushThroughCard)->ArgName("members")->Arg(5)->Arg(50)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The same while every other worker of the application runs a long job: Qt's painting splits large
+// fills over Qt's own pool and waits for them, so the card stays as fast only while the
+// application's jobs keep off that pool.
+void BM_PushThroughCardWhileJobsRun(benchmark::State &state)
+{
+    pushThroughCard(state, std::max(0, worker::pool().maxThreadCount() - 1));
+}
+BENCHMARK(BM_PushThroughCardWhileJobsRun)->ArgName("members")->Arg(50)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The stages alone, to see where a push spends its time.
 void BM_PushStage(benchmark::State &state)

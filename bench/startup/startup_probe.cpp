@@ -1,7 +1,8 @@
 // The other half of the start-up benchmark: "prepare" fills the app folder (under XDG_DATA_HOME,
-// where the app looks) with saved tags and cached wars; "empty" shows an empty 1280 × 720 window
-// and prints, like the app under VELLORAN_STARTUP_REPORT, the monotonic time at the end of its
-// first frame and the resident memory after 2 s of idling.
+// where the app looks) with 3 saved clans, 2 saved players and their cached wars, and fails when
+// saving refuses one; "empty" shows an empty 1280 × 720 window and prints, like the app under
+// VELLORAN_STARTUP_REPORT, the monotonic time at the end of its first frame and the resident
+// memory after 2 s of idling.
 #include "bench_support.h"
 #include "data/cache/stats_cache.h"
 #include "data/models/date_period.h"
@@ -56,7 +57,8 @@ private:
     bool m_seen = false;
 };
 
-QCoro::Task<void> prepare()
+// Whether the stores took every tag: a profile that saving refused would time an empty start.
+QCoro::Task<bool> prepare()
 {
     SavedTagsState clans(SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
     SavedTagsState players(SavedTagsState::kPlayerStorageKey);
@@ -70,7 +72,7 @@ QCoro::Task<void> prepare()
         co_await StatsCacheManager::mergeAndSaveClanWars(tag, bench_support::clanWars(300, i, now),
                                                          DatePeriod::currentMonth(), true);
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 2; ++i) {
         const QString tag = bench_support::playerTag(i);
         players.add(tag, QStringLiteral("Player %1").arg(i));
         co_await StatsCacheManager::mergeAndSavePlayerRecords(
@@ -82,6 +84,7 @@ QCoro::Task<void> prepare()
     settle.setSingleShot(true);
     settle.start(300);
     co_await settle;
+    co_return clans.items().size() == 3 && players.items().size() == 2;
 }
 
 } // namespace
@@ -108,8 +111,10 @@ int main(int argc, char **argv)
     PreferencesStore::setInstance(prefs.get());
     // The closure outlives its coroutine: it is a local of main.
     auto run = []() -> QCoro::Task<void> {
-        co_await prepare();
-        QCoreApplication::quit();
+        const bool saved = co_await prepare();
+        if (!saved)
+            std::fprintf(stderr, "the saved profile was refused\n");
+        QCoreApplication::exit(saved ? 0 : 1);
     };
     auto task = run();
     const int code = app.exec();

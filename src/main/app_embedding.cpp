@@ -2,6 +2,7 @@
 // application's view inside their window.
 
 #include "core/app_arguments.h"
+#include "core/async/worker.h"
 #include "main/app_start.h"
 #include "main/loop_gap_report.h"
 #include "main/plugin_registry.h"
@@ -17,7 +18,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -132,7 +132,7 @@ void settlePendingWork()
     // A write takes a few turns: queued, run on a worker, completed back on the loop.
     for (int round = 0; round < 6; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThreadPool::globalInstance()->waitForDone(500);
+        worker::waitForDone(500);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -353,18 +353,23 @@ BackupRestoreCounts TagsBackupService::applyBackup(SavedTagsState &clans, SavedT
                                                    const BackupPayload &payload)
 {
     BackupRestoreCounts counts;
-    counts.clans = backup_code::addEntries(clans, payload.clans);
-    if (payload.salvaged && counts.clans == 0)
-        throw BackupFormatError();
-    if (payload.activeClan)
-        backup_code::selectIfSaved(clans, *payload.activeClan);
-    // Like clans, players count only when the store accepted them.
-    counts.players = backup_code::addEntries(players, payload.players);
-    if (payload.activePlayer)
-        backup_code::selectIfSaved(players, *payload.activePlayer);
-    if (payload.clanFavorites)
-        clans.restoreFavorites(*payload.clanFavorites);
-    if (payload.playerFavorites)
-        players.restoreFavorites(*payload.playerFavorites);
+    // Each store notifies and saves once: a save writes the whole list, and listeners rebuild.
+    clans.batch([&] {
+        players.batch([&] {
+            counts.clans = backup_code::addEntries(clans, payload.clans);
+            if (payload.salvaged && counts.clans == 0)
+                throw BackupFormatError();
+            if (payload.activeClan)
+                backup_code::selectIfSaved(clans, *payload.activeClan);
+            // Like clans, players count only when the store accepted them.
+            counts.players = backup_code::addEntries(players, payload.players);
+            if (payload.activePlayer)
+                backup_code::selectIfSaved(players, *payload.activePlayer);
+            if (payload.clanFavorites)
+                clans.restoreFavorites(*payload.clanFavorites);
+            if (payload.playerFavorites)
+                players.restoreFavorites(*payload.playerFavorites);
+        });
+    });
     return counts;
 }

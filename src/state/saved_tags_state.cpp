@@ -374,8 +374,33 @@ bool SavedTagsState::close()
     return true;
 }
 
+void SavedTagsState::batch(const std::function<void()> &changes)
+{
+    if (m_holding) {
+        changes();
+        return;
+    }
+    m_holding = true;
+    const auto release = [this] {
+        m_holding = false;
+        if (std::exchange(m_held, false))
+            commit();
+    };
+    try {
+        changes();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
 void SavedTagsState::commit()
 {
+    if (m_holding) {
+        m_held = true;
+        return;
+    }
     AtExit saveAfter([this] { save(); });
     emit changed();
 }

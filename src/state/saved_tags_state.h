@@ -123,6 +123,10 @@ public:
     // predicate, and hidden otherwise; then the marks are cleared, the store saves and notifies.
     void sortLegacy(const std::function<bool(const TagItem &)> &predicate);
 
+    // Runs `changes` with notifying and saving held back, then notifies and saves once if anything
+    // changed (also when `changes` throws). Nested calls hold back until the outermost ends.
+    void batch(const std::function<void()> &changes);
+
     // Stops every later write; always true.
     bool close();
 
@@ -153,4 +157,6 @@ private:
     bool m_automatic = false;
     bool m_closed = false;
     bool m_loadFailed = false;
+    bool m_holding = false;
+    bool m_held = false;
 };

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace async_test {
 
@@ -82,6 +86,39 @@ TEST(Worker, RunsOffTheEventLoopWithTheCallersLanguage)
     L10n::setLang(QStringLiteral("pt"));
     EXPECT_NE(thread, QThread::currentThread());
     EXPECT_EQ(text, QStringLiteral("es100000"));
+}
+
+// Qt's painting waits on the event loop's thread for jobs it puts on Qt's global pool: the
+// application's jobs never take a thread there, however many of them run.
+TEST(Worker, RunsOnTheApplicationsPoolAndLeavesQtsGlobalPoolFree)
+{
+    QThreadPool &pool = worker::pool();
+    EXPECT_NE(&pool, QThreadPool::globalInstance());
+    EXPECT_GE(pool.maxThreadCount(), 1);
+    EXPECT_LT(pool.maxThreadCount(), std::max(2, QThread::idealThreadCount()));
+
+    // Every thread of the pool held, and one job more queued behind them.
+    const int threads = pool.maxThreadCount();
+    QSemaphore held, gate;
+    std::vector<QCoro::Task<QThread *>> jobs;
+    const auto job = [&held, &gate] {
+        held.release();
+        gate.acquire();
+        return QThread::currentThread();
+    };
+    for (int i = 0; i <= threads; ++i)
+        jobs.push_back(worker::run(job));
+    held.acquire(threads);
+    EXPECT_EQ(pool.activeThreadCount(), threads);
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    // A job of Qt's pool starts at once meanwhile.
+    QSemaphore ran;
+    QThreadPool::globalInstance()->start([&ran] { ran.release(); });
+    EXPECT_TRUE(ran.tryAcquire(1, 5000));
+    gate.release(threads + 1);
+    for (QCoro::Task<QThread *> &running : jobs)
+        EXPECT_NE(testsupport::await(std::move(running)), QThread::currentThread());
+    EXPECT_TRUE(worker::waitForDone(5000));
 }
 
 TEST(Worker, PassesExceptionsToTheAwaitingCoroutine)

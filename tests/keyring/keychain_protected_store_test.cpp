@@ -2,6 +2,7 @@
 // D-Bus session, once with a gnome-keyring daemon and once with nothing serving secrets.
 
 #include "core/app_config.h"
+#include "core/async/worker.h"
 #include "core/json/json_document.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
@@ -20,7 +21,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 namespace keychain_protected_store_test {
 
@@ -190,7 +190,7 @@ TEST_F(KeychainWithSecretService, AValidationFromTheAccountsSheetKeepsTheProofIn
     // The preferences file, once written, and every plain file of the session hold neither.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    worker::waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(readFile(path).contains(tag.toUtf8()));
     EXPECT_FALSE(anyFileHolds(folder.path(), token.toUtf8()));

@@ -452,6 +452,34 @@ TEST_F(TagsBackupServiceTest, APayloadInflatingToExactlyTheCapIsReadAndItsDecodi
     EXPECT_EQ(TagsBackupService::importBackup(otherClans, otherPlayers, code), (BackupRestoreCounts{1, 1}));
 }
 
+// Each entry used to notify and rewrite its whole list: hundreds of rebuilds of every screen.
+TEST_F(TagsBackupServiceTest, ALargeRestoreNotifiesAndWritesEachStoreOnce)
+{
+    MemoryPreferencesStore fromPrefs;
+    SavedTagsState fromClans(fromPrefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
+    SavedTagsState fromPlayers(fromPrefs, SavedTagsState::kPlayerStorageKey);
+    for (int i = 0; i < 40; ++i)
+        fromClans.add(QStringLiteral("#CLAN%1").arg(i, 3, 10, QLatin1Char('0')));
+    for (int i = 0; i < 300; ++i)
+        fromPlayers.add(QStringLiteral("#PLAY%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("P"), 12);
+    fromClans.toggleFavorite(QStringLiteral("#CLAN007"));
+    fromPlayers.toggleFavorite(QStringLiteral("#PLAY123"));
+    const QString code = TagsBackupService::exportBackup(fromClans, fromPlayers);
+
+    int clanNotices = 0;
+    int playerNotices = 0;
+    QObject::connect(&clans, &SavedTagsState::changed, [&] { ++clanNotices; });
+    QObject::connect(&players, &SavedTagsState::changed, [&] { ++playerNotices; });
+    const int writesBefore = prefs.writeCount();
+    EXPECT_EQ(import(code), (BackupRestoreCounts{40, 300}));
+    EXPECT_EQ(clanNotices, 1);
+    EXPECT_EQ(playerNotices, 1);
+    // A list and an active tag for each store.
+    EXPECT_EQ(prefs.writeCount() - writesBefore, 4);
+    EXPECT_EQ(tagsOf(clans.favorites()), QStringList{QStringLiteral("#CLAN007")});
+    EXPECT_EQ(players.items().size(), 300);
+}
+
 TEST_F(TagsBackupServiceTest, PatternFoundRecordsThatNoStoreAcceptsAreAFormatErrorOnApply)
 {
     // Not JSON, so the records are found by pattern; a tag too short is refused by the store.

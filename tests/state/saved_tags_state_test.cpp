@@ -1,3 +1,4 @@
+#include "core/async/worker.h"
 #include "core/json/json_document.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <memory>
 #include <stdexcept>
@@ -54,7 +54,7 @@ void awaitFileWrites()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    worker::waitForDone();
 }
 
 class SavedTagsStateTest : public ::testing::Test {
@@ -162,6 +162,36 @@ TEST_F(SavedTagsStateTest, AddNormalizesMakesActiveAndNotifiesBeforeWriting)
     EXPECT_EQ(persistedList(kPlayerKey),
               QStringList{R"({"tag":"#2PP00","name":"Ana","thLevel":14,"clanName":"Clan A","shown":true})"});
     EXPECT_EQ(persistedActive(kPlayerKey), QStringLiteral("#2PP00"));
+}
+
+TEST_F(SavedTagsStateTest, ABatchNotifiesAndWritesOnceAtTheEndOfTheOutermostCall)
+{
+    const int writesBefore = prefs.writeCount();
+    players.batch([&] {
+        players.add(QStringLiteral("#AAA1"));
+        players.batch([&] { players.add(QStringLiteral("#AAA2")); });
+        players.select(QStringLiteral("#AAA1"));
+        EXPECT_EQ(playerNotices, 0);
+    });
+    EXPECT_EQ(playerNotices, 1);
+    settle();
+    EXPECT_EQ(persistedList(kPlayerKey).size(), 2);
+    EXPECT_EQ(persistedActive(kPlayerKey), QStringLiteral("#AAA1"));
+    // One list and one active tag, then the probe of settle().
+    EXPECT_EQ(prefs.writeCount() - writesBefore, 3);
+
+    // Nothing changed: nothing heard. A throw still lets the change made before it out.
+    players.batch([] {});
+    EXPECT_EQ(playerNotices, 1);
+    EXPECT_THROW(players.batch([&] {
+        players.add(QStringLiteral("#AAA3"));
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(playerNotices, 2);
+    players.add(QStringLiteral("#AAA4"));
+    EXPECT_EQ(playerNotices, 3);
+    settle();
 }
 
 TEST_F(SavedTagsStateTest, AddOfAKnownTagUpdatesOnlyWhatWasGivenAndNeverHides)

@@ -2,6 +2,7 @@
 // in-game token, taps Validate and sees the tag listed; the token goes nowhere but the one request.
 
 #include "core/app_config.h"
+#include "core/async/worker.h"
 #include "core/l10n.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -221,7 +221,7 @@ TEST_F(VerifiedAccountsSheetTest, ASuccessStoresTheProofInTheSecretStoreAndTheTo
     // The file store writes on pool threads: let every write land.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    worker::waitForDone();
     QCoreApplication::processEvents();
     ASSERT_TRUE(QFile::exists(dataDir.filePath(QStringLiteral("preferences.json"))));
     EXPECT_FALSE(anyFileHolds(dataDir.path(), token.toUtf8()));

@@ -1,3 +1,4 @@
+#include "core/async/worker.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "platform/memory_preferences_store.h"
@@ -294,7 +295,7 @@ TEST_F(BackupRestoreModalTest, ASheetClosedWhileTheCodeIsReadLeavesTheStoresAlon
     BackupRestoreModalState *state = sheet()->state();
     state->setCode(code);
     // Every worker is held, so the code is still being read when the sheet closes.
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = &worker::pool();
     const int workers = pool->maxThreadCount();
     QSemaphore held;
     QSemaphore gate;

@@ -4,6 +4,11 @@
 // caller's language code first, since texts built there read its own copy. Exceptions thrown by the
 // function reach the awaiting coroutine.
 //
+// Every background job of the application runs on its own pool (pool() below), never on Qt's
+// global pool: Qt's raster painting and image scaling split large fills over the global pool and
+// wait for them on the event loop's thread, so a long job there would stall a repaint until it
+// ended.
+//
 // The job must be a named function object: GCC 12 copies a lambda written inside a co_await
 // operand bit for bit and destroys it twice, so run() refuses temporaries at compile time:
 //     auto job = [bytes] { return decode(bytes); };
@@ -16,11 +21,25 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
+class QThreadPool;
+
 namespace worker {
+
+// The application's pool: one thread fewer than the machine has cores (at least one), so that the
+// event loop's thread keeps a core while every worker is busy.
+QThreadPool &pool();
+
+// Waits until the pool has no job left, at most `msecs` (-1: no limit); whether it is idle. For
+// the end of a session and for tests; never on the event loop while screens are up.
+bool waitForDone(int msecs = -1);
+
+// Starts a job whose result nobody awaits (freeing large values, writes that report nothing).
+void post(std::function<void()> job);
 
 namespace detail {
 struct Unit {};
@@ -35,7 +54,7 @@ auto run(const F &fn) -> QCoro::Task<std::invoke_result_t<F>>
     using Outcome = std::variant<std::exception_ptr, Stored>;
     const QString lang = L10n::lang();
     // Bound first, for the same reason as above.
-    auto future = QtConcurrent::run([lang, fn = F(fn)]() mutable -> Outcome {
+    auto future = QtConcurrent::run(&pool(), [lang, fn = F(fn)]() mutable -> Outcome {
         L10n::setLang(lang);
         try {
             if constexpr (std::is_void_v<R>) {

@@ -12,7 +12,6 @@
 #include "platform/app_paths.h"
 
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -306,7 +305,7 @@ void releaseOffLoop(SharedRawRecords list)
 {
     if (!list || list->empty())
         return;
-    (void)QtConcurrent::run([held = std::move(list)]() mutable { held.reset(); });
+    worker::post([held = std::move(list)]() mutable { held.reset(); });
 }
 
 QCoro::Task<SharedRawRecords> mergeAndSave(QString key, RawRecords incoming, bool replace, bool clan)

@@ -232,13 +232,14 @@ std::optional<qint64> instantOf(const json::Value &v)
 {
     if (!v)
         return std::nullopt;
-    // The text form is read, so a number such as 20260305 is a date in the basic form.
-    const QString text =
-        v->is_string() ? json::toQString(v->get_string().value_unsafe()) : json::textForm(*v);
-    const auto t = iso8601::parse(text);
-    if (!t)
+    // The text form is read, so a number such as 20260305 is a date in the basic form. A string is
+    // read in place; a text with its zone needs no time-zone database.
+    const std::optional<qint64> micros = v->is_string() ? iso8601::parseMicros(v->get_string().value_unsafe())
+                                                        : iso8601::parseMicros(json::textForm(*v));
+    if (!micros)
         return std::nullopt;
-    return t->toMSecsSinceEpoch();
+    // Rounded down, as the millisecond of the parsed time is.
+    return *micros / 1000 - (*micros % 1000 < 0 ? 1 : 0);
 }
 
 RawWarState stateOf(const json::Value &v)

@@ -3,21 +3,21 @@
 // pieces, and the remembered choices.
 
 #include "core/json/json_document.h"
+#include "core/l10n.h"
 #include "data/ranked/ranked_overview.h"
-#include "support/fixture_files.h"
 #include "platform/memory_preferences_store.h"
 #include "state/ranked_prefs.h"
+#include "support/fixture_files.h"
+#include "ui/capture/card_maximize_button.h"
+#include "ui/capture/chart_capture.h"
 #include "ui/design/animation.h"
+#include "ui/design/hub.h"
 #include "ui/design/motion.h"
-#include "ui/hub/card_maximize_button.h"
 #include "ui/ranked/army_change_list.h"
 #include "ui/ranked/battle_charts.h"
 #include "ui/ranked/rank_widgets.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/trophy_line_chart.h"
-#include "ui/capture/chart_capture.h"
-#include "ui/design/hub.h"
-#include "core/l10n.h"
 
 #include <gtest/gtest.h>
 

@@ -540,7 +540,8 @@ void tripleNotes(Call &c)
                                              {{"side", c.nameOf(a.side)},
                                               {"k", num(k)},
                                               {"n", num(n)},
-                                              {"p", Format::fractionPct(double(k) / double(n))}});
+                                              // The texts write their own "%".
+                                              {"p", Format::fractionPct(double(k) / double(n)).chopped(1)}});
         for (WarInsight &item : c.out) {
             const QStringList parts = item.key().split(QLatin1Char('|'));
             if (parts.size() >= 2 && parts[1] == a.key && takesNote(parts[0]))

@@ -1,10 +1,10 @@
 #include "ui/league/league_views.h"
 
+#include "ui/components/hub_widgets.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
 #include "ui/design/ui_events.h"
-#include "ui/hub/hub_widgets.h"
 #include "ui/league/league_texts.h"
 #include "ui/widgets/network_image.h"
 

@@ -1,12 +1,12 @@
 #include "ui/ranked/ranked_shared.h"
 
 #include "core/l10n.h"
+#include "ui/capture/card_maximize_button.h"
 #include "ui/capture/chart_capture.h"
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
-#include "ui/hub/card_maximize_button.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
 #include "ui/widgets/text_label.h"

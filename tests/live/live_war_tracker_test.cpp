@@ -312,6 +312,9 @@ TEST_F(LiveWarTrackerTest, PollingStops900SecondsAfterTheEndOfBattleAlsoWhenNoLo
     scheduler.advance(600 * 1000);
     EXPECT_EQ(source.heldLive.size(), reads);
     EXPECT_FALSE(tracker->loading());
+    // The reads given up on end, so that nothing waits past the test.
+    for (auto &reply : source.heldLive)
+        reply.fail();
 }
 
 TEST_F(LiveWarTrackerTest, NothingRunsWhileHiddenMinimisedOrWithTickersOff)

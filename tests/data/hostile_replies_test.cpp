@@ -289,13 +289,24 @@ TEST_F(HostileRepliesTest, AnAllNullRefreshKeepsTheHistoryForLaterSyncs)
 {
     testsupport::addScenario({{"mangle", "nulls"}, {"path", "/api/clans/%232PQ8/wars"}, {"count", 3}});
     EXPECT_EQ(forcedClan(), goodClan);
+    // An hour on, the records that leave the cache's keep window in that hour are pruned; every
+    // other one stays.
+    const qint64 cutoff =
+        clock.now().addSecs(3600).toMSecsSinceEpoch() - StatsCacheManager::kKeepWindowSecs * 1000;
+    size_t keeps = 0;
+    for (const RawRecord &record : **StatsCacheManager::getMemoryClanWars(kClan)) {
+        const auto &f = record.facts();
+        const std::optional<qint64> date =
+            f.hasEnd ? std::optional(f.endMs) : f.hasTimestamp ? std::optional(f.timestampMs) : std::nullopt;
+        keeps += !date || *date > cutoff;
+    }
     testsupport::resetService();
     clock.advance(3600LL * 1000);
     StatsCacheManager::resetForTesting();
     await(StatsCacheManager::init());
     const ClanSummary later = await(repo.getClanSummary(kClan, month));
     EXPECT_EQ(later.recentWars.size(), goodClan.recentWars.size());
-    EXPECT_EQ(clanRecordCount(), storedWars);
+    EXPECT_EQ(clanRecordCount(), keeps);
 }
 
 // A forced refresh (a full sync) whose reply offers no record, far fewer readable ones than are

@@ -7,9 +7,9 @@
 //   full      "02:07:05", each part at least two digits ("100:00:00")
 
 #include "ui/design/text_style.h"
+#include "ui/widgets/ticking_text.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 #include <functional>
 
@@ -19,29 +19,21 @@ qint64 remainingSecs(const QDateTime &until, const QDateTime &now);
 QString text(qint64 remainingSecs, bool compact);
 } // namespace countdown
 
-class Countdown : public QWidget {
+class Countdown : public TickingText {
     Q_OBJECT
 
 public:
     using StyleFn = std::function<const TextStyle &()>;
 
     Countdown(QDateTime until, StyleFn style, bool compact, QWidget *parent = nullptr);
-    ~Countdown() override;
 
-    QString text() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QString text() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    TextStyle style() const override { return m_style(); }
 
 private:
-    void tick();
-
     QDateTime m_until;
     StyleFn m_style;
     bool m_compact;
-    QString m_shown;
 };

@@ -196,6 +196,14 @@ void LiveWarTracker::setLoading(bool loading)
     emit loadingChanged(loading);
 }
 
+void LiveWarTracker::setOffline(bool offline)
+{
+    if (offline == m_offline)
+        return;
+    m_offline = offline;
+    emit changed();
+}
+
 // --- The cycle ---
 
 void LiveWarTracker::syncPolling()
@@ -251,13 +259,17 @@ QCoro::Task<std::optional<LiveWar>> LiveWarTracker::readLive(QPointer<LiveWarTra
     auto alive = std::make_shared<bool>(true);
     const Scheduler::Handle limit = Scheduler::current().schedule(kLoadTimeoutMs, [alive] { *alive = false; });
     std::optional<LiveWar> war;
+    bool failed = false;
     try {
         LiveWarSource &source = self->m_source;
         war = co_await source.liveWar(self->m_params.clanTag, force);
     } catch (...) {
         war.reset();
+        failed = true;
     }
     Scheduler::current().cancel(limit);
+    if (self)
+        self->setOffline(failed || !*alive);
     if (!*alive)
         co_return std::nullopt;
     co_return war;
@@ -278,6 +290,7 @@ QCoro::Task<void> LiveWarTracker::runLoad(QPointer<LiveWarTracker> self, bool fo
     const Scheduler::Handle giveUp = Scheduler::current().schedule(kLoadTimeoutMs, [self, current] {
         *current = false;
         if (self) {
+            self->setOffline(true);
             self->setLoading(false);
             self->stopIfGaveUp();
         }

@@ -100,6 +100,8 @@ public:
     const LiveWarPtr &live() const { return m_live; }
     int countdown() const { return m_countdown; }
     bool loading() const { return m_loading; }
+    // The latest read failed or timed out: the card shows its last known figures as offline.
+    bool offline() const { return m_offline; }
     bool polling() const { return m_polling; }
     bool watching() const { return bool(m_unwatch); }
     bool hasLineupTimer() const { return m_lineupTimer != 0; }
@@ -157,6 +159,7 @@ private:
     void stopWatch();
     void setCountdown(int seconds);
     void setLoading(bool loading);
+    void setOffline(bool offline);
     void leaveTicker();
 
     void ensureHistory();
@@ -180,6 +183,7 @@ private:
     int m_countdown = 30;
     QDateTime m_nextRefreshAt;
     bool m_loading = false;
+    bool m_offline = false;
     bool m_endedReported = false;
     std::function<void()> m_unwatch;
     QString m_watchedTag;

@@ -9,11 +9,15 @@
 #include "services/live/live_war_tracker.h"
 #include "services/live/war_pair_stats.h"
 #include "state/app_settings_state.h"
+#include "support/await_task.h"
 #include "support/fake_live_source.h"
 #include "support/paint_recorder.h"
 #include "ui/design/animation.h"
+#include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
+#include "ui/design/live_card_style.h"
 #include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
 #include "ui/live/live_war_card.h"
 #include "ui/widgets/themed_tooltip.h"
 
@@ -23,6 +27,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QHelpEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -427,6 +432,130 @@ TEST_F(LiveWarCardTest, StarCountsGlideToANewValueRepaintingOnlyTheirSide)
     EXPECT_EQ(fresh.shownStars(), std::make_pair(11.0, 5.0));
 }
 
+// A paint only runs what the last layout recorded: a push lays the card out once, every frame of
+// the star glide lays it out once, and paints, whole or of one region, lay out nothing.
+TEST_F(LiveWarCardTest, PaintsLayNothingOutAndEachChangeLaysTheCardOutOnce)
+{
+    chances = {0.61};
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    QWidget window;
+    window.resize(460, 700);
+    auto *card = new LiveWarCard(t, source, LiveCardForm{}, &window);
+    card->resize(440, card->heightForWidth(440));
+    window.show();
+    QApplication::processEvents();
+
+    quint64 passes = card->layoutPasses();
+    for (int i = 0; i < 3; ++i) {
+        card->repaint();
+        card->repaint(card->regionRect(LiveWarCard::Region::countdown).toAlignedRect());
+        (void)card->grab();
+    }
+    EXPECT_EQ(card->layoutPasses(), passes) << "paints lay nothing out";
+
+    LiveWar more = cardWar("inWar", kStart.addSecs(30));
+    more.clan.stars = 11;
+    more.clan.members[3].attacks = {cardHit(3, 100, 100)};
+    QSignalSpy changes(&t, &LiveWarTracker::changed);
+    QSignalSpy countdowns(&t, &LiveWarTracker::countdownChanged);
+    ASSERT_TRUE(source.push("#2PPY", more));
+    QApplication::processEvents();
+    // One layout for each change the tracker reports, and one when the push restarts the read
+    // indicator's countdown.
+    ASSERT_GE(changes.size(), 1);
+    EXPECT_EQ(card->layoutPasses(), passes + quint64(changes.size() + countdowns.size()));
+    EXPECT_LE(changes.size() + countdowns.size(), 3);
+    passes = card->layoutPasses();
+    for (int frame = 1; frame <= 3; ++frame) {
+        AnimationDriver::advanceForTesting(50);
+        QApplication::processEvents();
+        EXPECT_EQ(card->layoutPasses(), passes + frame) << "one layout per frame of the glide";
+    }
+    passes = card->layoutPasses();
+    card->repaint();
+    EXPECT_EQ(card->layoutPasses(), passes);
+
+    // A theme change lays the card out again: its colours are the new palette's at once.
+    AppPalette::setPaintOverride(&AppPalette::dark());
+    emit UiEvents::instance().paletteChanged();
+    EXPECT_EQ(card->layoutPasses(), passes + 1);
+    const QImage dark = card->grab().toImage();
+    AppPalette::setPaintOverride(&AppPalette::light());
+    emit UiEvents::instance().paletteChanged();
+    const QImage light = card->grab().toImage();
+    AppPalette::setPaintOverride(nullptr);
+    const QPoint inside(card->width() / 2, card->height() - 6);
+    EXPECT_NE(dark.pixelColor(inside * dark.devicePixelRatio()), light.pixelColor(inside * light.devicePixelRatio()));
+}
+
+// A read that fails keeps the last live figures on the card and says the card is offline; a war
+// never read live shows no destruction of its own (the row's is not the war's figure).
+TEST_F(LiveWarCardTest, WithTheServiceDownTheCardKeepsItsLastFiguresAndShowsItIsOffline)
+{
+    L10n::setLang("en");
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(3 * 3600)), cardWar("inWar", kStart));
+    LiveWarCard card(t, source, LiveCardForm{});
+    card.resize(440, card.heightForWidth(440));
+    QApplication::processEvents();
+    const QRectF stale = card.regionRect(LiveWarCard::Region::stale);
+    const QImage online = card.grab().toImage();
+    EXPECT_FALSE(t.offline());
+
+    source.liveAnswer = [](const QString &, bool) -> std::optional<LiveWar> { throw std::runtime_error("down"); };
+    testsupport::await(t.load(true));
+    QApplication::processEvents();
+    EXPECT_TRUE(t.offline());
+    ASSERT_NE(t.live(), nullptr);
+    EXPECT_EQ(card.shownStars(), std::make_pair(8.0, 5.0)) << "the last known stars stay";
+    const QImage offline = card.grab().toImage();
+    save(card, "offline");
+    // The stale line now holds the offline sign, in the warning colour; the sides are unchanged.
+    const QRect sign = card.regionRect(LiveWarCard::Region::stale).toAlignedRect();
+    ASSERT_FALSE(sign.isEmpty());
+    EXPECT_GE(sign.height(), int(stale.height()));
+    const auto hasColour = [](const QImage &image, const QRect &box, const QColor &c) {
+        const qreal dpr = image.devicePixelRatio();
+        for (int y = int(box.top() * dpr); y < int(box.bottom() * dpr); ++y)
+            for (int x = int(box.left() * dpr); x < int(box.right() * dpr); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (std::abs(p.red() - c.red()) < 12 && std::abs(p.green() - c.green()) < 12 &&
+                    std::abs(p.blue() - c.blue()) < 12)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasColour(offline, sign, Hub::warn()));
+    EXPECT_FALSE(hasColour(online, sign, Hub::warn()));
+    const QRect clan = card.regionRect(LiveWarCard::Region::clanNumbers).toAlignedRect();
+    const qreal dpr = offline.devicePixelRatio();
+    const QRect px(QPoint(int(clan.left() * dpr), int(clan.top() * dpr)), clan.size() * dpr);
+    EXPECT_EQ(offline.copy(px), online.copy(px));
+
+    // Back online: the sign goes.
+    source.liveAnswer = [](const QString &, bool) { return std::optional<LiveWar>(cardWar("inWar", kStart.addSecs(60))); };
+    testsupport::await(t.load(true));
+    QApplication::processEvents();
+    EXPECT_FALSE(t.offline());
+    EXPECT_FALSE(hasColour(card.grab().toImage(), card.regionRect(LiveWarCard::Region::stale).toAlignedRect(),
+                           Hub::warn()));
+
+    // Never read live: stars from the row, no destruction of 0 %.
+    source.liveAnswer = [](const QString &, bool) -> std::optional<LiveWar> { throw std::runtime_error("down"); };
+    RecentClanWar row = cardRow("inWar", kStart.addSecs(3 * 3600));
+    row.stars = 4;
+    LiveWarTracker &blind = tracker(row, std::nullopt);
+    testsupport::await(blind.load(true));
+    LiveWarCard unread(blind, source, LiveCardForm{});
+    unread.resize(440, unread.heightForWidth(440));
+    QApplication::processEvents();
+    EXPECT_TRUE(blind.offline());
+    EXPECT_EQ(unread.shownStars().first, 4.0);
+    const QRectF numbers = unread.regionRect(LiveWarCard::Region::clanNumbers);
+    const qreal starLine = measureText(Hub::title(LiveCardStyle::standard().starText), QStringLiteral("4")).height() + 2;
+    EXPECT_LE(numbers.height(), starLine + 0.5) << "only the star count: no destruction line";
+    save(unread, "offline_unread");
+}
+
 // The compare strip's row change: the new row fades in sliding up while the text goes, over 350 ms,
 // repainting only the strip; every 7 s the next row comes in the same way.
 TEST_F(LiveWarCardTest, TheCompareStripFadesAndSlidesBetweenRowsRepaintingOnlyItself)
@@ -519,6 +648,25 @@ TEST_F(LiveWarCardTest, LongNamesOnACompactSquareTakeTwoLinesOfOneHeight)
     // The star rows of both sides stand at the same height below the names.
     EXPECT_EQ(square.regionRect(LiveWarCard::Region::clanNumbers).top(),
               square.regionRect(LiveWarCard::Region::opponentNumbers).top());
+}
+
+// A one-line name of a compact square fits its side whole down to 10 px: Hub's titles start at 12,
+// so a fitted size under 12 must not come back as a 12-px title that the paint then elides.
+TEST(LiveWarCardNames, AOneLineNameFitsItsSideWholeDownToTenPixels)
+{
+    const struct {
+        const char *name;
+        qreal width;
+    } cases[] = {{"Storm", 60}, {"Storm", 34}, {"Tempestade", 70}, {"Lobos do Norte", 80}, {"Lobos", 200}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const qreal size = LiveWarCard::fitNameFontSize(name, c.width);
+        const TextStyle style = LiveWarCard::fittedNameStyle(name, c.width, Hub::text());
+        EXPECT_LE(style.size, size + 0.01) << c.name << " " << c.width;
+        EXPECT_GT(style.size, std::min(size, 12.0) - 1) << c.name << " " << c.width;
+        if (size > 10)
+            EXPECT_LE(measureText(style, name).width(), c.width + 1) << c.name << " " << c.width << ": whole";
+    }
 }
 
 // Rows = whole (body height − (kept height + half the fixed name height) − 18) / 44, the kept

@@ -9,11 +9,13 @@
 #include "services/live/war_pair_stats.h"
 #include "ui/components/sword_icons.h"
 #include "ui/design/animation.h"
+#include "ui/design/app_text.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/live_card_style.h"
 #include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
 #include "ui/live/live_headline.h"
 #include "ui/live/match_centre.h"
 #include "ui/widgets/themed_tooltip.h"
@@ -27,6 +29,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -42,18 +45,6 @@ QColor withAlpha(QColor c, qreal alpha)
 {
     c.setAlphaF(float(c.alphaF() * alpha));
     return c;
-}
-
-// Paints text when a painter is given; gives its size either way.
-QSizeF cardText(QPainter *p, const QPointF &at, qreal width, const TextStyle &style, const QString &text,
-                Qt::Alignment align, int maxLines = 1)
-{
-    const QSizeF size = measureText(style, text, width, maxLines);
-    if (p) {
-        QRectF r(at, QSizeF(width, size.height()));
-        drawText(*p, r, style, text, align | Qt::AlignTop, maxLines);
-    }
-    return size;
 }
 
 } // namespace
@@ -75,7 +66,10 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
                     m_matchCentre->update(m_matchCentre->hitRect(MatchCentre::Hit::compare).toAlignedRect().adjusted(-1, -1, 1, 1));
             });
     const auto sideNumbers = [this](Region region) {
-        const auto changed = [this, region] { updateRegion(region); };
+        const auto changed = [this, region] {
+            if (!m_syncingNumbers)
+                glideRegion(region);
+        };
         return std::make_unique<SideNumbers>(
             SideNumbers{AnimatedNumber(this, changed), AnimatedNumber(this, changed), AnimatedNumber(this, changed)});
     };
@@ -91,9 +85,12 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
     });
     connect(&m_tracker, &LiveWarTracker::pulse, this, [this] { m_pulse->forward(anim::Curve::linear, 0.0); });
     connect(&m_tracker, &LiveWarTracker::countdownChanged, this, [this] {
-        updateRegion(Region::indicator);
-        updateRegion(Region::stale);
+        relayoutRegions(1u << int(Region::indicator) | 1u << int(Region::stale));
     });
+    // Colours, texts and their sizes are read by the layout.
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { relayout(); });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { relayout(); });
+    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] { relayout(); });
     if (m_form.compact) {
         setMinimumSize(1, 1);
     } else {
@@ -137,6 +134,17 @@ qreal LiveWarCard::fitNameFontSize(const QString &name, qreal width)
     if (m <= width || m <= 0)
         return 15;
     return std::max(15 * width / m, 10.0);
+}
+
+TextStyle LiveWarCard::fittedNameStyle(const QString &name, qreal width, const QColor &colour)
+{
+    const qreal size = fitNameFontSize(name, width);
+    if (size >= 12)
+        return Hub::title(size, colour);
+    // Hub's titles start at 12: a smaller fit gets a style of its own, in whole pixels so that the
+    // font is never wider than the fit.
+    return TextStyle::make(fonts::kNunito, std::max<qreal>(10, std::floor(size)), 800, colour, 0,
+                           AppText::textScale());
 }
 
 std::optional<qreal> LiveWarCard::compactNameHeight(const QString &meta, const QString &clanName,
@@ -205,7 +213,7 @@ QSize LiveWarCard::sizeHint() const
 
 int LiveWarCard::heightForWidth(int width) const
 {
-    return int(std::ceil(run(nullptr, width, 0, false).height));
+    return int(std::ceil(run(width, 0, false, false).height));
 }
 
 void LiveWarCard::setScale(qreal scale)
@@ -242,15 +250,61 @@ void LiveWarCard::placeChildren()
     }
 }
 
+void LiveWarCard::layoutNow()
+{
+    const qreal k = scale();
+    m_layout = run(width() / k, height() / k, false, true);
+    placeChildren();
+}
+
 void LiveWarCard::relayout()
 {
+    m_syncingNumbers = true;
     syncNumbers();
-    const qreal k = scale();
-    m_layout = run(nullptr, width() / k, height() / k, false);
-    placeChildren();
+    m_syncingNumbers = false;
+    m_pendingRegions = 0; // this layout covers them
+    layoutNow();
     if (!m_form.compact)
         updateGeometry();
     update();
+}
+
+void LiveWarCard::relayoutRegion(Region region)
+{
+    relayoutRegions(1u << int(region));
+}
+
+void LiveWarCard::relayoutRegions(unsigned regions)
+{
+    QRectF before[kRegionCount];
+    for (int i = 0; i < kRegionCount; ++i)
+        if (regions & (1u << i))
+            before[i] = regionRect(Region(i));
+    layoutNow();
+    for (int i = 0; i < kRegionCount; ++i) {
+        if (!(regions & (1u << i)))
+            continue;
+        if (!before[i].isEmpty())
+            update(before[i].toAlignedRect().adjusted(-1, -1, 1, 1));
+        updateRegion(Region(i));
+    }
+}
+
+void LiveWarCard::glideRegion(Region region)
+{
+    // The three gliding numbers of a frame are laid out together, once.
+    m_pendingRegions |= 1u << int(region);
+    if (m_regionsQueued)
+        return;
+    m_regionsQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_regionsQueued = false;
+            if (const unsigned pending = std::exchange(m_pendingRegions, 0u))
+                relayoutRegions(pending);
+        },
+        Qt::QueuedConnection);
 }
 
 void LiveWarCard::resizeEvent(QResizeEvent *event)
@@ -273,7 +327,7 @@ void LiveWarCard::hideEvent(QHideEvent *event)
 
 void LiveWarCard::onSecond()
 {
-    updateRegion(Region::countdown);
+    relayoutRegion(Region::countdown);
 }
 
 void LiveWarCard::scheduleEnd()
@@ -404,7 +458,8 @@ void LiveWarCard::paintEvent(QPaintEvent *)
     p.scale(k, k);
     const qreal w = width() / k;
     const qreal h = height() / k;
-    m_layout = run(&p, w, h, false);
+    for (const Painter &paint : m_layout.painters)
+        paint(p);
     // The pulse glow: three flashes over the animation, nothing while it stands still.
     const qreal t = m_pulse->value();
     const qreal a = m_pulse->isAnimating() ? std::abs(std::sin(3 * M_PI * t)) : 0.0;
@@ -428,7 +483,7 @@ QImage LiveWarCard::capture(qreal devicePixelRatio) const
     const qreal k = scale();
     // A maximised card is not held to the window: its match centre shows in full.
     const QSize size = m_form.maximized && !m_form.compact
-                           ? QSize(width(), int(std::ceil(run(nullptr, width(), 0, true).height)))
+                           ? QSize(width(), int(std::ceil(run(width(), 0, true, false).height)))
                            : this->size();
     QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -437,7 +492,8 @@ QImage LiveWarCard::capture(qreal devicePixelRatio) const
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(k, k);
-    run(&p, size.width() / k, size.height() / k, true);
+    for (const Painter &paint : run(size.width() / k, size.height() / k, true, true).painters)
+        paint(p);
     return image;
 }
 
@@ -522,101 +578,172 @@ bool LiveWarCard::event(QEvent *event)
     return QWidget::event(event);
 }
 
-LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturing) const
-{
-    using namespace live_card;
+//  ┌ pad ─────────────────────────────────────────────────────────────┐
+//  │ top row: status pill · headline strip · recap, download, league, toggle │
+//  │ topRowGap                                                         │
+//  │ clan side (name, stars, stats) │ centre column │ opponent side     │
+//  │ chanceGap · win chance line and bar                               │
+//  │ statsGap · war stats of an ended war (full)                       │
+//  │ compact lineup (compact, in war)                                  │
+//  │ sectionGap · match centre (full, in war)                          │
+//  │ sectionGap · lower time block (preparation, compact squares)      │
+//  │ sectionGap · compare strip (full, before the live war)            │
+//  └ pad ─────────────────────────────────────────────────────────────┘
+// One layout pass: each region places its boxes and hit regions and, when painters are wanted,
+// records what to draw there; nothing is measured when the painters run.
+struct LiveWarCard::LayoutPass {
+    const LiveWarCard &card;
+    const qreal w;
+    const qreal h;
+    const bool capturing;
+    const bool record;
     Layout out;
+    qreal y = 0;
+
     const QDateTime now = Clock::current().now();
-    const LiveCardParams &params = m_tracker.params();
+    const LiveCardParams &params = card.m_tracker.params();
     const RecentClanWar &row = params.war;
-    const LiveWar *live = m_tracker.live().get();
-    const bool compact = m_form.compact;
+    const LiveWar *live = card.m_tracker.live().get();
+    const bool compact = card.m_form.compact;
     const bool inWar = row.isInWar();
     const bool ended = inWar && live && live->isEnded();
     const bool fullInWar = inWar && !compact;
     const QColor status = inWar ? Hub::accent() : Hub::info();
     const QString clanName = row.clanName.trimmed().isEmpty() ? params.clanName : row.clanName.trimmed();
-    const QString opponentName = row.opponentName.trimmed().isEmpty()
-                                     ? L10n::tr("Oponente", "Opponent", "Oponente")
-                                     : row.opponentName.trimmed();
-    const std::optional<win_predictor::WinChance> chance = m_tracker.winChance();
-    const bool leagueShown = m_form.onOpenLeague && live && live->isLeague();
+    const QString opponentName = row.opponentName.trimmed().isEmpty() ? L10n::tr("Oponente", "Opponent", "Oponente")
+                                                                       : row.opponentName.trimmed();
+    const std::optional<win_predictor::WinChance> chance = card.m_tracker.winChance();
+    const bool leagueShown = card.m_form.onOpenLeague && live && live->isLeague();
     const bool compactTimeBlock = compact && inWar && !ended && !chance;
-    const bool recapReady = live && live->isEnded() && m_form.onOpenRecap && m_form.canRecap && m_form.canRecap(*live);
+    const bool recapReady = live && live->isEnded() && card.m_form.onOpenRecap && card.m_form.canRecap &&
+                            card.m_form.canRecap(*live);
     const LiveCardStyle &cs = LiveCardStyle::standard();
     const qreal pad = cs.pad(compact);
     const qreal inner = w - 2 * pad;
 
-    if (p) {
-        BoxDecoration card = Hub::card();
-        card.paint(*p, QRectF(0, 0, w, h > 0 ? h : heightForWidth(int(w))));
-    }
-    const auto hit = [&](Hit kind, const QRectF &rect, const QString &tip) {
-        out.hits.append(HitRegion{kind, rect, tip});
-    };
-    const auto iconButton = [&](Hit kind, const QRectF &box, const QString &icon, const QColor &color, qreal size,
-                                const QString &tip, bool hidden) {
-        if (p && !hidden)
-            icons::paint(*p, box, icon, color, size);
-        hit(kind, box, tip);
-    };
+    // Filled in by the sides and the centre column.
+    QStringList meta;
+    qreal centreW = 0;
+    qreal cpad = 0;
+    qreal sideW = 0;
+    qreal mainTop = 0;
+    std::optional<qreal> twoLineHeight;
 
-    qreal y = pad;
-    // --- Top row ---
-    const bool headlineShown = m_headline && !ended && !m_form.feed.isEmpty() && m_headline->stripHeight() > 0;
-    const bool topRow = !fullInWar || m_form.onToggleMaximize || leagueShown || ended || headlineShown;
-    if (topRow) {
+    LayoutPass(const LiveWarCard &card, qreal w, qreal h, bool capturing, bool record)
+        : card(card), w(w), h(h), capturing(capturing), record(record)
+    {
+    }
+
+    void paint(Painter painter)
+    {
+        if (record)
+            out.painters.append(std::move(painter));
+    }
+    void hit(Hit kind, const QRectF &rect, const QString &tip) { out.hits.append(HitRegion{kind, rect, tip}); }
+    void iconButton(Hit kind, const QRectF &box, const QString &icon, const QColor &color, qreal size,
+                    const QString &tip, bool hidden)
+    {
+        if (!hidden)
+            paint([=](QPainter &q) { icons::paint(q, box, icon, color, size); });
+        hit(kind, box, tip);
+    }
+    // A text of the card's styles at a point and width; its size.
+    QSizeF text(const QPointF &at, qreal width, const TextStyle &style, const QString &text, Qt::Alignment align)
+    {
+        const QSizeF size = measureText(style, text, width, 1);
+        const QRectF r(at, QSizeF(width, size.height()));
+        paint([=](QPainter &q) { drawText(q, r, style, text, align | Qt::AlignTop, 1); });
+        return size;
+    }
+
+    Layout run()
+    {
+        // The card's box is known only at the end when its height follows its content.
+        const qsizetype background = out.painters.size();
+        paint({});
+        y = pad;
+        topRow();
+        centreWidth();
+        const qreal clanBottom = side(true);
+        const qreal opponentBottom = side(false);
+        const qreal centreBottom = centreColumn();
+        y = std::max({clanBottom, opponentBottom, centreBottom});
+        winChance();
+        warStats();
+        compactLineup();
+        matchCentre();
+        lowerTimeBlock();
+        compareHeadline();
+        out.height = compact && h > 0 ? h : y + pad;
+        if (record) {
+            const QRectF box(0, 0, w, h > 0 ? h : std::ceil(out.height));
+            out.painters[background] = [box, decoration = Hub::card()](QPainter &q) { decoration.paint(q, box); };
+        }
+        return std::move(out);
+    }
+
+    void topRow()
+    {
+        using namespace live_card;
+        const LiveCardForm &form = card.m_form;
+        const LiveHeadline *headline = card.m_headline;
+        const bool headlineShown = headline && !ended && !form.feed.isEmpty() && headline->stripHeight() > 0;
+        if (!(!fullInWar || form.onToggleMaximize || leagueShown || ended || headlineShown))
+            return;
         qreal rowH = 0;
-        qreal x = pad;
+        const qreal x = pad;
         qreal leftEnd = pad;
         if (!fullInWar) {
-            const QString pill = inWar ? statusText(row.date, ended, false, now).value_or(QString())
-                                       : cardTextPreparation();
+            const QString pill =
+                inWar ? statusText(row.date, ended, false, now).value_or(QString()) : cardTextPreparation();
             const TextStyle &st = Hub::caption(status);
             const QSizeF ts = measureText(st, pill);
             const QRectF box(x, y, ts.width() + 16, ts.height() + 6);
-            if (p) {
-                BoxDecoration d;
-                d.color = withAlpha(status, 0.16);
-                d.radii = CornerRadii::all(cs.pillRadius);
-                d.paint(*p, box);
-                drawText(*p, box.adjusted(8, 3, -8, -3), st, pill);
-            }
+            BoxDecoration d;
+            d.color = withAlpha(status, 0.16);
+            d.radii = CornerRadii::all(cs.pillRadius);
+            paint([=](QPainter &q) {
+                d.paint(q, box);
+                drawText(q, box.adjusted(8, 3, -8, -3), st, pill);
+            });
             if (inWar)
                 out.regions[int(Region::status)] = box;
             rowH = std::max(rowH, box.height());
             leftEnd = box.right() + 8;
         }
         qreal right = w - pad;
-        if (m_form.onToggleMaximize) {
+        if (form.onToggleMaximize) {
             const QRectF box(right - cs.iconButton, y, cs.iconButton, cs.iconButton);
-            iconButton(Hit::toggle, box, m_form.maximized ? "fullscreen_exit" : "fullscreen", Hub::accent(), cs.icon,
+            iconButton(Hit::toggle, box, form.maximized ? "fullscreen_exit" : "fullscreen", Hub::accent(), cs.icon,
                        QString(), capturing);
             right -= cs.iconButton;
             rowH = std::max(rowH, cs.iconButton);
         }
         if (leagueShown) {
-            if (m_form.onToggleMaximize)
+            if (form.onToggleMaximize)
                 right -= 6;
             const QString label = L10n::tr("Ver liga", "See league", "Ver liga");
-            const QSizeF ts = measureText(Hub::caption(Hub::accent()), label);
+            const TextStyle &st = Hub::caption(Hub::accent());
+            const QSizeF ts = measureText(st, label);
             const QRectF box(right - (ts.width() + 18 + 19), y, ts.width() + 18 + 19, ts.height() + 10);
-            if (p && !capturing) {
+            if (!capturing) {
                 BoxDecoration d;
                 d.color = withAlpha(Hub::accent(), 0.14);
                 d.radii = CornerRadii::all(cs.leagueRadius);
-                d.paint(*p, box);
-                icons::paint(*p, QRectF(box.left() + 9, box.top(), 14, box.height()), "emoji_events", Hub::accent(), 14);
-                drawText(*p, QRectF(box.left() + 28, box.top() + 5, ts.width() + 1, ts.height()),
-                         Hub::caption(Hub::accent()), label);
+                const QColor accent = Hub::accent();
+                paint([=](QPainter &q) {
+                    d.paint(q, box);
+                    icons::paint(q, QRectF(box.left() + 9, box.top(), 14, box.height()), "emoji_events", accent, 14);
+                    drawText(q, QRectF(box.left() + 28, box.top() + 5, ts.width() + 1, ts.height()), st, label);
+                });
             }
             hit(Hit::league, box, L10n::tr("Ver a liga do clã", "See the clan's league", "Ver la liga del clan"));
             right = box.left();
             rowH = std::max(rowH, box.height());
         }
         // The download needs somebody to save the picture: without one it takes no space.
-        if (ended && m_form.onDownload) {
-            const qreal margin = m_form.onToggleMaximize ? 2 : 0;
+        if (ended && form.onDownload) {
+            const qreal margin = form.onToggleMaximize ? 2 : 0;
             const QRectF box(right - margin - cs.iconButton, y, cs.iconButton, cs.iconButton);
             iconButton(Hit::download, box, "download", Hub::accent(), cs.icon,
                        L10n::tr("Baixar imagem do resultado", "Download result image", "Descargar imagen del resultado"),
@@ -632,125 +759,108 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             rowH = std::max(rowH, cs.iconButton);
         }
         if (headlineShown) {
-            const qreal hr = right - (m_form.onToggleMaximize ? 6 : 0);
-            const qreal hh = m_headline->stripHeight();
+            const qreal hr = right - (form.onToggleMaximize ? 6 : 0);
+            const qreal hh = headline->stripHeight();
             out.headline = QRectF(leftEnd, y, std::max<qreal>(0, hr - leftEnd), hh);
-            if (p && capturing) {
-                p->save();
-                p->translate(out.headline.topLeft());
-                m_headline->render(p, QPoint(), QRegion(), QWidget::DrawChildren);
-                p->restore();
+            if (capturing) {
+                LiveHeadline *strip = card.m_headline;
+                const QPointF at = out.headline.topLeft();
+                paint([=](QPainter &q) {
+                    q.save();
+                    q.translate(at);
+                    strip->render(&q, QPoint(), QRegion(), QWidget::DrawChildren);
+                    q.restore();
+                });
             }
             rowH = std::max(rowH, hh);
         }
         y += rowH + (compact ? cs.topRowGapCompact : cs.topRowGapFull);
     }
 
-    // --- Centre column, measured first: the sides share what is left ---
-    const QStringList meta = compact ? compactMetaLines(row, live) : QStringList{metaLine(row, live)};
-    const TextStyle &metaStyle = Hub::body(12, Hub::textDim(), 800);
-    qreal centreW = 0;
-    for (const QString &m : meta)
-        centreW = std::max(centreW, measureText(metaStyle, m).width());
-    if (fullInWar)
-        centreW = std::max(centreW, measureText(Hub::title(15), QStringLiteral("00:00:00")).width());
-    if (compactTimeBlock)
-        centreW = std::max(centreW, measureText(Hub::title(20), QStringLiteral("00:00:00")).width());
-    const qreal cpad = compact ? cs.centrePadCompact : cs.centrePadFull;
-    centreW = std::min(centreW + 2 * cpad, inner * 0.5);
-    const qreal sideW = (inner - centreW) / 2;
-    const qreal mainTop = y;
-
-    // --- Sides ---
-    struct SideArgs {
-        bool start;
-        QColor colour;
-        QString name;
-        bool hasOpen;
-        Hit openHit;
-        QString otherName;
-        qint64 stars;
-        std::optional<double> destruction;
-        std::optional<double> time;
-        std::optional<std::pair<qint64, qint64>> counts;
-        const SideNumbers *numbers;
-        Region numbersRegion;
-    };
-    const auto countsOf = [&](const LiveWarSide &side) -> std::optional<std::pair<qint64, qint64>> {
-        if (!live)
-            return std::nullopt;
-        const qint64 total = std::max<qint64>(0, live->attacksTotal());
-        if (total <= 0)
-            return std::nullopt;
-        return std::pair{side.attacksUsed(), total};
-    };
-    const SideArgs clanSide{true,
-                            Hub::accent(),
-                            clanName,
-                            bool(m_form.onOpenClan),
-                            Hit::openClan,
-                            opponentName,
-                            live ? live->clan.stars : row.stars,
-                            live ? live->clan.attackersAvgDestruction() : std::optional<double>(row.avgDestruction),
-                            live ? live->clan.attackersAvgDuration() : std::nullopt,
-                            live ? countsOf(live->clan) : std::nullopt,
-                            m_clanNumbers.get(),
-                            Region::clanNumbers};
-    const SideArgs opponentSide{false,
-                                Hub::info(),
-                                opponentName,
-                                bool(m_form.onOpenOpponent),
-                                Hit::openOpponent,
-                                clanName,
-                                live ? live->opponent.stars : row.opponentStars,
-                                live ? live->opponent.attackersAvgDestruction()
-                                     : std::optional<double>(row.opponentDestruction),
-                                live ? live->opponent.attackersAvgDuration() : std::nullopt,
-                                live ? countsOf(live->opponent) : std::nullopt,
-                                m_opponentNumbers.get(),
-                                Region::opponentNumbers};
-    // Two-line names on a compact card when either name does not fit one line.
-    std::optional<qreal> twoLineHeight;
-    if (compact) {
-        QString longest;
+    // The centre column is measured first: the sides share what is left.
+    void centreWidth()
+    {
+        using namespace live_card;
+        meta = compact ? compactMetaLines(row, live) : QStringList{metaLine(row, live)};
+        const TextStyle &metaStyle = Hub::body(12, Hub::textDim(), 800);
         for (const QString &m : meta)
-            if (measureText(Hub::body(10, Hub::textDim(), 800), m).width() >
-                measureText(Hub::body(10, Hub::textDim(), 800), longest).width())
-                longest = m;
-        twoLineHeight = compactNameHeight(longest, clanName, opponentName, inner, compactTimeBlock ? 96 : 0);
+            centreW = std::max(centreW, measureText(metaStyle, m).width());
+        if (fullInWar)
+            centreW = std::max(centreW, measureText(Hub::title(15), QStringLiteral("00:00:00")).width());
+        if (compactTimeBlock)
+            centreW = std::max(centreW, measureText(Hub::title(20), QStringLiteral("00:00:00")).width());
+        cpad = compact ? cs.centrePadCompact : cs.centrePadFull;
+        centreW = std::min(centreW + 2 * cpad, inner * 0.5);
+        sideW = (inner - centreW) / 2;
+        mainTop = y;
+        // Two-line names on a compact card when either name does not fit one line.
+        if (compact) {
+            QString longest;
+            for (const QString &m : meta)
+                if (measureText(Hub::body(10, Hub::textDim(), 800), m).width() >
+                    measureText(Hub::body(10, Hub::textDim(), 800), longest).width())
+                    longest = m;
+            twoLineHeight = compactNameHeight(longest, clanName, opponentName, inner, compactTimeBlock ? 96 : 0);
+        }
+        // The lineup rows a compact square has room for; without room the names go back to one line.
+        if (compact && inWar && h > 0)
+            out.rosterRows = compactRosterRows(h - 2 * pad, compactTimeBlock, chance.has_value(), twoLineHeight, live);
     }
-    // The lineup rows a compact square has room for; without room the names go back to one line.
-    if (compact && inWar && h > 0)
-        out.rosterRows = compactRosterRows(h - 2 * pad, compactTimeBlock, chance.has_value(), twoLineHeight, live);
-    const auto nameStyleOf = [&](const QString &name, qreal room, const QColor &colour) -> const TextStyle & {
+
+    TextStyle nameStyleOf(const QString &name, qreal room, const QColor &colour) const
+    {
         if (!compact)
             return Hub::title(14, colour);
-        return twoLineHeight ? Hub::title(13, colour) : Hub::title(fitNameFontSize(name, room), colour);
-    };
-    const int nameLines = compact && !twoLineHeight ? 1 : 2;
-    const auto nameHeight = [&](const QString &name, bool hasOpen) {
+        return twoLineHeight ? Hub::title(13, colour) : fittedNameStyle(name, room, colour);
+    }
+    int nameLines() const { return compact && !twoLineHeight ? 1 : 2; }
+    qreal nameHeight(const QString &name, bool hasOpen) const
+    {
         const qreal room = sideW - (hasOpen ? cs.openIcon : 0);
         if (twoLineHeight)
             return *twoLineHeight;
-        return measureText(nameStyleOf(name, room, Hub::text()), name, room, nameLines).height();
-    };
-    const auto side = [&](const SideArgs &s, qreal left) {
-        const Qt::Alignment align = s.start ? Qt::AlignLeft : Qt::AlignRight;
+        return measureText(nameStyleOf(name, room, Hub::text()), name, room, nameLines()).height();
+    }
+
+    // One side's name, star count and statistics; the bottom of its column.
+    qreal side(bool start)
+    {
+        const LiveWarSide *s = live ? (start ? &live->clan : &live->opponent) : nullptr;
+        const QColor colour = start ? Hub::accent() : Hub::info();
+        const QString &name = start ? clanName : opponentName;
+        const QString &otherName = start ? opponentName : clanName;
+        const bool hasOpen = bool(start ? card.m_form.onOpenClan : card.m_form.onOpenOpponent);
+        const Hit openHit = start ? Hit::openClan : Hit::openOpponent;
+        // Only a live read knows the destruction of a war under way: the row's is not its figure.
+        const std::optional<double> destruction = s ? s->attackersAvgDestruction() : std::nullopt;
+        const std::optional<double> time = s ? s->attackersAvgDuration() : std::nullopt;
+        std::optional<std::pair<qint64, qint64>> counts;
+        if (s) {
+            const qint64 total = std::max<qint64>(0, live->attacksTotal());
+            if (total > 0)
+                counts = std::pair{s->attacksUsed(), total};
+        }
+        const SideNumbers &numbers = start ? *card.m_clanNumbers : *card.m_opponentNumbers;
+        const Region numbersRegion = start ? Region::clanNumbers : Region::opponentNumbers;
+        const qreal left = start ? pad : pad + sideW + centreW;
+
+        const Qt::Alignment align = start ? Qt::AlignLeft : Qt::AlignRight;
         qreal sy = mainTop;
-        const qreal room = sideW - (s.hasOpen ? cs.openIcon : 0);
-        const qreal blockH = compact ? nameHeight(s.name, s.hasOpen)
-                                     : std::max(nameHeight(s.name, s.hasOpen), nameHeight(s.otherName, s.hasOpen));
-        const TextStyle &nameStyle = nameStyleOf(s.name, room, s.colour);
-        const QSizeF ns = measureText(nameStyle, s.name, room, nameLines);
-        const qreal nameLeft = s.start ? left : left + sideW - ns.width() - (s.hasOpen ? cs.openIcon : 0);
+        const int lines = nameLines();
+        const qreal room = sideW - (hasOpen ? cs.openIcon : 0);
+        const qreal blockH = compact ? nameHeight(name, hasOpen)
+                                     : std::max(nameHeight(name, hasOpen), nameHeight(otherName, hasOpen));
+        const TextStyle nameStyle = nameStyleOf(name, room, colour);
+        const QSizeF ns = measureText(nameStyle, name, room, lines);
+        const qreal nameLeft = start ? left : left + sideW - ns.width() - (hasOpen ? cs.openIcon : 0);
         const qreal nameTop = sy + (blockH - ns.height()) / 2;
-        if (p)
-            drawText(*p, QRectF(nameLeft, nameTop, ns.width() + 1, ns.height()), nameStyle, s.name, align,
-                     nameLines);
-        if (s.hasOpen) {
+        paint([=](QPainter &q) {
+            drawText(q, QRectF(nameLeft, nameTop, ns.width() + 1, ns.height()), nameStyle, name, align, lines);
+        });
+        if (hasOpen) {
             const QRectF icon(nameLeft + ns.width() + 1, nameTop + (ns.height() - cs.openIcon) / 2, cs.openIcon,
                               cs.openIcon);
-            iconButton(s.openHit, icon, "open_in_new", s.colour, cs.openGlyph,
+            iconButton(openHit, icon, "open_in_new", colour, cs.openGlyph,
                        L10n::tr("Ver estatísticas do clã", "View clan stats", "Ver estadísticas del clan"), false);
         }
         sy += blockH + cs.nameGap;
@@ -759,21 +869,26 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         const qreal numbersTop = sy;
         const TextStyle &starStyle = Hub::title(cs.starText, Hub::text());
         // The gliding number on screen, rounded for display.
-        const QString stars = QString::number(qint64(std::llround(s.numbers->stars.shown())));
+        const QString stars = QString::number(qint64(std::llround(numbers.stars.shown())));
         const QSizeF ss = measureText(starStyle, stars);
         const qreal rowW = ss.width() + 4 + cs.starIcon;
-        const qreal sx = s.start ? left : left + sideW - rowW;
-        if (p) {
-            drawText(*p, QRectF(sx, sy, ss.width() + 1, ss.height()), starStyle, stars);
+        const qreal sx = start ? left : left + sideW - rowW;
+        {
             const QRectF star(sx + ss.width() + 4, sy + (ss.height() - cs.starIcon) / 2, cs.starIcon, cs.starIcon);
-            icons::paint(*p, star, "star", Hub::gold(), cs.starIcon);
+            const QRectF at(sx, sy, ss.width() + 1, ss.height());
+            const QColor gold = Hub::gold();
+            const qreal starIcon = cs.starIcon;
+            paint([=](QPainter &q) {
+                drawText(q, at, starStyle, stars);
+                icons::paint(q, star, "star", gold, starIcon);
+            });
         }
         sy += ss.height() + 2;
         const auto numbersDone = [&](qreal bottom) {
-            out.regions[int(s.numbersRegion)] = QRectF(left, numbersTop, sideW, bottom - numbersTop);
+            out.regions[int(numbersRegion)] = QRectF(left, numbersTop, sideW, bottom - numbersTop);
             return bottom;
         };
-        if (!s.destruction && !s.counts)
+        if (!destruction && !counts)
             return numbersDone(sy);
         const qreal size = compact ? cs.statsTextCompact : cs.statsTextFull;
         const TextStyle &st = Hub::body(size, Hub::textDim(), 800);
@@ -782,108 +897,137 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
             QString text;
         };
         QList<Item> items;
-        if (s.counts)
-            items.append({QStringLiteral("sword"), QStringLiteral("%1/%2").arg(s.counts->first).arg(s.counts->second)});
-        if (s.destruction)
-            items.append({QStringLiteral("local_fire_department"),
-                          Format::percent(std::round(s.numbers->destruction.shown()))});
-        if (s.time)
-            items.append({QStringLiteral("timer"), Format::duration(std::round(s.numbers->time.shown()))});
+        if (counts)
+            items.append({QStringLiteral("sword"), QStringLiteral("%1/%2").arg(counts->first).arg(counts->second)});
+        if (destruction)
+            items.append(
+                {QStringLiteral("local_fire_department"), Format::percent(std::round(numbers.destruction.shown()))});
+        if (time)
+            items.append({QStringLiteral("timer"), Format::duration(std::round(numbers.time.shown()))});
         const qreal gap = size >= 13 ? 8 : 6;
         // A wrapping line: items move to the next line when the side's width is used up.
-        QList<QList<std::pair<Item, qreal>>> lines(1);
+        QList<QList<std::pair<Item, qreal>>> itemLines(1);
         QList<qreal> widths(1, 0);
         qreal lineH = 0;
         for (const Item &it : items) {
             const QSizeF ts = measureText(st, it.text);
             const qreal itemW = size + 2 + ts.width();
             lineH = std::max(lineH, ts.height());
-            if (!lines.last().isEmpty() && widths.last() + gap + itemW > sideW) {
-                lines.append(QList<std::pair<Item, qreal>>());
+            if (!itemLines.last().isEmpty() && widths.last() + gap + itemW > sideW) {
+                itemLines.append(QList<std::pair<Item, qreal>>());
                 widths.append(0);
             }
-            widths.last() += (lines.last().isEmpty() ? 0 : gap) + itemW;
-            lines.last().append(std::pair<Item, qreal>{it, ts.width()});
+            widths.last() += (itemLines.last().isEmpty() ? 0 : gap) + itemW;
+            itemLines.last().append(std::pair<Item, qreal>{it, ts.width()});
         }
-        for (qsizetype li = 0; li < lines.size(); ++li) {
-            qreal ix = s.start ? left : left + sideW - widths[li];
-            for (const auto &[it, textW] : lines[li]) {
+        const QColor dim = Hub::textDim();
+        for (qsizetype li = 0; li < itemLines.size(); ++li) {
+            qreal ix = start ? left : left + sideW - widths[li];
+            for (const auto &[it, textW] : itemLines[li]) {
                 const qreal iconSize = it.icon == QLatin1String("sword") ? size + 1 : size - 1;
-                if (p) {
-                    const QRectF iconBox(ix, sy + (lineH - iconSize) / 2, iconSize, iconSize);
-                    if (it.icon == QLatin1String("sword"))
-                        sword_icons::paintTurned(*p, iconBox, Hub::textDim());
+                const QRectF iconBox(ix, sy + (lineH - iconSize) / 2, iconSize, iconSize);
+                const QRectF textBox(ix + size + 2, sy, textW + 1, lineH);
+                const QString icon = it.icon;
+                const QString label = it.text;
+                paint([=](QPainter &q) {
+                    if (icon == QLatin1String("sword"))
+                        sword_icons::paintTurned(q, iconBox, dim);
                     else
-                        icons::paint(*p, iconBox, it.icon, Hub::textDim(), iconSize);
-                    drawText(*p, QRectF(ix + size + 2, sy, textW + 1, lineH), st, it.text);
-                }
+                        icons::paint(q, iconBox, icon, dim, iconSize);
+                    drawText(q, textBox, st, label);
+                });
                 ix += size + 2 + textW + gap;
             }
             sy += lineH;
         }
         return numbersDone(sy);
-    };
-    const qreal clanBottom = side(clanSide, pad);
-    const qreal opponentBottom = side(opponentSide, pad + sideW + centreW);
+    }
 
-    // --- Centre column ---
-    const qreal cx = pad + sideW + cpad;
-    const qreal cw = centreW - 2 * cpad;
-    qreal cy = mainTop + 4;
-    for (const QString &m : meta)
-        cy += cardText(p, QPointF(cx, cy), cw, metaStyle, m, Qt::AlignHCenter).height();
-    cy += 4;
+    // The meta lines, the "x" chip, the countdown and status, the read indicator and the stale
+    // label; the column's bottom.
+    qreal centreColumn()
     {
-        const TextStyle &st = Hub::caption(Hub::textDim());
-        const QSizeF ts = measureText(st, QStringLiteral("x"));
-        const QRectF chip(cx + (cw - ts.width() - 14) / 2, cy, ts.width() + 14, ts.height() + 4);
-        if (p) {
+        using namespace live_card;
+        const qreal cx = pad + sideW + cpad;
+        const qreal cw = centreW - 2 * cpad;
+        qreal cy = mainTop + 4;
+        const TextStyle &metaStyle = Hub::body(12, Hub::textDim(), 800);
+        for (const QString &m : meta)
+            cy += text(QPointF(cx, cy), cw, metaStyle, m, Qt::AlignHCenter).height();
+        cy += 4;
+        {
+            const TextStyle &st = Hub::caption(Hub::textDim());
+            const QSizeF ts = measureText(st, QStringLiteral("x"));
+            const QRectF chip(cx + (cw - ts.width() - 14) / 2, cy, ts.width() + 14, ts.height() + 4);
             BoxDecoration d;
             d.color = Hub::surfaceHi();
             d.radii = CornerRadii::all(8);
-            d.paint(*p, chip);
-            drawText(*p, chip.adjusted(7, 2, -7, -2), st, QStringLiteral("x"));
+            paint([=](QPainter &q) {
+                d.paint(q, chip);
+                drawText(q, chip.adjusted(7, 2, -7, -2), st, QStringLiteral("x"));
+            });
+            cy += chip.height();
         }
-        cy += chip.height();
-    }
-    if (fullInWar) {
-        cy += 6;
-        if (ended) {
-            const int sign = resultSign(*live);
-            const QColor c = sign > 0 ? Hub::good() : sign < 0 ? Hub::bad() : Hub::textDim();
-            cy += cardText(p, QPointF(cx, cy), cw, Hub::title(15, c), resultText(sign), Qt::AlignHCenter).height();
-        } else {
-            const TextStyle &st = Hub::title(15, Hub::accent());
-            const QString text = countdownText(row.date, now, QStringLiteral("00:00:00"));
-            const qreal th = cardText(p, QPointF(cx, cy), cw, st, text, Qt::AlignHCenter).height();
+        if (fullInWar) {
+            cy += 6;
+            if (ended) {
+                const int sign = resultSign(*live);
+                const QColor c = sign > 0 ? Hub::good() : sign < 0 ? Hub::bad() : Hub::textDim();
+                cy += text(QPointF(cx, cy), cw, Hub::title(15, c), resultText(sign), Qt::AlignHCenter).height();
+            } else {
+                const TextStyle &st = Hub::title(15, Hub::accent());
+                const qreal th = text(QPointF(cx, cy), cw, st, countdownText(row.date, now, QStringLiteral("00:00:00")),
+                                      Qt::AlignHCenter)
+                                     .height();
+                out.regions[int(Region::countdown)] = QRectF(cx, cy, cw, th);
+                cy += th;
+            }
+            const std::optional<QString> label = statusText(row.date, ended, true, now);
+            if (label) {
+                const qreal th = text(QPointF(cx, cy), cw, Hub::caption(Hub::accent()), *label, Qt::AlignHCenter).height();
+                out.regions[int(Region::status)] = QRectF(cx, cy, cw, th);
+                cy += th;
+            }
+        }
+        if (compactTimeBlock) {
+            cy += 6;
+            cy += text(QPointF(cx, cy), cw, Hub::body(9, Hub::textDim()),
+                       L10n::tr("Tempo restante", "Time left", "Tiempo restante"), Qt::AlignHCenter)
+                      .height();
+            const qreal th = text(QPointF(cx, cy), cw, Hub::title(20, Hub::accent()),
+                                  countdownText(row.date, now, QStringLiteral("00:00:00")), Qt::AlignHCenter)
+                                 .height();
             out.regions[int(Region::countdown)] = QRectF(cx, cy, cw, th);
             cy += th;
         }
-        const std::optional<QString> label = statusText(row.date, ended, true, now);
-        if (label) {
-            const qreal th =
-                cardText(p, QPointF(cx, cy), cw, Hub::caption(Hub::accent()), *label, Qt::AlignHCenter).height();
-            out.regions[int(Region::status)] = QRectF(cx, cy, cw, th);
-            cy += th;
+        if ((inWar && !ended) || !compact)
+            cy = indicatorRow(cx, cw, cy + 4);
+        if (inWar && !ended) {
+            QRectF staleBox(cx, cy, cw, Hub::caption().lineSpacing());
+            if (card.m_tracker.offline()) {
+                // The figures above are the last known ones.
+                const TextStyle &st = Hub::caption(Hub::warn());
+                const QString offline = L10n::tr("Sem conexão", "No connection", "Sin conexión");
+                staleBox.setHeight(std::max(staleBox.height(), measureText(st, offline, cw, 2).height()));
+                paint([=](QPainter &q) { drawText(q, staleBox, st, offline, Qt::AlignHCenter | Qt::AlignTop, 2); });
+            } else if (live) {
+                if (const std::optional<int> minutes = staleMinutes(*live, now))
+                    text(staleBox.topLeft(), cw, Hub::caption(Hub::warn()), staleText(*minutes), Qt::AlignHCenter);
+            }
+            out.regions[int(Region::stale)] = staleBox;
+            cy += staleBox.height();
         }
+        return cy;
     }
-    if (compactTimeBlock) {
-        cy += 6;
-        cy += cardText(p, QPointF(cx, cy), cw, Hub::body(9, Hub::textDim()),
-                       L10n::tr("Tempo restante", "Time left", "Tiempo restante"), Qt::AlignHCenter)
-                  .height();
-        const qreal th = cardText(p, QPointF(cx, cy), cw, Hub::title(20, Hub::accent()),
-                                  countdownText(row.date, now, QStringLiteral("00:00:00")), Qt::AlignHCenter)
-                             .height();
-        out.regions[int(Region::countdown)] = QRectF(cx, cy, cw, th);
-        cy += th;
-    }
-    if ((inWar && !ended) || !compact) {
-        cy += 4;
+
+    // The read indicator (spinner and seconds to the next read) and the stream button.
+    qreal indicatorRow(qreal cx, qreal cw, qreal cy)
+    {
         const bool indicator = inWar && !ended;
         const bool stream = !compact;
-        const bool connected = m_source.hubConnected();
-        const int countdown = m_tracker.countdown();
+        const bool connected = card.m_source.hubConnected();
+        const bool offline = card.m_tracker.offline();
+        const int countdown = card.m_tracker.countdown();
         const bool countShown = !connected || (live && live->nextDataAt && countdown > 0);
         const QString countText = QString::number(countdown) + QLatin1Char('s');
         const TextStyle &ct = Hub::caption(connected ? Hub::accent() : Hub::textDim());
@@ -896,47 +1040,44 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         if (indicator) {
             const QRectF ind(rx, cy, indW, rowH);
             out.regions[int(Region::indicator)] = ind;
-            if (p) {
-                const QRectF iconBox(rx, cy + (rowH - 11) / 2, 11, 11);
-                if (connected) {
-                    QPen pen(Hub::accent(), 1.5);
+            const QRectF iconBox(rx, cy + (rowH - 11) / 2, 11, 11);
+            const QRectF countBox(rx + 11 + (connected ? 4 : 2), cy, countW + 1, rowH);
+            const int startAngle = int((now.time().msec() + now.time().second() * 1000) % 1000 * 360 / 1000);
+            const QColor accent = Hub::accent();
+            const QColor dim = Hub::textDim();
+            const QColor warn = Hub::warn();
+            paint([=](QPainter &q) {
+                if (connected && !offline) {
+                    QPen pen(accent, 1.5);
                     pen.setCapStyle(Qt::RoundCap);
-                    p->setPen(pen);
-                    p->setBrush(Qt::NoBrush);
-                    const int startAngle = int((now.time().msec() + now.time().second() * 1000) % 1000 * 360 / 1000);
-                    p->drawArc(iconBox.adjusted(1, 1, -1, -1), -startAngle * 16, 270 * 16);
+                    q.setPen(pen);
+                    q.setBrush(Qt::NoBrush);
+                    q.drawArc(iconBox.adjusted(1, 1, -1, -1), -startAngle * 16, 270 * 16);
                 } else {
-                    icons::paint(*p, iconBox, "refresh", Hub::textDim(), 11);
+                    icons::paint(q, iconBox, offline ? "cloud_off" : "refresh", offline ? warn : dim, 11);
                 }
                 if (countShown)
-                    drawText(*p, QRectF(rx + 11 + (connected ? 4 : 2), cy, countW + 1, rowH), ct, countText,
-                             Qt::AlignLeft | Qt::AlignVCenter);
-            }
+                    drawText(q, countBox, ct, countText, Qt::AlignLeft | Qt::AlignVCenter);
+            });
             rx += indW + (stream ? 6 : 0);
         }
         if (stream) {
             const QRectF box(rx, cy, 20, 20);
-            if (p)
-                icons::paint(*p, box, "live_tv", withAlpha(Hub::textDim(), 0.5), 16);
+            const QColor faint = withAlpha(Hub::textDim(), 0.5);
+            paint([=](QPainter &q) { icons::paint(q, box, "live_tv", faint, 16); });
             hit(Hit::stream, box, L10n::tr("Sem transmissão", "No stream", "Sin transmisión"));
         }
-        cy += rowH;
+        return cy + rowH;
     }
-    if (inWar && !ended) {
-        const QRectF staleBox(cx, cy, cw, Hub::caption().lineSpacing());
-        out.regions[int(Region::stale)] = staleBox;
-        if (live)
-            if (const std::optional<int> minutes = staleMinutes(*live, now))
-                cardText(p, staleBox.topLeft(), cw, Hub::caption(Hub::warn()), staleText(*minutes), Qt::AlignHCenter);
-        cy += staleBox.height();
-    }
-    y = std::max({clanBottom, opponentBottom, cy});
 
-    // --- Win chance ---
-    if (chance) {
+    void winChance()
+    {
+        using namespace live_card;
+        if (!chance)
+            return;
         y += compact ? cs.chanceGapCompact : cs.chanceGapFull;
         const ChanceParts parts = chanceParts(*chance);
-        const auto [chipSide, chipPoints] = deltaChip(m_tracker.swing());
+        const auto [chipSide, chipPoints] = deltaChip(card.m_tracker.swing());
         const TextStyle &num = Hub::body(12, Hub::accent(), 800);
         const TextStyle &numInfo = Hub::body(12, Hub::info(), 800);
         const QString mine = QString::number(parts.clan) + QLatin1Char('%');
@@ -945,144 +1086,189 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         const QSizeF ms = measureText(num, mine);
         const QSizeF os = measureText(numInfo, theirs);
         const qreal lineH = ms.height();
-        if (p) {
+        {
             qreal lx = pad;
-            drawText(*p, QRectF(lx, y, ms.width() + 1, lineH), num, mine);
+            const QRectF mineBox(lx, y, ms.width() + 1, lineH);
             lx += ms.width() + 4;
             qreal rx = w - pad - os.width();
-            drawText(*p, QRectF(rx, y, os.width() + 1, lineH), numInfo, theirs);
+            const QRectF theirsBox(rx, y, os.width() + 1, lineH);
+            QRectF chipBox;
             if (chipSide > 0) {
                 const qreal cwid = measureText(num, chip).width();
-                drawText(*p, QRectF(lx, y, cwid + 1, lineH), num, chip);
+                chipBox = QRectF(lx, y, cwid + 1, lineH);
                 lx += cwid + 4;
             } else if (chipSide < 0) {
                 const qreal cwid = measureText(numInfo, chip).width();
                 rx -= cwid + 4;
-                drawText(*p, QRectF(rx, y, cwid + 1, lineH), numInfo, chip);
+                chipBox = QRectF(rx, y, cwid + 1, lineH);
             }
-            drawText(*p, QRectF(lx, y, rx - lx - 4, lineH), Hub::caption(Hub::textDim()),
-                     L10n::tr("Chance de vitória", "Win chance", "Probabilidad de victoria"),
-                     Qt::AlignHCenter | Qt::AlignVCenter, 1);
+            const QRectF labelBox(lx, y, rx - lx - 4, lineH);
+            const TextStyle &label = Hub::caption(Hub::textDim());
+            const QString labelText = L10n::tr("Chance de vitória", "Win chance", "Probabilidad de victoria");
+            const int side = chipSide;
+            paint([=](QPainter &q) {
+                drawText(q, mineBox, num, mine);
+                drawText(q, theirsBox, numInfo, theirs);
+                if (side > 0)
+                    drawText(q, chipBox, num, chip);
+                else if (side < 0)
+                    drawText(q, chipBox, numInfo, chip);
+                drawText(q, labelBox, label, labelText, Qt::AlignHCenter | Qt::AlignVCenter, 1);
+            });
         }
         y += lineH + 4;
         const qreal barH = compact ? cs.chanceBarCompact : cs.chanceBarFull;
-        if (p) {
+        {
             const QRectF bar(pad, y, inner, barH);
-            QPainterPath clip;
-            clip.addRoundedRect(bar, barH / 2, barH / 2);
-            p->save();
-            p->setClipPath(clip, Qt::IntersectClip);
-            const int total = std::max(1, parts.clan + parts.draw + parts.opponent);
-            qreal bx = bar.left();
-            for (const auto &[value, colour] : {std::pair{parts.clan, Hub::accent()}, std::pair{parts.draw, Hub::outline()},
-                                                std::pair{parts.opponent, Hub::info()}}) {
-                if (value <= 0)
-                    continue;
-                const qreal pw = bar.width() * value / total;
-                p->fillRect(QRectF(bx, bar.top(), pw, barH), colour);
-                bx += pw;
-            }
-            p->restore();
+            const QList<std::pair<int, QColor>> shares = {
+                {parts.clan, Hub::accent()}, {parts.draw, Hub::outline()}, {parts.opponent, Hub::info()}};
+            paint([=](QPainter &q) {
+                QPainterPath clip;
+                clip.addRoundedRect(bar, barH / 2, barH / 2);
+                q.save();
+                q.setClipPath(clip, Qt::IntersectClip);
+                const int total = std::max(1, parts.clan + parts.draw + parts.opponent);
+                qreal bx = bar.left();
+                for (const auto &[value, colour] : shares) {
+                    if (value <= 0)
+                        continue;
+                    const qreal pw = bar.width() * value / total;
+                    q.fillRect(QRectF(bx, bar.top(), pw, barH), colour);
+                    bx += pw;
+                }
+                q.restore();
+            });
         }
         y += barH;
     }
 
-    // --- War stats of an ended war (full cards) ---
-    if (!compact && ended) {
+    // The war stats of an ended war (full cards), collapsible.
+    void warStats()
+    {
+        using namespace live_card;
+        if (compact || !ended)
+            return;
         const QList<StatsRow> rows = warStatsRows(*live);
-        if (!rows.isEmpty()) {
-            y += cs.statsGap;
-            const qreal headerH = cs.statsHeader;
-            const qreal rowH = cs.statsRow;
-            const qreal boxH = headerH + (m_collapsed ? 0 : rows.size() * rowH + 6);
-            const QRectF box(pad, y, inner, boxH);
-            if (p) {
-                BoxDecoration d;
-                d.color = withAlpha(Hub::bg(), 0.6);
-                d.radii = CornerRadii::all(cs.statsRadius);
-                d.paint(*p, box);
-                drawText(*p, QRectF(box.left(), box.top() + 6, box.width(), 18), Hub::caption(Hub::textDim()),
-                         L10n::tr("Estatísticas da guerra", "War stats", "Estadísticas de la guerra"), Qt::AlignHCenter);
-            }
-            const QRectF button(box.right() - 30, box.top() + 2, 24, 24);
-            iconButton(Hit::collapse, button, m_collapsed ? "expand_more" : "expand_less", Hub::textDim(), 18,
-                       m_collapsed ? L10n::tr("Expandir", "Expand", "Expandir")
-                                   : L10n::tr("Recolher", "Collapse", "Contraer"),
-                       false);
-            if (!m_collapsed && p) {
+        if (rows.isEmpty())
+            return;
+        const bool collapsed = card.m_collapsed;
+        y += cs.statsGap;
+        const qreal headerH = cs.statsHeader;
+        const qreal rowH = cs.statsRow;
+        const qreal boxH = headerH + (collapsed ? 0 : rows.size() * rowH + 6);
+        const QRectF box(pad, y, inner, boxH);
+        {
+            BoxDecoration d;
+            d.color = withAlpha(Hub::bg(), 0.6);
+            d.radii = CornerRadii::all(cs.statsRadius);
+            const TextStyle &title = Hub::caption(Hub::textDim());
+            const QString titleText = L10n::tr("Estatísticas da guerra", "War stats", "Estadísticas de la guerra");
+            paint([=](QPainter &q) {
+                d.paint(q, box);
+                drawText(q, QRectF(box.left(), box.top() + 6, box.width(), 18), title, titleText, Qt::AlignHCenter);
+            });
+        }
+        const QRectF button(box.right() - 30, box.top() + 2, 24, 24);
+        iconButton(Hit::collapse, button, collapsed ? "expand_more" : "expand_less", Hub::textDim(), 18,
+                   collapsed ? L10n::tr("Expandir", "Expand", "Expandir") : L10n::tr("Recolher", "Collapse", "Contraer"),
+                   false);
+        if (!collapsed) {
+            const TextStyle &value = Hub::title(14, Hub::text());
+            const TextStyle &label = Hub::body(12, Hub::textDim(), 800);
+            const TextStyle &dashStyle = Hub::body(12, Hub::textDim());
+            paint([=](QPainter &q) {
                 const qreal third = box.width() / 3;
                 qreal ry = box.top() + headerH;
                 for (const StatsRow &r : rows) {
-                    drawText(*p, QRectF(box.left() + 10, ry, third - 10, rowH), Hub::title(14, Hub::text()), r.mine,
+                    drawText(q, QRectF(box.left() + 10, ry, third - 10, rowH), value, r.mine,
                              Qt::AlignLeft | Qt::AlignVCenter);
-                    drawText(*p, QRectF(box.left() + third, ry, third, rowH), Hub::body(12, Hub::textDim(), 800),
-                             r.label, Qt::AlignHCenter | Qt::AlignVCenter, 1);
+                    drawText(q, QRectF(box.left() + third, ry, third, rowH), label, r.label,
+                             Qt::AlignHCenter | Qt::AlignVCenter, 1);
                     const bool dash = r.theirs == QStringLiteral("—");
-                    drawText(*p, QRectF(box.left() + 2 * third, ry, third - 10, rowH),
-                             dash ? Hub::body(12, Hub::textDim()) : Hub::title(14, Hub::text()), r.theirs,
-                             Qt::AlignRight | Qt::AlignVCenter);
+                    drawText(q, QRectF(box.left() + 2 * third, ry, third - 10, rowH), dash ? dashStyle : value,
+                             r.theirs, Qt::AlignRight | Qt::AlignVCenter);
                     ry += rowH;
                 }
-            }
-            y += boxH;
+            });
         }
+        y += boxH;
     }
 
-    // --- Compact lineup: sharing the rest of the square in halves with the lower time block ---
-    if (compact && live && out.rosterRows >= 3) {
+    // The compact lineup: sharing the rest of the square in halves with the lower time block.
+    void compactLineup()
+    {
+        if (!(compact && live && out.rosterRows >= 3))
+            return;
         const QList<match_centre::LineupRow> lineup = match_centre::lineupRows(*live);
         const qreal room = std::max<qreal>(0, h - pad - y);
         const qreal share = compactTimeBlock ? room : room / 2;
         y += 10;
-        if (p)
-            p->fillRect(QRectF(pad, y, inner, 1), Hub::outline());
+        const QRectF rule(pad, y, inner, 1);
+        const QColor outline = Hub::outline();
+        paint([=](QPainter &q) { q.fillRect(rule, outline); });
         y += 1 + 8;
         match_centre::ListBox lb =
             match_centre::listBox(lineup.size(), match_centre::kLineupRowHeight, false, false, out.rosterRows);
         lb.height = std::min(lb.height, std::max<qreal>(0, share - 19));
         const QRectF list(pad, y, inner, lb.height);
         out.rosterTotal = qreal(lineup.size()) * match_centre::kLineupRowHeight;
-        const qreal offset = std::clamp(m_rosterScroll, 0.0, std::max<qreal>(0, out.rosterTotal - lb.height));
-        match_centre::paintLineupList(p, list, lineup, lb, offset, false, match_centre::decisive(m_tracker.standing()),
-                                      bool(m_form.onOpenPlayer), [&](int index, const QRectF &cell) {
+        const qreal offset = std::clamp(card.m_rosterScroll, 0.0, std::max<qreal>(0, out.rosterTotal - lb.height));
+        const std::optional<win_predictor::WarInsight> deciding = match_centre::decisive(card.m_tracker.standing());
+        const bool namesOpen = bool(card.m_form.onOpenPlayer);
+        match_centre::paintLineupList(nullptr, list, lineup, lb, offset, false, deciding, namesOpen,
+                                      [&](int index, const QRectF &cell) {
                                           const QRectF shown = cell & list;
                                           if (!shown.isEmpty())
                                               out.hits.append(HitRegion{Hit::player, shown, QString(), index});
                                       });
+        paint([=](QPainter &q) {
+            match_centre::paintLineupList(&q, list, lineup, lb, offset, false, deciding, namesOpen,
+                                          [](int, const QRectF &) {});
+        });
         out.rosterBox = lb;
         out.roster = list;
         y += lb.height;
     }
 
-    // --- Match centre, or the lineup placeholder before the first live war ---
-    if (m_matchCentre && inWar) {
+    // The match centre, or the lineup placeholder before the first live war.
+    void matchCentre()
+    {
+        MatchCentre *centre = card.m_matchCentre;
+        if (!centre || !inWar)
+            return;
         y += cs.sectionGap;
-        const qreal natural = capturing ? m_matchCentre->fullHeight(int(inner))
-                                        : m_matchCentre->heightForWidth(int(inner));
-        const bool fills = m_form.maximized && !capturing && h > 0 && live;
+        const qreal natural = capturing ? centre->fullHeight(int(inner)) : centre->heightForWidth(int(inner));
+        const bool fills = card.m_form.maximized && !capturing && h > 0 && live;
         const qreal room = h - pad - y;
         out.matchScroll = fills && room > 0;
         const qreal mh = out.matchScroll ? room : natural;
         out.matchCentre = QRectF(pad, y, inner, mh);
-        if (p && capturing) {
-            p->save();
-            p->translate(out.matchCentre.topLeft());
-            m_matchCentre->paintFull(*p, inner);
-            p->restore();
+        if (capturing) {
+            const QPointF at = out.matchCentre.topLeft();
+            const qreal width = inner;
+            paint([=](QPainter &q) {
+                q.save();
+                q.translate(at);
+                centre->paintFull(q, width);
+                q.restore();
+            });
         }
         y += mh;
     }
 
-    // --- Lower time block ---
-    if (!fullInWar && !compactTimeBlock) {
+    // The lower time block: preparation, and the compact squares' time left or result.
+    void lowerTimeBlock()
+    {
+        using namespace live_card;
+        if (fullInWar || compactTimeBlock)
+            return;
         if (!compact)
             y += cs.sectionGap;
         QList<std::pair<const TextStyle *, QString>> lines;
         int countdownLine = -1;
         if (inWar) {
-            lines.append({&Hub::body(11, Hub::textDim()),
-                          ended ? L10n::tr("Resultado final", "Final result", "Resultado final")
-                                : L10n::tr("Tempo restante", "Time left", "Tiempo restante")});
+            lines.append({&Hub::body(11, Hub::textDim()), ended ? L10n::tr("Resultado final", "Final result", "Resultado final")
+                                                                : L10n::tr("Tempo restante", "Time left", "Tiempo restante")});
             if (ended) {
                 const int sign = resultSign(*live);
                 const QColor c = sign > 0 ? Hub::good() : sign < 0 ? Hub::bad() : Hub::textDim();
@@ -1094,8 +1280,8 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
                 lines.append({&Hub::title(22, Hub::accent()), countdownText(row.date, now, std::nullopt)});
             }
         } else {
-            lines.append({&Hub::title(15, status), L10n::tr("Guerra em preparação", "War in preparation",
-                                                           "Guerra en preparación")});
+            lines.append({&Hub::title(15, status),
+                          L10n::tr("Guerra em preparação", "War in preparation", "Guerra en preparación")});
             lines.append({&Hub::body(11, Hub::textDim()),
                           L10n::tr("A guerra começa em", "War starts in", "La guerra empieza en")});
             countdownLine = int(lines.size());
@@ -1110,35 +1296,49 @@ LiveWarCard::Layout LiveWarCard::run(QPainter *p, qreal w, qreal h, bool capturi
         const qreal room = fills ? std::max<qreal>(0, h - pad - y) : blockH;
         const qreal k = fills && blockH > room && blockH > 0 ? room / blockH : 1;
         const QPointF origin(pad + inner * (1 - k) / 2, y + std::max<qreal>(0, (room - blockH) / 2));
-        if (p) {
-            p->save();
-            p->translate(origin);
-            p->scale(k, k);
-        }
+        struct Line {
+            TextStyle style;
+            QString text;
+            QRectF box;
+        };
+        QList<Line> placed;
         qreal ly = 0;
         for (int i = 0; i < lines.size(); ++i) {
-            const qreal th =
-                cardText(p, QPointF(0, ly), inner, *lines[i].first, lines[i].second, Qt::AlignHCenter).height();
+            const qreal th = measureText(*lines[i].first, lines[i].second, inner, 1).height();
+            placed.append(Line{*lines[i].first, lines[i].second, QRectF(0, ly, inner, th)});
             if (i == countdownLine)
                 out.regions[int(Region::countdown)] = QRectF(origin.x(), origin.y() + ly * k, inner * k, th * k);
             ly += th + 3;
         }
-        if (p)
-            p->restore();
+        paint([=](QPainter &q) {
+            q.save();
+            q.translate(origin);
+            q.scale(k, k);
+            for (const Line &l : placed)
+                drawText(q, l.box, l.style, l.text, Qt::AlignHCenter | Qt::AlignTop, 1);
+            q.restore();
+        });
         y = fills ? std::max(y + room, h - pad) : origin.y() + ly;
     }
 
-    // --- Compare headline ---
-    if (!compact && m_form.onCompare && !row.opponentTag.trimmed().isEmpty() && (!inWar || !live)) {
+    // The compare headline of a card without a live war.
+    void compareHeadline()
+    {
+        if (compact || !card.m_form.onCompare || row.opponentTag.trimmed().isEmpty() || (inWar && live))
+            return;
         y += cs.sectionGap;
         const QRectF strip(pad, y, inner, cs.compareStrip);
         hit(Hit::compare, strip, L10n::tr("Comparar estatísticas", "Compare stats", "Comparar estadísticas"));
-        paintCompareStrip(p, strip);
+        const LiveWarCard *self = &card;
+        paint([=](QPainter &q) { self->paintCompareStrip(&q, strip); });
         y += cs.compareStrip;
     }
+};
 
-    out.height = compact && h > 0 ? h : y + pad;
-    return out;
+LiveWarCard::Layout LiveWarCard::run(qreal w, qreal h, bool capturing, bool painters) const
+{
+    ++m_layoutPasses;
+    return LayoutPass(*this, w, h, capturing, painters).run();
 }
 
 qreal LiveWarCard::paintCompareStrip(QPainter *p, const QRectF &box) const
@@ -1182,7 +1382,9 @@ qreal LiveWarCard::paintCompareStrip(QPainter *p, const QRectF &box) const
                 textRect = align & Qt::AlignLeft ? rect.adjusted(14, 0, 0, 0) : rect.adjusted(0, 0, -14, 0);
             }
             const qreal size = fitNameFontSize(text, textRect.width()) * 14 / 15;
-            drawText(*p, textRect, Hub::title(size, c), text, align | Qt::AlignVCenter, 1);
+            const TextStyle style = size >= 12 ? Hub::title(size, c)
+                                               : TextStyle::make(fonts::kNunito, size, 800, c, 0, AppText::textScale());
+            drawText(*p, textRect, style, text, align | Qt::AlignVCenter, 1);
             p->restore();
         };
         sideText(r.mine, QRectF(at.left(), at.top(), 3 * unit, at.height()), Hub::accent(), r.better == 1,

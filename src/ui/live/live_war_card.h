@@ -1,17 +1,19 @@
 #pragma once
 
-// The live war card: one followed war as a head-to-head card, painted in one pass from its
-// tracker's state (the war row, the live war, the countdown, the win chance and the swing). The
-// mosaic's compact form is laid out at the square's size divided by the scale and drawn scaled, so
-// pointer positions are mapped back the same way. The countdowns, the read indicator, the stale
-// label and the status label repaint only their own regions on the one-second tick; the star counts
-// and side statistics glide to new values repainting only their side's numbers, and the compare
-// strip fades and slides between rows repainting only itself.
+// The live war card: one followed war as a head-to-head card, laid out from its tracker's state
+// (the war row, the live war, the countdown, the win chance and the swing) on every resize or
+// change, region by region, into boxes, hit regions and the painters that draw them; a paint only
+// runs those painters. The mosaic's compact form is laid out at the square's size divided by the
+// scale and drawn scaled, so pointer positions are mapped back the same way. The countdowns, the
+// read indicator, the stale label and the status label repaint only their own regions on the
+// one-second tick; the star counts and side statistics glide to new values repainting only their
+// side's numbers, and the compare strip fades and slides between rows repainting only itself.
 
 #include "data/models/clan_summary.h"
 #include "services/live/live_card_rules.h"
 #include "services/live/live_feed.h"
 #include "services/live/live_war_tracker.h"
+#include "ui/design/text_style.h"
 #include "ui/live/animated_number.h"
 #include "ui/live/match_centre.h"
 
@@ -78,6 +80,8 @@ public:
 
     // Font size that fits a name on one line in width w (15 when it fits, never below 10).
     static qreal fitNameFontSize(const QString &name, qreal width);
+    // The one-line name style of a compact square: the fitted size, below Hub's smallest title too.
+    static TextStyle fittedNameStyle(const QString &name, qreal width, const QColor &colour);
     // The fixed height of two-line names on a compact card, or none when both names fit one line:
     // given the longest compact meta line, the two names, the width available and the width kept
     // for the centre (96 with the compact time block, else 0).
@@ -100,6 +104,8 @@ public:
     // headline; null on a compact card.
     MatchCentre *matchCentre() const { return m_matchCentre; }
     LiveHeadline *headline() const { return m_headline; }
+    // How many times the card has been laid out (paints lay out nothing).
+    quint64 layoutPasses() const { return m_layoutPasses; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -118,6 +124,8 @@ private:
         int index = 0; // the lineup row of a player
     };
     static constexpr int kRegionCount = 6;
+    // Draws one laid-out part of the card, in card coordinates; it measures and places nothing.
+    using Painter = std::function<void(QPainter &)>;
     struct Layout {
         qreal height = 0;
         QRectF regions[kRegionCount];
@@ -130,6 +138,8 @@ private:
         std::optional<match_centre::ListBox> rosterBox;
         QRectF roster;
         qreal rosterTotal = 0;
+        // In paint order, when the pass was asked for them.
+        QList<Painter> painters;
     };
     // The gliding numbers of one side.
     struct SideNumbers {
@@ -138,10 +148,18 @@ private:
         AnimatedNumber time;
     };
 
-    // Lays the card out at logical width w (height h for a compact square) and, with a painter,
-    // paints it; the same pass serves both so that paint and hit regions never disagree.
-    Layout run(QPainter *p, qreal w, qreal h, bool capturing) const;
+    struct LayoutPass;
+    // Lays the card out at logical width w (height h for a compact square), with its painters
+    // when asked; the painters draw from the same pass so that paint and hit regions never disagree.
+    Layout run(qreal w, qreal h, bool capturing, bool painters) const;
+    // Lays out, places the children and repaints the card.
     void relayout();
+    // Lays out again after a change inside some regions and repaints only those.
+    void relayoutRegion(Region region);
+    void relayoutRegions(unsigned regions);
+    // The same for a frame of the gliding numbers, once for all the numbers of a frame.
+    void glideRegion(Region region);
+    void layoutNow();
     void onSecond();
     void scheduleEnd();
     void updateRegion(Region region);
@@ -159,6 +177,11 @@ private:
     LiveWarSource &m_source;
     LiveCardForm m_form;
     Layout m_layout;
+    mutable quint64 m_layoutPasses = 0;
+    // Set while the gliding numbers take their targets: the layout that follows covers them.
+    bool m_syncingNumbers = false;
+    unsigned m_pendingRegions = 0;
+    bool m_regionsQueued = false;
     AnimationController *m_pulse = nullptr;
     quint64 m_endTimer = 0;
     QDateTime m_endArmedFor;

@@ -14,7 +14,9 @@
 #include "state/app_settings_state.h"
 #include "support/fake_live_source.h"
 #include "ui/design/animation.h"
+#include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/live/live_feed_bar.h"
 #include "ui/live/live_focus_view.h"
 #include "ui/live/live_headline.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +36,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -605,6 +609,57 @@ TEST_F(LiveMosaicTest, AreaViewFollowsTheStatesViewIdentity)
     settle();
     EXPECT_EQ(area.identity(), QStringLiteral("focus"));
     EXPECT_NE(qobject_cast<LiveFocusView *>(area.content()), nullptr);
+}
+
+// Hosted over the main window's black, the board's page, the gaps between squares and the room under
+// a focused card take the theme's background, and follow a theme change at once.
+TEST_F(LiveMosaicTest, TheBoardsPageAndGapsTakeTheThemesBackgroundOverABlackHost)
+{
+    QWidget black;
+    black.setAutoFillBackground(true);
+    QPalette pal = black.palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    black.setPalette(pal);
+    black.resize(1000, 900);
+    auto *area = new LiveAreaView(state, cardFactory(), headlines(), &black);
+    area->setGeometry(black.rect());
+    black.show();
+    state.setEntries({a, b});
+    settle();
+    const struct {
+        const char *form;
+        bool focus;
+    } forms[] = {{"mosaic", false}, {"focus", true}};
+    for (const auto &f : forms) {
+        state.setLiveAuto(f.focus);
+        settle();
+        for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::dark(), &AppPalette::light()}) {
+            AppPalette::setPaintOverride(palette);
+            emit UiEvents::instance().paletteChanged();
+            const QImage shot = black.grab().toImage();
+            const qreal dpr = shot.devicePixelRatio();
+            // Below a focused card, or in the gap between the mosaic's two squares.
+            QPoint probe(500, 898);
+            QList<QRect> squares;
+            for (LiveMosaicSquare *square : area->findChildren<LiveMosaicSquare *>())
+                if (square->isVisible())
+                    squares.append(QRect(square->mapTo(&black, QPoint()), square->size()));
+            if (!f.focus) {
+                ASSERT_GE(squares.size(), 2);
+                std::sort(squares.begin(), squares.end(),
+                          [](const QRect &x, const QRect &y) { return std::pair(x.left(), x.top()) < std::pair(y.left(), y.top()); });
+                const QRect first = squares[0];
+                const QRect second = squares[1];
+                probe = second.left() > first.right()
+                            ? QPoint((first.right() + second.left()) / 2, first.center().y())
+                            : QPoint(first.center().x(), (first.bottom() + second.top()) / 2);
+                ASSERT_FALSE(first.contains(probe) || second.contains(probe)) << "a gap between the squares";
+            }
+            const QColor bottom = shot.pixelColor(probe * dpr);
+            EXPECT_EQ(bottom, Hub::bg()) << f.form << (palette == &AppPalette::dark() ? " dark" : " light");
+        }
+    }
+    AppPalette::setPaintOverride(nullptr);
 }
 
 TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThemes)

@@ -1,7 +1,11 @@
 #include "ui/live/live_mosaic_view.h"
 
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/live/live_focus_view.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,7 +91,13 @@ LiveAreaView::LiveAreaView(LiveBoardState &state, LiveCardFactory cards, LiveHea
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     connect(&m_state, &LiveBoardState::changed, this, &LiveAreaView::sync);
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
     sync();
+}
+
+void LiveAreaView::paintEvent(QPaintEvent *event)
+{
+    QPainter(this).fillRect(event->rect(), Hub::bg());
 }
 
 void LiveAreaView::setFitHeight(std::optional<int> height)

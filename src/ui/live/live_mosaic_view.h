@@ -51,6 +51,11 @@ public:
 public slots:
     void sync();
 
+protected:
+    // The board's own page in the theme's background, under the squares, their gaps and the room
+    // below a focused card, whatever hosts it.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     LiveBoardState &m_state;
     LiveCardFactory m_cards;

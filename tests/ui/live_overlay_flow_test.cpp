@@ -196,6 +196,24 @@ TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusBut
     EXPECT_EQ(hub.board().liveSlots().first(), std::optional<QString>(placed));
     EXPECT_TRUE(spinUntil([&] { return !layers->content()->findChildren<LiveWarCard *>().isEmpty(); }));
     layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-mosaic.png")));
+    // The add button keeps a band of its own below the fitting board: it covers no square, so
+    // no square's close control (at its bottom-right corner) lies under it.
+    // It shows once every square holds a war: the second square takes the next war.
+    LiveMosaicOption *next = nullptr;
+    for (LiveMosaicSquare *square : layers->content()->findChildren<LiveMosaicSquare *>())
+        if (!square->options().isEmpty())
+            next = square->options().first();
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return layers->content()->addButton() != nullptr; }));
+    QWidget *fab = layers->content()->addButton();
+    settle();
+    const QRect fabBox(fab->mapTo(layers->content(), QPoint()), fab->size());
+    const QList<LiveMosaicSquare *> shown = layers->content()->findChildren<LiveMosaicSquare *>();
+    ASSERT_FALSE(shown.isEmpty());
+    for (LiveMosaicSquare *square : shown)
+        EXPECT_FALSE(QRect(square->mapTo(layers->content(), QPoint()), square->size()).intersects(fabBox));
 
     // The header shows the focus button from two wars on; a click turns focus mode on.
     LiveHeaderControls *controls = layers->controls();

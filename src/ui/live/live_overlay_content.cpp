@@ -177,7 +177,12 @@ void LiveOverlayContent::refresh()
     const QList<LiveEntry> entries = m_hub.liveEntries();
     m_screen->setResult(entries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("ok"));
     m_fits = !entries.isEmpty() && m_boardView.fits && m_boardView.fits();
-    const QMargins spacing(kSideSpacing, m_headerInset + kEdgeSpacing, kSideSpacing, kEdgeSpacing);
+    delete m_addButton;
+    if (m_fits && m_boardView.addButton)
+        m_addButton = m_boardView.addButton(this);
+    // The add button keeps a band of its own below a fitting board, so it covers no square's controls.
+    const int addBand = m_addButton ? m_addButton->sizeHint().height() + kAddButtonMargin - kEdgeSpacing : 0;
+    const QMargins spacing(kSideSpacing, m_headerInset + kEdgeSpacing, kSideSpacing, kEdgeSpacing + addBand);
     const int fitHeight = std::max(0, height() - spacing.top() - spacing.bottom());
     const bool unbounded = m_hub.maximizedKey().has_value() || m_hub.liveAuto();
     if (!m_board && m_boardView.make)
@@ -187,7 +192,7 @@ void LiveOverlayContent::refresh()
 
     const QString key = m_fits ? QStringLiteral("live-fit") : QStringLiteral("live-scroll");
     const QString shape = key + (unbounded ? "|wide" : "|narrow") + (entries.isEmpty() ? "|empty" : "|board") +
-                          QStringLiteral("|%1").arg(m_headerInset);
+                          QStringLiteral("|%1|%2").arg(m_headerInset).arg(addBand);
     if (shape != m_shape) {
         m_shape = shape;
         // The board moves into the new layout; the old layout goes with the switch, pictured first.
@@ -229,12 +234,8 @@ void LiveOverlayContent::refresh()
         m_switch->setChild(key, view, true);
     }
 
-    delete m_addButton;
-    if (m_fits && m_boardView.addButton) {
-        m_addButton = m_boardView.addButton(this);
-        if (m_addButton)
-            m_addButton->show();
-    }
+    if (m_addButton)
+        m_addButton->show();
     place();
 }
 
@@ -244,7 +245,7 @@ void LiveOverlayContent::place()
     if (m_addButton) {
         m_addButton->adjustSize();
         const QSize s = m_addButton->size();
-        m_addButton->move(width() - 20 - s.width(), height() - 20 - s.height());
+        m_addButton->move(width() - kAddButtonMargin - s.width(), height() - kAddButtonMargin - s.height());
         m_addButton->raise();
     }
 }

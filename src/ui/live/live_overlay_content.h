@@ -45,6 +45,7 @@ public:
     static constexpr int kSideSpacing = 16;
     static constexpr int kEdgeSpacing = 12;
     static constexpr int kMaxScrollWidth = 720;
+    static constexpr int kAddButtonMargin = 20; // from the right and bottom edges
 
     LiveOverlayContent(LiveHubState &hub, LiveBoardView board, int headerInset, QWidget *parent = nullptr);
     ~LiveOverlayContent() override;

@@ -490,6 +490,29 @@ TEST_F(ShellFixture, APrivateWarLogShowsTheLeagueNoticeInTheShellsWindow)
     EXPECT_EQ(snack->text(), private_war_log_notice::privateWarLogLeagueMessage());
 }
 
+// A snack bar rests above the bottom bar (and the notices over it), never over the bar's labels;
+// with the rail it rests at the window's edge.
+TEST_F(ShellFixture, ASnackBarRestsAboveTheBottomBar)
+{
+    for (const QSize size : {QSize(420, 800), QSize(1280, 720)}) {
+        open(size.width(), size.height());
+        const NavBar *bar = shell->bar();
+        ASSERT_NE(bar, nullptr);
+        showSnackBar(shell, QStringLiteral("Version copied"), 4000);
+        advanceAnimations(1000);
+        SnackBar *snack = host->currentSnack();
+        ASSERT_NE(snack, nullptr);
+        const QRect at(snack->mapTo(window.get(), QPoint()), snack->size());
+        if (bar->isVisible()) {
+            const int barTop = bar->mapTo(window.get(), QPoint()).y();
+            EXPECT_LE(at.bottom(), barTop - 1) << size.width() << ": the bar's labels stay uncovered";
+            EXPECT_GE(at.bottom(), barTop - 40) << "just above the bar";
+        } else {
+            EXPECT_LE(at.bottom(), window->height() - 1 - 16) << size.width();
+        }
+    }
+}
+
 TEST_F(ShellFixture, TheFloatingWindowClosesPagesAndShowsTheClanTabAlone)
 {
     open(1280, 720);

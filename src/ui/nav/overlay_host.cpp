@@ -117,6 +117,7 @@ void OverlayHost::showSnack(SnackBar *snack)
     }
     m_snack = snack;
     snack->setParent(this);
+    snack->setBottomInset(m_snackInset);
     placeSnack();
     snack->raise();
     snack->show();
@@ -158,6 +159,13 @@ void OverlayHost::restack()
         layer->raise();
     if (m_snack)
         m_snack->raise();
+}
+
+void OverlayHost::setSnackInset(int inset)
+{
+    m_snackInset = std::max(0, inset);
+    if (m_snack)
+        m_snack->setBottomInset(m_snackInset);
 }
 
 void OverlayHost::placeSnack()

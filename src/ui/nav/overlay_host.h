@@ -79,6 +79,8 @@ public:
     // Replaces the current snack bar (which goes at once) with this one; takes ownership.
     void showSnack(SnackBar *snack);
     SnackBar *currentSnack() const;
+    // The height of what the window keeps at its bottom edge: snack bars rest above it.
+    void setSnackInset(int inset);
 
     // Called by layers when they start or end closing.
     void layerChanged();
@@ -96,6 +98,7 @@ private:
 
     QList<OverlayLayer *> m_layers;
     QPointer<SnackBar> m_snack;
+    int m_snackInset = 0;
     QPointer<QWidget> m_focusBefore;
     bool m_dying = false;
 };

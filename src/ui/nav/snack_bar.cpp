@@ -81,11 +81,19 @@ QRect SnackBar::targetGeometry(const QSize &hostSize) const
     const int width = std::max(0, std::min(hostSize.width() - 2 * kEdge, kSnackMaxWidth));
     const int height = contentHeight(width);
     const int x = (hostSize.width() - width) / 2;
-    const int restY = hostSize.height() - kEdge - height;
+    const int restY = hostSize.height() - m_bottomInset - kEdge - height;
     // Slides up from just below the window's bottom edge.
     const qreal t = anim::ease(anim::Curve::easeOutCubic, m_enter->value());
     const int y = restY + int(std::round((1 - t) * (height + kEdge)));
     return {x, y, width, height};
+}
+
+void SnackBar::setBottomInset(int inset)
+{
+    if (inset == m_bottomInset)
+        return;
+    m_bottomInset = inset;
+    follow();
 }
 
 void SnackBar::follow()

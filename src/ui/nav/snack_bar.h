@@ -39,8 +39,10 @@ public:
     // Shown share of the entry (0..1) times the share left of the exit fade.
     qreal opacity() const;
 
-    // Where the bar rests in a host of that size.
+    // Where the bar rests in a host of that size, above the bottom inset.
     QRect targetGeometry(const QSize &hostSize) const;
+    // What the window keeps at its bottom edge (the bottom bar and its notices): the bar rests above it.
+    void setBottomInset(int inset);
     // Starts the entry and the hide timer; called by the host when it shows the bar.
     void start();
     // Fades out, then deletes itself.
@@ -66,6 +68,7 @@ private:
     std::function<QColor()> m_border;
     qreal m_borderWidth = 1;
     bool m_started = false;
+    int m_bottomInset = 0;
     bool m_leaving = false;
     AnimationController *m_enter;
     AnimationController *m_exit;

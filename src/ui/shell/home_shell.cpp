@@ -231,6 +231,9 @@ void HomeShell::relayout()
         stackRect = QRect(0, 0, w, h - barHeight);
     }
     m_stack->setGeometry(stackRect);
+    // Snack bars rest above the bottom bar and the notices, never over their labels.
+    if (OverlayHost *host = OverlayHost::of(this))
+        host->setSnackInset(h - (stackRect.bottom() + 1));
 
     const bool header = showsHeader();
     const int headerH = headerHeight();

@@ -228,6 +228,38 @@ TEST_F(NowTabTest, ANarrowWindowShowsTheWarsOnTheBandAndTheSectionsInOrder)
     EXPECT_EQ(band->currentStop(), 0);
 }
 
+// A rebuild keeps the band on the card it showed: a newly followed war that sorts in front moves
+// the page, not the card.
+TEST_F(NowTabTest, TheBandStaysOnItsCardWhenANewlyFollowedWarSortsInFront)
+{
+    openLoaded({420, 900});
+    SwipePager *band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    ASSERT_GE(band->stopCount(), 3);
+    band->goTo(2);
+    settle();
+    settle();
+    ASSERT_EQ(band->currentStop(), 2);
+    const QString shown = band->keyAtStop(2);
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("war|")));
+
+    LiveStripWar newcomer = followed[1];
+    newcomer.clanTag = QStringLiteral("#QQQQ");
+    newcomer.clanName = QStringLiteral("Newcomer");
+    QList<LiveStripWar> wars = followed;
+    wars.insert(1, newcomer);
+    shell->setFollowedWars(wars);
+    tab->rebuildNow();
+    settle();
+    settle();
+    band = tab->bandPager();
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->stopOfKey(QStringLiteral("war|#QQQQ")), 1) << "the newcomer sorts in front";
+    EXPECT_EQ(band->keyAtStop(band->currentStop()), shown);
+    EXPECT_EQ(band->currentStop(), 3);
+    EXPECT_GT(band->offset(), 2 * band->step()) << "scrolled to it";
+}
+
 TEST_F(NowTabTest, AWideWindowPutsSeveralWarsInOneViewAndTheTilesInAMasonry)
 {
     openLoaded({1300, 900});

@@ -200,9 +200,14 @@ QStringList NowTab::sheetOrder() const
 SwipePager *NowTab::keep(const QString &name, SwipePager *pager)
 {
     m_pagers.insert(name, pager);
-    const int stop = m_stops.value(name, 0);
-    if (stop > 0)
-        QTimer::singleShot(0, pager, [pager, stop] { pager->scrollTo(stop * pager->step()); });
+    const Stop stop = m_stops.value(name);
+    if (stop.index > 0 || !stop.key.isEmpty())
+        QTimer::singleShot(0, pager, [pager, stop] {
+            const int at = stop.key.isEmpty() ? -1 : pager->stopOfKey(stop.key);
+            const int target = at >= 0 ? at : stop.index;
+            if (target > 0)
+                pager->scrollTo(target * pager->step());
+        });
     return pager;
 }
 
@@ -211,7 +216,7 @@ void NowTab::rebuild()
     m_rebuildQueued = false;
     for (auto it = m_pagers.constBegin(); it != m_pagers.constEnd(); ++it) {
         if (it.value())
-            m_stops.insert(it.key(), it.value()->currentStop());
+            m_stops.insert(it.key(), Stop{it.value()->currentStop(), it.value()->keyAtStop(it.value()->currentStop())});
     }
     m_pagers.clear();
 

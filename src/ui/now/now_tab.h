@@ -80,9 +80,14 @@ private:
     QPointer<QWidget> m_bandHolder;
     QPointer<QWidget> m_sheetHolder;
     QPointer<SwipePager> m_bandPager;
-    // The pagers of the current build by name, and the stops they stood at.
+    // The pagers of the current build by name, and the stops they stood at: the stop, and the key of
+    // the card it showed first, which a new build finds again wherever it now stands.
+    struct Stop {
+        int index = 0;
+        QString key;
+    };
     QHash<QString, QPointer<SwipePager>> m_pagers;
-    QHash<QString, int> m_stops;
+    QHash<QString, Stop> m_stops;
     int m_headerInset = 0;
     int m_builtColumns = -1;
     bool m_rebuildQueued = false;

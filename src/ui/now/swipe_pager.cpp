@@ -170,6 +170,31 @@ QWidget *SwipePager::itemChild(const QString &key) const
     return nullptr;
 }
 
+QString SwipePager::keyAtStop(int stop) const
+{
+    int index = 0;
+    for (const SwipePagerItem &item : m_items) {
+        if (item.shown && !item.shown->value())
+            continue;
+        if (index++ == stop)
+            return item.key;
+    }
+    return {};
+}
+
+int SwipePager::stopOfKey(const QString &key) const
+{
+    int index = 0;
+    for (const SwipePagerItem &item : m_items) {
+        if (item.shown && !item.shown->value())
+            continue;
+        if (item.key == key)
+            return std::min(index, stopCount() - 1);
+        ++index;
+    }
+    return -1;
+}
+
 int SwipePager::rowHeightAt(qreal cardWidth) const
 {
     int tallest = 0;

@@ -95,6 +95,10 @@ public:
     int shownCount() const { return m_shown; }
     int stopCount() const { return swipe_pager::stops(m_shown, m_perView); }
     int currentStop() const { return m_current; }
+    // The key of the first card a stop shows (empty without one), and the stop that shows a key's
+    // card first (limited to the last stop; -1 when the key is not shown).
+    QString keyAtStop(int stop) const;
+    int stopOfKey(const QString &key) const;
     qreal step() const { return m_step; }
     qreal offset() const { return m_offset; }
     qreal maxOffset() const;

@@ -9,6 +9,7 @@
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
+#include "ui/design/scroll_bar_style.h"
 #include "ui/design/system_brightness.h"
 #include "ui/intro/intro_splash.h"
 #include "ui/live/match_centre.h"
@@ -45,6 +46,8 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     const QPointer<MainWindow> hostView = options.window;
     // Fonts come only from the application's resources.
     fonts::registerAll();
+    // Every scroll bar of the application is the design system's.
+    AppScrollBarStyle::install();
     installSystemBrightnessProbe();
     // What the live cards keep for the whole process goes with an app reset (unless the caller
     // put its own hook in).

@@ -742,8 +742,13 @@ TEST_F(LiveWarCardTest, ACompactSquareShowsTheLineupRowsThatFit)
         ASSERT_EQ(box.has_value(), c.visible > 0);
         if (!box)
             continue;
-        EXPECT_EQ(box->visible, c.visible);
-        EXPECT_EQ(box->thumb, c.thumb);
+        // Rows are whole: where the rest of the square is shorter than the rows the formula gives,
+        // the list shows the rows that fit whole and scrolls.
+        EXPECT_LE(box->visible, c.visible);
+        if (!c.chance)
+            EXPECT_GE(box->visible, c.visible - 1);
+        EXPECT_DOUBLE_EQ(box->height, std::min(c.slotCount, box->visible) * match_centre::kLineupRowHeight);
+        EXPECT_EQ(box->thumb, c.thumb || box->visible < std::min(c.slotCount, c.visible));
         const qreal rowsHigh = std::min(c.slotCount, c.visible) * match_centre::kLineupRowHeight;
         EXPECT_LE(box->height, rowsHigh);
         EXPECT_LE(square.rosterRect().bottom(), c.body + 12 + 0.01);
@@ -753,8 +758,8 @@ TEST_F(LiveWarCardTest, ACompactSquareShowsTheLineupRowsThatFit)
             ASSERT_FALSE(countdown.isEmpty());
             EXPECT_LE(square.rosterRect().bottom(), countdown.top());
         } else {
-            // Every row whole unless the rest of the square cuts the last.
-            EXPECT_GT(box->height, rowsHigh - match_centre::kLineupRowHeight);
+            // Every row that fits, whole.
+            EXPECT_GE(box->height, rowsHigh - match_centre::kLineupRowHeight);
         }
     }
 }

@@ -179,13 +179,15 @@ void LiveWarCard::syncNumbers()
         else
             n.clear();
     };
-    const auto side = [&](SideNumbers &n, const LiveWarSide *s, qint64 rowStars, double rowDestruction) {
+    const auto side = [&](SideNumbers &n, const LiveWarSide *s, qint64 rowStars) {
         set(n.stars, double(s ? s->stars : rowStars));
-        set(n.destruction, s ? s->attackersAvgDestruction() : std::optional<double>(rowDestruction));
+        // Before a live read the destruction is unknown: the first read shows at once, not as a
+        // glide from the row's 0.
+        set(n.destruction, s ? s->attackersAvgDestruction() : std::nullopt);
         set(n.time, s ? s->attackersAvgDuration() : std::nullopt);
     };
-    side(*m_clanNumbers, live ? &live->clan : nullptr, row.stars, row.avgDestruction);
-    side(*m_opponentNumbers, live ? &live->opponent : nullptr, row.opponentStars, row.opponentDestruction);
+    side(*m_clanNumbers, live ? &live->clan : nullptr, row.stars);
+    side(*m_opponentNumbers, live ? &live->opponent : nullptr, row.opponentStars);
 }
 
 void LiveWarCard::syncCompare()
@@ -1209,7 +1211,14 @@ struct LiveWarCard::LayoutPass {
         y += 1 + 8;
         match_centre::ListBox lb =
             match_centre::listBox(lineup.size(), match_centre::kLineupRowHeight, false, false, out.rosterRows);
-        lb.height = std::min(lb.height, std::max<qreal>(0, share - 19));
+        // Whole rows only: a row is never cut at the square's edge.
+        const qreal rowH = match_centre::kLineupRowHeight;
+        const qreal whole = std::floor(std::max<qreal>(0, share - 19) / rowH) * rowH;
+        if (whole < lb.height) {
+            lb.height = whole;
+            lb.visible = int(whole / rowH);
+            lb.thumb = true;
+        }
         const QRectF list(pad, y, inner, lb.height);
         out.rosterTotal = qreal(lineup.size()) * match_centre::kLineupRowHeight;
         const qreal offset = std::clamp(card.m_rosterScroll, 0.0, std::max<qreal>(0, out.rosterTotal - lb.height));

@@ -246,7 +246,17 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     EXPECT_EQ(sheet->selectedSide(), 0);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(spinUntil([this] { return host->topLayer() == nullptr; }));
+    ASSERT_TRUE(spinUntil([this] { return host->topLayer() == nullptr; }));
+
+    // A match card is reached with Tab and opens its sheet on Return.
+    Pressable *second = panel->matchCards()[1];
+    window->activateWindow();
+    panel->nodes().last()->setFocus(Qt::OtherFocusReason);
+    tabTo(second);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    EXPECT_TRUE(second->showsFocusRing());
+    QTest::keyClick(second, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] { return host->topLayer() != nullptr; }));
 }
 
 TEST_F(LeaguePanelsTest, ARosterTileReadsItsTownHallTargetAndDefence)

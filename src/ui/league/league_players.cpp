@@ -175,7 +175,7 @@ QWidget *headerCell(const Column &c, bool current)
     return painted(QSize(w, 28), [head, current](QPainter &p, const QRectF &r) {
         const TextStyle &st = Hub::caption(current ? Hub::accent() : Hub::textDim());
         const QFontMetricsF fm(st.font);
-        qreal right = r.right() - 4;
+        qreal right = r.right();
         if (current) {
             icons::paint(p, QRectF(right - 16, r.center().y() - 8, 16, 16), QStringLiteral("arrow_drop_down_rounded"),
                          Hub::accent(), 16);

@@ -145,7 +145,11 @@ QWidget *matchCard(const CwlWar &war, const QString &own, const QDateTime &now)
         score = QString::number(left.stars) + QStringLiteral(" – ") + QString::number(right.stars);
     else
         score = war.startTime ? remaining(now.msecsTo(*war.startTime)) : QStringLiteral("—");
-    TextLabel *s = label(score, [] { return std::cref(Hub::number(20, Hub::text())); });
+    // A countdown is words ("under 1 min"), in a smaller style on up to two lines.
+    const bool words = war.isPreparation();
+    TextLabel *s = label(score, [words]() -> const TextStyle & {
+        return words ? Hub::title(13, Hub::text()) : Hub::number(20, Hub::text());
+    }, 2);
     s->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     s->setObjectName(QStringLiteral("match-score"));
     c->addWidget(s);

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace clan_war_league_screen {
@@ -69,7 +70,10 @@ QWidget *scoreboard(const CwlWar &war, const CwlWarSide &left, const CwlWarSide 
     scoreText->setAlignment(Qt::AlignCenter);
     scoreText->setObjectName(QStringLiteral("war-score"));
     c->addWidget(scoreText);
-    c->addWidget(new Chip(statusText(war), war.isInWar() ? Hub::info() : Hub::textDim()), 0, Qt::AlignHCenter);
+    auto *status = new Chip(statusText(war), war.isInWar() ? Hub::info() : Hub::textDim());
+    // The column widens rather than cut the status word ("Em andamento" needs about 100 px).
+    centre->setFixedWidth(std::max(92, status->sizeHint().width()));
+    c->addWidget(status, 0, Qt::AlignHCenter);
     if (result && (*result == CwlResult::win || *result == CwlResult::loss || *result == CwlResult::draw)) {
         auto *chip = new Chip(resultLabel(result), resultColor(result));
         chip->setObjectName(QStringLiteral("war-result"));

@@ -1,6 +1,7 @@
 #include "league/league_fixture.h"
 
 #include "core/l10n.h"
+#include "league_ui/no_pictures.h"
 #include "data/league/cwl_leagues.h"
 #include "support/overlay_window.h"
 #include "support/await_task.h"
@@ -47,6 +48,7 @@ constexpr qint64 kLegend = 48000022;
 
 class LeaguePanelsTest : public ::testing::Test, public testsupport::OverlayWindow {
 protected:
+    league_ui_test::NoPictures noPictures;
     void SetUp() override
     {
         L10n::setLang(QStringLiteral("en"));

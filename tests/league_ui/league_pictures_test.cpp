@@ -6,6 +6,7 @@
 #include "league/league_fixture.h"
 
 #include "core/l10n.h"
+#include "league_ui/no_pictures.h"
 #include "data/league/cwl_leagues.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
@@ -45,6 +46,7 @@ protected:
 
 class LeaguePictures : public ::testing::TestWithParam<std::tuple<bool, const char *>> {
 protected:
+    league_ui_test::NoPictures noPictures;
     void SetUp() override
     {
         motion::setReducedOverride(true);

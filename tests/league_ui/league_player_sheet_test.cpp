@@ -2,6 +2,7 @@
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
+#include "league_ui/no_pictures.h"
 #include "data/api_client.h"
 #include "data/repositories/stats_repository.h"
 #include "support/await_task.h"
@@ -44,6 +45,7 @@ QStringList texts(const QWidget *root)
 
 class PlayerLeagueSheetTest : public testsupport::RoadFixture, public testsupport::OverlayWindow {
 protected:
+    league_ui_test::NoPictures noPictures;
     PlayerLeagueSheetTest() : RoadFixture(QDateTime::currentDateTime()) {}
 
     void SetUp() override

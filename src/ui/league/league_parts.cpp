@@ -1,0 +1,346 @@
+#include "ui/league/league_parts.h"
+
+#include "core/l10n.h"
+#include "ui/band/sheet_grip.h"
+#include "ui/components/clear_scroll.h"
+#include "ui/components/painted_box.h"
+#include "ui/design/animation.h"
+#include "ui/design/app_text.h"
+#include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
+#include "ui/league/league_texts.h"
+#include "ui/sheets/sheet_parts.h"
+#include "ui/widgets/color_mix.h"
+#include "ui/widgets/pressable.h"
+#include "ui/widgets/text_label.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace clan_war_league_screen {
+
+namespace {
+
+class PaintFn : public QWidget {
+public:
+    PaintFn(QSize size, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent)
+        : QWidget(parent), m_size(size), m_paint(std::move(paint))
+    {
+        setFixedSize(size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+    }
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_paint(p, QRectF(rect()));
+    }
+
+private:
+    QSize m_size;
+    std::function<void(QPainter &, const QRectF &)> m_paint;
+};
+
+class Hairline : public QWidget {
+public:
+    Hairline(int indent, qreal alpha) : m_indent(indent), m_alpha(alpha)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRectF(rect()).adjusted(m_indent, 0, 0, 0), tinted(Hub::outline(), m_alpha));
+    }
+
+private:
+    int m_indent;
+    qreal m_alpha;
+};
+
+// The sheet's column: a grip over the scrolling list, on the sheet decoration; it asks for the
+// list's height, at most 90 % of the window.
+class FrameBody : public sheet_parts::SheetFrame {
+public:
+    FrameBody() : sheet_parts::SheetFrame(0.9) {}
+};
+
+} // namespace
+
+TextLabel *label(const QString &text, StyleFn style, int maxLines, QWidget *parent)
+{
+    auto *l = new TextLabel([text] { return text; }, std::move(style), parent);
+    if (maxLines > 0)
+        l->setMaxLines(maxLines);
+    return l;
+}
+
+QBoxLayout *row(QWidget *host, int spacing)
+{
+    auto *l = new QHBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QVBoxLayout *column(QWidget *host, int spacing)
+{
+    auto *l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QColor tinted(QColor color, qreal alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+Pressable *tappable(QWidget *content, std::function<void()> onTap, const QString &objectName, qreal scale,
+                    qreal focusRadius)
+{
+    auto *p = new Pressable(content, std::move(onTap), scale);
+    p->setFocusRadius(focusRadius);
+    if (!objectName.isEmpty())
+        p->setObjectName(objectName);
+    return p;
+}
+
+QWidget *painted(QSize size, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent)
+{
+    return new PaintFn(size, std::move(paint), parent);
+}
+
+QWidget *hairline(int indent, qreal alpha)
+{
+    return new Hairline(indent, alpha);
+}
+
+QWidget *card(QWidget *content, QMargins padding, qreal radius, std::function<QColor()> fill)
+{
+    if (!fill)
+        fill = [] { return Hub::card().color; };
+    auto *box = new PaintedBox(std::move(fill), radius, [] { return Hub::outline(); }, 1);
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(padding);
+    l->setSpacing(0);
+    l->addWidget(content);
+    return box;
+}
+
+LeagueButton::LeagueButton(const QString &icon, const QString &text, bool filled, std::function<void()> onTap,
+                           const QString &objectName, QWidget *parent)
+    : QWidget(parent), m_label(text)
+{
+    const TextStyle &style = Hub::title(filled ? 14 : 12);
+    const QFontMetricsF fm(style.font);
+    const int iconSize = filled ? 18 : 18;
+    const QSize size(int(std::ceil(fm.horizontalAdvance(text))) + iconSize + 8 + (filled ? 32 : 16),
+                     filled ? 44 : 34);
+    auto *face = painted(size, [icon, text, filled, iconSize](QPainter &p, const QRectF &box) {
+        const QColor ink = filled ? Hub::onAccent() : Hub::accent();
+        if (filled) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Hub::accent());
+            p.drawRoundedRect(box, 14, 14);
+        }
+        const TextStyle &st = Hub::title(filled ? 14 : 12, ink);
+        const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text);
+        const qreal x = box.center().x() - (textWidth + iconSize + 8) / 2;
+        icons::paint(p, QRectF(x, box.center().y() - iconSize / 2.0, iconSize, iconSize), icon, ink, iconSize);
+        p.setFont(st.font);
+        p.setPen(ink);
+        p.drawText(QRectF(x + iconSize + 8, box.top(), textWidth + 2, box.height()), Qt::AlignVCenter, text);
+    });
+    m_press = tappable(face, std::move(onTap), objectName, 0.96);
+    m_press->setAccessibleName(text);
+    row(this)->addWidget(m_press);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize LeagueButton::sizeHint() const
+{
+    return m_press->sizeHint();
+}
+
+Message::Message(const QString &icon, const QString &title, const QString &detail, std::function<void()> action,
+                 QWidget *parent)
+    : QWidget(parent)
+{
+    QVBoxLayout *l = column(this, 8);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->addWidget(painted(QSize(48, 48), [icon](QPainter &p, const QRectF &box) {
+        icons::paint(p, box, icon, Hub::textDim(), 48);
+    }), 0, Qt::AlignHCenter);
+    TextLabel *t = label(title, [] { return std::cref(Hub::title(16)); }, 0);
+    t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    t->setObjectName(QStringLiteral("message-title"));
+    l->addWidget(t);
+    if (!detail.isEmpty()) {
+        TextLabel *d = label(detail, [] { return std::cref(Hub::body(13, Hub::textDim())); }, 4);
+        d->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->addWidget(d);
+    }
+    if (action) {
+        l->addSpacing(8);
+        m_retry = new LeagueButton(QStringLiteral("refresh"), L10n::tr("Tentar de novo", "Try again", "Intentar de nuevo"),
+                                   true, std::move(action), QStringLiteral("message-retry"));
+        l->addWidget(m_retry, 0, Qt::AlignHCenter);
+    }
+}
+
+Section::Section(const QString &title, QWidget *trailing, QWidget *parent) : QWidget(parent)
+{
+    QBoxLayout *l = row(this, 8);
+    m_title = label(title, [] { return std::cref(AppText::title(Hub::text())); });
+    l->addWidget(m_title, 1);
+    if (trailing)
+        l->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+class PillTabs::Tab : public QWidget {
+public:
+    Tab(QString label, QString sub, bool selected) : m_label(std::move(label)), m_sub(std::move(sub))
+    {
+        m_anim = new AnimationController(kAnimMs, this);
+        m_anim->setValue(selected ? 1 : 0);
+        connect(m_anim, &AnimationController::valueChanged, this, [this] { update(); });
+        connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+        setMinimumHeight(m_sub.isEmpty() ? 40 : 54);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setSelected(bool on) { m_anim->animateTo(on ? 1 : 0); }
+    QSize sizeHint() const override { return {80, m_sub.isEmpty() ? 40 : 54}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal t = m_anim->value();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(mixColors(Hub::outline(), Hub::accent(), t), 1));
+        p.setBrush(mixColors(Hub::surface(), tinted(Hub::accent(), 0.16), t));
+        p.drawRoundedRect(box, 14, 14);
+        const TextStyle &st = Hub::title(13, mixColors(Hub::text(), Hub::accent(), t));
+        const QRectF inner = box.adjusted(10, 6, -10, -6);
+        const QFontMetricsF fm(st.font);
+        p.setFont(st.font);
+        p.setPen(st.color);
+        const qreal lineH = fm.height();
+        const qreal subH = m_sub.isEmpty() ? 0 : QFontMetricsF(Hub::body(11).font).height();
+        const qreal top = inner.center().y() - (lineH + subH) / 2;
+        p.drawText(QRectF(inner.left(), top, inner.width(), lineH), Qt::AlignCenter,
+                   fm.elidedText(m_label, Qt::ElideRight, inner.width()));
+        if (!m_sub.isEmpty()) {
+            const TextStyle &sub = Hub::body(11, Hub::textDim());
+            p.setFont(sub.font);
+            p.setPen(sub.color);
+            p.drawText(QRectF(inner.left(), top + lineH, inner.width(), subH), Qt::AlignCenter,
+                       QFontMetricsF(sub.font).elidedText(m_sub, Qt::ElideRight, inner.width()));
+        }
+    }
+
+private:
+    QString m_label;
+    QString m_sub;
+    AnimationController *m_anim;
+};
+
+PillTabs::PillTabs(QStringList labels, QStringList subLabels, int selected, std::function<void(int)> onSelect,
+                   const QString &keyPrefix, QWidget *parent)
+    : QWidget(parent), m_selected(selected)
+{
+    QBoxLayout *l = row(this, 8);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *tab = new Tab(labels[i], subLabels.value(i), i == selected);
+        m_tabs.append(tab);
+        Pressable *press = tappable(tab, [onSelect, i] {
+            if (onSelect)
+                onSelect(i);
+        }, keyPrefix + QLatin1Char('-') + QString::number(i), 0.98);
+        press->setAccessibleName(labels[i]);
+        press->setAccessibleDescription(i == selected ? QStringLiteral("selected") : QString());
+        m_presses.append(press);
+        l->addWidget(press, 1);
+    }
+}
+
+PillTabs::~PillTabs() = default;
+
+void PillTabs::setSelected(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        m_tabs[i]->setSelected(i == index);
+        if (Pressable *p = tab(i))
+            p->setAccessibleDescription(i == index ? QStringLiteral("selected") : QString());
+    }
+}
+
+Pressable *PillTabs::tab(int index) const
+{
+    return m_presses.value(index);
+}
+
+QWidget *sheetFrame(const QList<QWidget *> &children, QVBoxLayout **columnOut)
+{
+    auto *frame = new FrameBody;
+    QVBoxLayout *outer = column(frame);
+    auto *grip = new SheetGrip;
+    outer->addWidget(grip);
+    auto *list = new QWidget;
+    QVBoxLayout *l = column(list, 12);
+    l->setContentsMargins(16, 4, 16, 24);
+    for (QWidget *child : children)
+        l->addWidget(child);
+    l->addStretch(1);
+    QScrollArea *scroll = sheet_parts::scrollBody(list);
+    outer->addWidget(scroll, 1);
+    frame->setParts(grip, list);
+    if (columnOut)
+        *columnOut = l;
+    return frame;
+}
+
+ResultSquare::ResultSquare(std::optional<CwlResult> result, QWidget *parent) : QWidget(parent), m_result(result)
+{
+    setFixedSize(kSize, kSize);
+    setAccessibleName(resultLabel(result));
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+}
+
+void ResultSquare::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const CwlResult r = m_result.value_or(CwlResult::pending);
+    const QColor color = r == CwlResult::pending ? Hub::outline() : resultColor(r);
+    const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
+    const bool filled = r == CwlResult::win || r == CwlResult::loss || r == CwlResult::draw;
+    p.setPen(QPen(color, 1.4));
+    p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
+    p.drawRoundedRect(box, 3, 3);
+    if (r == CwlResult::live) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(rect()).center(), 2, 2);
+    }
+}
+
+} // namespace clan_war_league_screen

@@ -1,0 +1,458 @@
+#include "ui/league/league_players.h"
+
+#include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
+#include "ui/components/painted_box.h"
+#include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
+#include "ui/league/league_parts.h"
+#include "ui/league/league_texts.h"
+#include "ui/league/league_views.h"
+#include "ui/widgets/pressable.h"
+#include "ui/widgets/text_label.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace clan_war_league_screen {
+
+namespace {
+
+QString whole(double v)
+{
+    return pct(v);
+}
+
+QString avgDefense(const CwlPlayer &p)
+{
+    if (p.defenses <= 0)
+        return QStringLiteral("-");
+    return QString::number(std::round(double(p.defenseStars) / double(p.defenses) * 10) / 10, 'f', 1);
+}
+
+// One table column: width, header, the sort it chooses.
+struct Column {
+    int width;
+    QString head;
+    std::optional<CwlPlayerSort> by;
+    bool wideOnly;
+};
+
+QList<Column> columns(bool wide)
+{
+    QList<Column> all = {
+        {40, L10n::tr("CV", "TH", "CA"), std::nullopt, true},
+        {52, L10n::tr("Média", "Avg", "Media"), std::nullopt, true},
+        {40, QStringLiteral("3★"), std::nullopt, true},
+        {36, QStringLiteral("★"), CwlPlayerSort::stars, false},
+        {52, QStringLiteral("Destr."), CwlPlayerSort::destruction, false},
+        {46, L10n::tr("Atq.", "Atk.", "Ata."), CwlPlayerSort::attacks, false},
+        {42, QStringLiteral("Def."), CwlPlayerSort::defense, false},
+    };
+    QList<Column> out;
+    for (const Column &c : all) {
+        if (wide || !c.wideOnly)
+            out.append(c);
+    }
+    return out;
+}
+
+QStringList rowValues(const CwlPlayer &p, bool wide)
+{
+    const bool played = p.wars > 0;
+    const QString dash = QStringLiteral("-");
+    QStringList v;
+    if (wide) {
+        v << (p.townHallLevel >= 1 ? QString::number(p.townHallLevel) : dash);
+        v << (p.attacks > 0 ? whole(p.destruction / double(p.attacks)) : dash);
+        v << (played ? QString::number(p.threeStars) : dash);
+    }
+    v << (played ? QString::number(p.stars) : dash);
+    v << (played ? whole(p.destruction) : dash);
+    v << (played ? QStringLiteral("%1/%2").arg(p.attacks).arg(p.wars) : dash);
+    v << avgDefense(p);
+    return v;
+}
+
+QString detailLine(const CwlPlayer &p, bool showClan, bool wide)
+{
+    QStringList items;
+    if (!wide && p.townHallLevel > 0)
+        items << L10n::tr("CV", "TH", "CA") + QLatin1Char(' ') + QString::number(p.townHallLevel);
+    if (showClan && !p.clanName.isEmpty())
+        items << p.clanName;
+    if (!wide && p.attacks != 0)
+        items << L10n::tr("média", "avg", "media") + QLatin1Char(' ') + whole(p.destruction / double(p.attacks));
+    if (!wide && p.threeStars > 0)
+        items << QStringLiteral("3★ ×") + QString::number(p.threeStars);
+    return items.join(QStringLiteral(" · "));
+}
+
+// The painted table row.
+class PlayerRow : public QWidget {
+public:
+    PlayerRow(int rank, const CwlPlayer &p, bool showClan, bool wide, bool odd)
+        : m_rank(QString::number(rank)), m_name(p.name), m_detail(detailLine(p, showClan, wide)),
+          m_values(rowValues(p, wide)), m_cols(columns(wide)), m_odd(odd), m_mark(p.linedUpNow)
+    {
+        setFixedHeight(m_detail.isEmpty() ? 40 : 52);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (m_mark)
+            setToolTip(L10n::tr("Escalado agora", "Lined up now", "Alineado ahora"));
+    }
+    QSize sizeHint() const override { return {320, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        if (m_odd)
+            p.fillRect(r, tinted(Hub::surfaceHi(), 0.35));
+        const TextStyle &cap = Hub::caption(Hub::textDim());
+        const TextStyle &name = Hub::title(13, Hub::text());
+        const TextStyle &val = Hub::body(12, Hub::text(), 600);
+        const TextStyle &bold = Hub::body(12, Hub::text(), 800);
+        const TextStyle &small = Hub::body(11, Hub::textDim());
+        qreal right = r.right() - 8;
+        icons::paint(p, QRectF(right - 18, r.center().y() - 9, 18, 18), QStringLiteral("chevron_right_rounded"),
+                     Hub::textDim(), 18);
+        right -= 18;
+        for (int i = int(m_cols.size()) - 1; i >= 0; --i) {
+            const int w = m_cols[i].width;
+            const TextStyle &st = m_cols[i].by == CwlPlayerSort::stars ? bold : val;
+            p.setFont(st.font);
+            p.setPen(st.color);
+            p.drawText(QRectF(right - w, 0, w - 4, r.height()), Qt::AlignRight | Qt::AlignVCenter, m_values.value(i));
+            right -= w;
+        }
+        p.setFont(cap.font);
+        p.setPen(cap.color);
+        p.drawText(QRectF(8, 0, 22, r.height()), Qt::AlignCenter, m_rank);
+        const qreal left = 38;
+        const qreal room = std::max<qreal>(0, right - left - 4);
+        const QFontMetricsF fn(name.font);
+        const qreal nameTop = m_detail.isEmpty() ? (r.height() - fn.height()) / 2 : 8;
+        const qreal markRoom = m_mark ? 18 : 0;
+        const QString shown = fn.elidedText(m_name, Qt::ElideRight, std::max<qreal>(0, room - markRoom));
+        p.setFont(name.font);
+        p.setPen(name.color);
+        p.drawText(QRectF(left, nameTop, room, fn.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        if (m_mark) {
+            const qreal x = left + fn.horizontalAdvance(shown) + 4;
+            icons::paint(p, QRectF(x, nameTop + (fn.height() - 14) / 2, 14, 14), QStringLiteral("check_circle_rounded"),
+                         Hub::good(), 14);
+        }
+        if (!m_detail.isEmpty()) {
+            const QFontMetricsF fs(small.font);
+            p.setFont(small.font);
+            p.setPen(small.color);
+            p.drawText(QRectF(left, nameTop + fn.height() + 2, room, fs.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       fs.elidedText(m_detail, Qt::ElideRight, room));
+        }
+    }
+
+private:
+    QString m_rank, m_name, m_detail;
+    QStringList m_values;
+    QList<Column> m_cols;
+    bool m_odd, m_mark;
+};
+
+QWidget *headerCell(const Column &c, bool current)
+{
+    const QString head = c.head;
+    const int w = c.width;
+    return painted(QSize(w, 28), [head, current](QPainter &p, const QRectF &r) {
+        const TextStyle &st = Hub::caption(current ? Hub::accent() : Hub::textDim());
+        const QFontMetricsF fm(st.font);
+        qreal right = r.right();
+        if (current) {
+            icons::paint(p, QRectF(right - 16, r.center().y() - 8, 16, 16), QStringLiteral("arrow_drop_down_rounded"),
+                         Hub::accent(), 16);
+            right -= 16;
+        }
+        p.setFont(st.font);
+        p.setPen(st.color);
+        p.drawText(QRectF(r.left(), 0, right - r.left(), r.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   fm.elidedText(head, Qt::ElideRight, right - r.left()));
+    });
+}
+
+QWidget *clanChip(const QString &text, const std::optional<QString> &badge, bool selected, bool own)
+{
+    auto *box = new PaintedBox([selected] { return selected ? Hub::accent() : Hub::surface(); }, 18,
+                               [selected, own] {
+                                   return selected ? Hub::accent() : own ? tinted(Hub::accent(), 0.6) : Hub::outline();
+                               },
+                               1);
+    QBoxLayout *l = row(box, 8);
+    l->setContentsMargins(badge ? 6 : 14, 4, 14, 4);
+    if (badge)
+        l->addWidget(new Badge(*badge, 0, 26), 0, Qt::AlignVCenter);
+    TextLabel *t = label(text, [selected]() -> const TextStyle & {
+        return Hub::title(12, selected ? Hub::onAccent() : Hub::text());
+    });
+    t->setMaximumWidth(140);
+    l->addWidget(t, 0, Qt::AlignVCenter);
+    box->setFixedHeight(36);
+    return box;
+}
+
+QWidget *spotCard(const Spotlight &s, bool showClan)
+{
+    QString icon, caption;
+    switch (s.kind) {
+    case SpotKind::stars:
+        icon = QStringLiteral("star_rounded");
+        caption = L10n::tr("Mais estrelas", "Most stars", "Más estrellas");
+        break;
+    case SpotKind::average:
+        icon = QStringLiteral("whatshot_rounded");
+        caption = L10n::tr("Maior média de destruição", "Best avg. destruction", "Mayor media de destrucción");
+        break;
+    case SpotKind::threeStars:
+        icon = QStringLiteral("military_tech_rounded");
+        caption = L10n::tr("Mais 3 estrelas", "Most 3-stars", "Más 3 estrellas");
+        break;
+    }
+    auto *w = new QWidget;
+    QBoxLayout *l = row(w, 10);
+    l->addWidget(painted(QSize(38, 38), [icon](QPainter &p, const QRectF &r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinted(Hub::accent(), 0.15));
+        p.drawEllipse(r);
+        icons::paint(p, r, icon, Hub::accent(), 20);
+    }), 0, Qt::AlignVCenter);
+    auto *text = new QWidget;
+    QVBoxLayout *t = column(text, 1);
+    t->addWidget(label(caption, [] { return std::cref(Hub::caption(Hub::textDim())); }));
+    t->addWidget(label(s.player.name, [] { return std::cref(Hub::title(13, Hub::text())); }));
+    if (showClan && !s.player.clanName.isEmpty())
+        t->addWidget(label(s.player.clanName, [] { return std::cref(Hub::body(11, Hub::textDim())); }));
+    l->addWidget(text, 1);
+    l->addWidget(label(s.value, [] { return std::cref(Hub::body(18, Hub::accent(), 800)); }), 0, Qt::AlignVCenter);
+    QWidget *c = card(w, QMargins(12, 10, 12, 10), 16);
+    c->setObjectName(QStringLiteral("spot-card"));
+    return c;
+}
+
+// Equal widths in one row from kSpotRowFrom; narrower, 200-px cards in a sideways strip.
+class SpotStrip : public QWidget {
+public:
+    explicit SpotStrip(QList<QWidget *> cards) : m_cards(std::move(cards))
+    {
+        m_scroll = clear_scroll::area(this);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(false);
+        m_content = new QWidget;
+        for (QWidget *c : m_cards)
+            c->setParent(m_content);
+        clear_scroll::setContent(m_scroll, m_content);
+        m_scroll->setWidgetResizable(false);
+        setFixedHeight(92);
+    }
+    bool isRow() const { return width() >= PlayersPanel::kSpotRowFrom; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_scroll->setGeometry(rect());
+        const int n = int(m_cards.size());
+        const bool inRow = isRow();
+        const int cw = inRow ? (width() - (n - 1) * 10) / std::max(1, n) : 200;
+        m_content->resize(inRow ? width() : n * 200 + (n - 1) * 10, 92);
+        for (int i = 0; i < n; ++i)
+            m_cards[i]->setGeometry(i * (cw + 10), 0, cw, 92);
+    }
+
+private:
+    QList<QWidget *> m_cards;
+    QScrollArea *m_scroll;
+    QWidget *m_content;
+};
+
+} // namespace
+
+QString effectiveFilter(const CwlData &data, const QString &ownTag, const std::optional<QString> &filter)
+{
+    if (filter)
+        return *filter;
+    const CwlGroupClan *own = data.group().clan(ownTag);
+    return own ? own->tag : kAllClans;
+}
+
+QList<CwlPlayer> filteredPlayers(const CwlData &data, const QString &filter)
+{
+    QList<CwlPlayer> all = CwlAnalyzer::players(data);
+    if (filter == kAllClans)
+        return all;
+    QList<CwlPlayer> out;
+    for (const CwlPlayer &p : all) {
+        if (p.clanTag == filter)
+            out.append(p);
+    }
+    return out;
+}
+
+QList<Spotlight> spotlights(const QList<CwlPlayer> &players)
+{
+    const CwlPlayer *most = nullptr, *best = nullptr, *triples = nullptr;
+    double mostKey = 0, bestKey = 0;
+    for (const CwlPlayer &p : players) {
+        if (p.attacks <= 0)
+            continue;
+        const double key = double(p.stars) * 100000 + p.destruction;
+        if (!most || key > mostKey) {
+            most = &p;
+            mostKey = key;
+        }
+        const double avg = p.destruction / double(p.attacks);
+        if (!best || avg > bestKey) {
+            best = &p;
+            bestKey = avg;
+        }
+        if (p.threeStars > 0 && (!triples || p.threeStars > triples->threeStars))
+            triples = &p;
+    }
+    QList<Spotlight> out;
+    if (most)
+        out.append({SpotKind::stars, *most, QString::number(most->stars) + QStringLiteral("★")});
+    if (best)
+        out.append({SpotKind::average, *best, whole(bestKey)});
+    if (triples)
+        out.append({SpotKind::threeStars, *triples, QStringLiteral("×") + QString::number(triples->threeStars)});
+    return out;
+}
+
+PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std::optional<QString> &filter,
+                           CwlPlayerSort sort, bool showAll, bool wide, PlayersCallbacks cb, QWidget *parent)
+    : QWidget(parent)
+{
+    const QString own = cwl_analyzer::normalizeTag(ownTag);
+    m_filter = effectiveFilter(data, own, filter);
+    const bool showClan = m_filter == kAllClans;
+    const QList<CwlPlayer> filtered = filteredPlayers(data, m_filter);
+    QList<CwlPlayer> sorted = filtered;
+    CwlAnalyzer::sortPlayers(sorted, sort);
+
+    QVBoxLayout *l = column(this, 0);
+    l->addWidget(new Section(L10n::tr("Jogadores", "Players", "Jugadores"),
+                             label(QString::number(filtered.size()), [] { return std::cref(Hub::title(14, Hub::textDim())); })));
+    l->addSpacing(10);
+
+    auto *strip = new QWidget;
+    QBoxLayout *s = row(strip, 8);
+    const auto addChip = [&](const QString &text, const std::optional<QString> &badge, const QString &value) {
+        const bool selected = m_filter == value;
+        auto onClan = cb.onClan;
+        Pressable *chip = tappable(clanChip(text, badge, selected, value == own), [onClan, value] {
+            if (onClan)
+                onClan(value);
+        }, QStringLiteral("clan-chip-") + value, 0.96, 18);
+        chip->setAccessibleName(text);
+        chip->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+        m_chips.append(chip);
+        s->addWidget(chip);
+    };
+    addChip(L10n::tr("Todos", "All", "Todos"), std::nullopt, kAllClans);
+    for (const CwlGroupClan &c : data.group().clans)
+        addChip(c.name, c.badge.value_or(QString()), c.tag);
+    s->addStretch(1);
+    QScrollArea *chipScroll = clear_scroll::area();
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clear_scroll::setContent(chipScroll, strip);
+    chipScroll->setWidgetResizable(false);
+    strip->adjustSize();
+    chipScroll->setFixedHeight(40);
+    l->addWidget(chipScroll);
+    l->addSpacing(12);
+
+    m_spots = spotlights(filtered);
+    if (!m_spots.isEmpty()) {
+        QList<QWidget *> cards;
+        for (const Spotlight &sp : m_spots)
+            cards.append(spotCard(sp, showClan));
+        l->addWidget(new SpotStrip(cards));
+        l->addSpacing(12);
+    }
+
+    auto *table = new QWidget;
+    QVBoxLayout *t = column(table, 0);
+    if (sorted.isEmpty()) {
+        TextLabel *none = label(L10n::tr("Nenhum jogador ainda.", "No players yet.", "Ningún jugador todavía."),
+                                [] { return std::cref(Hub::body(13, Hub::textDim())); });
+        none->setObjectName(QStringLiteral("players-none"));
+        none->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        t->setContentsMargins(16, 20, 16, 20);
+        t->addWidget(none);
+    } else {
+        auto *header = new QWidget;
+        QBoxLayout *h = row(header, 0);
+        h->setContentsMargins(8, 2, 8, 2);
+        h->addSpacing(30);
+        h->addWidget(label(L10n::tr("Jogador", "Player", "Jugador"), [] { return std::cref(Hub::caption(Hub::textDim())); }),
+                     1, Qt::AlignVCenter);
+        for (const Column &c : columns(wide)) {
+            QWidget *cell = headerCell(c, c.by && *c.by == sort);
+            if (c.by) {
+                const CwlPlayerSort by = *c.by;
+                auto onSort = cb.onSort;
+                Pressable *press = tappable(cell, [onSort, by] {
+                    if (onSort)
+                        onSort(by);
+                }, QStringLiteral("sort-%1").arg(by == CwlPlayerSort::stars         ? QStringLiteral("stars")
+                                                 : by == CwlPlayerSort::destruction ? QStringLiteral("destruction")
+                                                 : by == CwlPlayerSort::attacks     ? QStringLiteral("attacks")
+                                                                                    : QStringLiteral("defense")),
+                                            0.96, 6);
+                press->setAccessibleName(c.head);
+                m_sorts.append(press);
+                h->addWidget(press);
+            } else {
+                h->addWidget(cell);
+            }
+        }
+        h->addSpacing(18);
+        t->addWidget(header);
+        t->addWidget(hairline());
+        const qsizetype shown = showAll ? sorted.size() : std::min<qsizetype>(kShownRows, sorted.size());
+        for (qsizetype i = 0; i < shown; ++i) {
+            const CwlPlayer &p = sorted[i];
+            const QString tag = p.tag;
+            auto onPlayer = cb.onPlayer;
+            Pressable *rowPress = tappable(new PlayerRow(int(i) + 1, p, showClan, wide, i % 2 == 1), [onPlayer, tag] {
+                if (onPlayer)
+                    onPlayer(tag);
+            }, QStringLiteral("player-") + tag, 1.0, 6);
+            rowPress->setAccessibleName(p.name);
+            m_rows.append(rowPress);
+            t->addWidget(rowPress);
+        }
+    }
+    l->addWidget(card(table, QMargins(0, 4, 0, 4), 18));
+
+    if (sorted.size() > kShownRows) {
+        m_showAllText = showAll ? L10n::tr("Mostrar menos", "Show less", "Mostrar menos")
+                                : L10n::tr("Ver todos", "See all", "Ver todos") + QStringLiteral(" (") +
+                                      QString::number(sorted.size()) + QLatin1Char(')');
+        auto *button = new LeagueButton(showAll ? QStringLiteral("expand_less_rounded") : QStringLiteral("expand_more_rounded"),
+                                        m_showAllText, false, cb.onToggleAll, QStringLiteral("players-show-all"));
+        m_showAll = button->pressable();
+        l->addSpacing(6);
+        l->addWidget(button, 0, Qt::AlignHCenter);
+    }
+}
+
+} // namespace clan_war_league_screen

@@ -102,9 +102,11 @@ const bool chips = add(QStringLiteral("hub_chips"), [](const Context &, QWidget 
     const auto row = [&](std::initializer_list<std::pair<QString, bool>> items, bool tappable) {
         auto *line = new QHBoxLayout;
         line->setSpacing(0);
-        for (const auto &[text, selected] : items)
-            line->addWidget(new HubChip([text] { return text; }, selected,
+        for (const auto &item : items) {
+            const QString text = item.first;
+            line->addWidget(new HubChip([text] { return text; }, item.second,
                                         tappable ? HubChip::TapFn([] {}) : HubChip::TapFn()));
+        }
         line->addStretch();
         layout->addLayout(line);
     };

@@ -462,7 +462,8 @@ void BM_ClanSummaryLoopBlock(benchmark::State &state)
     if (clans > 1)
         options.clanTags = tags;
     const int aggregationsBefore = StatsRepository::workerAggregations();
-    double maxBusy = 0, maxEvent = 0, maxGap = 0, busySum = 0;
+    double maxBusy = 0, maxEvent = 0, maxGap = 0, busySum = 0, maxEventCpu = 0;
+    std::string maxCpuEvent;
     int wars = 0;
     for (auto _ : state) {
         ClanSummary summary;
@@ -474,6 +475,10 @@ void BM_ClanSummaryLoopBlock(benchmark::State &state)
         busySum += probe.maxBusyMs;
         maxEvent = std::max(maxEvent, probe.maxEventMs);
         maxGap = std::max(maxGap, probe.maxTickGapMs);
+        if (probe.maxEventCpuMs > maxEventCpu) {
+            maxEventCpu = probe.maxEventCpuMs;
+            maxCpuEvent = probe.maxCpuEvent;
+        }
         wars = summary.metrics.wars;
         if (repo.staleSince(tags)) {
             state.SkipWithError("the road left the cache (saved entries no longer skipped)");
@@ -486,6 +491,8 @@ void BM_ClanSummaryLoopBlock(benchmark::State &state)
     state.counters["mean_block_ms"] = busySum / double(std::max<qint64>(state.iterations(), 1));
     state.counters["max_event_ms"] = maxEvent;
     state.counters["max_tick_gap_ms"] = maxGap;
+    state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.SetLabel(maxCpuEvent);
     state.counters["target_ms"] = 16;
     state.counters["worker_aggregations_per_op"] =
         double(StatsRepository::workerAggregations() - aggregationsBefore) /

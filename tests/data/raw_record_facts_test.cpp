@@ -128,16 +128,17 @@ TEST(RawRecordFacts, RowReadingsAreTheMembersOfEachLineAndOfTheRecord)
     EXPECT_EQ(json::toText(f.selfExtras.opponentName), QStringLiteral("Foes"));
     EXPECT_EQ(json::toText(f.selfExtras.clanName), QStringLiteral("Us"));
     EXPECT_EQ(json::toText(f.selfExtras.state), QStringLiteral("ended"));
-    ASSERT_EQ(f.playerExtras.size(), f.players.size());
     ASSERT_EQ(f.players.size(), 2u);
-    EXPECT_EQ(json::toText(f.playerExtras[0].name), QStringLiteral("Ann"));
-    EXPECT_EQ(json::toText(f.playerExtras[0].army), QStringLiteral("Hybrid"));
-    EXPECT_EQ(f.playerExtras[0].defenseDuration, 140);
-    EXPECT_EQ(json::toText(f.playerExtras[0].opponentTag), QStringLiteral("#F"));
-    EXPECT_TRUE(json::isArray(f.playerExtras[0].attackDetails));
-    EXPECT_FALSE(f.playerExtras[0].warKey);
-    EXPECT_EQ(json::toText(f.playerExtras[1].warKey), QStringLiteral("W2"));
-    EXPECT_FALSE(f.playerExtras[1].name);
+    const RawLineExtras first = RawRecord::lineExtras(f.players[0]);
+    const RawLineExtras second = RawRecord::lineExtras(f.players[1]);
+    EXPECT_EQ(json::toText(first.name), QStringLiteral("Ann"));
+    EXPECT_EQ(json::toText(first.army), QStringLiteral("Hybrid"));
+    EXPECT_EQ(first.defenseDuration, 140);
+    EXPECT_EQ(json::toText(first.opponentTag), QStringLiteral("#F"));
+    EXPECT_TRUE(json::isArray(first.attackDetails));
+    EXPECT_FALSE(first.warKey);
+    EXPECT_EQ(json::toText(second.warKey), QStringLiteral("W2"));
+    EXPECT_FALSE(second.name);
 }
 
 // Tag numbers stand for the trimmed text reading of "tag": the same reading, in any record, gives the

@@ -60,10 +60,17 @@ ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
     return out;
 }
 
-// A line and the members only the rows read, in map order.
+// A line and the members only the rows read, read when first asked for.
 struct RowLine {
     const RawLine *line;
-    const RawLineExtras *extras;
+    mutable std::optional<RawLineExtras> read;
+
+    const RawLineExtras &extras() const
+    {
+        if (!read)
+            read = RawRecord::lineExtras(*line);
+        return *read;
+    }
 };
 
 QString trimmedText(const json::Value &v)
@@ -79,7 +86,7 @@ QString opponentField(const RawLineExtras &record, const std::vector<RowLine> &l
     if (!value.isEmpty())
         return value;
     for (const RowLine &l : lines) {
-        value = trimmedText(l.extras->*field);
+        value = trimmedText(l.extras().*field);
         if (!value.isEmpty())
             return value;
     }
@@ -89,7 +96,7 @@ QString opponentField(const RawLineExtras &record, const std::vector<RowLine> &l
 ClanWarMemberPerformance memberOf(const RowLine &l)
 {
     const RawLine &line = *l.line;
-    const RawLineExtras &x = *l.extras;
+    const RawLineExtras &x = l.extras();
     ClanWarMemberPerformance m;
     m.tag = json::toText(x.tag);
     m.name = json::toText(x.name);
@@ -117,7 +124,7 @@ std::vector<RowLine> rowLines(const RawRecord::Facts &f)
     std::vector<RowLine> lines;
     lines.reserve(f.players.size());
     for (size_t i = 0; i < f.players.size(); ++i)
-        lines.push_back(RowLine{&f.players[i], &f.playerExtras[i]});
+        lines.push_back(RowLine{&f.players[i], std::nullopt});
     std::stable_sort(lines.begin(), lines.end(), [](const RowLine &a, const RowLine &b) {
         return a.line->mapPosition < b.line->mapPosition;
     });
@@ -284,7 +291,7 @@ RecentClanWar rowOf(const RawRecord &record, const RawRecord &first, qint64 nowM
     for (const RowLine &l : lines) {
         if (!row.warKey.isEmpty())
             break;
-        row.warKey = json::toText(l.extras->warKey);
+        row.warKey = json::toText(l.extras().warKey);
     }
     if (row.warKey.isEmpty())
         row.warKey = json::toText(own.clanTag) + QLatin1Char('_') + json::toText(own.startTime);

@@ -265,39 +265,64 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
         return i;
     };
 
-    for (const RawRecord &record : all) {
-        const RawRecord::Facts &f = record.facts();
-        if (!firstLine.add(&f, lineMember.size()))
-            continue; // the same record listed twice
-        for (size_t j = 0; j < f.tagIds.size(); ++j) {
-            const int i = memberOf(f.tagIds[j], f.players[j]);
-            lineMember.push_back(i);
-            if (i != kNoMember && !members[size_t(i)].identity)
-                members[size_t(i)].identity = &f.players[j];
-        }
-    }
-
     // Members in the order their cards are built: war lines first, then identities without lines.
     std::vector<int> order;
     const qint64 nowMs = Clock::current().msecsSinceEpoch();
     const RawRecords &source = inRange.empty() ? all : inRange;
+    const auto addLine = [&](const RawRecord::Facts &f, size_t j, int i, bool live, qint64 perMember) {
+        const RawLineFigures &line = f.figures[j];
+        Member &m = members[size_t(i)];
+        if (m.wars == 0)
+            order.push_back(i);
+        m.add(line, live ? line.attacks : perMember);
+        m.lastLine = &f.players[j];
+    };
+    // Mostly every record is in range: then one pass over the lines both numbers and sums them.
+    const bool sourceIsAll =
+        source.size() == all.size() &&
+        std::equal(source.begin(), source.end(), all.begin(),
+                   [](const RawRecord &a, const RawRecord &b) { return a.isSameAs(b); });
+
+    for (const RawRecord &record : all) {
+        const RawRecord::Facts &f = record.facts();
+        const bool live = sourceIsAll && attacksStillToCome(f, nowMs);
+        const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
+        if (!firstLine.add(&f, lineMember.size())) {
+            // The same record listed twice: its lines were numbered at its first listing.
+            if (sourceIsAll) {
+                const size_t known = firstLine.find(&f);
+                for (size_t j = 0; j < f.figures.size(); ++j) {
+                    if (const int i = lineMember[known + j]; i != kNoMember)
+                        addLine(f, j, i, live, perMember);
+                }
+            }
+            continue;
+        }
+        for (size_t j = 0; j < f.tagIds.size(); ++j) {
+            const int i = memberOf(f.tagIds[j], f.players[j]);
+            lineMember.push_back(i);
+            if (i == kNoMember)
+                continue;
+            if (!members[size_t(i)].identity)
+                members[size_t(i)].identity = &f.players[j];
+            if (sourceIsAll)
+                addLine(f, j, i, live, perMember);
+        }
+    }
+
     order.reserve(size_t(index.count()));
     for (const RawRecord &record : source) {
+        if (sourceIsAll)
+            break;
         const RawRecord::Facts &f = record.facts();
         const bool live = attacksStillToCome(f, nowMs);
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const size_t known = firstLine.find(&f);
         const int *knownMembers = known != RecordStarts::kNone ? lineMember.data() + known : nullptr;
         for (size_t j = 0; j < f.figures.size(); ++j) {
-            const RawLineFigures &line = f.figures[j];
-            const int i = knownMembers ? knownMembers[j] : memberOf(line.tagId, f.players[j]);
-            if (i == kNoMember)
-                continue;
-            Member &m = members[size_t(i)];
-            if (m.wars == 0)
-                order.push_back(i);
-            m.add(line, live ? line.attacks : perMember);
-            m.lastLine = &f.players[j];
+            const int i = knownMembers ? knownMembers[j] : memberOf(f.figures[j].tagId, f.players[j]);
+            if (i != kNoMember)
+                addLine(f, j, i, live, perMember);
         }
     }
     for (int i = 0; i < index.count(); ++i) {

@@ -5,10 +5,10 @@
 #include "core/time/iso8601.h"
 #include "data/models/recent_clan_war.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -154,9 +154,17 @@ Key keyOf(std::string_view k)
     }
 }
 
-// The members of one object by key; null values count as absent.
+// The members of one object by key; null values count as absent. Only the mask of the present
+// members is cleared when an object is read, not a value per key.
 struct Members {
-    std::array<json::Value, kKeyCount> v{};
+    static_assert(kKeyCount <= 64);
+    // Left unset: a slot is read only when its bit is present.
+    union Slot {
+        Slot() {}
+        json::Element e;
+    };
+    std::array<Slot, kKeyCount> v;
+    quint64 present = 0;
 
     explicit Members(json::Element obj)
     {
@@ -165,13 +173,20 @@ struct Members {
             return;
         for (auto field : o) {
             const Key k = keyOf(field.key);
+            if (k == kUnknown)
+                continue;
             // The last occurrence wins, a null one too, as with a lookup by key.
-            if (k != kUnknown)
-                v[k] = field.value.is_null() ? json::Value() : json::Value(field.value);
+            if (field.value.is_null()) {
+                present &= ~(quint64(1) << k);
+            } else {
+                v[k].e = field.value;
+                present |= quint64(1) << k;
+            }
         }
     }
-    const json::Value &operator[](Key k) const { return v[k]; }
-    const json::Value &either(Key a, Key b) const { return v[a] ? v[a] : v[b]; }
+    bool has(Key k) const { return (present >> k) & 1; }
+    json::Value operator[](Key k) const { return has(k) ? json::Value(v[k].e) : json::Value(); }
+    json::Value either(Key a, Key b) const { return has(a) ? (*this)[a] : (*this)[b]; }
 };
 
 std::string upperTrimmed(const json::Value &v)
@@ -293,46 +308,62 @@ RawWarCategory categoryOf(const Members &m, const std::string &modality)
 
 // Numbers of the tags of every line made in this process: records made on any thread share them, so
 // equal tags have equal numbers across all records. A tag keeps its number for the process's life.
+// The table is keyed by the lines' own tag hashes, so no tag is hashed twice.
 class TagNumbers {
-    struct Fnv1a {
-        size_t operator()(std::string_view text) const
-        {
-            quint64 h = 14695981039346656037ull;
-            for (const char c : text) {
-                h ^= quint8(c);
-                h *= 1099511628211ull;
-            }
-            return size_t(h);
-        }
-    };
-
 public:
     // Locks once for the lines of one record.
     void number(std::vector<RawLine> &lines, RawLine &self)
     {
         const std::lock_guard lock(m_mutex);
         for (RawLine &line : lines)
-            line.tagId = numberOf(line.tag);
-        self.tagId = numberOf(self.tag);
+            line.tagId = numberOf(line.tag, line.tagHash);
+        self.tagId = numberOf(self.tag, self.tagHash);
     }
 
 private:
-    quint32 numberOf(const std::string &tag)
+    struct Slot {
+        quint64 hash = 0;
+        quint32 number = 0; // 0: empty
+    };
+
+    static size_t slotOf(quint64 hash) { return size_t(hash ^ (hash >> 32)); }
+
+    quint32 numberOf(const std::string &tag, quint64 hash)
     {
         if (tag.empty())
             return 0;
-        const auto it = m_numbers.find(tag);
-        if (it != m_numbers.end())
-            return it->second;
-        const std::string &kept = m_texts.emplace_back(tag);
-        const auto n = quint32(m_texts.size());
-        m_numbers.emplace(std::string_view(kept), n);
-        return n;
+        if (2 * (m_texts.size() + 1) > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = slotOf(hash) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.number == 0) {
+                m_texts.emplace_back(tag);
+                slot = Slot{hash, quint32(m_texts.size())};
+                return slot.number;
+            }
+            if (slot.hash == hash && m_texts[slot.number - 1] == tag)
+                return slot.number;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &s : old) {
+            if (s.number == 0)
+                continue;
+            size_t i = slotOf(s.hash) & mask;
+            while (m_slots[i].number != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
     }
 
     std::mutex m_mutex;
-    std::deque<std::string> m_texts; // stable addresses for the map's keys
-    std::unordered_map<std::string_view, quint32, Fnv1a> m_numbers;
+    std::deque<std::string> m_texts; // by number - 1
+    std::vector<Slot> m_slots;       // a power of two, at most half full
 };
 
 TagNumbers &tagNumbers()
@@ -429,13 +460,11 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
         const simdjson::dom::array players = m[kPlayers]->get_array().value_unsafe();
         f.playersArraySize = qsizetype(players.size());
         f.players.reserve(size_t(f.playersArraySize));
-        f.playerExtras.reserve(size_t(f.playersArraySize));
         for (json::Element p : players) {
             if (!p.is_object())
                 continue;
             const Members pm(p);
             f.players.push_back(lineOf(p, pm));
-            f.playerExtras.push_back(extrasOf(pm));
             f.opponentStarsSum = saturating::add(f.opponentStarsSum, f.players.back().bestStars);
             f.opponentDestructionSum += f.players.back().bestDestruction;
         }
@@ -449,7 +478,7 @@ std::optional<RawRecord> RawRecord::fromElement(const json::Document &owner, jso
         f.figures.push_back(RawLineFigures::of(line));
         f.tagIds.push_back(line.tagId);
     }
-    const json::Value &second = m[kStartTime] ? m[kStartTime] : m[kWarKey];
+    const json::Value second = m.either(kStartTime, kWarKey);
     f.mergeKey = (tag_form::checkedRequest(json::toText(m[kClanTag])) + QLatin1Char('_') + json::toText(second))
                      .toStdString();
 
@@ -483,6 +512,11 @@ RawLineFigures RawLineFigures::of(const RawLine &line)
     g.fails = quint8(line.split.fails);
     g.defended = line.opponentAttacks >= 1;
     return g;
+}
+
+RawLineExtras RawRecord::lineExtras(const RawLine &line)
+{
+    return extrasOf(Members(line.object));
 }
 
 json::Element RawRecord::object() const

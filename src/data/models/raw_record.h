@@ -76,7 +76,8 @@ struct RawLineFigures {
 };
 
 // Members of a line (or of the record itself) that only the war rows read, kept apart from RawLine
-// so that the aggregation's passes over the lines stay small.
+// so that the aggregation's passes over the lines stay small. A line's are read when asked for
+// (RawRecord::lineExtras): rows are made for a few records only.
 struct RawLineExtras {
     json::Value tag, name, warKey, army, baseStyle, attackDetails;
     json::Value opponentName;   // "opponentName", else "opponentClanName"
@@ -108,7 +109,6 @@ public:
         bool hasPlayersArray = false;   // "players" is an array
         qsizetype playersArraySize = 0; // all its elements
         std::vector<RawLine> players;   // its object elements, in order
-        std::vector<RawLineExtras> playerExtras; // one per element of players
         std::vector<RawLineFigures> figures;     // one per element of players
         std::vector<quint32> tagIds;             // the players' tagId, side by side
         qint64 opponentStarsSum = 0;    // sum of the lines' bestStars, saturated at the 64-bit ends
@@ -136,6 +136,8 @@ public:
     // The object's compact text, members in their original order.
     std::string compact() const;
     const Facts &facts() const;
+    // The row members of a line of facts().players (or of facts().self).
+    static RawLineExtras lineExtras(const RawLine &line);
 
     // Tolerant readings of any member (json_read.h).
     json::Value member(std::string_view key) const { return json::member(object(), key); }

@@ -10,7 +10,7 @@
 
 namespace army_groups_detail {
 
-QList<ArmyChange> itemChanges(ArmyChangeKind kind, const QList<ParsedItem> &from, const QList<ParsedItem> &to)
+QList<ArmyChange> itemChanges(ArmyChangeKind kind, const ParsedItems &from, const ParsedItems &to)
 {
     struct Tally {
         qint64 delta = 0;
@@ -75,7 +75,7 @@ void heroExtras(const ParsedHero &a, const ParsedHero &b, qint64 delta, QList<Ar
     }
 }
 
-const ParsedHero *heroById(const QList<ParsedHero> &heroes, qint64 id)
+const ParsedHero *heroById(const ParsedRun<ParsedHero> &heroes, qint64 id)
 {
     for (const ParsedHero &h : heroes) {
         if (h.id == id)
@@ -84,7 +84,7 @@ const ParsedHero *heroById(const QList<ParsedHero> &heroes, qint64 id)
     return nullptr;
 }
 
-QList<ArmyChange> heroChanges(const QList<ParsedHero> &from, const QList<ParsedHero> &to)
+QList<ArmyChange> heroChanges(const ParsedRun<ParsedHero> &from, const ParsedRun<ParsedHero> &to)
 {
     QList<ArmyChange> out;
     auto heroName = [](const ParsedHero &h) { return h.name ? *h.name : QLatin1Char('#') + QString::number(h.id); };

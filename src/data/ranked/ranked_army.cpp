@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 // The scanner's helpers have internal linkage, so that they inline into the parse.
 namespace ranked_army_parse {
@@ -80,10 +81,38 @@ private:
     const QChar *m_end;
 };
 
+// The units of one parse before they move into the army's blocks, kept per thread so that their
+// lists grow only the first times.
+struct Scratch {
+    struct Hero {
+        qint64 id = 0;
+        std::optional<QString> name;
+        std::optional<ParsedItem> pet;
+        int equipment = 0;
+        ParsedItem eq[2];
+    };
+    // Troops, spells, clan-castle troops, clan-castle spells.
+    std::vector<ParsedItem> items[4];
+    std::vector<Hero> heroes;
+
+    void clear()
+    {
+        for (auto &list : items)
+            list.clear();
+        heroes.clear();
+    }
+};
+
+Scratch &scratch()
+{
+    thread_local Scratch s;
+    return s;
+}
+
 // One hero part: id, optionally "m" and digits, "p" and a pet id, "e" and an equipment id with
 // optionally "_" and a second one. A part that does not match in full, or whose numbers do not fit
 // in 64 bits, is skipped.
-void heroPart(QStringView part, const ArmyCatalog &catalog, QList<ParsedHero> &out)
+void heroPart(QStringView part, const ArmyCatalog &catalog, std::vector<Scratch::Hero> &out)
 {
     Scan scan(part);
     qint64 heroId = 0;
@@ -109,28 +138,19 @@ void heroPart(QStringView part, const ArmyCatalog &catalog, QList<ParsedHero> &o
     if (!scan.done())
         return;
 
-    ParsedHero &hero = out.emplace_back();
+    Scratch::Hero &hero = out.emplace_back();
     hero.id = heroId;
     hero.name = nameOf(catalog.heroName(heroId));
     if (petId >= 0)
         hero.pet = ParsedItem{petId, nameOf(catalog.petName(petId)), 1, 1};
-    if (equipment > 0)
-        hero.equipment.reserve(equipment);
+    hero.equipment = equipment;
     for (int k = 0; k < equipment; ++k)
-        hero.equipment.append(ParsedItem{eq[k], nameOf(catalog.equipmentName(eq[k])), 1, 1});
-}
-
-// Room for one more unit per "-" of a section's content, so that a list grows once.
-template <typename List>
-void reserveParts(QStringView content, List &out)
-{
-    out.reserve(out.size() + 1 + content.count(u'-'));
+        hero.eq[k] = ParsedItem{eq[k], nameOf(catalog.equipmentName(eq[k])), 1, 1};
 }
 
 // The heroes of a section's content: parts between "-", empty ones dropped.
-void addHeroes(QStringView content, const ArmyCatalog &catalog, QList<ParsedHero> &out)
+void addHeroes(QStringView content, const ArmyCatalog &catalog, std::vector<Scratch::Hero> &out)
 {
-    reserveParts(content, out);
     qsizetype from = 0;
     for (qsizetype k = 0; k <= content.size(); ++k) {
         if (k == content.size() || content[k] == u'-') {
@@ -143,9 +163,8 @@ void addHeroes(QStringView content, const ArmyCatalog &catalog, QList<ParsedHero
 
 // The items of a section's content (digits, "x" and "-" only): parts between "-", empty ones
 // dropped; a part counts when it is exactly "count x id" with both numbers within 64 bits.
-void addItems(QStringView content, QList<ParsedItem> &out, bool troops, const ArmyCatalog &catalog)
+void addItems(QStringView content, std::vector<ParsedItem> &out, bool troops, const ArmyCatalog &catalog)
 {
-    reserveParts(content, out);
     Scan scan(content);
     while (!scan.done()) {
         if (scan.take(u'-'))
@@ -165,6 +184,47 @@ void addItems(QStringView content, QList<ParsedItem> &out, bool troops, const Ar
     }
 }
 
+// Moves the scratch units into the army: every unit in one block, the heroes in another.
+void fill(Scratch &s, ParsedArmy &army)
+{
+    size_t units = 0;
+    for (const auto &list : s.items)
+        units += list.size();
+    for (const Scratch::Hero &h : s.heroes)
+        units += size_t(h.equipment);
+    std::shared_ptr<ParsedItem[]> block;
+    if (units > 0)
+        block = std::make_shared<ParsedItem[]>(units);
+    ParsedItem *at = block.get();
+    const auto run = [&](std::vector<ParsedItem> &list) {
+        ParsedItem *begin = at;
+        for (ParsedItem &item : list)
+            *at++ = std::move(item);
+        return list.empty() ? ParsedItems() : ParsedItems(block, begin, qsizetype(list.size()));
+    };
+    army.troops = run(s.items[0]);
+    army.spells = run(s.items[1]);
+    army.clanCastleTroops = run(s.items[2]);
+    army.clanCastleSpells = run(s.items[3]);
+    if (s.heroes.empty())
+        return;
+    auto heroes = std::make_shared<ParsedHero[]>(s.heroes.size());
+    for (size_t k = 0; k < s.heroes.size(); ++k) {
+        Scratch::Hero &from = s.heroes[k];
+        ParsedHero &hero = heroes[k];
+        hero.id = from.id;
+        hero.name = std::move(from.name);
+        hero.pet = std::move(from.pet);
+        if (from.equipment > 0) {
+            ParsedItem *begin = at;
+            for (int e = 0; e < from.equipment; ++e)
+                *at++ = std::move(from.eq[e]);
+            hero.equipment = ParsedItems(block, begin, from.equipment);
+        }
+    }
+    army.heroes = ParsedRun<ParsedHero>(heroes, heroes.get(), qsizetype(s.heroes.size()));
+}
+
 // Whether a goes before b in weight order: heavier first, ties by id ascending.
 bool heavier(const ParsedItem &a, const ParsedItem &b)
 {
@@ -179,7 +239,7 @@ struct TopTwo {
     const ParsedItem *second = nullptr;
 };
 
-TopTwo topTwo(const QList<ParsedItem> &troops)
+TopTwo topTwo(const ParsedItems &troops)
 {
     TopTwo top;
     for (const ParsedItem &item : troops) {
@@ -202,7 +262,7 @@ json::Ordered itemsJson(const Items &items)
     return out;
 }
 
-QString itemsKey(const QList<ParsedItem> &items)
+QString itemsKey(const ParsedItems &items)
 {
     QVarLengthArray<const ParsedItem *, 8> sorted;
     for (const ParsedItem &item : items)
@@ -248,7 +308,7 @@ json::Ordered ParsedHero::toJson() const
 
 QList<ParsedItem> ParsedArmy::troopsByWeight() const
 {
-    QList<ParsedItem> out = troops;
+    QList<ParsedItem> out = troops.toList();
     std::stable_sort(out.begin(), out.end(), heavier);
     return out;
 }
@@ -352,7 +412,8 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
     const QStringView text(*code);
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
         return out;
-    ParsedArmy &army = out.emplace();
+    Scratch &parts = scratch();
+    parts.clear();
     qsizetype pos = 0;
     while (pos < text.size()) {
         const QChar letter = text[pos];
@@ -364,7 +425,7 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
                 ++pos;
                 continue;
             }
-            addHeroes(text.mid(pos + 1, end - pos - 1), catalog, army.heroes);
+            addHeroes(text.mid(pos + 1, end - pos - 1), catalog, parts.heroes);
         } else if (letter == u'i' || letter == u'd' || letter == u'u' || letter == u's') {
             while (end < text.size() && isItemChar(text[end]))
                 ++end;
@@ -374,21 +435,22 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
             }
             const QStringView content = text.mid(pos + 1, end - pos - 1);
             if (letter == u'i')
-                addItems(content, army.clanCastleTroops, true, catalog);
+                addItems(content, parts.items[2], true, catalog);
             else if (letter == u'd')
-                addItems(content, army.clanCastleSpells, false, catalog);
+                addItems(content, parts.items[3], false, catalog);
             else if (letter == u'u')
-                addItems(content, army.troops, true, catalog);
+                addItems(content, parts.items[0], true, catalog);
             else
-                addItems(content, army.spells, false, catalog);
+                addItems(content, parts.items[1], false, catalog);
         } else {
             ++pos;
             continue;
         }
         pos = end;
     }
-    if (army.heroes.isEmpty() && army.troops.isEmpty() && army.spells.isEmpty())
-        out.reset();
+    if (parts.heroes.empty() && parts.items[0].empty() && parts.items[1].empty())
+        return out;
+    fill(parts, out.emplace());
     return out;
 }
 

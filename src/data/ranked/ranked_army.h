@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One unit of a parsed army.
@@ -32,23 +33,54 @@ struct ParsedItem {
     json::Ordered toJson() const;
 };
 
+// A run of one parsed army's units. The units of an army live in one block that its runs share,
+// so a parse allocates once for them and copies only share the block.
+template <typename T>
+class ParsedRun {
+public:
+    ParsedRun() = default;
+    ParsedRun(std::shared_ptr<const T[]> block, const T *begin, qsizetype size)
+        : m_block(std::move(block)), m_begin(begin), m_size(size)
+    {
+    }
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const T *begin() const { return m_begin; }
+    const T *end() const { return m_begin + m_size; }
+    const T *cbegin() const { return begin(); }
+    const T *cend() const { return end(); }
+    const T &operator[](qsizetype i) const { return m_begin[i]; }
+    const T &first() const { return m_begin[0]; }
+    const T &last() const { return m_begin[m_size - 1]; }
+    QList<T> toList() const { return QList<T>(begin(), end()); }
+    operator QList<T>() const { return toList(); }
+
+private:
+    std::shared_ptr<const T[]> m_block;
+    const T *m_begin = nullptr;
+    qsizetype m_size = 0;
+};
+
+using ParsedItems = ParsedRun<ParsedItem>;
+
 struct ParsedHero {
     qint64 id = 0;
     std::optional<QString> name;
     std::optional<ParsedItem> pet;
     // At most 2, in the order of the code.
-    QList<ParsedItem> equipment;
+    ParsedItems equipment;
 
     json::Ordered toJson() const;
 };
 
 // Immutable once built; every list keeps the order of the code.
 struct ParsedArmy {
-    QList<ParsedHero> heroes;
-    QList<ParsedItem> troops;
-    QList<ParsedItem> spells;
-    QList<ParsedItem> clanCastleTroops;
-    QList<ParsedItem> clanCastleSpells;
+    ParsedRun<ParsedHero> heroes;
+    ParsedItems troops;
+    ParsedItems spells;
+    ParsedItems clanCastleTroops;
+    ParsedItems clanCastleSpells;
 
     // The troops heaviest first, ties by id ascending; the army's own list keeps its order.
     QList<ParsedItem> troopsByWeight() const;

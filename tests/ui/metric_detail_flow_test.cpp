@@ -18,6 +18,7 @@
 #include "ui/charts/metric_chart.h"
 #include "ui/components/rows.h"
 #include "ui/design/app_palette.h"
+#include "ui/design/ui_events.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/hub/hub_profile_body.h"
@@ -100,10 +101,12 @@ protected:
     {
         for (const char *lang : {"pt", "en", "es"}) {
             L10n::setLang(QString::fromLatin1(lang));
+            emit UiEvents::instance().languageChanged();
             for (const int width : {500, 1400}) {
                 resize(width, 900);
                 for (const bool dark : {false, true}) {
                     AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+                    emit UiEvents::instance().paletteChanged();
                     window->update();
                     picture(QStringLiteral("%1_%2_%3_%4").arg(name, QString::fromLatin1(lang)).arg(width).arg(
                         dark ? QStringLiteral("dark") : QStringLiteral("light")));
@@ -112,6 +115,7 @@ protected:
         }
         AppPalette::setPaintOverride(nullptr);
         L10n::setLang(QStringLiteral("en"));
+        emit UiEvents::instance().languageChanged();
         resize(1400, 900);
     }
 };
@@ -151,7 +155,8 @@ TEST_F(MetricDetailFlowTest, AMetricRowOpensTheDetailWhoseChartAnswersAndWhoseFi
     const QPointF spot = chart->view().drawn().last().spots.last();
     const QPointF at = chart->view().scale().map(spot.x(), spot.y());
     QTest::mouseMove(chart, at.toPoint());
-    EXPECT_FALSE(chart->tooltipItems().isEmpty());
+    // On a real display the move comes back from the server.
+    EXPECT_TRUE(spinUntil([&] { return !chart->tooltipItems().isEmpty(); }, 5000));
     picture(QStringLiteral("clan_hover"));
 
     // Another period: a new load.
@@ -217,6 +222,16 @@ TEST_F(MetricDetailFlowTest, TheComparePageOpensADuelAndAPlayerOpensItsOwnDetail
         }
     }
     ASSERT_FALSE(opponent.isEmpty());
+    // The opponent is registered with the service as the selector does, then compared.
+    bool registered = false;
+    [](HubProfileTabState &s, QString tag, bool &done) -> QCoro::Task<void> {
+        try {
+            co_await s.registerCompared(tag);
+        } catch (...) {
+        }
+        done = true;
+    }(tab(HomeShellState::kClanTab)->state(), opponent, registered);
+    ASSERT_TRUE(spinUntil([&] { return registered; }));
     tab(HomeShellState::kClanTab)->state().applyCompareChoice(opponent);
     ComparePage *compare = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -236,8 +251,11 @@ TEST_F(MetricDetailFlowTest, TheComparePageOpensADuelAndAPlayerOpensItsOwnDetail
     MetricDetailScreen *duel = detail();
     EXPECT_TRUE(duel->controller().isDuel());
     EXPECT_EQ(duel->controller().args().compareTag, opponent);
-    EXPECT_EQ(duel->controller().metric(), HubMetric(HubMetric::hitRate));
+    // The compare page's first row is the 3★ rate, which a duel does not list: no chip selected.
+    EXPECT_EQ(duel->controller().metric(), HubMetric(HubMetric::tripleRate));
     EXPECT_EQ(duel->metricChips().size(), 9);
+    for (HubChip *chip : duel->metricChips())
+        EXPECT_FALSE(chip->isSelected());
     EXPECT_EQ(duel->compareSwitch(), nullptr);
     ASSERT_EQ(duel->controller().status(), MetricDetailController::Status::ready)
         << duel->controller().errorText().toStdString();

@@ -7,9 +7,11 @@
 #include "ui/capture/card_maximize_button.h"
 #include "ui/components/cards.h"
 #include "ui/components/clear_scroll.h"
+#include "ui/components/painted_box.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/ui_events.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/hub/hub_message.h"
 #include "ui/hub/metric_sheets.h"
@@ -34,6 +36,7 @@ constexpr int kLoaderLapMs = 2800;
 constexpr int kLoaderRoom = 80;
 constexpr int kGap = 12;
 constexpr int kSidePad = 16;
+constexpr int kBarHeight = 64;
 
 void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
 {
@@ -101,36 +104,10 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
     : QWidget(parent), m_controller(new MetricDetailController(std::move(args), std::move(source), nullptr, nullptr, this))
 {
     auto *content = new QWidget;
+    content->setMaximumWidth(int(kMaxWidth));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(kSidePad, 4, kSidePad, 32);
+    column->setContentsMargins(kSidePad, 12, kSidePad, 32);
     column->setSpacing(kGap);
-
-    // The subject (and the rival) under the title.
-    const MetricDetailArgs &a = m_controller->args();
-    if (m_controller->isDuel()) {
-        auto *names = new QWidget;
-        auto *row = new QHBoxLayout(names);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        auto *na = new TextLabel([n = nameOr(a.name, a.tag)] { return n; },
-                                 []() -> const TextStyle & { return AppText::caption(Hub::accent(), true); });
-        na->setMaxLines(1);
-        auto *nb = new TextLabel([n = m_controller->rivalLabel()] { return n; },
-                                 []() -> const TextStyle & { return AppText::caption(Hub::info(), true); });
-        nb->setMaxLines(1);
-        row->addWidget(na, 1, Qt::AlignRight);
-        row->addWidget(new TextLabel([] { return L10n::tr("vs", "vs", "vs"); },
-                                     []() -> const TextStyle & { return AppText::caption(Hub::textDim(), true); }));
-        row->addWidget(nb, 1, Qt::AlignLeft);
-        names->setObjectName(QStringLiteral("metric_detail_names"));
-        column->addWidget(names);
-    } else {
-        auto *name = new TextLabel([n = nameOr(a.name, a.tag)] { return n; },
-                                   []() -> const TextStyle & { return AppText::caption(Hub::textDim()); });
-        name->setMaxLines(1);
-        name->setObjectName(QStringLiteral("metric_detail_names"));
-        column->addWidget(name);
-    }
 
     m_chipsHost = new QWidget;
     auto *chipsBox = new QVBoxLayout(m_chipsHost);
@@ -146,21 +123,27 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
     column->addWidget(bodyHost);
     column->addStretch(1);
 
+    // The content centred, at most kMaxWidth wide.
+    auto *centred = new QWidget;
+    auto *centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(content, 1);
     QScrollArea *scroll = clear_scroll::area();
-    clear_scroll::setContent(scroll, content);
+    clear_scroll::setContent(scroll, centred);
 
-    auto *help = new CardIconButton(
-        QStringLiteral("help_outline_rounded"),
-        [] { return L10n::tr("Entenda como é calculada", "Understand how it is calculated", "Entiende cómo se calcula"); },
-        [this] { hub_widgets::showMetricExplanationDialog(this, m_controller->metric()); });
-    m_page = new HubPage(m_controller->metric().label(), scroll, {help}, kMaxWidth);
-    m_usage = new UsageScreen(QStringLiteral("metric_detail"), m_page, this);
+    auto *page = new QWidget;
+    auto *pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    pageColumn->addWidget(buildBar());
+    pageColumn->addWidget(scroll, 1);
+    m_usage = new UsageScreen(QStringLiteral("metric_detail"), page, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_usage);
 
     connect(m_controller, &MetricDetailController::metricChanged, this, [this] {
-        m_page->setTitle(m_controller->metric().label());
+        m_title->setText(m_controller->metric().label());
         rebuildChips();
         rebuildBody();
         syncUsage();
@@ -170,6 +153,11 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
         syncUsage();
     });
     connect(&m_controller->filters(), &FilterState::changed, this, &MetricDetailScreen::rebuildFilters);
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
+        m_title->setText(m_controller->metric().label());
+        rebuildFilters();
+        rebuildBody();
+    });
 
     rebuildChips();
     rebuildFilters();
@@ -179,6 +167,62 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
 }
 
 MetricDetailScreen::~MetricDetailScreen() = default;
+
+void MetricDetailScreen::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Hub::bg());
+}
+
+QWidget *MetricDetailScreen::buildBar()
+{
+    auto *bar = new PaintedBox([] { return Hub::bg(); }, 0);
+    bar->setFixedHeight(kBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(8);
+    row->addWidget(new CardIconButton(QStringLiteral("arrow_back_rounded"), [] { return HubPage::backTooltip(); },
+                                      [this] { HubPage::pop(this); }));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addStretch(1);
+    m_title = new TextLabel([] { return QString(); }, []() -> const TextStyle & { return AppText::title(Hub::text()); });
+    m_title->setText(m_controller->metric().label());
+    m_title->setMaxLines(1);
+    titles->addWidget(m_title);
+    const MetricDetailArgs &a = m_controller->args();
+    if (m_controller->isDuel()) {
+        auto *names = new QWidget;
+        auto *line = new QHBoxLayout(names);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        auto *na = new TextLabel([n = nameOr(a.name, a.tag)] { return n; },
+                                 []() -> const TextStyle & { return AppText::caption(Hub::accent(), true); });
+        na->setMaxLines(1);
+        auto *nb = new TextLabel([n = m_controller->rivalLabel()] { return n; },
+                                 []() -> const TextStyle & { return AppText::caption(Hub::info(), true); });
+        nb->setMaxLines(1);
+        line->addWidget(na);
+        line->addWidget(new TextLabel([] { return L10n::tr("vs", "vs", "vs"); },
+                                      []() -> const TextStyle & { return AppText::caption(Hub::textDim(), true); }));
+        line->addWidget(nb);
+        line->addStretch(1);
+        names->setObjectName(QStringLiteral("metric_detail_names"));
+        titles->addWidget(names);
+    } else {
+        auto *name = new TextLabel([n = nameOr(a.name, a.tag)] { return n; },
+                                   []() -> const TextStyle & { return AppText::caption(Hub::textDim()); });
+        name->setMaxLines(1);
+        name->setObjectName(QStringLiteral("metric_detail_names"));
+        titles->addWidget(name);
+    }
+    titles->addStretch(1);
+    row->addLayout(titles, 1);
+    row->addWidget(new CardIconButton(
+        QStringLiteral("help_outline_rounded"),
+        [] { return L10n::tr("Entenda como é calculada", "Understand how it is calculated", "Entiende cómo se calcula"); },
+        [this] { hub_widgets::showMetricExplanationDialog(this, m_controller->metric()); }));
+    return bar;
+}
 
 void MetricDetailScreen::open(QWidget *context, MetricDetailArgs args, StatsRepository &repository)
 {

@@ -4,8 +4,8 @@
 // the filters. Top to bottom: the metric chips, the filter card, then the loader, the loaded body
 // or the error card. The state lives in a MetricDetailController; the page binds and forwards.
 //
-//   HubPage  "<metric label>"                                   [?]
-//   name  (duel: A vs B)
+//   [←] <metric label>                                           [?]   bar on bg, 64
+//       name  (duel: A vs B)
 //   [chip][chip][chip] …                                         one per metric, wraps
 //   ┌ filter card ─ tune  Period and filters / summary   Change ┐
 //   │ period, mode, war type, team size chips (while open)       │
@@ -19,10 +19,10 @@
 #include <QWidget>
 
 class HubChip;
-class HubPage;
 class HubSwitch;
 class QVBoxLayout;
 class StatsRepository;
+class TextLabel;
 class UsageScreen;
 
 class MetricDetailScreen : public QWidget {
@@ -39,7 +39,6 @@ public:
 
     MetricDetailController &controller() const { return *m_controller; }
     UsageScreen *usageScreen() const { return m_usage; }
-    HubPage *page() const { return m_page; }
     QList<HubChip *> metricChips() const { return m_metricChips; }
     QWidget *filterToggle() const { return m_filterToggle; }
     bool filtersOpen() const { return m_filtersOpen; }
@@ -49,7 +48,11 @@ public:
     HubSwitch *compareSwitch() const { return m_compareSwitch; }
     void openFullscreen();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    QWidget *buildBar();
     void rebuildChips();
     void rebuildFilters();
     void rebuildBody();
@@ -57,7 +60,7 @@ private:
     QWidget *errorCard();
 
     MetricDetailController *m_controller;
-    HubPage *m_page = nullptr;
+    TextLabel *m_title = nullptr;
     UsageScreen *m_usage = nullptr;
     QWidget *m_chipsHost = nullptr;
     QList<HubChip *> m_metricChips;

@@ -227,7 +227,13 @@ void View::paint(QPainter &p, std::optional<qreal> hoverX) const
 
     chart_kit::LegendStyle legendStyle;
     legendStyle.font = legendText().font;
-    chart_kit::paintLegend(p, QPointF(0, 0), m_legend, m_legendLayout, legendStyle);
+    // The current side's labels in the text colour of the palette in force.
+    QList<chart_kit::LegendEntry> legend = m_legend;
+    for (int i = 0; i < legend.size() && i < m_drawn.size(); ++i) {
+        if (!m_drawn[i].line.secondary)
+            legend[i].text = Hub::text();
+    }
+    chart_kit::paintLegend(p, QPointF(0, 0), legend, m_legendLayout, legendStyle);
 
     const QRectF plot = m_scale.plot;
     QList<double> days;

@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "ui/capture/card_maximize_button.h"
 #include "ui/components/cards.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/app_text.h"
 #include "ui/design/focus_ring.h"
@@ -522,7 +523,7 @@ QWidget *FullscreenChartScreen::buildChartTab()
     data.nameB = m_fields.rivalLabel;
     data.fullScreen = true;
     m_canvas = new ZoomChartCanvas(std::move(data), m_zoom);
-    m_strip->setWidget(m_canvas);
+    clear_scroll::setContent(m_strip, m_canvas);
     m_strip->viewport()->installEventFilter(this);
     cardBox->addWidget(m_strip);
     auto *outer = new QVBoxLayout;
@@ -604,7 +605,7 @@ QWidget *FullscreenChartScreen::buildTable()
     }
     if (!rows.isEmpty())
         column->addStretch(1);
-    scroll->setWidget(list);
+    clear_scroll::setContent(scroll, list);
     m_table = list;
     return scroll;
 }

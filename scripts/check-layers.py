@@ -14,7 +14,7 @@ The libraries, lowest first, each allowed to include only itself and the ones be
               then state/, then data/repositories/, then the hub loader and the hub's home data
               (data/hub/hub_loader, data/hub/home_data)
     services  usage/ < links/ < live/ < accounts/ < hub/, now/ (and the screens to come: ranked/,
-              league/, community/, schedule/) < the app services at services/ itself (shell state,
+              league/, analytics/, community/, schedule/) < the app services at services/ itself (shell state,
               tag adder, store update, match reminders, reset, assistant)
     ui        design/ < widgets/ < components/ < nav/ < band/ < capture/ < charts/ < report/ <
               sheets/ < accounts/, settings/, intro/ < live/ < hub/ < now/ < ranked/, league/,
@@ -60,6 +60,7 @@ ROOMS = [
     ("services/now/", 2, 4),
     ("services/ranked/", 2, 4),
     ("services/league/", 2, 4),
+    ("services/analytics/", 2, 4),
     ("services/community/", 2, 4),
     ("services/schedule/", 2, 4),
     ("services/", 2, 5),  # the app services beside the folders: shell state, reset, floating window ...

@@ -67,7 +67,8 @@ CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bo
     };
 }
 
-HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts)
+HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts,
+                                       std::function<void(const HomeData &main, HubMetric metric)> openDetail)
 {
     QPointer<HubProfileTabState> guard(&state);
     ProfileEnv env;
@@ -112,10 +113,14 @@ HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<
             co_return HomeData();
         }());
     };
-    hooks.content = [guard, page](const HomeData &main, const HomeData &other, QWidget *parent) -> QWidget * {
+    hooks.content = [guard, page, openDetail](const HomeData &main, const HomeData &other,
+                                              QWidget *parent) -> QWidget * {
         if (!guard)
             return new QWidget(parent);
-        return new ComparePage(*guard, main, other, page, parent);
+        ComparePage::Hooks sideHooks = page;
+        if (openDetail)
+            sideHooks.openDetail = [openDetail, main](HubMetric metric) { openDetail(main, metric); };
+        return new ComparePage(*guard, main, other, sideHooks, parent);
     };
     hooks.end = [guard] {
         if (guard)

@@ -39,7 +39,10 @@ CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bo
 // Compare mode for the tab's body: the compared side loads through the state, the comparison is a
 // ComparePage with the home page's war rows, war history page and action buttons, and ending it
 // goes through the state. openAccounts is the account sheet of the tab's store.
-HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts);
+// openDetail: the metric detail of the main side, in duel with the compared one; none leaves the
+// metric rows without a chevron.
+HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts,
+                                       std::function<void(const HomeData &main, HubMetric metric)> openDetail = {});
 
 } // namespace compare_page
 

@@ -5,6 +5,8 @@
 #include "services/hub/hub_profile_tab_state.h"
 #include "services/links/share_service.h"
 #include "services/live/live_hub_state.h"
+#include "state/filter_state.h"
+#include "state/saved_tags_state.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
@@ -38,8 +40,9 @@ WarLiveView warLiveViewOf(const LiveHubState &hub)
 } // namespace
 
 HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent,
-                             HubProfileBody::ContentBuilder content, HubProfileBody::CompareHooks compare)
-    : QWidget(parent), m_isClan(isClan), m_shell(shell)
+                             HubProfileBody::ContentBuilder content, HubProfileBody::CompareHooks compare,
+                             MetricDetailOpener openMetricDetail)
+    : QWidget(parent), m_isClan(isClan), m_shell(shell), m_openMetricDetail(std::move(openMetricDetail))
 {
     HubProfileTabDeps deps{isClan,
                            isClan ? shell.clanTags() : shell.playerTags(),
@@ -63,8 +66,16 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
         if (shellGuard)
             shellGuard->openAccounts(isClan);
     };
+    QPointer<HubProfileTab> tabGuard(this);
+    std::function<void(const HomeData &, HubMetric)> openDetail;
+    if (m_openMetricDetail) {
+        openDetail = [tabGuard](const HomeData &data, HubMetric metric) {
+            if (tabGuard)
+                tabGuard->openMetricDetail(data, metric);
+        };
+    }
     bodyDeps.compare = compare.loadCompare ? std::move(compare)
-                                           : compare_page::bodyHooks(*m_state, bodyDeps.onOpenAccounts);
+                                           : compare_page::bodyHooks(*m_state, bodyDeps.onOpenAccounts, openDetail);
     bodyDeps.shell = &shell;
     m_body = new HubProfileBody(*m_state, std::move(bodyDeps));
     m_screen = new UsageScreen(isClan ? QStringLiteral("clan") : QStringLiteral("player"), m_body, this);
@@ -112,6 +123,40 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
         connect(&hub->scan(), &LiveWarScan::entriesChanged, this, &HubProfileTab::liveScoresChanged);
         m_state->startLive();
     }
+}
+
+MetricDetailArgs HubProfileTab::metricDetailArgs(const HomeData &data, HubMetric metric) const
+{
+    const FilterState &filters = m_shell.filters();
+    MetricDetailArgs args;
+    args.metric = metric;
+    args.isClan = m_isClan;
+    args.tag = data.tag;
+    args.name = data.name;
+    if (m_state->compareTag()) {
+        args.compareTag = m_state->compareTag();
+        if (const std::optional<HomeData> &compared = m_state->compareData(); compared && !compared->name.isEmpty())
+            args.compareName = compared->name;
+    }
+    args.modality = filters.modality;
+    args.teamSize = filters.teamSize;
+    args.warType = filters.warType;
+    const std::optional<QStringList> scope = m_state->resolveClans();
+    const SavedTagsState *clans = m_isClan ? &m_state->deps().tags : m_state->deps().clans;
+    if (scope && !scope->isEmpty())
+        args.clanTag = scope->first();
+    else if (clans)
+        args.clanTag = clans->activeTag();
+    args.clanTags = scope;
+    args.preset = filters.preset;
+    args.monthFallbackApplied = filters.presetFromFallback;
+    return args;
+}
+
+void HubProfileTab::openMetricDetail(const HomeData &data, HubMetric metric)
+{
+    if (m_openMetricDetail)
+        m_openMetricDetail(this, metricDetailArgs(data, metric));
 }
 
 void HubProfileTab::liveScoresChanged()
@@ -184,6 +229,12 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
         };
         WarDetailScreen::show(self, line.playerWar, *repository, name, tag, std::move(options));
     };
+    if (m_openMetricDetail) {
+        env.openDetail = [self, data](HubMetric metric) {
+            if (self)
+                self->openMetricDetail(data, metric);
+        };
+    }
     env.share = [self, isClan = m_isClan, name = data.name, tag = data.tag] {
         if (self)
             ShareService::share(QPointer<QObject>(self.data()), isClan, name, tag);

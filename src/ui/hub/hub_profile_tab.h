@@ -6,6 +6,7 @@
 // selected tab, and turns the state's intents into views (snack bars, the private war log notice,
 // the player clans sheet, selecting a player).
 
+#include "services/analytics/metric_detail_controller.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/nav/header_inset_aware.h"
 
@@ -20,10 +21,14 @@ class HubProfileTab : public QWidget, public HeaderInsetAware {
     Q_OBJECT
 
 public:
+    // Opens the metric detail page over the context's window.
+    using MetricDetailOpener = std::function<void(QWidget *context, MetricDetailArgs args)>;
+
     // The body shows the profile page for each home data unless content is given, and the tab's own
     // compare page unless compare hooks are given.
     HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent = nullptr,
-                  HubProfileBody::ContentBuilder content = {}, HubProfileBody::CompareHooks compare = {});
+                  HubProfileBody::ContentBuilder content = {}, HubProfileBody::CompareHooks compare = {},
+                  MetricDetailOpener openMetricDetail = {});
     ~HubProfileTab() override;
 
     bool isClan() const { return m_isClan; }
@@ -34,6 +39,12 @@ public:
     LiveTabLayers *liveLayers() const { return m_live; }
 
     void setHeaderInset(int inset) override;
+
+    // What the metric detail page opens with for a metric of the shown home data: the tab's
+    // filters, clan scope and, in compare mode, the compared side as the rival.
+    MetricDetailArgs metricDetailArgs(const HomeData &data, HubMetric metric) const;
+    // Opens it; nothing without an opener.
+    void openMetricDetail(const HomeData &data, HubMetric metric);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -51,4 +62,5 @@ private:
     HubProfileBody *m_body;
     UsageScreen *m_screen;
     LiveTabLayers *m_live = nullptr;
+    MetricDetailOpener m_openMetricDetail;
 };

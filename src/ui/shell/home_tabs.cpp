@@ -1,6 +1,7 @@
 #include "ui/shell/home_tabs.h"
 
 #include "services/home_shell_state.h"
+#include "ui/analytics/metric_detail_screen.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/now/now_tab.h"
 #include "ui/sheets/backup_restore_modal.h"
@@ -8,15 +9,22 @@
 #include "ui/shell/more_tab.h"
 #include "ui/shell/tab_placeholder.h"
 
+#include <QPointer>
+
 namespace home_tabs {
 
 QWidget *build(int tab, HomeShellState &state, QWidget *parent)
 {
     switch (tab) {
     case HomeShellState::kClanTab:
-        return new HubProfileTab(true, state, parent);
-    case HomeShellState::kPlayerTab:
-        return new HubProfileTab(false, state, parent);
+    case HomeShellState::kPlayerTab: {
+        QPointer<HomeShellState> shell(&state);
+        auto openDetail = [shell](QWidget *context, MetricDetailArgs args) {
+            if (shell)
+                MetricDetailScreen::open(context, std::move(args), shell->repository());
+        };
+        return new HubProfileTab(tab == HomeShellState::kClanTab, state, parent, {}, {}, std::move(openDetail));
+    }
     case HomeShellState::kNowTab:
         return new NowTab(state, parent);
     case HomeShellState::kCommunityTab:

@@ -1,0 +1,130 @@
+// The metric detail's day chart and page: a frame of the chart with both sides over two months,
+// a hover that moves to the next day (tooltip found and frame painted), and the page from its
+// creation to its first painted frame when its data answers at once (as from the cache).
+
+#include "data/hub/hub_loader.h"
+#include "platform/memory_preferences_store.h"
+#include "ui/analytics/metric_detail_screen.h"
+#include "ui/charts/metric_chart.h"
+#include "ui/design/fonts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+QList<PerformanceSeriesPoint> twoMonths(int firstMonth, double base)
+{
+    QList<PerformanceSeriesPoint> out;
+    for (int m = 0; m < 2; ++m) {
+        for (int day = 1; day <= 28; day += 1) {
+            PerformanceSeriesPoint p;
+            p.date = QDateTime(QDate(2026, firstMonth + m, day), QTime(10 + day % 5, 0));
+            p.hitRate = base + 0.2 * std::sin(day * 0.7 + m);
+            p.destruction = p.hitRate * 100;
+            p.attacks = 3;
+            p.wars = out.size() + 1;
+            out.append(p);
+        }
+    }
+    return out;
+}
+
+MetricChartData chartData()
+{
+    MetricChartData d;
+    d.metric = HubMetric::hitRate;
+    d.snapshot.series = twoMonths(2, 0.6);
+    d.snapshot.compareSeries = twoMonths(1, 0.5);
+    return d;
+}
+
+void BM_MetricChartFrameTwoSidesTwoMonths(benchmark::State &state)
+{
+    const metric_chart::View view(chartData(), QSizeF(900, 250));
+    QImage image(1800, 500, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(QRectF(0, 0, 900, 250), Qt::white);
+        view.paint(p);
+    }
+    state.counters["budget_ms"] = 4;
+}
+BENCHMARK(BM_MetricChartFrameTwoSidesTwoMonths)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_MetricChartHoverToTheNextDay(benchmark::State &state)
+{
+    const metric_chart::View view(chartData(), QSizeF(900, 250));
+    QImage image(1800, 500, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    int day = 1;
+    for (auto _ : state) {
+        const qreal x = view.scale().mapX(day);
+        benchmark::DoNotOptimize(view.tooltipAt(x));
+        QPainter p(&image);
+        view.paint(p, x);
+        day = day % 28 + 1;
+    }
+    state.counters["budget_ms"] = 2;
+}
+BENCHMARK(BM_MetricChartHoverToTheNextDay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+template <typename T>
+QCoro::Task<T> now(T value)
+{
+    co_return value;
+}
+
+void BM_MetricDetailPageToFirstFrame(benchmark::State &state)
+{
+    MemoryPreferencesStore prefs;
+    ScopedPreferencesOverride prefsOverride(prefs);
+    const MetricChartData data = chartData();
+    HubSource source;
+    source.clanSummary = [](QString tag, DatePeriod, ClanSummaryOptions) {
+        ClanSummary c;
+        c.tag = tag;
+        return now(c);
+    };
+    source.clanPerformance = [series = data.snapshot.series, compare = data.snapshot.compareSeries](
+                                 QString, DatePeriod, ClanPerformanceOptions) {
+        ClanPerformance p;
+        p.series = series;
+        p.compareSeries = compare;
+        return now(p);
+    };
+    MetricDetailArgs args;
+    args.tag = QStringLiteral("#2PQ8");
+    args.name = QStringLiteral("Alpha");
+    QImage image(1400 * 2, 900 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        MetricDetailScreen screen(args, source);
+        screen.resize(1400, 900);
+        QCoreApplication::processEvents();
+        screen.render(&image);
+        state.PauseTiming();
+        if (screen.controller().status() != MetricDetailController::Status::ready)
+            state.SkipWithError("the page did not load at once");
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 50;
+}
+BENCHMARK(BM_MetricDetailPageToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fonts::registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

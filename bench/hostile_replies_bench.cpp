@@ -1,5 +1,6 @@
-// Replies of the size limits: a 20 MB body refused while it downloads (peak memory above idle), and
-// a valid war list of 10 MB read, merged and stored (the longest the event loop stays blocked).
+// Replies of the size limits: a 20 MB and a 50 MiB body refused while they download (peak memory
+// above idle, the longest event), a valid war list of 10 MB read, merged and stored (the longest
+// the event loop stays blocked), and a valid 15 MiB reply of each list route read up to its cap.
 
 #include "bench_support.h"
 
@@ -9,6 +10,9 @@
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
 #include "data/models/date_period.h"
+#include "data/models/profiles.h"
+#include "data/models/schedule.h"
+#include "data/repositories/stats_repository.h"
 #include "data/repositories/war_records_road.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +112,149 @@ void BM_TooLargeReplyRefused(benchmark::State &state)
     state.counters["bound_MB"] = 100;
 }
 BENCHMARK(BM_TooLargeReplyRefused)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A 50 MiB reply announced with its length: refused with its headers, it costs the loop nothing.
+void BM_FiftyMiBReplyRefusedLoopBlock(benchmark::State &state)
+{
+    bench_support::app();
+    QByteArray body = "{\"pad\":\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"}";
+    FixedReplyServer server(std::move(body));
+    AppConfig::setApiBaseUrl(server.apiBase());
+    double maxEvent = 0, maxEventCpu = 0, peakAboveIdle = 0;
+    bool refused = true;
+    for (auto _ : state) {
+        ApiClient client;
+        const double idle = bench_support::statusKiB("VmRSS");
+        bench_support::resetPeak();
+        auto run = [&]() -> QCoro::Task<void> {
+            try {
+                co_await client.get(QStringLiteral("/big"));
+                refused = false;
+            } catch (const ApiException &) {
+            }
+        };
+        const bench_support::LoopProbe probe = bench_support::probeWhile(run);
+        maxEvent = std::max(maxEvent, probe.maxEventMs);
+        maxEventCpu = std::max(maxEventCpu, probe.maxEventCpuMs);
+        peakAboveIdle = std::max(peakAboveIdle, (bench_support::statusKiB("VmHWM") - idle) / 1024.0);
+    }
+    if (!refused)
+        state.SkipWithError("the 50 MiB reply was accepted");
+    state.counters["max_event_ms"] = maxEvent;
+    state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.counters["peak_above_idle_MB"] = peakAboveIdle;
+    state.counters["target_ms"] = 16;
+}
+BENCHMARK(BM_FiftyMiBReplyRefusedLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A valid reply of about 15 MiB for one list route: its one list element repeated.
+QByteArray listReply(int route)
+{
+    constexpr int kBytes = 15 * 1024 * 1024;
+    QByteArray head, element, tail;
+    switch (route) {
+    case 0: // clan search
+        head = "[";
+        element = R"({"tag":"#2PQ8","name":"Tropa do Trovao","clanLevel":12,"members":40,"badgeUrl":"https://x/b.png"})";
+        tail = "]";
+        break;
+    case 1: // player search
+        head = "[";
+        element = R"({"tag":"#2PQ8YV","name":"Ana","townhallLevel":15,"clanTag":"#2PQ8","clanName":"Tropa"})";
+        tail = "]";
+        break;
+    case 2: // news
+        head = "[";
+        element = R"({"title":"Update notes","url":"https://tarvokofclans.com/en/blog/notes","publishedAt":"2026-12-15T15:00:00Z"})";
+        tail = "]";
+        break;
+    case 3: // schedule
+        head = "[";
+        element = R"({"matchId":"m1","startsAt":"2026-12-16T18:00:00Z","teamA":"Alfa","teamB":"Beta","eloA":1500,"eloB":1480,"competition":"Cup","streamed":true,"url":"https://x/m1","streams":[{"name":"Main","links":[{"platform":"twitch","url":"https://twitch.tv/x"}]}]})";
+        tail = "]";
+        break;
+    default: // community rankings
+        head = R"({"scopes":{"competitive":{"computedAt":"2026-12-16T00:00:00Z","data":{"clans":[)";
+        element = R"({"rank":1,"tag":"#2PQ8","name":"Tropa","wars":30,"starsPerAttack":2.4,"averageDestruction":81.5})";
+        tail = "]}}}}";
+        break;
+    }
+    QByteArray out;
+    out.reserve(kBytes + element.size() + 64);
+    out += head;
+    for (bool first = true; out.size() < kBytes; first = false) {
+        if (!first)
+            out += ',';
+        out += element;
+    }
+    out += tail;
+    return out;
+}
+
+const char *const kListRoutes[] = {"clan search", "player search", "news", "schedule", "community"};
+
+// Each list route over a valid 15 MiB reply: fetched, decoded on a worker, read up to the route's cap;
+// the longest loop event and the peak memory above idle.
+void BM_HugeListReplyLoopBlock(benchmark::State &state)
+{
+    bench_support::ScratchApp scratch;
+    const int route = int(state.range(0));
+    const QByteArray body = listReply(route);
+    FixedReplyServer server(body);
+    AppConfig::setApiBaseUrl(server.apiBase());
+    double maxEvent = 0, maxEventCpu = 0, maxStall = 0, peakAboveIdle = 0;
+    size_t read = 0;
+    std::string cpuEvent;
+    for (auto _ : state) {
+        StatsRepository repo;
+        const double idle = bench_support::statusKiB("VmRSS");
+        bench_support::resetPeak();
+        auto run = [&]() -> QCoro::Task<void> {
+            switch (route) {
+            case 0:
+                read = size_t((co_await repo.searchClans(QStringLiteral("tropa"))).size());
+                break;
+            case 1:
+                read = size_t((co_await repo.searchPlayers(QStringLiteral("ana"))).size());
+                break;
+            case 2:
+                read = size_t((co_await repo.getTarvokNews()).size());
+                break;
+            case 3: {
+                const QDateTime now = QDateTime::currentDateTimeUtc();
+                read = size_t((co_await repo.getScheduleBetween(now.addDays(-1), now.addDays(7))).size());
+                break;
+            }
+            default: {
+                const std::optional<CommunityStats> stats = co_await repo.getCommunityStats();
+                read = stats && stats->scopes.contains(QStringLiteral("competitive"))
+                           ? size_t(stats->scopes.value(QStringLiteral("competitive")).clans.size())
+                           : 0;
+                break;
+            }
+            }
+        };
+        const bench_support::LoopProbe probe = bench_support::probeWhile(run);
+        maxEvent = std::max(maxEvent, probe.maxEventMs);
+        maxStall = std::max(maxStall, probe.maxStallMs);
+        if (probe.maxEventCpuMs > maxEventCpu) {
+            maxEventCpu = probe.maxEventCpuMs;
+            cpuEvent = probe.maxCpuEvent;
+        }
+        peakAboveIdle = std::max(peakAboveIdle, (bench_support::statusKiB("VmHWM") - idle) / 1024.0);
+    }
+    if (read == 0)
+        state.SkipWithError("nothing was read");
+    state.SetLabel(std::string(kListRoutes[route]) + ", longest on CPU: " + cpuEvent);
+    state.counters["reply_MB"] = double(body.size()) / (1024.0 * 1024.0);
+    state.counters["read"] = double(read);
+    state.counters["max_event_ms"] = maxEvent;
+    state.counters["max_event_cpu_ms"] = maxEventCpu;
+    state.counters["max_stall_ms"] = maxStall;
+    state.counters["peak_above_idle_MB"] = peakAboveIdle;
+    state.counters["target_ms"] = 16;
+}
+BENCHMARK(BM_HugeListReplyLoopBlock)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A valid war list of 10 MB through the clan road: decoded, read, merged and stored; sent as it is
 // (0) or gzip-compressed (1), which the network library inflates as the body is read.

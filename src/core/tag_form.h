@@ -32,6 +32,9 @@ QString light(const QString &text);
 // Whether text, in its store form, is a tag of the game's alphabet: an optional "#" and 3 to 12 of
 // 0289PYLQGRJCUVO, in any case. New tags typed by the user must pass it.
 bool looksLikeTag(const QString &text);
+// The most characters a tag field takes: a tag of the game with its "#" and blanks around it, or a
+// name of the game, fits well within it.
+constexpr int kMaxFieldLength = 32;
 // The request form of text when it passes looksLikeTag, else the empty text: the form of a tag from
 // reply data that becomes part of a key ("#.", "../" never do).
 QString checkedRequest(const QString &text);

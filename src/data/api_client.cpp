@@ -181,8 +181,18 @@ class BodyReader final : public QObject {
 public:
     static constexpr qint64 kBodySliceBytes = 64 * 1024;
 
+    // What the library holds of a body before it stops reading the socket: a body refused at the cap
+    // has cost the loop no more than this.
+    static constexpr qint64 kLibraryBufferBytes = 4 * kBodySliceBytes;
+
     explicit BodyReader(QNetworkReply *reply) : QObject(reply), m_reply(reply)
     {
+        reply->setReadBufferSize(kLibraryBufferBytes);
+        // A body announced beyond the cap is refused with its headers, before any of it is read.
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            if (m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > ApiClient::kMaxReplyBytes)
+                refuse();
+        });
         connect(reply, &QNetworkReply::readyRead, this, [this] { takeSlice(); });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
             if (got > ApiClient::kMaxReplyBytes || total > ApiClient::kMaxReplyBytes)

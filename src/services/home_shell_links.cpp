@@ -202,23 +202,18 @@ QCoro::Task<void> HomeShellState::addFromSheet(AccountsRequest request, QString 
         co_return;
     const QPointer<SavedTagsState> storeGuard(store);
     store->ensureCanAdd(tag_form::store(text));
+    if (request.isClan) {
+        // A registration the service refuses (any status) or that never reaches it stops the add:
+        // nothing is saved and the sheet shows why.
+        const bool leagueOnly = co_await repository().registerClanWars(tag_form::store(text));
+        if (leagueOnly && self)
+            self->reportPrivateWarLog();
+        if (!stands(self) || !storeGuard)
+            co_return;
+    }
     try {
         const DatePeriod period = linkPeriod();
         if (request.isClan) {
-            try {
-                const bool leagueOnly = co_await repository().registerClanWars(tag_form::store(text));
-                if (leagueOnly && self)
-                    self->reportPrivateWarLog();
-            } catch (const ApiException &e) {
-                if (e.statusCode() == 403)
-                    throw;
-                // Other refusals of the registration do not stop the add.
-            } catch (const TagLimitReached &) {
-                throw;
-            } catch (...) {
-            }
-            if (!stands(self) || !storeGuard)
-                co_return;
             co_await self->m_tagAdder->addClanFast(*store, text, period, true);
         } else {
             co_await m_tagAdder->addPlayerFast(*store, text, period);

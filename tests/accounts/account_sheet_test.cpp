@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -31,6 +33,7 @@ struct PendingAccountSearch {
     QString query;
     std::coroutine_handle<> waiter;
     QList<SearchHit> result;
+    std::exception_ptr error;
     bool done = false;
 
     void answer(QList<SearchHit> hits)
@@ -39,6 +42,11 @@ struct PendingAccountSearch {
         done = true;
         if (auto h = std::exchange(waiter, {}))
             h.resume();
+    }
+    void fail(std::exception_ptr e)
+    {
+        error = std::move(e);
+        answer({});
     }
 };
 
@@ -62,6 +70,8 @@ QCoro::Task<QList<SearchHit>> pendingSearch(std::shared_ptr<PendingAccountSearch
 {
     WaitAccountSearch wait{pending.get()};
     co_await wait;
+    if (pending->error)
+        std::rethrow_exception(pending->error);
     co_return pending->result;
 }
 
@@ -237,9 +247,71 @@ TEST_F(AccountSheetTest, ShortQueriesNeverSearchAndTagLikeQueriesOfferTheAddButt
     }
 }
 
+// A search that could not be made says why, and never that the service does not know the query.
+TEST_F(AccountSheetTest, AFailedSearchSaysWhyInsteadOfNotFound)
+{
+    const QString offline = QStringLiteral("Could not connect to the server. Check that the API is up.");
+    struct Case {
+        const char *typed;
+        bool isClan;
+        std::exception_ptr error;
+        QString hint;
+    } cases[] = {
+        {"2pq", true, std::make_exception_ptr(ApiException(offline, std::nullopt, std::nullopt, true)), offline},
+        {"2pqx", true, std::make_exception_ptr(ApiException(QStringLiteral("Communication error (500)."), 500)),
+         QStringLiteral("Communication error (500).")},
+        {"2pq", false, std::make_exception_ptr(ApiException(offline, std::nullopt, std::nullopt, true)), offline},
+        {"2pq", true, nullptr, QStringLiteral("We could not find \"2pq\" in the database. You can add it by tag.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.error ? " failed" : " answered"));
+        searches.clear();
+        open(fields(c.isClan));
+        type(QString::fromUtf8(c.typed));
+        scheduler.advance(1000);
+        ASSERT_EQ(searches.size(), 1);
+        if (c.error)
+            searches[0]->fail(c.error);
+        else
+            searches[0]->answer({});
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(hints().isEmpty());
+        EXPECT_EQ(hints()[0], c.hint);
+    }
+}
+
+// A paste far beyond any tag or name is cut to the field's length, which the field says; only the
+// cut text is searched and echoed.
+TEST_F(AccountSheetTest, ALongPasteIsCutToTheFieldsLengthAndTheFieldSaysSo)
+{
+    open(fields());
+    QWidget *note = sheet->findChild<QWidget *>(QStringLiteral("accounts_too_long"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    QGuiApplication::clipboard()->setText(QString(10000, QLatin1Char('Q')));
+    sheet->field()->setFocus();
+    QTest::keySequence(sheet->field(), QKeySequence::Paste);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->field()->text(), QString(tag_form::kMaxFieldLength, QLatin1Char('Q')));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(static_cast<TextLabel *>(note)->text(), QStringLiteral("At most 32 characters."));
+    scheduler.advance(1000);
+    ASSERT_EQ(searches.size(), 1);
+    EXPECT_EQ(searches[0]->query.size(), tag_form::kMaxFieldLength);
+    searches[0]->answer({});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(hints().isEmpty());
+    EXPECT_LE(hints()[0].size(), tag_form::kMaxFieldLength + 80);
+
+    // Once shorter, the note goes.
+    QTest::keyClick(sheet->field(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(note->isVisible());
+}
+
 TEST_F(AccountSheetTest, TheAddButtonAddsTheNormalisedTagAndCloses)
 {
-    const qsizetype before = testsupport::recordedActions().count(QStringLiteral("account_switch:clan"));
+    const testsupport::ActionMark before;
     open(fields());
     type(QStringLiteral("o2pq"));
     scheduler.advance(450);
@@ -252,7 +324,7 @@ TEST_F(AccountSheetTest, TheAddButtonAddsTheNormalisedTagAndCloses)
     EXPECT_EQ(added, QStringList{QStringLiteral("o2pq")}) << "the sheet hands the trimmed text";
     EXPECT_EQ(sheet->state()->addingTag(), QStringLiteral("#02PQ"));
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(testsupport::recordedActions().count(QStringLiteral("account_switch:clan")), before + 1);
+    EXPECT_EQ(before.since().count(QStringLiteral("account_switch:clan")), 1);
 }
 
 TEST_F(AccountSheetTest, ARefusedAddShowsThePrivateWarLogTextInTheBannerAndTryAgainRepeatsIt)
@@ -417,14 +489,14 @@ TEST_F(AccountSheetTest, ChoosingTheActiveEntryRecordsNothingAndAnotherRecordsTh
 {
     clans.add(QStringLiteral("#9GY2"), QStringLiteral("Sul"));
     clans.add(QStringLiteral("#LQC0"), QStringLiteral("Leste"));
-    const qsizetype before = testsupport::recordedActions().count(QStringLiteral("account_switch:clan"));
+    const testsupport::ActionMark before;
     open(fields());
     QTest::mouseClick(find(QStringLiteral("saved_#LQC0")), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(testsupport::recordedActions().count(QStringLiteral("account_switch:clan")), before);
+    EXPECT_EQ(before.since().count(QStringLiteral("account_switch:clan")), 0);
     QTest::mouseClick(find(QStringLiteral("saved_#9GY2")), Qt::LeftButton);
     EXPECT_EQ(clans.activeTag(), QStringLiteral("#9GY2"));
-    EXPECT_EQ(testsupport::recordedActions().count(QStringLiteral("account_switch:clan")), before + 1);
+    EXPECT_EQ(before.since().count(QStringLiteral("account_switch:clan")), 1);
 }
 
 TEST_F(AccountSheetTest, FoundListsOnlyHitsNotShownAndAHiddenHitIsShownAndChosen)

@@ -123,16 +123,16 @@ protected:
         return capture;
     }
 
-    static int countActions(const QString &action)
-    {
-        return int(testsupport::recordedActions().count(action));
-    }
+    // Counted from the fixture's start: the recorder drops its oldest entries as it records.
+    int countActions(const QString &action) const { return int(m_actions.since().count(action)); }
 
     FakeShare m_share;
     ManualClock m_clock;
     std::unique_ptr<QWidget> m_window;
     CardMaximizeButton *m_button = nullptr;
     bool m_wasLight = false;
+    // Last: the recorder starts under the fixture's preferences and clock.
+    const testsupport::ActionMark m_actions;
 };
 
 } // namespace

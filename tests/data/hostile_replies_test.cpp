@@ -476,3 +476,99 @@ TEST_F(HostileRepliesTest, TooLargeRepliesStopWhileDownloadingAndLargeValidOnesA
 }
 
 } // namespace hostile_replies_test
+
+namespace hostile_replies_test {
+
+namespace {
+
+// About 15 MiB: just under the client's cap.
+constexpr int kHugeListBytes = 15 * 1024 * 1024;
+
+class HugeListRepliesTest : public testsupport::RoadFixture {
+protected:
+    HugeListRepliesTest() : RoadFixture(kNow) {}
+    StatsRepository repo;
+    testsupport::LoopGapProbe probe;
+};
+
+// One list route: the path its reply comes from and the length of the longest list read from it.
+struct ListRoute {
+    const char *name;
+    QString path;
+    std::function<size_t(StatsRepository &)> longestList;
+    size_t cap;
+    // The cap counts the elements looked at, of which only some read as entries (news).
+    bool exact = true;
+};
+
+size_t longestScopeList(const std::optional<CommunityStats> &stats)
+{
+    size_t longest = 0;
+    for (const CommunityScope &s : stats ? stats->scopes : QMap<QString, CommunityScope>()) {
+        for (const qsizetype n : {s.players.size(), s.armiesMostUsed.size(), s.armiesBestHitRate.size(),
+                                  s.clans.size(), s.attackers.size(), s.defenders.size()})
+            longest = std::max(longest, size_t(n));
+    }
+    return longest;
+}
+
+std::vector<ListRoute> listRoutes()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {
+        {"clan search", QStringLiteral("/api/clans/search"),
+         [](StatsRepository &r) { return size_t(await(r.searchClans(QStringLiteral("2PQ8"))).size()); },
+         SearchHit::kMaxHits},
+        {"player search", QStringLiteral("/api/players/search"),
+         [](StatsRepository &r) {
+             const json::Document clan = await(r.api().get(QStringLiteral("/clans/%232PQ8/profile")));
+             const QString member = json::readText(json::objects(json::member(clan.root(), "memberList")).at(0), "tag");
+             return size_t(await(r.searchPlayers(member)).size());
+         },
+         SearchHit::kMaxHits},
+        {"news", QStringLiteral("/api/news/tarvok-blog"),
+         [](StatsRepository &r) { return size_t(await(r.getTarvokNews()).size()); }, NewsPost::kMaxPosts, false},
+        {"schedule", QStringLiteral("/api/schedule/matches"),
+         [now](StatsRepository &r) {
+             return size_t(await(r.getScheduleBetween(now.addDays(-3), now.addDays(30))).size());
+         },
+         UpcomingMatch::kMaxMatches},
+        {"community stats", QStringLiteral("/api/community/stats"),
+         [](StatsRepository &r) { return longestScopeList(await(r.getCommunityStats())); },
+         CommunityScope::kMaxEntries},
+        {"community highlights", QStringLiteral("/api/community/highlights"),
+         [](StatsRepository &r) {
+             const CommunityHighlights h = await(r.getCommunityHighlights().get());
+             size_t longest = 0;
+             for (const auto &badges : h.players)
+                 longest = std::max(longest, size_t(badges.size()));
+             for (const auto &badges : h.clans)
+                 longest = std::max(longest, size_t(badges.size()));
+             return longest;
+         },
+         CommunityHighlights::kMaxBadges},
+    };
+}
+
+} // namespace
+
+// A valid reply of a list route just under the cap, its longest list repeated over and over, is read
+// up to the route's cap without holding the loop.
+TEST_F(HugeListRepliesTest, AListReplyJustUnderTheCapIsReadUpToTheRoutesCapOffTheLoop)
+{
+    for (const ListRoute &route : listRoutes()) {
+        SCOPED_TRACE(route.name);
+        testsupport::addScenario({{"path", route.path.toStdString()}, {"mangle", "swell"}, {"size", kHugeListBytes}});
+        probe.start();
+        const size_t read = route.longestList(repo);
+        const qint64 gap = probe.longestGapMs();
+        probe.stop();
+        if (route.exact)
+            EXPECT_EQ(read, route.cap);
+        else
+            EXPECT_TRUE(read > 0 && read <= route.cap) << read;
+        EXPECT_LT(gap, kBlockedLoopMs);
+    }
+}
+
+} // namespace hostile_replies_test

@@ -4,6 +4,7 @@
 // "#O1".."#O5", hard mode, two attacks each), attacks added by attacker, histories and contexts.
 
 #include "war_builder.h"
+#include "core/tag_form.h"
 
 #include "data/engines/war_insights.h"
 
@@ -96,7 +97,7 @@ inline AttackHistory allPlayers(const QList<AttackSample> &samples)
     AttackHistory h;
     for (const char *p : {"#C", "#O"}) {
         for (int i = 1; i <= 5; ++i)
-            h.insert(tag(p) + QString::number(i), samples);
+            h.insert(tag_form::request(tag(p) + QString::number(i)), samples);
     }
     return h;
 }

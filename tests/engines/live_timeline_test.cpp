@@ -1,4 +1,5 @@
 #include "war_builder.h"
+#include "core/tag_form.h"
 
 #include "data/engines/live_timeline.h"
 
@@ -42,7 +43,7 @@ AttackHistory oneStarHistory()
     AttackHistory h;
     for (const QString &p : {QStringLiteral("C"), QStringLiteral("O")}) {
         for (int i = 1; i <= 5; ++i)
-            h.insert(QLatin1Char('#') + p + QString::number(i), samples(3, 1, 30, 100));
+            h.insert(tag_form::request(QLatin1Char('#') + p + QString::number(i)), samples(3, 1, 30, 100));
     }
     return h;
 }

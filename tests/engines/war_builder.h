@@ -3,6 +3,7 @@
 // Small builders of live wars and attack histories for the engine tests.
 
 #include "engines/fixtures/predictor_fixture.h"
+#include "core/tag_form.h"
 
 #include "data/engines/win_predictor.h"
 #include "data/models/live_war.h"
@@ -79,7 +80,7 @@ inline AttackHistory toHistory(const win_predictor::sim::History &h)
         QList<AttackSample> samples;
         for (const auto &s : list)
             samples.append(AttackSample{s.stars, s.destruction, s.duration, s.clanOrder, s.clanAttackCount});
-        out.insert(QString::fromStdString(key), samples);
+        out.insert(tag_form::request(QString::fromStdString(key)), samples);
     }
     return out;
 }

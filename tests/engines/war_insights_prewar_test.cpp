@@ -2,6 +2,7 @@
 // toughest base, the standout attacker and weak link, and missing history.
 
 #include "engine_builders.h"
+#include "core/tag_form.h"
 #include "insight_builders.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ AttackHistory withSamples(std::initializer_list<std::pair<const char *, QList<At
 {
     AttackHistory h;
     for (const auto &[player, samples] : players)
-        h.insert(tag(player), samples);
+        h.insert(tag_form::request(tag(player)), samples);
     return h;
 }
 
@@ -155,7 +156,7 @@ TEST(PreWarCommentary, LineUpsAndDefencesCompareSidesWithThreeQualifiedMembers)
         for (int i = 1; i <= 5; ++i) {
             if (i <= c.clanRated)
                 history.insert(QStringLiteral("#C%1").arg(i), c.clan);
-            history.insert(QStringLiteral("#O%1").arg(i), c.opponent);
+            history.insert(tag_form::request(QStringLiteral("#O%1").arg(i)), c.opponent);
         }
         const auto lineup = firstOf(preview(chance(0.5, 0.5), history), QStringLiteral("prelineup"));
         ASSERT_EQ(lineup.has_value(), c.stronger.has_value()) << c.name;
@@ -258,8 +259,8 @@ TEST(PreWarCommentary, MissingHistoryIsToldOnlyWithoutAForecast)
 {
     using namespace prewar_commentary_test;
     AttackHistory history = allPlayers(record(3, 1));
-    history.remove(QStringLiteral("#O2"));
-    history[QStringLiteral("#O4")] = record(2, 1);
+    history.remove(tag_form::request(QStringLiteral("#O2")));
+    history[tag_form::request(QStringLiteral("#O4"))] = record(2, 1);
     const auto items = preview(std::nullopt, history);
     ASSERT_EQ(insightKeys(items), QStringList{QStringLiteral("prenodata|opponent")});
     EXPECT_EQ(items[0].side(), InsightSide::neutral);
@@ -267,7 +268,7 @@ TEST(PreWarCommentary, MissingHistoryIsToldOnlyWithoutAForecast)
     EXPECT_TRUE(items[0].textTriple().pt.contains(QStringLiteral("2 jogadores de Rivals")));
 
     history.remove(QStringLiteral("#C5"));
-    history[QStringLiteral("#O4")] = record(3, 1);
+    history[tag_form::request(QStringLiteral("#O4"))] = record(3, 1);
     const auto one = preview(std::nullopt, history);
     ASSERT_EQ(insightKeys(one),
               (QStringList{QStringLiteral("prenodata|clan"), QStringLiteral("prenodata|opponent")}));
@@ -286,7 +287,7 @@ TEST(PreWarCommentary, TheRulesRunInTheirOrderAndUseTheDefaultNames)
     AttackHistory history;
     for (int i = 1; i <= 5; ++i) {
         history.insert(QStringLiteral("#C%1").arg(i), record(10, i == 5 ? 1 : 8));
-        history.insert(QStringLiteral("#O%1").arg(i), record(10, 4));
+        history.insert(tag_form::request(QStringLiteral("#O%1").arg(i)), record(10, 4));
     }
     WarContext context;
     context.meetings = {QStringLiteral("WIN")};

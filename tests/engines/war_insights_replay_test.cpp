@@ -2,6 +2,7 @@
 // commentary: the preparation, then one snapshot per attack, then a forced refresh.
 
 #include "engine_builders.h"
+#include "core/tag_form.h"
 #include "insight_builders.h"
 
 #include "data/engines/stable_random.h"
@@ -91,7 +92,7 @@ AttackHistory recordedHistory()
                 list.append(AttackSample{stars, destruction, 80 + qint64(random.below(100)),
                                          qint64(random.below(std::uint64_t(count) + 1)), count});
             }
-            h.insert(player, list);
+            h.insert(tag_form::request(player), list);
         }
     }
     return h;

@@ -2,6 +2,7 @@
 // by chance.
 
 #include "engine_builders.h"
+#include "core/tag_form.h"
 #include "insight_builders.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(StandingCommentary, TrendComparesTheSidesStarsWithItsPlayersUsualStars)
     using namespace standing_commentary_test;
     AttackHistory history;
     for (const char *p : {"#C1", "#C2", "#C3", "#O1", "#O2", "#O3"})
-        history.insert(tag(p), twoAndAHalf());
+        history.insert(tag_form::request(tag(p)), twoAndAHalf());
     // Two attacks by members with history; #C4 has none and is left out.
     const LiveWar two = withHits(freshWar(), {{"#C1", "#O1", 2}, {"#C2", "#O2", 2}, {"#C4", "#O4", 0}});
     EXPECT_FALSE(firstOf(standing(two, history), QStringLiteral("trend")));

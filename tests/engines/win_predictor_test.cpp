@@ -1,4 +1,5 @@
 #include "allocation_counter.h"
+#include "core/tag_form.h"
 #include "war_builder.h"
 
 #include "data/engines/win_predictor.h"
@@ -54,7 +55,7 @@ AttackHistory everyone(const QList<AttackSample> &list)
     AttackHistory h;
     for (const QString &p : {QStringLiteral("C"), QStringLiteral("O")}) {
         for (int i = 1; i <= 5; ++i)
-            h.insert(QLatin1Char('#') + p + QString::number(i), list);
+            h.insert(tag_form::request(QLatin1Char('#') + p + QString::number(i)), list);
     }
     return h;
 }
@@ -136,7 +137,7 @@ TEST(WinPredictorTest, EdgeCasesOfTheWarAndItsAttacks)
          },
          [] {
              AttackHistory h = everyone(samples(300, 2, 70));
-             h.insert(QStringLiteral("#O4"), samples(2, 2, 70));
+             h.insert(tag_form::request(QStringLiteral("#O4")), samples(2, 2, 70));
              return h;
          }(),
          std::nullopt},
@@ -146,7 +147,7 @@ TEST(WinPredictorTest, EdgeCasesOfTheWarAndItsAttacks)
              w.opponent.members[3].attacks.removeLast();
              return w;
          },
-         AttackHistory{{QStringLiteral("#O4"), samples(3, 3, 100, 10)}},
+         AttackHistory{{tag_form::request(QStringLiteral("#O4")), samples(3, 3, 100, 10)}},
          // The one attack left is a sure third star on the clan's weakest base: the opponent leads.
          WinChance{0.01, 0.99, 0}},
         {"all made: fewer stars loses",
@@ -259,7 +260,7 @@ TEST(WinPredictorTest, SamplesReadWhereTheHistoryKeepsThemGiveWhatACopiedHistory
     // predict(war, history) draws from the pool's forms of the samples, or from its own where a
     // member is not pooled (an empty tag); prepare() copies the whole history first.
     AttackHistory history = toHistory(predictor_fixture::history());
-    history[QStringLiteral("#O2")].append(AttackSample{7, 250, 140, 3, 10});
+    history[tag_form::request(QStringLiteral("#O2"))].append(AttackSample{7, 250, 140, 3, 10});
     history[QStringLiteral("#C3")].append(AttackSample{-2, std::nan(""), 90, 0, 0});
     history.insert(QStringLiteral("#"), kMixed);
     LiveWar unnamed = fixtureWar();
@@ -302,11 +303,38 @@ TEST(WinPredictorTest, TagsAreReadInTheEnginesKeyForm)
     }
     const AttackHistory history = toHistory(predictor_fixture::history());
     EXPECT_EQ(WinPredictor::predict(w, history), WinPredictor::predict(fixtureWar(), history));
-    // The letter O is not read as a zero.
-    AttackHistory zeros;
-    for (auto it = history.begin(); it != history.end(); ++it)
-        zeros.insert(QString(it.key()).replace(QLatin1Char('O'), QLatin1Char('0')), it.value());
-    EXPECT_EQ(WinPredictor::predict(fixtureWar(), zeros), std::nullopt);
+}
+
+// The history is keyed as the repository keys its reply (O read as 0); a member whose tag keeps the
+// letter O, as a mistyped tag does, still finds its samples.
+TEST(WinPredictorTest, AMemberTagWithTheLetterOFindsItsHistory)
+{
+    const AttackHistory history = toHistory(predictor_fixture::history());
+    const std::optional<WinChance> expected = WinPredictor::predict(fixtureWar(), history);
+    ASSERT_TRUE(expected.has_value());
+    struct Case {
+        const char *name;
+        std::function<QString(QString)> typed;
+    };
+    const Case cases[] = {
+        {"the letter O as the fixture has it", [](QString t) { return t; }},
+        {"a zero in its place", [](QString t) { return t.replace(QLatin1Char('O'), QLatin1Char('0')); }},
+        {"lower case", [](QString t) { return t.toLower(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveWar w = fixtureWar();
+        for (LiveWarSide *s : {&w.clan, &w.opponent}) {
+            for (LiveMember &m : s->members) {
+                m.tag = c.typed(m.tag);
+                for (LiveAttack &a : m.attacks)
+                    a.defenderTag = c.typed(a.defenderTag);
+            }
+        }
+        EXPECT_EQ(WinPredictor::predict(w, history), expected);
+        // Every member of both rosters has samples.
+        EXPECT_EQ(WinPredictor::prepare(w, history).history.size(), size_t(w.clan.members.size() + w.opponent.members.size()));
+    }
 }
 
 TEST(WinPredictorTest, LiveAttacksAreLimitedToThreeStarsAndFullDestruction)

@@ -212,7 +212,8 @@ TEST_F(CompareSelector, TypingQuicklySendsOneSearchAfterTheDebounceAndAStaleAnsw
     EXPECT_NE(s->results()->findChild<QWidget *>(QStringLiteral("hit_#PPP2")), nullptr);
 }
 
-TEST_F(CompareSelector, AFailingSearchCountsAsNoResultsAndOffersTheTag)
+// A failed search found nothing out: it says why (never "not found") and still offers the tag.
+TEST_F(CompareSelector, AFailingSearchSaysWhyAndOffersTheTag)
 {
     CompareSelectorSheet *s = sheet(fields());
     type(QStringLiteral("#ppg2"));
@@ -221,8 +222,7 @@ TEST_F(CompareSelector, AFailingSearchCountsAsNoResultsAndOffersTheTag)
     m_searches[0]->answer({}, true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(s->state()->searching());
-    EXPECT_EQ(hintTexts(),
-              QStringList{QStringLiteral("We could not find \"#ppg2\" in the database. You can compare by tag.")});
+    EXPECT_EQ(hintTexts(), QStringList{QStringLiteral("falhou")});
     auto *submit = s->results()->findChild<QWidget *>(QStringLiteral("compare_submit"));
     ASSERT_NE(submit, nullptr);
     QTest::mouseClick(submit, Qt::LeftButton);

@@ -297,7 +297,8 @@ TEST_F(WarRecapScreenTest, SharingPhotographsTheCardWithoutControlsAndNothingMov
     // On screen the share button's face (left of its label) is the accent colour.
     const QPoint face(share.left() + 6, share.center().y());
     EXPECT_EQ(content->grab().toImage().pixelColor(face).rgb(), Hub::accent().rgb());
-    const auto shares = [] { return testsupport::recordedActions().count(QStringLiteral("share:war")); };
+    const testsupport::ActionMark mark;
+    const auto shares = [&mark] { return mark.since().count(QStringLiteral("share:war")); };
     const auto sharesBefore = shares();
 
     clickAt(screen->shareButton(), screen->shareButton()->rect().center());

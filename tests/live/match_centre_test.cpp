@@ -3,6 +3,7 @@
 // attack counts, taps, and the sheet painted in both themes.
 
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "core/time/aligned_ticker.h"
 #include "core/time/clock.h"
 #include "data/models/attack_sample.h"
@@ -240,7 +241,7 @@ TEST_F(MatchCentreTest, WithOffloadedEnginesTheChancesOfTheTimelineLandFromAWork
     source.historyAnswer = [](const QStringList &tags) {
         AttackHistory h;
         for (const QString &tag : tags)
-            h.insert(tag, QList<AttackSample>(6, AttackSample{2, 80, 100, 1, 1}));
+            h.insert(tag_form::request(tag), QList<AttackSample>(6, AttackSample{2, 80, 100, 1, 1}));
         return h;
     };
     LiveWarTracker &t = tracker(matchWar(4), "#2ppy", true);

@@ -278,7 +278,7 @@ TEST_F(ShellLinksTest, CompareFromTheStreamsPageWithFiftyClansShowsTheLimitAndSt
     EXPECT_FALSE(entry(clanTags, kClan).has_value());
 }
 
-TEST_F(ShellLinksTest, TheSheetsAddRegistersTheClanAndAFullStoreOrAForbiddenClanFails)
+TEST_F(ShellLinksTest, TheSheetsAddRegistersTheClanAndAFailedRegistrationOrAFullStoreSavesNothing)
 {
     state->openAccounts(true);
     ASSERT_EQ(sheets.size(), 1);
@@ -286,28 +286,48 @@ TEST_F(ShellLinksTest, TheSheetsAddRegistersTheClanAndAFullStoreOrAForbiddenClan
     EXPECT_TRUE(clanSheet.isClan);
     EXPECT_EQ(clanSheet.usageName, QStringLiteral("accounts"));
 
-    // Forbidden: the service's 403 reaches the sheet and nothing is saved.
-    testsupport::addScenario({{"method", "POST"}, {"path", kRegisterPath.toStdString()}, {"status", 403},
-                              {"message", "forbidden"}});
-    try {
-        await(state->addFromSheet(clanSheet, QStringLiteral("2pq8")));
-        ADD_FAILURE() << "the 403 reaches the sheet";
-    } catch (const ApiException &e) {
-        EXPECT_EQ(e.statusCode(), 403);
+    // A registration that fails, whatever the reason, reaches the sheet with its reason and saves nothing.
+    struct Case {
+        const char *name;
+        std::optional<int> status; // none: the service is down
+        QString message;
+    };
+    const Case cases[] = {
+        {"forbidden", 403, QStringLiteral("forbidden")},
+        {"not found", 404, QStringLiteral("Record not found.")},
+        {"a server error", 500, QStringLiteral("Error processing request (500).")},
+        {"offline", std::nullopt, QStringLiteral("Could not connect to the server. Check that the API is up.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.status) {
+            json::Ordered scenario{{"method", "POST"}, {"path", kRegisterPath.toStdString()}, {"status", *c.status}};
+            if (*c.status == 403)
+                scenario["message"] = "forbidden";
+            testsupport::addScenario(scenario);
+        } else {
+            serviceDown();
+        }
+        try {
+            await(state->addFromSheet(clanSheet, QStringLiteral("2pq8")));
+            ADD_FAILURE() << "the failed registration reaches the sheet";
+        } catch (const ApiException &e) {
+            EXPECT_EQ(e.statusCode(), c.status);
+            EXPECT_EQ(e.message(), c.message);
+        }
+        serviceUp();
+        EXPECT_TRUE(clanTags.items().isEmpty());
     }
-    EXPECT_TRUE(clanTags.items().isEmpty());
 
-    // Another refusal of the registration does not stop the add.
-    testsupport::addScenario({{"method", "POST"}, {"path", kRegisterPath.toStdString()}, {"status", 500}});
     await(state->addFromSheet(clanSheet, QStringLiteral("2pq8")));
     EXPECT_EQ(clanTags.activeTag(), kClan);
     EXPECT_NE(entry(clanTags, kClan)->name, kClan);
-    EXPECT_EQ(registrations(kRegisterPath), 2);
 
     clanTags.remove(kClan);
     fillClans(SavedTagsState::kClanMaxItems);
+    const int sent = registrations(kRegisterPath);
     EXPECT_TRUE(testsupport::failsWith<TagLimitReached>(state->addFromSheet(clanSheet, QStringLiteral("2pq8"))));
-    EXPECT_EQ(registrations(kRegisterPath), 2) << "a full store sends nothing";
+    EXPECT_EQ(registrations(kRegisterPath), sent) << "a full store sends nothing";
 }
 
 TEST_F(ShellLinksTest, TheModeOfTheSheetFollowsTheTabAndPlayerModeKnowsTheFilteredClans)

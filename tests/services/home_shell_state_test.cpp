@@ -259,10 +259,10 @@ TEST_F(ShellStateTest, TheFloatingWindowAsksToCloseTheOverlaysAndRecordsItsEntry
 {
     int asked = 0;
     QObject::connect(state.get(), &HomeShellState::overlaysDismissRequested, [&] { ++asked; });
-    const qsizetype before = testsupport::recordedActions().count(QStringLiteral("pip_enter"));
+    const testsupport::ActionMark before;
     PipService::active().setValue(true);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(testsupport::recordedActions().count(QStringLiteral("pip_enter")), before + 1);
+    EXPECT_EQ(before.since().count(QStringLiteral("pip_enter")), 1);
     PipService::active().setValue(false);
     EXPECT_EQ(asked, 1);
 

@@ -29,15 +29,14 @@ protected:
     QStringList newShares() const
     {
         QStringList out;
-        const QStringList all = testsupport::recordedActions();
-        for (qsizetype i = m_before; i < all.size(); ++i) {
-            if (all[i].startsWith(QLatin1String("share")))
-                out.append(all[i]);
+        for (const QString &action : m_before.since()) {
+            if (action.startsWith(QLatin1String("share")))
+                out.append(action);
         }
         return out;
     }
 
-    const qsizetype m_before = testsupport::recordedActions().size();
+    const testsupport::ActionMark m_before;
 };
 
 TEST_F(ShareServiceTest, BuildsSiteLinksWithTheCleanedTagLeagueFlagAndLanguage)

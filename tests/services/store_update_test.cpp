@@ -18,9 +18,9 @@ class StoreUpdateTest : public ::testing::Test {
 protected:
     void TearDown() override { StoreUpdate::available().setValue(std::nullopt); }
 
-    QStringList newActions() const { return testsupport::recordedActions().mid(m_before); }
+    QStringList newActions() const { return m_before.since(); }
 
-    const qsizetype m_before = testsupport::recordedActions().size();
+    const testsupport::ActionMark m_before;
     MemoryPreferencesStore store;
     ScopedPreferencesOverride prefsOverride{store};
     RecordingUrlLauncher launcher;

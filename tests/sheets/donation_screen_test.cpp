@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        m_before = testsupport::recordedActions().size();
+        m_before.emplace();
     }
     void TearDown() override { L10n::setLang(QStringLiteral("pt")); }
 
@@ -50,7 +50,7 @@ protected:
     QStringList newActions() const
     {
         QStringList mine;
-        for (const QString &action : testsupport::recordedActions().mid(m_before))
+        for (const QString &action : m_before->since())
             if (action.startsWith(QStringLiteral("donate_open:")))
                 mine << action;
         return mine;
@@ -69,7 +69,7 @@ protected:
     }
 
     std::optional<QCoro::Task<void>> m_task;
-    qsizetype m_before = 0;
+    std::optional<testsupport::ActionMark> m_before;
 };
 
 TEST_F(DonationScreenTest, CopyPixHoldsItsCopiedLookForFourSeconds)

@@ -235,13 +235,13 @@ TEST_F(ShareModalTest, OpeningThroughTheShareServiceCopiesTheLinkAndTheButtonsCo
     ScopedSchedulerOverride scopedScheduler(scheduler);
     L10n::setLang(QStringLiteral("en"));
     ShareService::setSheetOpener(&ShareModal::show);
-    const qsizetype before = testsupport::recordedActions().size();
+    const testsupport::ActionMark before;
     showWindow({800, 900});
     auto task = ShareService::share(QPointer<QObject>(content), true, QStringLiteral("Os Lobos"),
                                     QStringLiteral("#2PP0"), true);
     ShareModal *sheet = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = window->findChild<ShareModal *>()) != nullptr; }));
-    EXPECT_EQ(testsupport::recordedActions().mid(before), QStringList{QStringLiteral("share:cwl")});
+    EXPECT_EQ(before.since(), QStringList{QStringLiteral("share:cwl")});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), sheet->state()->url());
     EXPECT_EQ(sheet->linkField()->text(), sheet->state()->url());
     EXPECT_TRUE(sheet->linkField()->isReadOnly());

@@ -18,6 +18,8 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
+#include "ui/design/ui_events.h"
+#include "ui/widgets/text_label.h"
 #include "ui/now/now_tab.h"
 #include "ui/now/swipe_pager.h"
 #include "ui/shell/main_window.h"
@@ -258,6 +260,42 @@ TEST_F(NowTabTest, TheBandStaysOnItsCardWhenANewlyFollowedWarSortsInFront)
     EXPECT_EQ(band->keyAtStop(band->currentStop()), shown);
     EXPECT_EQ(band->currentStop(), 3);
     EXPECT_GT(band->offset(), 2 * band->step()) << "scrolled to it";
+}
+
+// The community cards' titles, metrics and values are made with the rankings; a language change
+// makes them again at once, without a reload.
+TEST_F(NowTabTest, TheCommunityCardsFollowALanguageChangeAtOnce)
+{
+    L10n::setLang(QStringLiteral("es"));
+    openLoaded({420, 900});
+    ASSERT_TRUE(tab->state().tops().mainTop);
+    const auto communityTexts = [this] {
+        QStringList out;
+        for (QWidget *card : tab->findChildren<QWidget *>(QStringLiteral("now-community"))) {
+            for (TextLabel *label : card->findChildren<TextLabel *>())
+                out.append(label->text());
+        }
+        return out.join(QLatin1Char('|'));
+    };
+    EXPECT_TRUE(communityTexts().contains(QStringLiteral("clanes competitivos"))) << communityTexts().toStdString();
+    const int requests = testsupport::requestsTo(QStringLiteral("/api/community/stats"));
+
+    struct Case {
+        const char *lang;
+        const char *title;
+        const char *other;
+    } cases[] = {{"en", "competitive clans", "clanes"}, {"pt", "clãs competitivos", "competitive"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lang);
+        L10n::setLang(QString::fromLatin1(c.lang));
+        emit UiEvents::instance().languageChanged();
+        QApplication::processEvents();
+        const QString texts = communityTexts();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.title))) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(c.other))) << texts.toStdString();
+    }
+    EXPECT_EQ(testsupport::requestsTo(QStringLiteral("/api/community/stats")), requests) << "nothing is loaded again";
+    L10n::setLang(QStringLiteral("en"));
 }
 
 TEST_F(NowTabTest, AWideWindowPutsSeveralWarsInOneViewAndTheTilesInAMasonry)

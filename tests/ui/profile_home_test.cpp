@@ -19,8 +19,11 @@
 #include "ui/hub/profile_home_model.h"
 #include "ui/live/war_countdown.h"
 #include "ui/nav/hub_page.h"
+#include "ui/nav/overlay_host.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
+
+#include "support/await_task.h"
 
 #include <gtest/gtest.h>
 
@@ -614,6 +617,39 @@ TEST_F(ProfileHomeTest, TheWarHistoryPageListsEveryWarWithItsMenuAndAnInWarRowKe
     QTest::mouseClick(menus[1]->popup(), Qt::LeftButton, {}, QPoint(60, 6 + WarActionsButton::kItemHeight / 2));
     QApplication::processEvents();
     EXPECT_EQ(details, QStringList{QStringLiteral("warEnded")});
+}
+
+// Compare mode shows on the hub under the history page: "Compare stats" there starts it and closes
+// the page, so that it is seen at once.
+TEST_F(ProfileHomeTest, CompareStatsFromTheWarHistoryClosesThePageOverTheHub)
+{
+    const HomeData d = clanData({clanWar("warEnded"), clanWar("warEnded")});
+    QStringList compared;
+    ProfileEnv env = envFor(true);
+    env.wars.compareWithOpponent = [&](const QString &tag, const QString &name, const QString &, const QString &,
+                                       qint64) { compared << tag + QLatin1Char('/') + name; };
+    QWidget window;
+    window.resize(800, 1200);
+    new OverlayHost(&window);
+    window.show();
+    QApplication::processEvents();
+    QCoro::Task<QVariant> shown = HubPage::push(&window, [d, env]() -> QWidget * {
+        return profile_home::warHistoryPage(d, env);
+    });
+    HubPage *page = nullptr;
+    ASSERT_TRUE(testsupport::spinUntil([&] { return (page = window.findChild<HubPage *>()) != nullptr; }));
+    const QList<WarActionsButton *> menus = page->findChildren<WarActionsButton *>();
+    ASSERT_EQ(menus.size(), 2);
+    // Only the actions with a screen are offered: here "Compare stats" alone.
+    ASSERT_EQ(menus[0]->actions().size(), 1);
+    EXPECT_EQ(menus[0]->actions()[0].label, QStringLiteral("Compare stats"));
+    QTest::mouseClick(menus[0], Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_NE(menus[0]->popup(), nullptr);
+    QTest::mouseClick(menus[0]->popup(), Qt::LeftButton, {}, QPoint(60, 6 + WarActionsButton::kItemHeight / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(compared, QStringList{QStringLiteral("#9OYL/Rivals")});
+    EXPECT_TRUE(testsupport::spinUntil([&] { return shown.isReady(); })) << "the history page closes";
 }
 
 TEST_F(ProfileHomeTest, WarRowsOfferATapOnlyWhereItsScreenExists)

@@ -130,7 +130,8 @@ protected:
 
     bool errorShown() const { return sheet()->findChild<QWidget *>(QStringLiteral("backup_error"))->isVisible(); }
 
-    int count(const QString &action) const { return int(testsupport::recordedActions().count(action)); }
+    // Counted from the fixture's start: the recorder drops its oldest entries as it records.
+    int count(const QString &action) const { return int(m_actions.since().count(action)); }
 
     MemoryPreferencesStore prefs;
     ManualClock clock;
@@ -145,6 +146,8 @@ protected:
     OverlayHost *host = nullptr;
     std::unique_ptr<QCoro::Task<void>> task;
     bool closed = false;
+    // Last: the recorder starts under the fixture's preferences and clock.
+    const testsupport::ActionMark m_actions;
 };
 
 } // namespace

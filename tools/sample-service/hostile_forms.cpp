@@ -120,6 +120,20 @@ void writeDuplicated(const Json &v, QByteArray &out)
     }
 }
 
+// The longest array in v, or null.
+Json *longestArray(Json &v)
+{
+    Json *best = v.is_array() && !v.empty() ? &v : nullptr;
+    if (!v.is_object() && !v.is_array())
+        return best;
+    for (auto &child : v) {
+        Json *inner = longestArray(child);
+        if (inner && (!best || inner->size() > best->size()))
+            best = inner;
+    }
+    return best;
+}
+
 } // namespace
 
 bool knownMangle(const QString &mangle)
@@ -159,6 +173,34 @@ std::optional<QByteArray> mangled(const QString &mangle, const QByteArray &body)
         return out;
     }
     return dumpJson(v);
+}
+
+QByteArray swelled(const QByteArray &body, int size)
+{
+    Json v = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    Json *list = v.is_discarded() ? nullptr : longestArray(v);
+    if (!list)
+        return body;
+    QList<QByteArray> items;
+    for (const auto &e : *list)
+        items.append(dumpJson(e));
+    // The list is written in place of a marker text, so that the rest of the reply stays as it was.
+    const QByteArray marker = "\"__swell__\"";
+    *list = "__swell__";
+    const QByteArray whole = dumpJson(v);
+    const qsizetype at = whole.indexOf(marker);
+    QByteArray out;
+    out.reserve(size + 4096);
+    out += whole.left(at);
+    out += '[';
+    for (qsizetype i = 0; out.size() < size || i < items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += items[i % items.size()];
+    }
+    out += ']';
+    out += whole.mid(at + marker.size());
+    return out;
 }
 
 QByteArray nested(int depth)

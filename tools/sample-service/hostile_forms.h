@@ -24,6 +24,11 @@ namespace sample_service::hostile {
 std::optional<QByteArray> mangled(const QString &mangle, const QByteArray &body);
 bool knownMangle(const QString &mangle);
 
+// The route's reply with its longest list (the reply itself when it is one, else the longest array
+// found in it) repeated element by element until the body holds at least `size` bytes: a valid reply
+// of a list route as large as wanted. A body with no non-empty list passes through.
+QByteArray swelled(const QByteArray &body, int size);
+
 // `depth` nested arrays around a 1.
 QByteArray nested(int depth);
 // A login page as a gateway sends it, with status 200.

@@ -128,7 +128,7 @@ void SampleServer::answer(const Request &request, QTcpSocket *socket)
         else if (!scenario.transport.isEmpty())
             answerBroken(request, socket, scenario);
         else if (!scenario.mangle.isEmpty())
-            answerMangled(request, socket, scenario.mangle);
+            answerMangled(request, socket, scenario);
         else
             answerWith(request, socket, scenario.response);
     };
@@ -144,10 +144,13 @@ Response SampleServer::routeReply(const Request &request)
     return match ? (*match->handler)(request, match->params) : Response::empty(404);
 }
 
-void SampleServer::answerMangled(const Request &request, QTcpSocket *socket, const QString &mangle)
+void SampleServer::answerMangled(const Request &request, QTcpSocket *socket, const Scenario &scenario)
 {
     Response r = routeReply(request);
-    r.body = hostile::mangled(mangle, r.body).value_or(r.body);
+    if (scenario.mangle == u"swell")
+        r.body = hostile::swelled(r.body, scenario.swellBytes);
+    else
+        r.body = hostile::mangled(scenario.mangle, r.body).value_or(r.body);
     writeResponse(socket, r, request.method == "HEAD");
 }
 

@@ -35,7 +35,7 @@ private:
     void registerControlRoutes();
     void answer(const Request &request, QTcpSocket *socket);
     void answerWith(const Request &request, QTcpSocket *socket, const std::optional<Response> &scripted);
-    void answerMangled(const Request &request, QTcpSocket *socket, const QString &mangle);
+    void answerMangled(const Request &request, QTcpSocket *socket, const Scenario &scenario);
     void answerBroken(const Request &request, QTcpSocket *socket, const Scenario &scenario);
     Response routeReply(const Request &request);
 

@@ -77,8 +77,13 @@ std::variant<Scenario, QString> ScenarioControl::parse(const QByteArray &body)
     s.transport = readText(obj, "transport", &error).value_or(QString());
     if (!error.isEmpty())
         return error;
-    if (!s.mangle.isEmpty() && !hostile::knownMangle(s.mangle))
+    if (s.mangle == u"swell") {
+        s.swellBytes = readInt(obj, "size", &error).value_or(0);
+        if (!error.isEmpty() || s.swellBytes < 1)
+            return QStringLiteral("\"size\" must be a whole number of at least 1");
+    } else if (!s.mangle.isEmpty() && !hostile::knownMangle(s.mangle)) {
         return QStringLiteral("unknown \"mangle\": %1").arg(s.mangle);
+    }
     if (!s.transport.isEmpty() && s.transport != u"reset" && s.transport != u"redirectLoop" &&
         s.transport != u"badGzip")
         return QStringLiteral("unknown \"transport\": %1").arg(s.transport);

@@ -9,7 +9,8 @@
 //    "status": int, "message": text, "reason": text, "delayMs": int,
 //    "body": "blank" | "nonjson" | "invalidUtf8" | "size" (with "size": byte count) | "raw" (with "rawBody")
 //            | "html" (a login page) | "deep" (with "depth": nested arrays),
-//    "mangle": a reshaping of the route's own reply (see hostile_forms.h),
+//    "mangle": a reshaping of the route's own reply (see hostile_forms.h), or "swell" (with "size":
+//              byte count) for the route's reply with its longest list repeated up to that size,
 //    "transport": "reset" (the route's reply cut off mid-body by a reset connection)
 //               | "redirectLoop" (302 back to the same address, for ever)
 //               | "badGzip" (a body announced as gzip that is not),
@@ -36,6 +37,8 @@ struct Scenario {
     int delayMs = 0;
     bool drop = false;
     QString mangle;
+    // The byte count a "swell" mangle grows the reply to.
+    int swellBytes = 0;
     QString transport;
     // The scripted reply, when the scenario replaces the handler's.
     std::optional<Response> response;

@@ -182,11 +182,18 @@ std::string compact(Element v)
 
 std::vector<Element> objects(const Value &array)
 {
+    return objects(array, std::numeric_limits<size_t>::max());
+}
+
+std::vector<Element> objects(const Value &array, size_t limit)
+{
     std::vector<Element> out;
     if (!isArray(array))
         return out;
     const simdjson::dom::array items = array->get_array().value_unsafe();
     for (Element e : items) {
+        if (out.size() >= limit)
+            break;
         if (e.is_object())
             out.push_back(e);
     }
@@ -195,12 +202,20 @@ std::vector<Element> objects(const Value &array)
 
 std::vector<Element> elements(const Value &array)
 {
+    return elements(array, std::numeric_limits<size_t>::max());
+}
+
+std::vector<Element> elements(const Value &array, size_t limit)
+{
     std::vector<Element> out;
     if (!isArray(array))
         return out;
     const simdjson::dom::array items = array->get_array().value_unsafe();
-    for (Element e : items)
+    for (Element e : items) {
+        if (out.size() >= limit)
+            break;
         out.push_back(e);
+    }
     return out;
 }
 

@@ -51,8 +51,12 @@ std::string compact(Element v);
 
 // The object elements of an array (other elements skipped); empty for a non-array.
 std::vector<Element> objects(const Value &array);
+// The first `limit` object elements of an array: the rest of the array is not looked at.
+std::vector<Element> objects(const Value &array, size_t limit);
 // The elements of an array; empty for a non-array.
 std::vector<Element> elements(const Value &array);
+// The first `limit` elements of an array.
+std::vector<Element> elements(const Value &array, size_t limit);
 
 // The members of obj under the given keys, found in one pass over its members, read as member()
 // reads them: the last occurrence of a key wins, and a null there counts as absent. Cheaper than one

@@ -11,6 +11,11 @@ QString tagKey(const QString &tag)
     return tag_form::light(tag);
 }
 
+QString historyKey(const QString &tag)
+{
+    return tag_form::request(tag);
+}
+
 std::int64_t clampStars(std::int64_t stars)
 {
     return std::clamp<std::int64_t>(stars, 0, 3);

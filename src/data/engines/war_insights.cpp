@@ -597,7 +597,7 @@ void Call::add(const QString &key, std::span<const TextTriple> variants, Insight
 
 const QList<AttackSample> *samplesOf(const AttackHistory &history, const QString &tag)
 {
-    const auto it = history.constFind(tagKey(tag));
+    const auto it = history.constFind(live_reading::historyKey(tag));
     return it == history.constEnd() ? nullptr : &*it;
 }
 

@@ -8,6 +8,7 @@ constexpr qint64 kTeamSize = 5;
 using live_reading::clampDestruction;
 using live_reading::clampStars;
 using live_reading::readAttack;
+using live_reading::historyKey;
 using live_reading::tagKey;
 using sim::Sample;
 
@@ -23,7 +24,7 @@ sim::History simHistory(const LiveWarSide &a, const LiveWarSide &b, const Attack
     for (const LiveWarSide *side : {&a, &b}) {
         for (const LiveMember &m : side->members) {
             const QString key = tagKey(m.tag);
-            const auto it = history.constFind(key);
+            const auto it = history.constFind(historyKey(m.tag));
             if (it == history.constEnd())
                 continue;
             std::vector<sim::Sample> samples;
@@ -65,7 +66,7 @@ std::vector<sim::SampleList> sampleLists(const LiveWarSide &side, const AttackHi
     std::vector<sim::SampleList> out;
     out.reserve(std::size_t(side.members.size()));
     for (const LiveMember &m : side.members) {
-        const auto it = history.constFind(tagKey(m.tag));
+        const auto it = history.constFind(historyKey(m.tag));
         if (it == history.constEnd()) {
             out.emplace_back();
             continue;
@@ -90,7 +91,7 @@ Drawings poolOf(const LiveWar &war, const AttackHistory &history)
     Drawings out;
     std::size_t pooled = 0;
     for (const QString &tag : WinPredictor::playerTags(war)) {
-        if (const auto it = history.constFind(tagKey(tag)); it != history.constEnd()) {
+        if (const auto it = history.constFind(historyKey(tag)); it != history.constEnd()) {
             out.lists.emplace_back(&*it, nullptr);
             pooled += std::size_t(it->size());
         }
@@ -158,7 +159,7 @@ std::optional<Side> Side::build(const LiveWarSide &side, const LiveWarSide &othe
     for (const sim::Side::Pending &p : s->pending()) {
         const LiveMember &m = side.members.at(p.member);
         pending.append(m);
-        plain.append(history.value(tagKey(m.tag)));
+        plain.append(history.value(historyKey(m.tag)));
     }
     return Side(std::move(*s), std::move(pending), std::move(plain));
 }

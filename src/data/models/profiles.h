@@ -73,6 +73,9 @@ struct SearchHit {
     QString clanName;         // empty for clan hits
     qint64 townhallLevel = 0; // 0 for clan hits
 
+    // The hits read from one search reply; the rest of a longer reply is not looked at.
+    static constexpr size_t kMaxHits = 50;
+
     static SearchHit fromClanJson(json::Element hit);
     // "townhallLevel" must be a number (truncated toward zero), null or missing (0); none for a
     // value of another kind.

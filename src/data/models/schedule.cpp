@@ -43,14 +43,14 @@ std::optional<QString> strictText(json::Element obj, std::string_view key)
 }
 
 // The object elements of an array, none for absent or null.
-std::vector<json::Element> strictObjects(json::Element obj, std::string_view key)
+std::vector<json::Element> strictObjects(json::Element obj, std::string_view key, size_t limit)
 {
     const json::Value v = json::member(obj, key);
     if (!v)
         return {};
     if (!json::isArray(v))
         throwWrongKind();
-    return json::objects(v);
+    return json::objects(v, limit);
 }
 
 bool isTrue(json::Element obj, std::string_view key)
@@ -80,10 +80,10 @@ std::optional<QDateTime> utcDate(const json::Value &v)
 }
 
 template <typename Entry>
-QList<Entry> entries(const json::Value &array)
+QList<Entry> entries(const json::Value &array, size_t limit)
 {
     QList<Entry> out;
-    for (json::Element e : json::objects(array))
+    for (json::Element e : json::objects(array, limit))
         out.append(Entry::fromJson(e));
     return out;
 }
@@ -105,10 +105,10 @@ UpcomingMatch UpcomingMatch::fromJson(json::Element obj)
     m.competitionLogoUrl = strictText(obj, "competitionLogoUrl");
     m.streamed = isTrue(obj, "streamed");
     m.url = json::readText(obj, "url");
-    for (json::Element s : strictObjects(obj, "streams")) {
+    for (json::Element s : strictObjects(obj, "streams", kMaxStreams)) {
         MatchStream stream;
         stream.name = json::readText(s, "name");
-        for (json::Element l : strictObjects(s, "links"))
+        for (json::Element l : strictObjects(s, "links", kMaxStreams))
             stream.links.append(StreamLink{json::readText(l, "platform"), json::readText(l, "url")});
         m.streams.append(std::move(stream));
     }
@@ -120,7 +120,7 @@ QList<UpcomingMatch> UpcomingMatch::listFrom(json::Element reply)
     QList<UpcomingMatch> out;
     if (!reply.is_array())
         return out;
-    for (json::Element e : json::objects(json::Value(reply)))
+    for (json::Element e : json::objects(json::Value(reply), kMaxMatches))
         out.append(fromJson(e));
     return out;
 }
@@ -149,7 +149,7 @@ QList<NewsPost> NewsPost::listFrom(json::Element reply)
     QList<NewsPost> out;
     if (!reply.is_array())
         return out;
-    for (json::Element e : json::elements(json::Value(reply))) {
+    for (json::Element e : json::elements(json::Value(reply), kMaxPosts)) {
         if (auto post = tryParse(e))
             out.append(std::move(*post));
     }
@@ -245,12 +245,12 @@ CommunityScope CommunityScope::fromJson(json::Element obj)
     s.samplePlayers = json::toInt(players ? players : fromData("samplePlayers"));
     const json::Value clans = fromSample("clans");
     s.sampleClans = json::toInt(clans ? clans : fromData("sampleClans"));
-    s.players = entries<CommunityPlayerEntry>(fromData("players"));
-    s.armiesMostUsed = entries<CommunityArmyEntry>(fromData("armiesMostUsed"));
-    s.armiesBestHitRate = entries<CommunityArmyEntry>(fromData("armiesBestHitRate"));
-    s.clans = entries<CommunityClanEntry>(fromData("clans"));
-    s.attackers = entries<CommunityAttackerEntry>(fromData("attackers"));
-    s.defenders = entries<CommunityDefenderEntry>(fromData("defenders"));
+    s.players = entries<CommunityPlayerEntry>(fromData("players"), kMaxEntries);
+    s.armiesMostUsed = entries<CommunityArmyEntry>(fromData("armiesMostUsed"), kMaxEntries);
+    s.armiesBestHitRate = entries<CommunityArmyEntry>(fromData("armiesBestHitRate"), kMaxEntries);
+    s.clans = entries<CommunityClanEntry>(fromData("clans"), kMaxEntries);
+    s.attackers = entries<CommunityAttackerEntry>(fromData("attackers"), kMaxEntries);
+    s.defenders = entries<CommunityDefenderEntry>(fromData("defenders"), kMaxEntries);
     return s;
 }
 
@@ -269,6 +269,8 @@ std::optional<CommunityStats> CommunityStats::fromJson(json::Element reply)
     if (const json::Value v = json::member(reply, "scopes");
         v && v->get_object().get(scopes) == simdjson::SUCCESS) {
         for (auto field : scopes) {
+            if (size_t(stats.scopes.size()) >= kMaxScopes)
+                break;
             if (field.value.is_object())
                 stats.scopes.insert(json::toQString(field.key), CommunityScope::fromJson(field.value));
         }
@@ -294,9 +296,13 @@ QMap<QString, QList<CommunityBadge>> badgeMap(const json::Value &value)
     simdjson::dom::object obj;
     if (!value || value->get_object().get(obj) != simdjson::SUCCESS)
         return out;
+    size_t read = 0;
     for (auto field : obj) {
+        if (read++ >= CommunityHighlights::kMaxTags)
+            break;
         const QString tag = tag_form::light(json::toQString(field.key));
-        const QList<CommunityBadge> badges = entries<CommunityBadge>(json::Value(field.value));
+        const QList<CommunityBadge> badges =
+            entries<CommunityBadge>(json::Value(field.value), CommunityHighlights::kMaxBadges);
         // A later key of the same tag replaces an earlier one, as a map assignment does.
         if (badges.isEmpty())
             out.remove(tag);

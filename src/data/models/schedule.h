@@ -40,6 +40,11 @@ struct UpcomingMatch {
     QString url;
     QList<MatchStream> streams;
 
+    // The matches read from one reply, and the streams of a match and links of a stream; the rest of
+    // a longer list is not looked at.
+    static constexpr size_t kMaxMatches = 500;
+    static constexpr size_t kMaxStreams = 16;
+
     // Throws ApiException (no status, not a network failure) when "eloA", "eloB" (numbers or null),
     // "competitionLogoUrl" (text or null), "streams" or a stream's "links" (arrays or null) hold a
     // value of another kind. A missing or unparsable "startsAt" gives the current time.
@@ -58,6 +63,9 @@ struct NewsPost {
     QString title;
     QString url;           // the parsed address in its normalised form
     QDateTime publishedAt; // local time
+
+    // The elements of one reply looked at; the screens show the first three posts.
+    static constexpr size_t kMaxPosts = 20;
 
     // None unless the element is an object with a non-blank title, an "https" address and a date.
     static std::optional<NewsPost> tryParse(json::Element element);
@@ -147,6 +155,9 @@ struct CommunityScope {
     QList<CommunityAttackerEntry> attackers;
     QList<CommunityDefenderEntry> defenders;
 
+    // The entries read of each list; the rest of a longer list is not looked at.
+    static constexpr size_t kMaxEntries = 200;
+
     // "data" and "sample" count only when they are objects; sample "players" and "clans" fall back
     // to data "samplePlayers" and "sampleClans" when absent or null.
     static CommunityScope fromJson(json::Element obj);
@@ -159,6 +170,9 @@ struct CommunityScope {
 struct CommunityStats {
     // By the service's scope key; values that are not objects are dropped.
     QMap<QString, CommunityScope> scopes;
+
+    // The scopes read from one reply.
+    static constexpr size_t kMaxScopes = 16;
 
     // None when the reply is not an object.
     static std::optional<CommunityStats> fromJson(json::Element reply);
@@ -186,6 +200,10 @@ struct CommunityHighlights {
     QMap<QString, QList<CommunityBadge>> players;
     QMap<QString, QList<CommunityBadge>> clans;
     std::optional<QDateTime> computedAt; // UTC
+
+    // The tags read of each map, and the medals of each tag; the rest is not looked at.
+    static constexpr size_t kMaxTags = 5000;
+    static constexpr size_t kMaxBadges = 32;
 
     // A reply that is not an object gives empty highlights.
     static CommunityHighlights fromJson(json::Element reply);

@@ -1,6 +1,7 @@
 #include "data/repositories/feed_road.h"
 #include "data/repositories/road_support.h"
 
+#include "core/async/worker.h"
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
@@ -37,6 +38,13 @@ QString utcIso(const QDateTime &t)
     return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
+// The matches of a reply, read on a worker so that a long reply never holds the loop.
+QCoro::Task<QList<UpcomingMatch>> matchesOf(json::Document reply)
+{
+    const auto read = [reply] { return UpcomingMatch::listFrom(reply.root()); };
+    co_return co_await worker::run(read);
+}
+
 } // namespace
 
 FeedRoad::FeedRoad(ApiClient &api) : m_api(api) {}
@@ -49,7 +57,7 @@ QCoro::Task<QList<UpcomingMatch>> FeedRoad::scheduleBetween(QDateTime from, QDat
     ApiClient::Query query{{QStringLiteral("from"), utcIso(from)}, {QStringLiteral("to"), utcIso(to)}};
     const json::Document reply = co_await m_api.get(path, std::move(query));
     requireArray(reply);
-    co_return UpcomingMatch::listFrom(reply.root());
+    co_return co_await matchesOf(reply);
 }
 
 QCoro::Task<QList<UpcomingMatch>> FeedRoad::upcomingMatches(QString teamName)
@@ -67,7 +75,7 @@ QCoro::Task<QList<UpcomingMatch>> FeedRoad::upcomingMatches(QString teamName)
     ApiClient::Query query{{QStringLiteral("team"), team}};
     const json::Document reply = co_await m_api.get(path, std::move(query));
     requireArray(reply);
-    QList<UpcomingMatch> matches = UpcomingMatch::listFrom(reply.root());
+    QList<UpcomingMatch> matches = co_await matchesOf(reply);
     if (self)
         m_upcoming.insert(key, UpcomingEntry{Clock::current().now(), matches});
     co_return matches;
@@ -94,7 +102,8 @@ QCoro::Task<QList<NewsPost>> FeedRoad::tarvokNews()
         failure = std::current_exception();
     }
     if (reply) {
-        QList<NewsPost> posts = NewsPost::listFrom(reply->root());
+        const auto read = [doc = *reply] { return NewsPost::listFrom(doc.root()); };
+        QList<NewsPost> posts = co_await worker::run(read);
         if (self) {
             const qint64 ttl = posts.isEmpty() ? kNewsShortLifetimeSecs : kNewsLifetimeSecs;
             m_news.insert(lang, NewsEntry{Clock::current().now(), posts, ttl});
@@ -133,7 +142,8 @@ QCoro::Task<std::optional<CommunityStats>> FeedRoad::communityStats(CommunitySta
                                 options.previous ? QStringLiteral("previous") : QStringLiteral("current")}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
         requireObject(reply);
-        stats = CommunityStats::fromJson(reply.root());
+        const auto read = [reply] { return CommunityStats::fromJson(reply.root()); };
+        stats = co_await worker::run(read);
     } catch (const ApiException &e) {
         if (e.statusCode() != 404)
             failure = std::current_exception();
@@ -169,7 +179,8 @@ QCoro::Task<CommunityHighlights> FeedRoad::loadCommunityHighlights(quint64 gener
         const QString path = QStringLiteral("/community/highlights");
         const json::Document reply = co_await m_api.get(path);
         requireObject(reply);
-        highlights = CommunityHighlights::fromJson(reply.root());
+        const auto read = [reply] { return CommunityHighlights::fromJson(reply.root()); };
+        highlights = co_await worker::run(read);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,6 +2,7 @@
 #include "data/repositories/road_support.h"
 
 #include "core/async/wait_at_most.h"
+#include "core/async/worker.h"
 #include "core/json/json_read.h"
 #include "core/tag_form.h"
 #include "core/time/clock.h"
@@ -122,33 +123,45 @@ std::optional<PlayerProfile> ProfileCache::storedPlayerProfile(const QString &ta
     return storedProfile<PlayerProfile>(tag_form::request(tag), false);
 }
 
-QCoro::Task<QList<SearchHit>> ProfileCache::searchClans(QString query)
-{
-    const QString path = QStringLiteral("/clans/search");
-    ApiClient::Query q{{QStringLiteral("q"), query}};
-    const json::Document reply = co_await m_api.get(path, std::move(q));
-    QList<SearchHit> hits;
-    if (!reply.root().is_array())
-        throw ApiException(unexpectedReplyMessage());
-    for (const json::Element e : json::objects(reply.root()))
-        hits.append(SearchHit::fromClanJson(e));
-    co_return hits;
-}
+namespace {
 
-QCoro::Task<QList<SearchHit>> ProfileCache::searchPlayers(QString query)
+// The hits of a search reply, at most SearchHit::kMaxHits of them.
+QList<SearchHit> searchHits(const json::Document &reply, bool clan)
 {
-    const QString path = QStringLiteral("/players/search");
-    ApiClient::Query q{{QStringLiteral("q"), query}};
-    const json::Document reply = co_await m_api.get(path, std::move(q));
-    QList<SearchHit> hits;
     if (!reply.root().is_array())
         throw ApiException(unexpectedReplyMessage());
-    for (const json::Element e : json::objects(reply.root())) {
+    QList<SearchHit> hits;
+    for (const json::Element e : json::objects(reply.root(), SearchHit::kMaxHits)) {
+        if (clan) {
+            hits.append(SearchHit::fromClanJson(e));
+            continue;
+        }
         auto hit = SearchHit::fromPlayerJson(e);
         // A level of the wrong kind fails the whole search, as the one error type of data access.
         if (!hit)
             throw ApiException(unexpectedReplyMessage());
         hits.append(std::move(*hit));
     }
-    co_return hits;
+    return hits;
+}
+
+QCoro::Task<QList<SearchHit>> search(ApiClient &api, QString path, QString query, bool clan)
+{
+    ApiClient::Query q{{QStringLiteral("q"), query}};
+    const json::Document reply = co_await api.get(path, std::move(q));
+    // Read on a worker, so that a long reply never holds the loop.
+    const auto read = [reply, clan] { return searchHits(reply, clan); };
+    co_return co_await worker::run(read);
+}
+
+} // namespace
+
+QCoro::Task<QList<SearchHit>> ProfileCache::searchClans(QString query)
+{
+    return search(m_api, QStringLiteral("/clans/search"), std::move(query), true);
+}
+
+QCoro::Task<QList<SearchHit>> ProfileCache::searchPlayers(QString query)
+{
+    return search(m_api, QStringLiteral("/players/search"), std::move(query), false);
 }

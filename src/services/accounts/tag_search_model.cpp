@@ -1,5 +1,8 @@
 #include "services/accounts/tag_search_model.h"
 
+#include "data/api_exception.h"
+#include "data/repositories/road_support.h"
+
 #include <QPointer>
 
 TagSearchModel::TagSearchModel(SearchFn search, QObject *parent) : QObject(parent), m_search(std::move(search)) {}
@@ -34,6 +37,7 @@ void TagSearchModel::setQuery(const QString &text)
     cancelDebounce();
     m_rawQuery = text;
     m_hits.reset();
+    m_failure.reset();
     m_searching = false;
 }
 
@@ -59,16 +63,22 @@ QCoro::Task<void> TagSearchModel::searchRemote(QString q)
 {
     QPointer<TagSearchModel> self(this);
     QList<SearchHit> results;
+    std::optional<QString> failure;
     try {
         if (m_search)
             results = co_await m_search(q);
+    } catch (const ApiException &e) {
+        results.clear();
+        failure = e.message();
     } catch (...) {
         results.clear();
+        failure = road_support::unexpectedReplyMessage();
     }
     // A later query owns the searching flag and has its own timer.
     if (!self || self->m_closed || q != self->query())
         co_return;
     self->m_hits = std::move(results);
+    self->m_failure = std::move(failure);
     self->m_searching = false;
     emit self->answered();
 }

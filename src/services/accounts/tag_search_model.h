@@ -38,13 +38,16 @@ public:
     bool searching() const { return m_searching; }
     // The answer for the current query; none before it came.
     std::optional<QList<SearchHit>> hits() const { return m_hits; }
+    // Why the search for the current query failed (the error's message); none when it answered. A
+    // failed search has no hits, and is not a search that found nothing.
+    std::optional<QString> failure() const { return m_failure; }
     bool debouncePending() const { return m_debounce != 0; }
 
     // Cancels the pending timer, takes the text and forgets the answer and the searching flag.
     void setQuery(const QString &text);
     // Marks the current query as searching and starts the kDebounceMs timer that searches it.
     void schedule();
-    // Runs the search for q; a failure (or no search action) counts as no hits. The answer is
+    // Runs the search for q; a failure gives no hits and its message as failure(). The answer is
     // applied only while the model is open and q is still the current query.
     QCoro::Task<void> searchRemote(QString q);
     // Cancels the timer; answers arriving later are dropped.
@@ -62,6 +65,7 @@ private:
     QString m_rawQuery;
     bool m_searching = false;
     std::optional<QList<SearchHit>> m_hits;
+    std::optional<QString> m_failure;
     Scheduler::Handle m_debounce = 0;
     Scheduler *m_debounceScheduler = nullptr;
     bool m_closed = false;
@@ -75,6 +79,7 @@ public:
     QString query() const { return m_search->query(); }
     bool queryLongEnough() const { return m_search->queryLongEnough(); }
     bool searching() const { return m_search->searching(); }
+    std::optional<QString> searchFailure() const { return m_search->failure(); }
     bool debouncePending() const { return m_search->debouncePending(); }
     TagSearchModel *search() const { return m_search; }
 

@@ -283,6 +283,8 @@ void NowTabState::reset()
     m_liveLoaded = false;
     m_agenda.clear();
     m_tops = {};
+    m_communityStats.reset();
+    m_communityTag.clear();
     m_lastLoadAt.reset();
 }
 
@@ -335,7 +337,18 @@ QCoro::Task<void> NowTabState::loadCommunity(QString tag)
     }
     if (!self || stale(tag) || !stats)
         co_return;
-    m_tops = now_rules::communityTops(*stats, m_profile ? m_profile->leagueName : QString(), tag, m_clanTag);
+    m_communityStats = std::move(stats);
+    m_communityTag = tag;
+    m_tops = now_rules::communityTops(*m_communityStats, m_profile ? m_profile->leagueName : QString(), tag, m_clanTag);
+    emit changed();
+}
+
+void NowTabState::retranslate()
+{
+    if (!m_communityStats)
+        return;
+    m_tops = now_rules::communityTops(*m_communityStats, m_profile ? m_profile->leagueName : QString(),
+                                      m_communityTag, m_clanTag);
     emit changed();
 }
 

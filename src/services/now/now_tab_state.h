@@ -12,6 +12,7 @@
 #include "data/models/profiles.h"
 #include "data/models/recent_clan_war.h"
 #include "data/models/recent_player_war.h"
+#include "data/models/schedule.h"
 #include "services/now/now_rules.h"
 
 #include <QCoroTask>
@@ -94,6 +95,8 @@ public:
     const QList<NewsPost> &news() const { return m_news; }
     bool newsLoaded() const { return m_newsLoaded; }
     const CommunityTops &tops() const { return m_tops; }
+    // The tops again from the rankings at hand, in the current language; changed() when there are any.
+    void retranslate();
     int leagueRevision() const { return m_leagueRevision; }
     bool polling() const { return m_pollTimer != 0; }
     bool pushSubscribed() const { return bool(m_pushCancel); }
@@ -138,6 +141,9 @@ private:
     QList<NewsPost> m_news;
     bool m_newsLoaded = false;
     CommunityTops m_tops;
+    // The rankings the tops were made from, and for which player.
+    std::optional<CommunityStats> m_communityStats;
+    QString m_communityTag;
     int m_leagueRevision = 0;
     Scheduler::Handle m_pollTimer = 0;
     std::function<void()> m_pushCancel;

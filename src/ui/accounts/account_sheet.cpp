@@ -243,6 +243,7 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     m_clear = search.clear;
     QWidget *fieldBox = search.box;
     bodyColumn->addWidget(fieldBox);
+    bodyColumn->addWidget(search.note);
     bodyColumn->addSpacing(12);
 
     m_results = new QWidget(body);
@@ -613,7 +614,10 @@ QWidget *AccountSheet::addByTagSection()
     const QString noun = m_state->noun();
     const bool tagLike = m_state->looksLikeTag();
     QString text;
-    if (!tagLike) {
+    // A search that failed found nothing out: it says why instead of "not found".
+    if (const std::optional<QString> failure = m_state->searchFailure()) {
+        text = *failure;
+    } else if (!tagLike) {
         text = L10n::tr(QStringLiteral("Não encontramos %1. Para adicionar %2 novo, digite a tag (#...).").arg(quoted, noun),
                         QStringLiteral("We could not find %1. To add a new %2, type its tag (#...).").arg(quoted, noun),
                         QStringLiteral("No encontramos %1. Para añadir un %2 nuevo, escribe su tag (#...).").arg(quoted, noun));

@@ -148,6 +148,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     m_clear = search.clear;
     QWidget *fieldBox = search.box;
     bodyColumn->addWidget(fieldBox);
+    bodyColumn->addWidget(search.note);
     bodyColumn->addSpacing(10);
 
     m_results = new QWidget(body);
@@ -398,7 +399,10 @@ QWidget *CompareSelectorSheet::searchSection()
     const QString quoted = QStringLiteral("\"") + q + QStringLiteral("\"");
     const bool tagLike = m_state->queryLooksLikeTag();
     QString text;
-    if (!tagLike) {
+    // A search that failed found nothing out: it says why instead of "not found".
+    if (const std::optional<QString> failure = m_state->searchFailure()) {
+        text = *failure;
+    } else if (!tagLike) {
         text = L10n::tr(QStringLiteral("Não encontramos %1. Para comparar com %2 novo, digite a tag (#...).").arg(quoted, noun),
                         QStringLiteral("We could not find %1. To compare with a new %2, type its tag (#...).").arg(quoted, noun),
                         QStringLiteral("No encontramos %1. Para comparar con un %2 nuevo, escribe su tag (#...).").arg(quoted, noun));

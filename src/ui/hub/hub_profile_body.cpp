@@ -8,12 +8,12 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/tarvok_refresh.h"
+#include "ui/components/waiting_loader.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
-#include "ui/widgets/velloran_loader.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -270,7 +270,7 @@ void HubProfileBody::rebuild()
         if (!m_state.shownData()) {
             if (!load.isDone()) {
                 present(View::loader, QStringLiteral("loader"), true, QString(), [] {
-                    return centred(new VelloranLoader(kLoaderSize, kLoaderLapMs));
+                    return centred(new WaitingLoader(kLoaderSize, kLoaderLapMs));
                 });
             } else if (load.error()) {
                 const std::exception_ptr error = load.error();

@@ -615,10 +615,22 @@ HubPage *warHistoryPage(const HomeData &data, const ProfileEnv &env)
     caption->setObjectName(QStringLiteral("war_history_caption"));
     box->addWidget(caption);
     box->addSpacing(kPageGap);
+    // Compare mode shows on the hub under this page: starting it closes the page, so that it is seen.
+    ProfileEnv pageEnv = env;
+    if (env.wars.compareWithOpponent) {
+        pageEnv.wars.compareWithOpponent = [compare = env.wars.compareWithOpponent,
+                                            page = QPointer<QWidget>(content)](const QString &tag, const QString &name,
+                                                                               const QString &clanTag,
+                                                                               const QString &modality, qint64 teamSize) {
+            compare(tag, name, clanTag, modality, teamSize);
+            if (page)
+                HubPage::pop(page);
+        };
+    }
     if (data.warLines.isEmpty())
         box->addWidget(war_row::buildEmptyList(env.filters));
     else
-        box->addWidget(warRowsCard(data, env, data.warLines.size(), true, {}));
+        box->addWidget(warRowsCard(data, pageEnv, data.warLines.size(), true, {}));
     box->addStretch(1);
     return new HubPage(L10n::tr("Histórico de guerras", "War history", "Historial de guerras"), scrollingBody(content),
                        {}, HubPage::kDefaultMaxWidth);

@@ -10,13 +10,13 @@
 #include "ui/components/cards.h"
 #include "ui/components/painted_box.h"
 #include "ui/components/rows.h"
+#include "ui/components/waiting_loader.h"
 #include "ui/design/hub.h"
 #include "ui/now/countdown.h"
 #include "ui/now/live_dot.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
-#include "ui/widgets/velloran_loader.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -172,7 +172,7 @@ QWidget *loaderCard()
     box->setObjectName(QStringLiteral("now-war-loading"));
     box->setFixedHeight(kLoaderCardHeight);
     auto *layout = column(box);
-    layout->addWidget(new VelloranLoader(kLoaderSize, kLoaderLapMs), 0, Qt::AlignCenter);
+    layout->addWidget(new WaitingLoader(kLoaderSize, kLoaderLapMs), 0, Qt::AlignCenter);
     return box;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/now/now_cards.h"
 #include "ui/now/swipe_pager.h"
@@ -107,6 +108,11 @@ NowTab::NowTab(HomeShellState &shell, QWidget *parent)
     layout->addWidget(m_usage);
 
     connect(m_state, &NowTabState::changed, this, &NowTab::scheduleRebuild);
+    // Texts made with the data (the community tops) are made again in the new language.
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
+        m_state->retranslate();
+        scheduleRebuild();
+    });
     connect(&shell, &HomeShellState::followedWarsChanged, this, &NowTab::scheduleRebuild);
     connect(&shell, &HomeShellState::liveAvailableChanged, this, [this](bool available) {
         m_liveAvailable->setValue(available);

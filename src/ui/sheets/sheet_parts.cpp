@@ -3,6 +3,7 @@
 #include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
@@ -138,6 +139,25 @@ SearchField searchField(QWidget *owner, bool isClan, const QString &namePrefix,
     parts.clear->setVisible(false);
     row->addWidget(parts.clear);
     QObject::connect(parts.edit, &QLineEdit::textEdited, owner, onQuery);
+
+    parts.edit->setMaxLength(tag_form::kMaxFieldLength);
+    auto *note = new TextLabel(
+        [] {
+            const QString n = QString::number(tag_form::kMaxFieldLength);
+            return L10n::tr(QStringLiteral("No máximo %1 caracteres.").arg(n),
+                            QStringLiteral("At most %1 characters.").arg(n),
+                            QStringLiteral("Como máximo %1 caracteres.").arg(n));
+        },
+        []() -> const TextStyle & { return Hub::body(11, Hub::warn()); });
+    note->setObjectName(namePrefix + QStringLiteral("_too_long"));
+    note->setVisible(false);
+    parts.note = note;
+    // A paste or key beyond the length is cut or refused; the note stays until the text is shorter.
+    QObject::connect(parts.edit, &QLineEdit::inputRejected, note, [note] { note->setVisible(true); });
+    QObject::connect(parts.edit, &QLineEdit::textChanged, note, [note](const QString &text) {
+        if (text.size() < tag_form::kMaxFieldLength)
+            note->setVisible(false);
+    });
     return parts;
 }
 

@@ -37,11 +37,14 @@ QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int t
 
 // The search field of the picker sheets: a search icon, the line edit with the clan or player hint
 // (following palette and language) and a clear button, hidden until the owner shows it. Edits and
-// the clear button report the new text through onQuery.
+// the clear button report the new text through onQuery. The field takes at most
+// tag_form::kMaxFieldLength characters; `note`, placed by the owner under the box, says so while a
+// longer text was cut.
 struct SearchField {
     PaintedBox *box = nullptr;
     QLineEdit *edit = nullptr;
     QWidget *clear = nullptr;
+    QWidget *note = nullptr;
 };
 SearchField searchField(QWidget *owner, bool isClan, const QString &namePrefix,
                         std::function<void(const QString &)> onQuery);

@@ -1,6 +1,7 @@
 #include "ui/sheets/verified_accounts_sheet.h"
 
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "data/repositories/stats_repository.h"
 #include "services/verified_accounts_sheet_state.h"
 #include "state/verified_accounts.h"
@@ -290,6 +291,7 @@ VerifiedAccountsSheet::VerifiedAccountsSheet(StatsRepository *repository, QWidge
     QWidget *tagBox = nullptr;
     m_tagField = verifiedField(QStringLiteral("verified_tag"), QStringLiteral("tag_rounded"), &tagBox);
     m_tagField->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    m_tagField->setMaxLength(tag_form::kMaxFieldLength);
     b->addWidget(tagBox);
     b->addSpacing(10);
     QWidget *tokenBox = nullptr;

@@ -33,6 +33,11 @@ TEST(ReportFrameTest, AThreePageBodyGetsHeadersFootersAndAClosingPage)
         QFile file(out + QStringLiteral("/probe-en.pdf"));
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes);
+        for (const char *lang : {"es", "pt"}) {
+            QFile other(out + QStringLiteral("/probe-%1.pdf").arg(QLatin1String(lang)));
+            if (other.open(QIODevice::WriteOnly))
+                other.write(renderProbe(probeJob(probeClan(QStringLiteral("Águias 🦅 do Sul 狼")), QString::fromLatin1(lang))));
+        }
     }
     const pdftools::Pdf pdf(bytes);
     ASSERT_EQ(pdf.pages(), 4);

@@ -68,6 +68,8 @@ ReportBase::ReportBase(Job job) : m_job(std::move(job))
     familyOf(m_job.boldFont, bold, "bold");
     m_titleFamily = familyOf(m_job.blackFont, m_black, "black");
     m_numberFamily = familyOf(m_job.lilitaFont, m_lilita, "lilita");
+    if (m_job.icon)
+        m_icon = QImage::fromData(*m_job.icon);
 }
 
 ReportBase::~ReportBase() = default;
@@ -352,7 +354,7 @@ std::optional<QString> ReportBase::shareLine() const
 
 QImage ReportBase::iconImage() const
 {
-    return m_job.icon ? QImage::fromData(*m_job.icon) : QImage();
+    return m_icon;
 }
 
 BlockPtr ReportBase::pageHeader() const

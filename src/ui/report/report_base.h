@@ -10,6 +10,7 @@
 #include "ui/report/report_layout.h"
 #include "ui/report/report_records.h"
 
+#include <QImage>
 #include <QRawFont>
 #include <QSet>
 
@@ -125,6 +126,8 @@ private:
     QString m_numberFamily;
     QRawFont m_lilita;
     QRawFont m_black;
+    // Decoded once, so that the writer embeds it once for all pages.
+    QImage m_icon;
 };
 
 } // namespace report

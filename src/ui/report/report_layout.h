@@ -8,6 +8,7 @@
 // Blocks are immutable once built and may be placed on several pages (a spanning block, one slice
 // per page). Only the render worker's thread touches them.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QImage;
 class QPainter;
 class QPaintDevice;
 

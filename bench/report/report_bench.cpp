@@ -2,6 +2,7 @@
 // plain text written with QPdfWriter. Counters: both times, their ratio (the target is at most 5),
 // and the longest stretch the event loop was kept busy while the report rendered (at most 16 ms).
 
+#include "support/await_task.h"
 #include "support/loop_gap_probe.h"
 #include "support/report_probe.h"
 
@@ -18,6 +19,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <algorithm>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "main/app_session.h"
+#include "main/qt_translations.h"
 #include "services/links/share_service.h"
 #include "state/app_settings_state.h"
 #include "ui/design/animation.h"
@@ -109,6 +110,7 @@ void VelloranApp::applySettings(bool first)
     if (languageChanged) {
         QLocale::setDefault(localeFor(language));
         L10n::setLang(language);
+        qt_translations::apply(language);
     }
     if (scaleChanged)
         AppText::setTextScale(scale);

@@ -14,6 +14,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
 
 FileShare *s_currentShare = nullptr;
@@ -50,8 +52,8 @@ QCoro::Task<FileShare::Outcome> DesktopFileShare::share(QWidget *context, File f
     const QString folder = QStandardPaths::writableLocation(
         file.mimeType.startsWith(QLatin1String("image/")) ? QStandardPaths::PicturesLocation
                                                           : QStandardPaths::DocumentsLocation);
+    // Deleted by this function, not on close: the chosen path is read after the dialog finished.
     QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -62,31 +64,38 @@ QCoro::Task<FileShare::Outcome> DesktopFileShare::share(QWidget *context, File f
     dialog->selectFile(file.name);
     if (file.mimeType == QLatin1String("image/png"))
         dialog->setNameFilter(QStringLiteral("PNG (*.png)"));
+    else if (file.mimeType == QLatin1String("application/pdf"))
+        dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
 
+    // What the dialog ends with, kept apart from it.
+    auto chosen = std::make_shared<QString>();
+    auto copied = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString &path) { *chosen = path; });
     // Copying the picture to the clipboard is the dialog's other way out.
-    bool copied = false;
     if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && isImage) {
         QPushButton *copy = buttons->addButton(L10n::tr("Copiar imagem", "Copy image", "Copiar imagen"),
                                                QDialogButtonBox::ActionRole);
         copy->setObjectName(QStringLiteral("copy_image"));
-        QObject::connect(copy, &QPushButton::clicked, dialog, [&copied, bytes = file.bytes, d = dialog.data()] {
+        QObject::connect(copy, &QPushButton::clicked, dialog, [copied, bytes = file.bytes, d = dialog.data()] {
             const QImage image = QImage::fromData(bytes);
             if (image.isNull())
                 return;
             QApplication::clipboard()->setImage(image);
-            copied = true;
+            *copied = true;
             d->reject();
         });
     }
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (copied)
+    if (dialog) {
+        if (chosen->isEmpty() && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            *chosen = dialog->selectedFiles().constFirst();
+        dialog->deleteLater();
+    }
+    if (*copied)
         co_return Outcome::copied;
-    QString path;
-    if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
-        path = dialog->selectedFiles().constFirst();
-    if (path.isEmpty())
+    if (result != QDialog::Accepted || chosen->isEmpty())
         co_return Outcome::dismissed;
-    writeFile(path, file.bytes);
+    writeFile(*chosen, file.bytes);
     co_return Outcome::saved;
 }

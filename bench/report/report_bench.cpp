@@ -1,0 +1,92 @@
+// The probe report rendered on a worker against a plain baseline on the same run: ten pages of
+// plain text written with QPdfWriter. Counters: both times, their ratio (the target is at most 5),
+// and the longest stretch the event loop was kept busy while the report rendered (at most 16 ms).
+
+#include "support/await_task.h"
+#include "support/loop_gap_probe.h"
+#include "support/report_probe.h"
+
+#include "core/async/worker.h"
+#include "core/l10n.h"
+#include "ui/design/fonts.h"
+#include "ui/report/report_pdf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray plainTenPages()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QFont font(QStringLiteral("Nunito"));
+    font.setPointSizeF(9);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QPainter p(&writer);
+    p.setFont(font);
+    const QString line = QStringLiteral("Wars are counted from the first attack to the last; a draw counts for neither side.");
+    for (int page = 0; page < 10; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int i = 0; i < 60; ++i)
+            p.drawText(QPointF(32, 40 + i * 12.5), line);
+    }
+    p.end();
+    return buffer.data();
+}
+
+void BM_ProbeReportAgainstPlainPages(benchmark::State &state)
+{
+    double probeMs = 0, plainMs = 0;
+    qint64 worstGap = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(plainTenPages());
+        plainMs += timer.nsecsElapsed() / 1e6;
+
+        testsupport::LoopGapProbe gaps;
+        const report::ReportFactory factory = testsupport::probeFactory();
+        auto renderJob = [job = testsupport::probeJob(), factory] { return report::render(job, factory); };
+        timer.restart();
+        gaps.start();
+        const QByteArray bytes = testsupport::await(worker::run(renderJob));
+        gaps.stop();
+        probeMs += timer.nsecsElapsed() / 1e6;
+        worstGap = std::max(worstGap, gaps.longestGapMs());
+        benchmark::DoNotOptimize(bytes);
+    }
+    const double n = double(state.iterations());
+    state.counters["probe_ms"] = probeMs / n;
+    state.counters["plain_ms"] = plainMs / n;
+    state.counters["ratio"] = probeMs / plainMs;
+    state.counters["loop_gap_ms"] = double(worstGap);
+}
+BENCHMARK(BM_ProbeReportAgainstPlainPages)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    fonts::registerAll();
+    L10n::setLang(QStringLiteral("en"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    worker::waitForDone();
+    return 0;
+}

@@ -3,12 +3,12 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "services/hub/hub_profile_tab_state.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 

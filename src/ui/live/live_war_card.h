@@ -28,6 +28,7 @@ class AnimationController;
 class LiveHeadline;
 class LiveWarSource;
 class MatchCentre;
+class RegionFocus;
 class QPainter;
 
 struct LiveCardForm {
@@ -117,6 +118,7 @@ private:
         QString tooltip;
         int index = 0; // the lineup row of a player
     };
+    void runHit(const HitRegion &h);
     static constexpr int kRegionCount = 6;
     struct Layout {
         qreal height = 0;
@@ -179,4 +181,5 @@ private:
     std::unique_ptr<SideNumbers> m_opponentNumbers;
     MatchCentre *m_matchCentre = nullptr;
     LiveHeadline *m_headline = nullptr;
+    RegionFocus *m_keys = nullptr;
 };

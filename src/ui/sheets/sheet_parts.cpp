@@ -1,8 +1,8 @@
 #include "ui/sheets/sheet_parts.h"
 
+#include "core/l10n.h"
 #include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
-#include "core/l10n.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -78,25 +79,53 @@ void applyFieldLook(QWidget *field)
     field->setPalette(pal);
 }
 
-QWidget *closeButton(QWidget *sheet, const QString &objectName, int glyph, int box, qreal radius)
+QWidget *closeButton(QWidget *sheet, const QString &objectName, const SheetStyle &st)
 {
-    auto *icon = new GlyphIcon(QStringLiteral("close_rounded"), glyph, [] { return Hub::textDim(); });
-    icon->setFixedSize(box, box);
-    QWidget *close = paintedTapArea(icon, [sheet] { closeHubSheet(sheet); }, radius);
+    auto *icon = new GlyphIcon(st.closeIcon, st.closeGlyph, st.closeInk);
+    icon->setFixedSize(st.closeBox, st.closeBox);
+    QWidget *close = paintedTapArea(icon, [sheet] { closeHubSheet(sheet); }, st.closeRadius);
     close->setObjectName(objectName);
     return close;
 }
 
-QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin)
+namespace {
+
+class SheetHandle : public QWidget {
+public:
+    explicit SheetHandle(const SheetStyle &st) : m_st(st) { setFixedSize(st.handle); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), m_st.handleRadius, m_st.handleRadius);
+        p.fillPath(shape, m_st.handleColor());
+    }
+
+private:
+    const SheetStyle &m_st;
+};
+
+} // namespace
+
+QWidget *handle(const SheetStyle &st)
+{
+    return new SheetHandle(st);
+}
+
+QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin, const SheetStyle &st)
 {
     auto *top = new QWidget(sheet);
     auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(16, topMargin, 12, 4);
-    row->addSpacing(32);
+    const QMargins m = st.topBar;
+    row->setContentsMargins(m.left(), topMargin >= 0 ? topMargin : m.top(), m.right(), m.bottom());
+    row->addSpacing(st.closeBox);
     row->addStretch(1);
     row->addWidget(handle, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(closeButton(sheet, closeName));
+    row->addWidget(closeButton(sheet, closeName, st));
     return top;
 }
 

@@ -61,11 +61,15 @@ QColor withAlpha(QColor color, qreal alpha)
 PaintedBox *fieldBox(QWidget *field, std::function<QColor()> focusColor)
 {
     auto *box = new PaintedBox([] { return Hub::surface(); }, 14);
-    QObject::connect(qApp, &QApplication::focusChanged, box,
-                     [f = QPointer<QWidget>(field), box, focusColor] {
-                         const bool focused = f && f->hasFocus();
-                         box->setBorder(focused ? PaintedBox::ColorFn(focusColor) : PaintedBox::ColorFn(), 1.4);
-                     });
+    QObject *context = box;
+    QObject::connect(qApp, &QApplication::focusChanged, box, [f = QPointer<QWidget>(field), context, focusColor] {
+        // The box's own teardown moves the focus too: by then it is no PaintedBox any more.
+        auto *self = qobject_cast<PaintedBox *>(context);
+        if (!self)
+            return;
+        const bool focused = f && f->hasFocus();
+        self->setBorder(focused ? PaintedBox::ColorFn(focusColor) : PaintedBox::ColorFn(), 1.4);
+    });
     return box;
 }
 

@@ -111,8 +111,12 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_owner) {
         if (event->type() == QEvent::FocusIn) {
             const auto *focus = static_cast<QFocusEvent *>(event);
+            // A focus handed on in code (a closed sheet giving it back) shows while the user is on
+            // the keyboard; a click's, a window's or a popup's never does.
+            const Qt::FocusReason reason = focus->reason();
             setShown(focus_ring::byKeyboard(focus) ||
-                     (focus->reason() != Qt::MouseFocusReason && keyboard_focus::keyboardInUse()));
+                     ((reason == Qt::OtherFocusReason || reason == Qt::ShortcutFocusReason) &&
+                      keyboard_focus::keyboardInUse()));
         } else if (event->type() == QEvent::FocusOut) {
             setShown(false);
         } else if (event->type() == QEvent::KeyPress && m_owner->hasFocus()) {

@@ -7,8 +7,8 @@
 // press or touch to the pointer. Return and Enter press a focused button as Space does.
 //
 // KeyboardFocus is the focus state a control owns: its ring is shown while the control has focus
-// that the keyboard gave it (Tab, Shift+Tab, or any focus move while the user is on the keyboard),
-// and goes as soon as the focus leaves or the pointer is used anywhere.
+// that the keyboard gave it (Tab, Shift+Tab, or a focus handed on in code while the user is on the
+// keyboard), and goes as soon as the focus leaves or the pointer is used anywhere.
 
 #include <QObject>
 

@@ -55,7 +55,12 @@ TapSurface::TapSurface(TapFn onTap, qreal cornerRadius, Feedback feedback, QWidg
     applyTappable();
 }
 
-TapSurface::~TapSurface() = default;
+TapSurface::~TapSurface()
+{
+    // QWidget's teardown moves the focus away: no ring update may reach this half-destroyed surface.
+    delete m_focus;
+    m_focus = nullptr;
+}
 
 void TapSurface::setOnTap(TapFn onTap)
 {
@@ -89,7 +94,7 @@ qreal TapSurface::inkOpacity() const
 
 bool TapSurface::showsFocusRing() const
 {
-    return m_onTap && m_focus->ringShown();
+    return m_onTap && m_focus && m_focus->ringShown();
 }
 
 void TapSurface::setPressed(bool pressed)

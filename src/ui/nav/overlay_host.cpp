@@ -178,9 +178,18 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *focus = static_cast<QWidget *>(watched);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && parentWidget()->isAncestorOf(focus) &&
-            dismissTop())
+        OverlayLayer *top = topLayer();
+        static bool routingEscape = false;
+        if (!routingEscape && top && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            parentWidget()->isAncestorOf(focus)) {
+            // The top layer has the first say (a required notice keeps itself open); unless it
+            // takes the key, it travels on to the host, which dismisses it.
+            routingEscape = true;
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(top, &copy);
+            routingEscape = false;
             return true;
+        }
     }
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize) {

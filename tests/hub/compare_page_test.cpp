@@ -9,7 +9,6 @@
 #include "state/saved_tags_state.h"
 #include "support/fake_hub_source.h"
 #include "ui/components/rows.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/hub/compare_selector_sheet.h"
@@ -17,6 +16,7 @@
 #include "ui/nav/overlay_host.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/pressable.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>

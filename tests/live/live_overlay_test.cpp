@@ -333,4 +333,53 @@ TEST_F(LiveOverlayTest, TheHeaderIconsAreInTheFont)
         EXPECT_TRUE(icons::has(QString::fromLatin1(name))) << name;
 }
 
+// Tab walks the header row item by item and then leaves it; Return and Space run the item the
+// ring is on.
+TEST_F(LiveOverlayTest, TheHeaderRowIsWalkedAndRunByTheKeyboard)
+{
+    L10n::setLang(QStringLiteral("en"));
+    LiveHeaderModel model;
+    model.multi = true;
+    model.focusOn = true;
+    model.focusKeys = {"#A|#B", "#C|#D"};
+    model.pipSupported = true;
+    QStringList acted;
+    LiveHeaderActions actions;
+    actions.read = [&] { return model; };
+    actions.toggleAlerts = [&] { acted << "alerts"; };
+    actions.enterPip = [&] { acted << "pip"; };
+    actions.toggleFocus = [&] { acted << "focus"; };
+    actions.showFocus = [&](int i, int) { acted << QStringLiteral("dot %1").arg(i); };
+    actions.nextWar = [&] { acted << "next"; };
+    QWidget window;
+    auto *before = new QLabel(QStringLiteral("before"), &window);
+    before->setFocusPolicy(Qt::StrongFocus);
+    before->setGeometry(0, 0, 60, 20);
+    auto *row = new LiveHeaderControls(actions, &window);
+    row->setGeometry(0, 30, row->sizeHint().width(), row->sizeHint().height());
+    auto *after = new QLabel(QStringLiteral("after"), &window);
+    after->setFocusPolicy(Qt::StrongFocus);
+    after->setGeometry(0, 80, 60, 20);
+    window.resize(400, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(row->hasFocus());
+    for (int i = 0; i < row->hits().size(); ++i) {
+        QTest::keyClick(row, i % 2 ? Qt::Key_Space : Qt::Key_Return);
+        if (i + 1 < row->hits().size()) {
+            QTest::keyClick(row, Qt::Key_Tab);
+            ASSERT_TRUE(row->hasFocus()) << "item " << i;
+        }
+    }
+    EXPECT_EQ(acted, (QStringList{"alerts", "pip", "focus", "dot 0", "dot 1", "next"}));
+    QTest::keyClick(row, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "past the last item the focus leaves the row";
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_TRUE(row->hasFocus());
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_EQ(acted.last(), QStringLiteral("next")) << "Shift+Tab comes back to the last item";
+}
+
 } // namespace live_overlay_test

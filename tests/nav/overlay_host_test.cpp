@@ -6,6 +6,10 @@
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/snack_bar.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace overlay_host_test {
 
 using namespace navtest;
@@ -146,3 +150,97 @@ TEST_F(OverlayHostTest, UnderReducedMotionLayersOpenAndCloseAtOnce)
 } // namespace
 
 } // namespace overlay_host_test
+
+namespace overlay_host_keys_test {
+
+using namespace navtest;
+
+// A sheet body with a password field between two buttons; a field that keeps Esc to itself.
+class KeyBody : public QWidget {
+public:
+    KeyBody()
+    {
+        auto *column = new QVBoxLayout(this);
+        first = new QPushButton(QStringLiteral("first"));
+        field = new QLineEdit;
+        field->setEchoMode(QLineEdit::Password);
+        last = new QPushButton(QStringLiteral("last"));
+        column->addWidget(first);
+        column->addWidget(field);
+        column->addWidget(last);
+    }
+    QSize sizeHint() const override { return {300, 200}; }
+
+    QPushButton *first;
+    QLineEdit *field;
+    QPushButton *last;
+};
+
+class EscapeEater : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+};
+
+using OverlayKeysTest = NavFixture;
+
+TEST_F(OverlayKeysTest, TabStaysInsideTheTopSheetAndReturnNeverReachesWhatLiesBelow)
+{
+    auto *below = new QPushButton(QStringLiteral("below"), content);
+    below->setGeometry(0, 650, 100, 40);
+    int belowRuns = 0;
+    QObject::connect(below, &QPushButton::clicked, [&belowRuns] { ++belowRuns; });
+    open(1000);
+    QApplication::setActiveWindow(window.get());
+    below->setFocus(Qt::TabFocusReason);
+    KeyBody *body = nullptr;
+    SheetOptions options;
+    options.builder = [&body] { return body = new KeyBody; };
+    options.backgroundColor = Qt::white;
+    auto sheet = showHubSheet(content, options);
+    advance(300);
+    ASSERT_NE(body, nullptr);
+    body->first->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visited;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+        ASSERT_TRUE(host->topLayer()->isAncestorOf(QApplication::focusWidget())) << "step " << i;
+    }
+    EXPECT_TRUE(visited.contains(body->field));
+    EXPECT_TRUE(visited.contains(body->last));
+    EXPECT_TRUE(visited.contains(body->first)) << "Tab wraps around inside the sheet";
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_TRUE(host->topLayer()->isAncestorOf(QApplication::focusWidget())) << "back step " << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(belowRuns, 0);
+
+    // Esc closes the sheet from inside its password field, and the focus goes back below.
+    body->field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(body->field, Qt::Key_Escape);
+    EXPECT_FALSE(testsupport::await(std::move(sheet)).isValid());
+    advance(300);
+    settle();
+    EXPECT_TRUE(below->hasFocus());
+}
+
+TEST_F(OverlayKeysTest, EscapeClosesTheTopPageEvenFromAFieldThatKeepsTheKey)
+{
+    open(1000);
+    QApplication::setActiveWindow(window.get());
+    EscapeEater *field = nullptr;
+    auto page = HubPage::push(content, [&field] {
+        auto *body = new QWidget;
+        field = new EscapeEater;
+        (new QVBoxLayout(body))->addWidget(field);
+        return new HubPage(QStringLiteral("P"), body);
+    });
+    advance(300);
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(testsupport::await(std::move(page)).isValid());
+}
+
+} // namespace overlay_host_keys_test

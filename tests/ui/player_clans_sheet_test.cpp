@@ -2,8 +2,8 @@
 
 #include "core/l10n.h"
 #include "support/overlay_window.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/motion.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/tarvok_3d_button.h"
 
 #include <gtest/gtest.h>

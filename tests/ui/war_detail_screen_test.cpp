@@ -387,6 +387,34 @@ TEST_F(WarDetailScreenTest, TappingAMemberClosesThePageBeforeTheCallbackRuns)
     QTRY_VERIFY(!screen);
 }
 
+// The same rows by the keyboard: Tab stops on each tappable member row and Return picks it.
+TEST_F(WarDetailScreenTest, TheKeyboardReachesTheMemberRowsAndReturnPicksOne)
+{
+    RecentClanWar war = clanWar(QStringLiteral("WAR_ENDED"), QStringLiteral("WIN"));
+    war.members = {member(QStringLiteral("#A"), 1, 0, 0), member(QStringLiteral("#B"), 1, 0, 0)};
+    QStringList picked;
+    QPointer<WarDetailScreen> screen;
+    WarDetailScreen::Config config{std::nullopt, war, QStringLiteral("Alpha"), QString(), nullptr, {}, {}};
+    config.onSelectPlayer = [&](const QString &tag) { picked << tag; };
+    auto task = HubPage::push(content, [&]() -> QWidget * {
+        screen = new WarDetailScreen(config, resolver(), &accounts);
+        return screen;
+    });
+    QTest::qWait(400);
+    ASSERT_TRUE(screen);
+    const QList<ListRow *> rows = screen->findChildren<ListRow *>(QStringLiteral("war_detail_member_main"));
+    ASSERT_EQ(rows.size(), 2);
+    rows[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(rows[0]->hasFocus()) << "a tappable member row is a Tab stop";
+    EXPECT_TRUE(rows[0]->showsFocusRing());
+    for (int i = 0; i < 20 && !rows[1]->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(rows[1]->hasFocus()) << "Tab goes on to the next member";
+    QTest::keyClick(rows[1], Qt::Key_Return);
+    EXPECT_EQ(picked, QStringList{QStringLiteral("#B")});
+    QTRY_VERIFY(!screen);
+}
+
 TEST_F(WarDetailScreenTest, TheColumnShowsThePageSurfaceNotTheWindowBehindIt)
 {
     // The application's window is black under its screens; the page's surface must cover it.

@@ -2,9 +2,11 @@
 
 #include "core/l10n.h"
 #include "state/saved_tags_state.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/icons.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QPainter>
 
@@ -13,6 +15,7 @@ FavoriteButton::FavoriteButton(SavedTagsState &tags, QString tag, std::optional<
     : QAbstractButton(parent), m_tags(&tags), m_tag(std::move(tag)), m_name(std::move(name)),
       m_beforeAdd(std::move(beforeAdd)), m_color(std::move(color))
 {
+    m_focus = new KeyboardFocus(this);
     setObjectName(QStringLiteral("favorite_button"));
     setCursor(Qt::PointingHandCursor);
     connect(&tags, &SavedTagsState::changed, this, &FavoriteButton::sync);
@@ -117,4 +120,6 @@ void FavoriteButton::paintEvent(QPaintEvent *)
     const QRectF box(QPointF((width() - size) / 2, (height() - size) / 2), QSizeF(size, size));
     icons::paint(p, box, isFavorite() ? QStringLiteral("star_rounded") : QStringLiteral("star_outline_rounded"), c,
                  size);
+    if (m_focus->ringShown())
+        focus_ring::paintCircle(p, QRectF(rect()).center(), std::min(width(), height()) / 2.0);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class KeyboardFocus;
 class SavedTagsState;
 
 class FavoriteButton : public QAbstractButton {
@@ -53,5 +54,6 @@ private:
     std::optional<QString> m_name;
     BeforeAddFn m_beforeAdd;
     std::function<QColor()> m_color;
+    KeyboardFocus *m_focus;
     bool m_busy = false;
 };

@@ -67,6 +67,8 @@ BandScrollArea::BandScrollArea(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
+    // Tab stops on the controls inside (the area scrolls to them), not on the area, which has no ring.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     m_stage = new BandScrollStage(this);
     // The sheet below paints the background.

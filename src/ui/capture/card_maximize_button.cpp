@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "ui/capture/chart_capture_scope.h"
 #include "ui/design/animation.h"
+#include "ui/design/component_styles.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kGrowMs = 200;
 constexpr int kFadeMs = 200;
-constexpr qreal kInkAlpha = 0.12;
 constexpr qreal kMaximizeHoverAlpha = 0.06;
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -121,27 +121,13 @@ void CardIconButton::paintEvent(QPaintEvent *)
                                        std::max(m_inkCentre.y(), box.height() - m_inkCentre.y()));
         const qreal radius = reach * m_grow->value();
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(Hub::text(), kInkAlpha * ink));
+        p.setBrush(style::pressInk(ink));
         p.drawEllipse(m_inkCentre, radius, radius);
         p.restore();
     }
     icons::paint(p, box, m_icon, Hub::textDim(), kIconSize);
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paint(p, box, kInkRadius);
-}
-
-void CardIconButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void CardIconButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
 }
 
 CardMaximizeButton::CardMaximizeButton(TapFn onMaximize, QWidget *parent) : QWidget(parent)

@@ -10,6 +10,7 @@
 // card does not move.
 
 #include "ui/capture/chart_capture_scope.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -49,8 +50,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void retranslate();
@@ -60,7 +59,7 @@ private:
     TextFn m_tooltip;
     TapFn m_onTap;
     QPointF m_inkCentre;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
     AnimationController *m_grow;
     AnimationController *m_fade;
 };

@@ -4,6 +4,7 @@
 
 #include "ui/design/app_palette.h"
 #include "ui/design/app_text.h"
+#include "ui/design/component_styles.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
@@ -19,12 +20,12 @@ namespace components {
 
 QMargins contentCardPadding()
 {
-    return {20, 18, 20, 16};
+    return CardStyle::standard().contentPadding;
 }
 
 QMargins listCardPadding()
 {
-    return {20, 4, 20, 4};
+    return CardStyle::standard().listPadding;
 }
 
 } // namespace components

@@ -10,8 +10,8 @@
 //                  ╰────────────────────────╯
 //   CardHeader     [leading | icon 20] 10 title (15 w700, one line …) 8 [trailing] 4 [chevron 22]
 
-#include "ui/components/tap_surface.h"
 #include "ui/design/surface_look.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QMargins>
 #include <QWidget>

@@ -11,6 +11,8 @@ QScrollArea *area(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // Tab stops on the controls inside (the area scrolls to them), not on the area, which has no ring.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 

@@ -4,8 +4,8 @@
 // layout holds the content (with a tap action the whole box is the ink area), and a small turning
 // ring shown while something loads. Colours are read at paint time.
 
-#include "ui/components/tap_surface.h"
 #include "ui/design/surface_look.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QColor>
 

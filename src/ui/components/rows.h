@@ -11,7 +11,7 @@
 //   KeyValue   label (body, dim) / 4 value (Lilita at size, shrunk to fit) 8 [suffix, 6 lifted]
 //              / 12 bar / 8 caption
 
-#include "ui/components/tap_surface.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QWidget>
 

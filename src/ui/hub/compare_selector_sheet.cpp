@@ -6,7 +6,6 @@
 #include "ui/components/clear_scroll.h"
 #include "ui/components/identity_marks.h"
 #include "ui/components/painted_box.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -16,6 +15,7 @@
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/nudge_icon.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
@@ -44,22 +44,6 @@ QColor compareAlpha(QColor c, qreal a)
 
 using CompareBox = PaintedBox;
 
-// The 44 × 4 drag handle of sheets.
-class CompareHandle : public QWidget {
-public:
-    explicit CompareHandle(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(44, 4); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(shape, Hub::outline());
-    }
-};
-
 using CompareSpinner = SmallSpinner;
 
 TextLabel *compareLabel(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
@@ -80,7 +64,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    QWidget *top = sheet_parts::topBar(this, new CompareHandle, QStringLiteral("compare_close"), 12);
+    QWidget *top = sheet_parts::topBar(this, sheet_parts::handle(), QStringLiteral("compare_close"), 12);
     column->addWidget(top);
 
     QScrollArea *scroll = clear_scroll::area(this);

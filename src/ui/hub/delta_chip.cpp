@@ -3,7 +3,6 @@
 #include "core/l10n.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
-#include "ui/design/ui_events.h"
 
 #include <QPainter>
 
@@ -21,15 +20,9 @@ const TextStyle &deltaStyleFor(const QColor &color)
 } // namespace
 
 DeltaChip::DeltaChip(HubMetric metric, std::optional<double> delta, QWidget *parent)
-    : QWidget(parent), m_metric(metric), m_delta(delta)
+    : PaintedWidget(parent), m_metric(metric), m_delta(delta)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
-        updateGeometry();
-        update();
-    });
-    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] { updateGeometry(); });
 }
 
 QString DeltaChip::text(HubMetric metric, double delta)

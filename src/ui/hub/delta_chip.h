@@ -6,11 +6,11 @@
 
 #include "data/hub/hub_metric.h"
 
-#include <QWidget>
+#include "ui/widgets/painted_widget.h"
 
 #include <optional>
 
-class DeltaChip : public QWidget {
+class DeltaChip : public PaintedWidget {
     Q_OBJECT
 
 public:

@@ -2,7 +2,6 @@
 
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
-#include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/pressable.h"
 
@@ -51,7 +50,7 @@ private:
 };
 
 HubChip::HubChip(TextFn label, bool selected, TapFn onTap, QWidget *parent)
-    : QWidget(parent), m_source(std::move(label)), m_selected(selected), m_face(new Face(this)),
+    : PaintedWidget(parent), m_source(std::move(label)), m_selected(selected), m_face(new Face(this)),
       m_fill(new AnimationController(kFadeMs, this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -64,12 +63,22 @@ HubChip::HubChip(TextFn label, bool selected, TapFn onTap, QWidget *parent)
     row->setSpacing(0);
     row->addWidget(m_pressable);
     connect(m_fill, &AnimationController::valueChanged, m_face, [this] { m_face->update(); });
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, m_face, [this] { m_face->update(); });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, &HubChip::retranslate);
-    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] {
-        m_face->updateGeometry();
-        updateGeometry();
-    });
+}
+
+void HubChip::onPaletteChanged()
+{
+    m_face->update();
+}
+
+void HubChip::onLanguageChanged()
+{
+    retranslate();
+}
+
+void HubChip::onTextScaleChanged()
+{
+    m_face->updateGeometry();
+    updateGeometry();
 }
 
 HubChip::~HubChip() = default;

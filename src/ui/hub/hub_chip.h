@@ -9,14 +9,14 @@
 //
 // The fill fades over 150 ms when the selection changes. Taps go through Pressable (0.96).
 
-#include <QWidget>
+#include "ui/widgets/painted_widget.h"
 
 #include <functional>
 
 class AnimationController;
 class Pressable;
 
-class HubChip : public QWidget {
+class HubChip : public PaintedWidget {
     Q_OBJECT
 
 public:
@@ -48,6 +48,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void onPaletteChanged() override;
+    void onLanguageChanged() override;
+    void onTextScaleChanged() override;
 
 private:
     class Face;

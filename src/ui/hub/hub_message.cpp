@@ -1,6 +1,7 @@
 #include "ui/hub/hub_message.h"
 
 #include "ui/components/cards.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/widgets/text_button.h"
@@ -99,6 +100,8 @@ void MessageButton::paintEvent(QPaintEvent *)
     icons::paint(p, QRectF(x, 0, kIconSize, height()), m_icon, ink(), kIconSize);
     const QRectF labelRect(x + kIconSize + kIconGap, 0, width() - x - kIconSize - kIconGap - kPadX, height());
     drawText(p, labelRect, st.withColor(ink()), text(), Qt::AlignLeft | Qt::AlignVCenter, 1);
+    if (m_focus->ringShown())
+        focus_ring::paint(p, QRectF(rect()), kRadius);
 }
 
 void MessageButton::enterEvent(QEnterEvent *event)

@@ -13,6 +13,8 @@
 //           │     [↻ primary]  [⇄ second]  [⌽ third]          │
 //           └─────────────────────────────────────────────────┘
 
+#include "ui/widgets/keyboard_focus.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -50,6 +52,7 @@ private:
     Look m_look;
     QString m_icon;
     bool m_hovered = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 class Message : public QWidget {

@@ -3,12 +3,14 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "services/hub/hub_profile_tab_state.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/keyboard_focus.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -66,6 +68,7 @@ ClanScopeFilterButton::ClanScopeFilterButton(const QString &icon, const QString 
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    m_focus = new KeyboardFocus(this);
     m_fill->setValue(selected ? 1 : 0);
     connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
@@ -112,6 +115,8 @@ void ClanScopeFilterButton::paintEvent(QPaintEvent *)
     icons::paint(p, QRectF(x, 0, kIconSize, height()), m_icon, ink, kIconSize);
     drawText(p, QRectF(x + kIconSize + 6, (height() - label.height()) / 2, labelMax, label.height()),
              st.withColor(ink), text(), Qt::AlignLeft | Qt::AlignTop, 2);
+    if (m_focus->ringShown())
+        focus_ring::paint(p, QRectF(rect()), kRadius);
 }
 
 namespace hub_scope_views {

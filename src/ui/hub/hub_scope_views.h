@@ -17,6 +17,7 @@
 #include <functional>
 
 class AnimationController;
+class KeyboardFocus;
 class HubProfileTabState;
 
 // A scope choice: icon and label (at most two lines), filled with Hub::accent when selected, the
@@ -46,6 +47,7 @@ private:
     QString m_icon;
     bool m_selected;
     AnimationController *m_fill;
+    KeyboardFocus *m_focus;
 };
 
 namespace hub_scope_views {

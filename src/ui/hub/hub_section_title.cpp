@@ -2,7 +2,6 @@
 
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
-#include "ui/design/ui_events.h"
 
 #include <QPainter>
 
@@ -17,19 +16,16 @@ const TextStyle &titleStyle()
 
 } // namespace
 
-HubSectionTitle::HubSectionTitle(TextFn text, QWidget *parent) : QWidget(parent), m_source(std::move(text))
+HubSectionTitle::HubSectionTitle(TextFn text, QWidget *parent) : PaintedWidget(parent), m_source(std::move(text))
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setHeightForWidth(true);
     m_text = m_source ? m_source() : QString();
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
-        m_text = m_source ? m_source() : QString();
-        updateGeometry();
-        update();
-    });
-    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] { updateGeometry(); });
+}
+
+void HubSectionTitle::onLanguageChanged()
+{
+    m_text = m_source ? m_source() : QString();
+    PaintedWidget::onLanguageChanged();
 }
 
 QSize HubSectionTitle::sizeHint() const
@@ -44,7 +40,7 @@ QSize HubSectionTitle::minimumSizeHint() const
     return {0, int(std::ceil(titleStyle().lineSpacing())) + kSpaceAbove + kSpaceBelow};
 }
 
-int HubSectionTitle::heightForWidth(int width) const
+int HubSectionTitle::resizeGetHeight(int width) const
 {
     const QSizeF text = measureText(titleStyle(), m_text, std::max(1, width));
     return int(std::ceil(text.height())) + kSpaceAbove + kSpaceBelow;

@@ -3,11 +3,11 @@
 // A section title of the hub screens: the text in AppText::title with Hub::text, 32 px of room
 // above and 12 below, wrapping at the widget's width.
 
-#include <QWidget>
+#include "ui/widgets/painted_widget.h"
 
 #include <functional>
 
-class HubSectionTitle : public QWidget {
+class HubSectionTitle : public PaintedWidget {
     Q_OBJECT
 
 public:
@@ -23,11 +23,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    int resizeGetHeight(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void onLanguageChanged() override;
 
 private:
     TextFn m_source;

@@ -2,7 +2,6 @@
 
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
-#include "ui/design/ui_events.h"
 #include "ui/widgets/pressable.h"
 
 #include <QPainter>
@@ -91,29 +90,34 @@ HubSegmented::Layout HubSegmented::layoutFor(qreal width, int count, qreal wides
 }
 
 HubSegmented::HubSegmented(LabelsFn labels, int selected, ChangedFn onChanged, QWidget *parent)
-    : QWidget(parent), m_source(std::move(labels)), m_selected(selected), m_onChanged(std::move(onChanged)),
+    : PaintedWidget(parent), m_source(std::move(labels)), m_selected(selected), m_onChanged(std::move(onChanged)),
       m_slide(new AnimationController(kSlideMs, this))
 {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setHeightForWidth(true);
     m_slide->setValue(1);
     connect(m_slide, &AnimationController::valueChanged, this, [this] { update(); });
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] {
-        update();
-        for (SegmentLabel *label : std::as_const(m_segmentLabels))
-            label->update();
-    });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
-        if (m_source && m_source() != m_labels)
-            rebuild();
-    });
-    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] {
-        updateGeometry();
-        placeSegments();
-        update();
-    });
     rebuild();
+}
+
+void HubSegmented::onPaletteChanged()
+{
+    update();
+    for (SegmentLabel *label : std::as_const(m_segmentLabels))
+        label->update();
+}
+
+void HubSegmented::onLanguageChanged()
+{
+    if (m_source && m_source() != m_labels)
+        rebuild();
+}
+
+void HubSegmented::onTextScaleChanged()
+{
+    updateGeometry();
+    placeSegments();
+    update();
 }
 
 HubSegmented::~HubSegmented() = default;
@@ -231,7 +235,7 @@ QSize HubSegmented::minimumSizeHint() const
     return {int(kInset), heightForWidth(int(kInset))};
 }
 
-int HubSegmented::heightForWidth(int width) const
+int HubSegmented::resizeGetHeight(int width) const
 {
     return int(std::ceil(layoutFor(width).height));
 }

@@ -17,14 +17,14 @@
 
 #include <QList>
 #include <QStringList>
-#include <QWidget>
+#include "ui/widgets/painted_widget.h"
 
 #include <functional>
 
 class AnimationController;
 class Pressable;
 
-class HubSegmented : public QWidget {
+class HubSegmented : public PaintedWidget {
     Q_OBJECT
 
 public:
@@ -71,9 +71,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    int resizeGetHeight(int width) const override;
 
 protected:
+    void onPaletteChanged() override;
+    void onLanguageChanged() override;
+    void onTextScaleChanged() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -2,12 +2,12 @@
 
 #include "core/l10n.h"
 #include "ui/components/clear_scroll.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
 #include "ui/design/surface_look.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>

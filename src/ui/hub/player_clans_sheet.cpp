@@ -3,11 +3,12 @@
 #include "core/l10n.h"
 #include "ui/band/sheet_grip.h"
 #include "ui/components/clear_scroll.h"
-#include "ui/components/tap_surface.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/nav/hub_sheet.h"
+#include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
@@ -167,15 +168,7 @@ PlayerClansSheet::PlayerClansSheet(PlayerClansPrompt prompt, bool floating, QWid
     top->addStretch(1);
     top->addWidget(new GamerDragHandle, 0, Qt::AlignVCenter);
     top->addStretch(1);
-    auto *close = new TapSurface([this] { closeHubSheet(this); }, 18);
-    close->setObjectName(QStringLiteral("close"));
-    close->setFixedSize(36, 36);
-    auto *closeLayout = new QHBoxLayout(close);
-    closeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *closeIcon = new GlyphIcon(QStringLiteral("close"), 22, [] { return Hub::textDim(); });
-    closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    closeLayout->addWidget(closeIcon, 0, Qt::AlignCenter);
-    top->addWidget(close);
+    top->addWidget(sheet_parts::closeButton(this, QStringLiteral("close"), SheetStyle::picker()));
     column->addLayout(top);
 
     auto *header = new QHBoxLayout;

@@ -12,8 +12,8 @@
 
 #include "data/hub/home_data.h"
 #include "data/hub/hub_metric.h"
-#include "ui/components/tap_surface.h"
 #include "ui/hub/war_row.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QWidget>
 

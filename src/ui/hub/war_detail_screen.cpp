@@ -157,6 +157,7 @@ WarDetailScreen::WarDetailScreen(Config config, WarDetailScreenState::EditorReso
     m_state = new WarDetailScreenState(std::move(stateConfig), std::move(resolver), accounts, this);
 
     m_scroll = new QScrollArea;
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

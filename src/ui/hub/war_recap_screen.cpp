@@ -15,6 +15,7 @@
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
 
@@ -203,7 +204,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_keyboardFocus)
+        if (!m_focus->ringShown())
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -219,18 +220,6 @@ protected:
         }
         QAbstractButton::keyPressEvent(event);
     }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusInEvent(event);
-        m_keyboardFocus = focus_ring::byKeyboard(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusOutEvent(event);
-        m_keyboardFocus = false;
-        update();
-    }
     void wheelEvent(QWheelEvent *event) override
     {
         if (m_scroll)
@@ -242,7 +231,7 @@ private:
 
     std::function<QString()> m_label;
     QPointer<QScrollArea> m_scroll;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 // A painted button of the recap that the keyboard reaches: Tab stops on it, Space or Return runs
@@ -250,48 +239,8 @@ private:
 class RecapKeyBox : public PaintedBox {
 public:
     RecapKeyBox(ColorFn fill, qreal radius, ColorFn border, TapFn onTap)
-        : PaintedBox(std::move(fill), radius, std::move(border), 1, onTap), m_run(std::move(onTap)),
-          m_ringRadius(radius)
-    {
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        PaintedBox::paintEvent(event);
-        if (!m_keyboardFocus)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        focus_ring::paint(p, QRectF(rect()), m_ringRadius);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (recapActivates(event) && m_run) {
-            event->accept();
-            m_run();
-            return;
-        }
-        PaintedBox::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        PaintedBox::focusInEvent(event);
-        m_keyboardFocus = focus_ring::byKeyboard(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        PaintedBox::focusOutEvent(event);
-        m_keyboardFocus = false;
-        update();
-    }
-
-private:
-    TapFn m_run;
-    qreal m_ringRadius;
-    bool m_keyboardFocus = false;
+        : PaintedBox(std::move(fill), radius, std::move(border), 1, std::move(onTap))
+    {}
 };
 
 // Holds the card in the scroll view: as wide as the view, centred vertically when shorter. During

@@ -23,7 +23,7 @@ const QString kStar = QStringLiteral("star_rounded");
 const QString kShield = QStringLiteral("shield_outlined");
 const QString kChevron = QStringLiteral("chevron_right_rounded");
 
-QColor faded(QColor c, qreal alpha)
+QColor leagueFaded(QColor c, qreal alpha)
 {
     c.setAlphaF(c.alphaF() * alpha);
     return c;
@@ -99,7 +99,7 @@ void Stars::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = fillColor();
-    const QColor empty = faded(Hub::textDim(), 0.4);
+    const QColor empty = leagueFaded(Hub::textDim(), 0.4);
     for (int i = 0; i < 3; ++i) {
         const QRectF cell(i * m_size, 0, m_size, m_size);
         if (i < m_count)
@@ -133,7 +133,7 @@ void Chip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     p.setPen(Qt::NoPen);
-    p.setBrush(faded(m_color, 0.14));
+    p.setBrush(leagueFaded(m_color, 0.14));
     p.drawRoundedRect(box, 8, 8);
     const TextStyle &style = chipStyle(m_color);
     p.setFont(style.font);
@@ -178,7 +178,7 @@ void BalanceBar::paintEvent(QPaintEvent *)
     const qreal r = kThickness / 2.0;
     p.setBrush(leftColor());
     p.drawRoundedRect(QRectF(0, 0, left, kThickness), r, r);
-    p.setBrush(faded(Hub::textDim(), 0.55));
+    p.setBrush(leagueFaded(Hub::textDim(), 0.55));
     p.drawRoundedRect(QRectF(left + kGap, 0, right, kThickness), r, r);
 }
 

@@ -2,14 +2,18 @@
 
 #include "core/l10n.h"
 #include "ui/design/animation.h"
+#include "ui/design/component_styles.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/widgets/region_focus.h"
 #include "ui/widgets/themed_tooltip.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +46,12 @@ LiveHeaderControls::LiveHeaderControls(LiveHeaderActions actions, QWidget *paren
     connect(m_ink, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_keys = new RegionFocus(
+        this, [this] { return int(m_hits.size()); },
+        [this](int i) {
+            const Hit hit = m_hits[i];
+            runHit(hit);
+        });
     rebuild();
 }
 
@@ -85,6 +95,10 @@ qreal LiveHeaderControls::dotWidth(int index) const
 
 void LiveHeaderControls::layoutRow()
 {
+    const auto focusFollows = qScopeGuard([this] {
+        if (m_keys)
+            m_keys->regionsChanged();
+    });
     m_hits.clear();
     m_pill = QRectF();
     qreal x = 0;
@@ -245,12 +259,14 @@ void LiveHeaderControls::paintEvent(QPaintEvent *)
         QPainterPath clip;
         clip.addRoundedRect(r, kHeaderTileRadius, kHeaderTileRadius);
         p.setClipPath(clip);
-        QColor ink = Hub::text();
-        ink.setAlphaF(0.12 * m_ink->value());
         p.setPen(Qt::NoPen);
-        p.setBrush(ink);
+        p.setBrush(style::pressInk(m_ink->value()));
         const qreal radius = std::hypot(r.width(), r.height()) * m_ink->value();
         p.drawEllipse(m_pressAt, radius, radius);
+    }
+    if (m_keys->ringShown()) {
+        p.setClipping(false);
+        focus_ring::paint(p, m_hits[m_keys->current()].rect, kHeaderTileRadius);
     }
 }
 
@@ -275,7 +291,12 @@ void LiveHeaderControls::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = h ? pressed : -1;
     if (!h || event->button() != Qt::LeftButton || int(h - m_hits.constData()) != pressed)
         return;
-    const Hit hit = *h;
+    runHit(*h);
+    event->accept();
+}
+
+void LiveHeaderControls::runHit(const Hit &hit)
+{
     switch (hit.item) {
     case Item::alerts:
         if (m_actions.toggleAlerts)
@@ -298,7 +319,6 @@ void LiveHeaderControls::mouseReleaseEvent(QMouseEvent *event)
             m_actions.nextWar();
         break;
     }
-    event->accept();
 }
 
 bool LiveHeaderControls::event(QEvent *event)

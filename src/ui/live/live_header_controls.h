@@ -18,6 +18,7 @@
 #include <functional>
 
 class AnimationController;
+class RegionFocus;
 
 struct LiveHeaderModel {
     bool alertsOn = true;
@@ -83,6 +84,7 @@ protected:
 private:
     void layoutRow();
     const Hit *hitAt(const QPointF &pos) const;
+    void runHit(const Hit &hit);
 
     LiveHeaderActions m_actions;
     LiveHeaderModel m_model;
@@ -96,4 +98,5 @@ private:
     AnimationController *m_ink;
     int m_pressed = -1;
     QPointF m_pressAt;
+    RegionFocus *m_keys = nullptr;
 };

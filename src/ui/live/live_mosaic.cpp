@@ -4,12 +4,14 @@
 #include "data/models/modality.h"
 #include "ui/components/clear_scroll.h"
 #include "ui/design/decoration.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
 #include "ui/live/live_war_card.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/crossed_swords.h"
+#include "ui/widgets/region_focus.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -59,6 +61,8 @@ public:
     {
         setFixedSize(int(kMosaicCloseSize), int(kMosaicCloseSize));
         setCursor(Qt::PointingHandCursor);
+        m_keys = new RegionFocus(
+            this, [] { return 1; }, [this](int) { QTimer::singleShot(0, this, m_onTap); });
     }
 
 protected:
@@ -70,6 +74,8 @@ protected:
         p.setBrush(mosaicAlpha(Hub::surfaceHi(), 0.92));
         p.drawEllipse(QRectF(rect()));
         icons::paint(p, QRectF(rect()), QStringLiteral("close"), Hub::textDim(), kMosaicCloseSize - 5);
+        if (m_keys->ringShown())
+            focus_ring::paintCircle(p, QRectF(rect()).center(), kMosaicCloseSize / 2);
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -81,6 +87,7 @@ protected:
 
 private:
     std::function<void()> m_onTap;
+    RegionFocus *m_keys;
 };
 
 } // namespace
@@ -157,6 +164,8 @@ LiveMosaicOption::LiveMosaicOption(const LiveEntry &entry, const std::optional<L
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(int(kMosaicOptionHeight));
+    m_keys = new RegionFocus(
+        this, [this] { return m_onTap ? 1 : 0; }, [this](int) { QTimer::singleShot(0, this, m_onTap); });
     if (const std::optional<live_board::ResultBadge> result = live_board::liveResult(boardWar)) {
         const live_board::ResultTone tone = result->tone;
         m_badges.append(new LiveMosaicBadge(result->label, [tone] {
@@ -197,6 +206,8 @@ void LiveMosaicOption::paintEvent(QPaintEvent *)
     const QRectF title(iconBox.right() + 8, r.top(), std::max<qreal>(0, m_titleRight - iconBox.right() - 8), r.height());
     drawText(p, title, Hub::body(13, Hub::text(), 800), live_board::warTitle(m_entry),
              Qt::AlignLeft | Qt::AlignVCenter, 1);
+    if (m_keys->ringShown())
+        focus_ring::paint(p, r, 12);
 }
 
 void LiveMosaicOption::resizeEvent(QResizeEvent *event)
@@ -615,6 +626,12 @@ LiveMosaicAddButton::LiveMosaicAddButton(LiveBoardState &state, QWidget *parent)
     // Only the circle and the rim of its shadow take the pointer: the rest of the widget's room lies
     // over the last square's close control, which must stay reachable.
     setMask(QRegion(mosaicFabCircle().adjusted(-2, -1, 2, 4).toAlignedRect(), QRegion::Ellipse));
+    m_keys = new RegionFocus(
+        this, [] { return 1; },
+        [this](int) {
+            LiveBoardState *s = &m_state;
+            QTimer::singleShot(0, s, [s] { s->addSlot(); });
+        });
 }
 
 QSize LiveMosaicAddButton::sizeHint() const
@@ -634,6 +651,8 @@ void LiveMosaicAddButton::paintEvent(QPaintEvent *)
     d.shadow = BoxShadow{QColor(0, 0, 0, 80), 6, QPointF(0, 3), 0}; // elevation 6
     d.paint(p, circle);
     icons::paint(p, circle, QStringLiteral("add"), Hub::onAccent(), kMosaicFabIcon);
+    if (m_keys->ringShown())
+        focus_ring::paintCircle(p, circle.center(), kMosaicFabSize / 2);
 }
 
 void LiveMosaicAddButton::mouseReleaseEvent(QMouseEvent *event)

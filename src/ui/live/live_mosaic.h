@@ -17,6 +17,7 @@
 #include <optional>
 
 class QScrollArea;
+class RegionFocus;
 class QVBoxLayout;
 
 using LiveCardFactory = std::function<QWidget *(const LiveEntry &, LiveCardMode)>;
@@ -70,6 +71,7 @@ private:
     std::function<void()> m_onTap;
     QList<LiveMosaicBadge *> m_badges;
     bool m_hovered = false;
+    RegionFocus *m_keys = nullptr;
 };
 
 // One square of the mosaic, empty or holding a war's card.
@@ -185,4 +187,5 @@ protected:
 private:
     LiveBoardState &m_state;
     bool m_hovered = false;
+    RegionFocus *m_keys = nullptr;
 };

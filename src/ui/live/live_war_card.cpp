@@ -11,6 +11,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/app_text.h"
 #include "ui/design/decoration.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/live_card_style.h"
@@ -18,6 +19,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/live/live_headline.h"
 #include "ui/live/match_centre.h"
+#include "ui/widgets/region_focus.h"
 #include "ui/widgets/themed_tooltip.h"
 
 #include <QFontMetricsF>
@@ -54,6 +56,12 @@ LiveWarCard::LiveWarCard(LiveWarTracker &tracker, LiveWarSource &source, LiveCar
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(true);
+    m_keys = new RegionFocus(
+        this, [this] { return int(m_layout.hits.size()); },
+        [this](int i) {
+            const HitRegion hit = m_layout.hits[i];
+            runHit(hit);
+        });
     m_pulse = new AnimationController(2100, this);
     m_pulse->setFollowsReducedMotion(false);
     connect(m_pulse, &AnimationController::valueChanged, this, [this] { update(); });
@@ -256,6 +264,8 @@ void LiveWarCard::layoutNow()
 {
     const qreal k = scale();
     m_layout = run(width() / k, height() / k, false, true);
+    if (m_keys)
+        m_keys->regionsChanged();
     placeChildren();
 }
 
@@ -478,6 +488,8 @@ void LiveWarCard::paintEvent(QPaintEvent *)
         d.shadow = BoxShadow{withAlpha(glow, 0.35 * a), st.glowBlur, QPointF(), 0};
         d.paint(p, box);
     }
+    if (m_keys->ringShown())
+        focus_ring::paint(p, m_layout.hits[m_keys->current()].rect, 8);
 }
 
 QImage LiveWarCard::capture(qreal devicePixelRatio) const
@@ -507,54 +519,59 @@ void LiveWarCard::mouseReleaseEvent(QMouseEvent *event)
     for (const HitRegion &h : std::as_const(m_layout.hits)) {
         if (!h.rect.contains(at))
             continue;
-        const std::shared_ptr<const LiveWar> live = m_tracker.live();
-        switch (h.hit) {
-        case Hit::openClan:
-            if (m_form.onOpenClan)
-                m_form.onOpenClan();
-            break;
-        case Hit::openOpponent:
-            if (m_form.onOpenOpponent)
-                m_form.onOpenOpponent();
-            break;
-        case Hit::recap:
-            if (m_form.onOpenRecap && live)
-                m_form.onOpenRecap(*live);
-            break;
-        case Hit::download:
-            if (m_form.onDownload)
-                m_form.onDownload();
-            break;
-        case Hit::league:
-            if (m_form.onOpenLeague)
-                m_form.onOpenLeague();
-            break;
-        case Hit::toggle:
-            if (m_form.onToggleMaximize)
-                m_form.onToggleMaximize();
-            break;
-        case Hit::compare:
-            if (m_form.onCompare)
-                m_form.onCompare();
-            break;
-        case Hit::collapse:
-            m_collapsed = !m_collapsed;
-            relayout();
-            break;
-        case Hit::stream:
-            break; // no live stream of this clan: the button is inert
-        case Hit::player:
-            if (m_form.onOpenPlayer && live) {
-                const QList<match_centre::LineupRow> lineup = match_centre::lineupRows(*live);
-                if (h.index < lineup.size() && lineup[h.index].clan)
-                    m_form.onOpenPlayer(*lineup[h.index].clan);
-            }
-            break;
-        }
+        runHit(h);
         event->accept();
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void LiveWarCard::runHit(const HitRegion &h)
+{
+    const std::shared_ptr<const LiveWar> live = m_tracker.live();
+    switch (h.hit) {
+    case Hit::openClan:
+        if (m_form.onOpenClan)
+            m_form.onOpenClan();
+        break;
+    case Hit::openOpponent:
+        if (m_form.onOpenOpponent)
+            m_form.onOpenOpponent();
+        break;
+    case Hit::recap:
+        if (m_form.onOpenRecap && live)
+            m_form.onOpenRecap(*live);
+        break;
+    case Hit::download:
+        if (m_form.onDownload)
+            m_form.onDownload();
+        break;
+    case Hit::league:
+        if (m_form.onOpenLeague)
+            m_form.onOpenLeague();
+        break;
+    case Hit::toggle:
+        if (m_form.onToggleMaximize)
+            m_form.onToggleMaximize();
+        break;
+    case Hit::compare:
+        if (m_form.onCompare)
+            m_form.onCompare();
+        break;
+    case Hit::collapse:
+        m_collapsed = !m_collapsed;
+        relayout();
+        break;
+    case Hit::stream:
+        break; // no live stream of this clan: the button is inert
+    case Hit::player:
+        if (m_form.onOpenPlayer && live) {
+            const QList<match_centre::LineupRow> lineup = match_centre::lineupRows(*live);
+            if (h.index < lineup.size() && lineup[h.index].clan)
+                m_form.onOpenPlayer(*lineup[h.index].clan);
+        }
+        break;
+    }
 }
 
 QString LiveWarCard::toolTipAt(const QPoint &pos) const

@@ -30,6 +30,7 @@ class AnimationController;
 class LiveHeadline;
 class LiveWarSource;
 class MatchCentre;
+class RegionFocus;
 class QPainter;
 
 struct LiveCardForm {
@@ -123,6 +124,7 @@ private:
         QString tooltip;
         int index = 0; // the lineup row of a player
     };
+    void runHit(const HitRegion &h);
     static constexpr int kRegionCount = 6;
     // Draws one laid-out part of the card, in card coordinates; it measures and places nothing.
     using Painter = std::function<void(QPainter &)>;
@@ -202,4 +204,5 @@ private:
     std::unique_ptr<SideNumbers> m_opponentNumbers;
     MatchCentre *m_matchCentre = nullptr;
     LiveHeadline *m_headline = nullptr;
+    RegionFocus *m_keys = nullptr;
 };

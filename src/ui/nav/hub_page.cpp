@@ -6,6 +6,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFocusEvent>
@@ -57,7 +58,7 @@ protected:
             p.drawEllipse(QRectF(rect()));
         }
         icons::paint(p, QRectF(rect()), QStringLiteral("arrow_back_rounded"), Hub::onBand(), kBackIconSize);
-        if (m_keyboardFocus)
+        if (m_focus->ringShown())
             focus_ring::paintCircle(p, QRectF(rect()).center(), kIconButton / 2.0);
     }
 
@@ -72,19 +73,7 @@ protected:
         QWidget::keyPressEvent(event);
     }
 
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        m_keyboardFocus = focus_ring::byKeyboard(event);
-        update();
-    }
 
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        m_keyboardFocus = false;
-        update();
-    }
 
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -110,7 +99,7 @@ private:
     }
 
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 // The body's surface: the page background, its top corners rounded (the clip effect cuts the

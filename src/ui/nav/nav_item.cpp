@@ -195,7 +195,7 @@ void NavItem::paintEvent(QPaintEvent *)
     drawText(p, textBox, style, m_label, Qt::AlignHCenter | Qt::AlignTop, 1);
     p.restore();
 
-    if (m_keyboardFocus) {
+    if (m_focus->ringShown()) {
         // Around the pill and the label together.
         const qreal labelWidth = std::min<qreal>(natural * scale, width());
         const qreal ringWidth = std::min<qreal>(width(), std::max<qreal>(m_st.pillWidth, labelWidth) + 12);
@@ -245,20 +245,6 @@ void NavItem::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void NavItem::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void NavItem::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
 }
 
 void NavItem::leaveEvent(QEvent *event)

@@ -14,6 +14,7 @@
 //          st.padV
 
 #include "ui/design/shell_style.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QWidget>
 
@@ -62,8 +63,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void retranslate();
@@ -78,6 +77,6 @@ private:
     IconPainter m_iconPainter;
     bool m_selected = false;
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
     AnimationController *m_pill;
 };

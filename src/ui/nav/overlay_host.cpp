@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "ui/design/animation.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -41,6 +42,10 @@ OverlayHost::OverlayHost(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setGeometry(parent->rect());
     parent->installEventFilter(this);
+    // Esc closes the top layer wherever the focus is inside the window, even in a field that
+    // keeps the key to itself.
+    keyboard_focus::install();
+    qApp->installEventFilter(this);
     raise();
     show();
 }
@@ -176,6 +181,24 @@ void OverlayHost::placeSnack()
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
 {
+    // The first widget to see the key is its receiver; the copies that travel up to its parents
+    // come after it.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *focus = static_cast<QWidget *>(watched);
+        OverlayLayer *top = topLayer();
+        static bool routingEscape = false;
+        if (!routingEscape && top && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            parentWidget()->isAncestorOf(focus)) {
+            // The top layer has the first say (a required notice keeps itself open); unless it
+            // takes the key, it travels on to the host, which dismisses it.
+            routingEscape = true;
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(top, &copy);
+            routingEscape = false;
+            return true;
+        }
+    }
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
@@ -208,6 +231,27 @@ OverlayLayer::OverlayLayer(Kind kind, OverlayHost *host) : QWidget(host), m_kind
 {
     setFocusPolicy(Qt::StrongFocus);
     hide();
+}
+
+bool OverlayLayer::focusNextPrevChild(bool next)
+{
+    // Focus stays inside the top layer until it closes: Tab wraps around its controls.
+    OverlayLayer *trap = m_host && m_host->topLayer() ? m_host->topLayer() : this;
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !trap->isAncestorOf(from))
+        from = trap;
+    QWidget *w = from;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            break;
+        if (w != trap && trap->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(trap)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 OverlayLayer::~OverlayLayer()

@@ -132,6 +132,7 @@ protected:
     // Starts the closing transition; the default ends at once.
     virtual void startClose() { finishClose(); }
     void finishClose();
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class OverlayHost;

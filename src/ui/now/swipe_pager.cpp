@@ -440,7 +440,7 @@ void SwipePager::paintEvent(QPaintEvent *)
     icons::paint(p, rightArrowRect(), QStringLiteral("chevron_right_rounded"), m_current < last ? enabled : dim,
                  kArrowSize);
     // Keyboard focus rings the dots and arrows, which the arrow keys move.
-    if (m_keyboardFocus && hasFocus()) {
+    if (m_focus->ringShown() && hasFocus()) {
         const QRectF ring = indicatorRect().adjusted(-kIndicatorRingPad, -kIndicatorRingPad, kIndicatorRingPad,
                                                      kIndicatorRingPad);
         focus_ring::paint(p, ring, ring.height() / 2);
@@ -572,20 +572,6 @@ void SwipePager::keyPressEvent(QKeyEvent *event)
     } else {
         QWidget::keyPressEvent(event);
     }
-}
-
-void SwipePager::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void SwipePager::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
 }
 
 bool SwipePager::eventFilter(QObject *watched, QEvent *event)

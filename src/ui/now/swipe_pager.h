@@ -17,6 +17,7 @@
 // pure rules below give the stops, widths and snap targets.
 
 #include "ui/band/drag_velocity.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -128,8 +129,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -168,7 +167,7 @@ private:
     qreal m_goTarget = 0;
     std::optional<int> m_heading; // the stop of the move under way by goTo
     int m_wheelRest = 0;          // wheel delta short of a stop
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
     std::optional<swipe_pager::Spring> m_springMotion;
     qint64 m_springStart = 0;
     // The mouse drag: where it started, whether it moved enough to be a drag, the offsets over time.

@@ -11,7 +11,7 @@
 //   SettingsColumns two equal columns kColumnGap apart when wide, else left list over right list.
 //   SettingsTile    [tile 7 pad, 10 radius, icon 18] 12 title / subtitle (3 lines) 8 [chevron 18]
 
-#include "ui/components/tap_surface.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QWidget>
 

@@ -110,7 +110,7 @@ protected:
         BoxDecoration card;
         card.color = Qt::white;
         card.radii = CornerRadii::all(16);
-        card.shadow = BoxShadow{QColor(0, 0, 0, 40), 16, QPointF(0, 4), 0};
+        card.shadow = ShadowToken::raised().shadow();
         card.paint(p, QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom));
     }
 };
@@ -224,7 +224,7 @@ QWidget *ShareModal::header()
     texts->addWidget(name);
     row->addLayout(texts, 1);
 
-    QWidget *close = sheet_parts::closeButton(this, QStringLiteral("share_close"), 22, 40, 20);
+    QWidget *close = sheet_parts::closeButton(this, QStringLiteral("share_close"), SheetStyle::share());
     close->setToolTip(L10n::tr("Fechar", "Close", "Cerrar"));
     row->addWidget(close, 0, Qt::AlignVCenter);
     column->addLayout(row);

@@ -1,9 +1,9 @@
 #include "ui/sheets/sheet_parts.h"
 
-#include "ui/components/clear_scroll.h"
-#include "ui/components/painted_box.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
+#include "ui/components/clear_scroll.h"
+#include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -61,11 +62,15 @@ QColor withAlpha(QColor color, qreal alpha)
 PaintedBox *fieldBox(QWidget *field, std::function<QColor()> focusColor)
 {
     auto *box = new PaintedBox([] { return Hub::surface(); }, 14);
-    QObject::connect(qApp, &QApplication::focusChanged, box,
-                     [f = QPointer<QWidget>(field), box, focusColor] {
-                         const bool focused = f && f->hasFocus();
-                         box->setBorder(focused ? PaintedBox::ColorFn(focusColor) : PaintedBox::ColorFn(), 1.4);
-                     });
+    QObject *context = box;
+    QObject::connect(qApp, &QApplication::focusChanged, box, [f = QPointer<QWidget>(field), context, focusColor] {
+        // The box's own teardown moves the focus too: by then it is no PaintedBox any more.
+        auto *self = qobject_cast<PaintedBox *>(context);
+        if (!self)
+            return;
+        const bool focused = f && f->hasFocus();
+        self->setBorder(focused ? PaintedBox::ColorFn(focusColor) : PaintedBox::ColorFn(), 1.4);
+    });
     return box;
 }
 
@@ -79,25 +84,53 @@ void applyFieldLook(QWidget *field)
     field->setPalette(pal);
 }
 
-QWidget *closeButton(QWidget *sheet, const QString &objectName, int glyph, int box, qreal radius)
+QWidget *closeButton(QWidget *sheet, const QString &objectName, const SheetStyle &st)
 {
-    auto *icon = new GlyphIcon(QStringLiteral("close_rounded"), glyph, [] { return Hub::textDim(); });
-    icon->setFixedSize(box, box);
-    QWidget *close = paintedTapArea(icon, [sheet] { closeHubSheet(sheet); }, radius);
+    auto *icon = new GlyphIcon(st.closeIcon, st.closeGlyph, st.closeInk);
+    icon->setFixedSize(st.closeBox, st.closeBox);
+    QWidget *close = paintedTapArea(icon, [sheet] { closeHubSheet(sheet); }, st.closeRadius);
     close->setObjectName(objectName);
     return close;
 }
 
-QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin)
+namespace {
+
+class SheetHandle : public QWidget {
+public:
+    explicit SheetHandle(const SheetStyle &st) : m_st(st) { setFixedSize(st.handle); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), m_st.handleRadius, m_st.handleRadius);
+        p.fillPath(shape, m_st.handleColor());
+    }
+
+private:
+    const SheetStyle &m_st;
+};
+
+} // namespace
+
+QWidget *handle(const SheetStyle &st)
+{
+    return new SheetHandle(st);
+}
+
+QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin, const SheetStyle &st)
 {
     auto *top = new QWidget(sheet);
     auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(16, topMargin, 12, 4);
-    row->addSpacing(32);
+    const QMargins m = st.topBar;
+    row->setContentsMargins(m.left(), topMargin >= 0 ? topMargin : m.top(), m.right(), m.bottom());
+    row->addSpacing(st.closeBox);
     row->addStretch(1);
     row->addWidget(handle, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(closeButton(sheet, closeName));
+    row->addWidget(closeButton(sheet, closeName, st));
     return top;
 }
 

@@ -5,6 +5,7 @@
 // box with its focus outline, and the frame that paints Hub::sheetDecoration and asks for at most a
 // share of the window's height.
 
+#include "ui/design/component_styles.h"
 #include "ui/design/text_style.h"
 
 #include <QColor>
@@ -31,9 +32,13 @@ PaintedBox *fieldBox(QWidget *field, std::function<QColor()> focusColor);
 void applyFieldLook(QWidget *field);
 
 // The close icon in a round tap area that closes the sheet holding `sheet`.
-QWidget *closeButton(QWidget *sheet, const QString &objectName, int glyph = 20, int box = 32, qreal radius = 8);
-// The top bar of a sheet: the handle centred and the close button at the right.
-QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin = 10);
+QWidget *closeButton(QWidget *sheet, const QString &objectName, const SheetStyle &st = SheetStyle::standard());
+// The sheet's drag handle: a rounded bar of st.handle's size.
+QWidget *handle(const SheetStyle &st = SheetStyle::standard());
+// The top bar of a sheet: the handle centred and the close button at the right; topMargin < 0
+// keeps the style's.
+QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin = -1,
+                const SheetStyle &st = SheetStyle::standard());
 
 // The search field of the picker sheets: a search icon, the line edit with the clan or player hint
 // (following palette and language) and a clear button, hidden until the owner shows it. Edits and

@@ -15,7 +15,7 @@
 #include "services/filter_usage.h"
 #include "state/tag_item.h"
 
-#include "ui/components/tap_surface.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -100,20 +100,6 @@ void HeaderIconButton::enterEvent(QEnterEvent *event)
     update();
 }
 
-void HeaderIconButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void HeaderIconButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
-
 void HeaderIconButton::leaveEvent(QEvent *event)
 {
     QAbstractButton::leaveEvent(event);
@@ -124,7 +110,7 @@ void HeaderIconButton::leaveEvent(QEvent *event)
 void HeaderIconButton::paintEvent(QPaintEvent *)
 {
     const qreal ink = isDown() ? m_st.pressAlpha : m_hovered ? m_st.hoverAlpha : 0;
-    if (ink <= 0 && !m_keyboardFocus)
+    if (ink <= 0 && !m_focus->ringShown())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -136,6 +122,6 @@ void HeaderIconButton::paintEvent(QPaintEvent *)
         p.setBrush(c);
         p.drawEllipse(centre, m_st.ink / 2.0, m_st.ink / 2.0);
     }
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paintCircle(p, centre, std::min({qreal(m_st.ink), qreal(width()), qreal(height())}) / 2.0);
 }

@@ -4,6 +4,7 @@
 // st.ink on hover, keyboard focus and press; an optional painter draws over the icon (badges, dots).
 
 #include "ui/design/shell_style.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 
@@ -35,8 +36,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     const HeaderButtonStyle &m_st;
@@ -45,6 +44,5 @@ private:
     OverlayFn m_overlayFn;
     std::function<QString()> m_tooltip;
     bool m_hovered = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
-

@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -360,7 +361,13 @@ bool HomeShell::focusNextPrevChild(bool next)
     const int count = int(order.size());
     const int at = int(order.indexOf(focus));
     const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget *stop = order[to];
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Scroll areas bring a stop into view only when they move the focus themselves.
+    for (QWidget *w = stop->parentWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            scroll->ensureWidgetVisible(stop, 0, 24);
+    }
     return true;
 }
 

@@ -379,20 +379,6 @@ void ShellAccount::enterEvent(QEnterEvent *event)
     update();
 }
 
-void ShellAccount::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void ShellAccount::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
-}
-
 void ShellAccount::leaveEvent(QEvent *event)
 {
     QAbstractButton::leaveEvent(event);
@@ -429,7 +415,7 @@ void ShellAccount::paintEvent(QPaintEvent *)
         p.setBrush(c);
         p.drawRoundedRect(QRectF(m_content), m_st.inkRadius, m_st.inkRadius);
     }
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paint(p, QRectF(m_content), m_st.inkRadius);
 
     const QString second = secondLine();

@@ -16,6 +16,7 @@
 
 #include "state/tag_item.h"
 #include "ui/design/shell_style.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 #include <QMetaObject>
@@ -96,8 +97,6 @@ protected:
     bool hitButton(const QPoint &pos) const override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void bind(SavedTagsState &tags);
@@ -124,5 +123,5 @@ private:
     QRect m_content;
     QRectF m_texts;
     bool m_hovered = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };

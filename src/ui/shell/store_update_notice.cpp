@@ -7,6 +7,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -83,26 +84,14 @@ protected:
         const qreal r = height() / 2.0;
         BoxDecoration{face, CornerRadii::all(r), std::nullopt, std::nullopt}.paint(p, QRectF(rect()));
         drawText(p, QRectF(rect()), filledLabelStyle(), updateLabel(), Qt::AlignCenter, 1);
-        if (m_keyboardFocus)
+        if (m_focus->ringShown())
             focus_ring::paint(p, QRectF(rect()), r);
     }
 
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusInEvent(event);
-        m_keyboardFocus = focus_ring::byKeyboard(event);
-        update();
-    }
 
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusOutEvent(event);
-        m_keyboardFocus = false;
-        update();
-    }
 
 private:
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 // The dialog's box, laid out as the header draws it.

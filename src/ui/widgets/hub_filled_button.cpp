@@ -57,20 +57,6 @@ void HubFilledButton::paintEvent(QPaintEvent *)
         icons::paint(p, QRectF(x, (box.height() - kIconSize) / 2, kIconSize, kIconSize), m_icon, m_ink(), kIconSize);
     drawText(p, QRectF(x + icon, (box.height() - label.height()) / 2, label.width() + 1, label.height()), st,
              m_text(), Qt::AlignLeft | Qt::AlignTop, 1);
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paint(p, box, kRadius);
-}
-
-void HubFilledButton::focusInEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void HubFilledButton::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractButton::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
 }

@@ -6,6 +6,7 @@
 //   ┌─ kPadH ─ icon kIconSize ─ kIconGap ─ label ─ kPadH ─┐  at least kMinHeight tall, radius kRadius
 
 #include "ui/design/text_style.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 
@@ -37,8 +38,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     const TextStyle &labelStyle() const;
@@ -47,5 +46,5 @@ private:
     ColorFn m_face;
     ColorFn m_ink;
     QString m_icon;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };

@@ -75,22 +75,8 @@ void HubSwitch::paintEvent(QPaintEvent *)
     const qreal cx = anim::lerp(track.left() + radius, track.right() - radius, t);
     p.setBrush(mixColors(theme.switchThumbOff, theme.switchThumbOn, t));
     p.drawEllipse(QPointF(cx, track.center().y()), diameter / 2, diameter / 2);
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paint(p, track, radius);
-}
-
-void HubSwitch::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-}
-
-void HubSwitch::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    m_keyboardFocus = false;
-    update();
 }
 
 void HubSwitch::mousePressEvent(QMouseEvent *event)
@@ -116,7 +102,7 @@ void HubSwitch::mouseReleaseEvent(QMouseEvent *event)
 
 void HubSwitch::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    if (keyboard_focus::activates(event)) {
         flip();
         return;
     }

@@ -5,6 +5,8 @@
 // theme's switch colours (AppTheme), read at paint time; an active colour, when set, replaces the
 // track colour of the on state. A click or Space flips it and emits toggled; setChecked does not.
 
+#include "ui/widgets/keyboard_focus.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -44,8 +46,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void flip();
@@ -54,5 +54,5 @@ private:
     ColorFn m_activeColor;
     bool m_checked = false;
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };

@@ -216,10 +216,6 @@ bool Tarvok3DButton::event(QEvent *event)
         setText(m_text->text());
         layoutLabel();
     }
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        m_keyboardFocus = event->type() == QEvent::FocusIn && focus_ring::byKeyboard(static_cast<QFocusEvent *>(event));
-        update();
-    }
     return QAbstractButton::event(event);
 }
 
@@ -252,6 +248,6 @@ void Tarvok3DButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     Hub::card(paintedFaceColor(), kRadius).paint(p, QRectF(rect()));
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paint(p, QRectF(rect()), Hub::snapCardRadius(kRadius));
 }

@@ -6,6 +6,7 @@
 // darkens 12 % toward black; face colour and height changes fade over 90 ms. No haptics.
 
 #include "ui/design/surface_look.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 
@@ -114,6 +115,6 @@ private:
     AnimationController *m_fade;
     QColor m_fadeFrom;
     Face m_shownFace;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
     AnimationController *m_grow;
 };

@@ -140,7 +140,7 @@ void TextButton::paintEvent(QPaintEvent *)
                                std::min(lw, label.width() + 1), label.height());
         drawText(p, labelRect, style.withColor(ink), m_text, Qt::AlignHCenter | Qt::AlignTop);
     }
-    if (enabled && m_keyboardFocus) {
+    if (enabled && m_focus->ringShown()) {
         p.setOpacity(1);
         focus_ring::paint(p, QRectF(rect()), kRadius);
     }
@@ -213,20 +213,6 @@ void TextButton::changeEvent(QEvent *event)
         update();
     }
     QWidget::changeEvent(event);
-}
-
-void TextButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void TextButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 TextButtonRow::TextButtonRow(Qt::Alignment align, QWidget *parent) : QWidget(parent), m_align(align)

@@ -10,6 +10,7 @@
 //   └──────────────────────────────────────────────────────────────────────────┘
 
 #include "ui/design/text_style.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QWidget>
 
@@ -59,8 +60,6 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void retranslate();
@@ -77,7 +76,7 @@ private:
     qreal m_iconSize = 0;
     bool m_hovered = false;
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 // A row of buttons that wraps onto more lines when narrow, each line packed to the start or the

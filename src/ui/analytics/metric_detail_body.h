@@ -13,7 +13,7 @@
 //   ┌ rows card ─ label ……… compare  value  [Δ 74] ───────────────┐
 
 #include "data/hub/hub_snapshot.h"
-#include "ui/components/tap_surface.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QWidget>
 

@@ -107,7 +107,8 @@ TEST(BattlesCard, PagesTenRowsOfTheTabsKindAndHoldsThePageWhenTheListShrinks)
     ASSERT_NE(card.pager(), nullptr);
     auto *pager = static_cast<Pager *>(card.pager());
     ASSERT_NE(pager->nextButton(), nullptr);
-    QTest::mouseClick(pager->nextButton(), Qt::LeftButton);
+    pager->nextButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pager->nextButton(), Qt::Key_Return);
     settle();
     EXPECT_EQ(card.shownPage(), 1);
     EXPECT_EQ(card.rowCount(), 1) << "the second page holds the eleventh attack";

@@ -308,6 +308,27 @@ TEST_F(GroupPanel, TheSelectorReordersAndShowsTheEndOfSeasonParts)
     EXPECT_EQ(listedTags(panel).first(), QStringLiteral("#A"));
 }
 
+TEST_F(GroupPanel, EveryActionIsReachedByTabAndRunsOnTheKeyboard)
+{
+    RankedGroupPanel *panel = shownPanel(sixMembers(), {640, 1400});
+    panel->selector()->segment(0)->setFocus(Qt::TabFocusReason);
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_EQ(w, panel->selector()->segment(0));
+    QTest::keyClick(w, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), panel->selector()->segment(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->atEnd());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), panel->infoButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), panel->myPositionButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), panel->list());
+    QTest::keyClick(panel->list(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("#B")}) << "the first row at the end of season";
+}
+
 TEST_F(GroupPanel, APreparingGroupOpensAtTheEndWithoutUncertainFlagsAndKeepsTheViewOnNewInputs)
 {
     Inputs in = sixMembers();

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -59,7 +60,7 @@ public:
     }
     QString label() const
     {
-        return m_forward ? L10n::tr("Próxima", "Next", "Siguiente") : L10n::tr("Anterior", "Previous", "Anterior");
+        return m_forward ? L10n::tr("Próximas", "Next", "Siguiente") : L10n::tr("Anteriores", "Previous", "Anteriores");
     }
     QSize sizeHint() const override
     {
@@ -90,6 +91,15 @@ protected:
             icons::paint(p, QRectF(x + tw + 6, 0, 18, height()), arrow, Hub::text(), 18);
         if (hasFocus() && focusPolicy() != Qt::NoFocus)
             focus_ring::paint(p, QRectF(rect()), 10);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        // Space is the button's own key; Return turns the page too.
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
     }
 
 private:

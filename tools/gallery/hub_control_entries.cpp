@@ -103,7 +103,7 @@ const bool chips = add(QStringLiteral("hub_chips"), [](const Context &, QWidget 
         auto *line = new QHBoxLayout;
         line->setSpacing(0);
         for (const auto &[text, selected] : items)
-            line->addWidget(new HubChip([text] { return text; }, selected,
+            line->addWidget(new HubChip([label = text] { return label; }, selected,
                                         tappable ? HubChip::TapFn([] {}) : HubChip::TapFn()));
         line->addStretch();
         layout->addLayout(line);

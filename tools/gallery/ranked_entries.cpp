@@ -264,7 +264,7 @@ using namespace ranked_league_screen;
 // end of season with the own row in view.
 void addGroupEntry(const char *entryName, const char *fixtureName, bool atEnd)
 {
-    add(QString::fromLatin1(entryName), [fixtureName, atEnd](const Context &, QWidget *page) {
+    add(QString::fromLatin1(entryName), [fixtureName, atEnd](const Context &c, QWidget *page) {
         QVBoxLayout *layout = column(page);
         ranked_group::Inputs in = ranked_group::inputsOf(fixture(fixtureName));
         if (in.standings.isEmpty()) {
@@ -279,7 +279,7 @@ void addGroupEntry(const char *entryName, const char *fixtureName, bool atEnd)
             panel->setAtEnd(true);
         layout->addWidget(panel);
         layout->addStretch(1);
-        return 0;
+        return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
     });
 }
 
@@ -303,7 +303,7 @@ using namespace ranked_league_screen;
 // history entry is opened.
 void addBattlesAndHistory(const char *entryName, const char *fixtureName)
 {
-    add(QString::fromLatin1(entryName), [fixtureName](const Context &, QWidget *page) {
+    add(QString::fromLatin1(entryName), [fixtureName](const Context &c, QWidget *page) {
         QVBoxLayout *layout = column(page);
         const RankedOverview &o = fixture(fixtureName);
         const QList<RankedBattle> battles = o.battlesOf(o.current);
@@ -314,7 +314,7 @@ void addBattlesAndHistory(const char *entryName, const char *fixtureName)
             history->toggle(o.history.first().leagueSeasonId);
         layout->addWidget(history);
         layout->addStretch(1);
-        return 0;
+        return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
     });
 }
 

@@ -298,9 +298,6 @@ void GroupStandingsList::setRows(QList<Row> rows, std::optional<int> promotionAf
 //   └──────────┴───────────┴──────┴─────────────────────┴──────┴───────┴──────────┘
 qreal GroupStandingsList::layoutItems(qreal width, QList<Item> *out) const
 {
-    const QFontMetricsF nameFm(nameStyle().font);
-    const QFontMetricsF statusFm(statusStyle().font);
-    const QFontMetricsF valueFm(valueStyle().font);
     const qreal nameH = nameStyle().lineSpacing();
     const qreal statusH = statusStyle().lineSpacing();
     qreal y = 0;
@@ -317,30 +314,8 @@ qreal GroupStandingsList::layoutItems(qreal width, QList<Item> *out) const
         const Row &r = m_rows[i];
         Item item;
         item.row = i;
-        const QString valueText = num(double(r.value));
-        const qreal valueW = valueFm.horizontalAdvance(valueText);
-        const qreal middleLeft = kRowPadH + kRankWidth + kGap;
-        const qreal middleW = std::max(0.0, width - middleLeft - kGap - valueW - kRowPadH);
         const qreal h = 2 * kRowPadV + nameH + statusH + (r.averages ? statusH : 0);
         item.rect = QRectF(0, y, width, h);
-        item.rank = prepared(ranked_group::rankText(r.rank), rankStyle());
-        const QString name = r.standing.name.isEmpty() ? r.standing.tag : r.standing.name;
-        item.name = prepared(nameFm.elidedText(name, Qt::ElideRight, middleW), nameStyle());
-        qreal statusX = middleLeft;
-        if (!r.sourceIcon.isEmpty()) {
-            item.sourceIcon = QRectF(statusX, kRowPadV + nameH + (statusH - kSourceIcon) / 2, kSourceIcon, kSourceIcon);
-            statusX += kSourceIcon + 4;
-        }
-        item.statusAt = QPointF(statusX, kRowPadV + nameH);
-        item.status = prepared(statusFm.elidedText(r.status, Qt::ElideRight, std::max(0.0, middleLeft + middleW - statusX)),
-                               statusStyle());
-        if (r.averages) {
-            item.averagesAt = QPointF(middleLeft, kRowPadV + nameH + statusH);
-            item.averagesA = prepared(QString::number(r.standing.avgAttack.value_or(0), 'f', 1), statusStyle());
-            item.averagesD = prepared(QString::number(r.standing.avgDefense.value_or(0), 'f', 1), statusStyle());
-            item.averagesDWidth = item.averagesA.size().width();
-        }
-        item.value = prepared(valueText, valueStyle());
         out->append(item);
         y += h + kRowGap;
         if (m_promotionAfter && i + 1 == *m_promotionAfter)
@@ -349,6 +324,41 @@ qreal GroupStandingsList::layoutItems(qreal width, QList<Item> *out) const
             addLine(false);
     }
     return std::max(0.0, y - kRowGap);
+}
+
+// The row's texts, elided to the width they get; prepared when the row is first painted.
+void GroupStandingsList::prepare(Item &item) const
+{
+    if (item.row < 0 || item.prepared)
+        return;
+    const Row &r = m_rows[item.row];
+    const qreal width = item.rect.width();
+    const QFontMetricsF nameFm(nameStyle().font);
+    const QFontMetricsF statusFm(statusStyle().font);
+    const qreal nameH = nameStyle().lineSpacing();
+    const qreal statusH = statusStyle().lineSpacing();
+    const QString valueText = num(double(r.value));
+    const qreal valueW = QFontMetricsF(valueStyle().font).horizontalAdvance(valueText);
+    const qreal middleLeft = kRowPadH + kRankWidth + kGap;
+    const qreal middleW = std::max(0.0, width - middleLeft - kGap - valueW - kRowPadH);
+    item.rank = prepared(ranked_group::rankText(r.rank), rankStyle());
+    const QString name = r.standing.name.isEmpty() ? r.standing.tag : r.standing.name;
+    item.name = prepared(nameFm.elidedText(name, Qt::ElideRight, middleW), nameStyle());
+    qreal statusX = middleLeft;
+    if (!r.sourceIcon.isEmpty()) {
+        item.sourceIcon = QRectF(statusX, kRowPadV + nameH + (statusH - kSourceIcon) / 2, kSourceIcon, kSourceIcon);
+        statusX += kSourceIcon + 4;
+    }
+    item.statusAt = QPointF(statusX, kRowPadV + nameH);
+    item.status = prepared(statusFm.elidedText(r.status, Qt::ElideRight, std::max(0.0, middleLeft + middleW - statusX)),
+                           statusStyle());
+    if (r.averages) {
+        item.averagesAt = QPointF(middleLeft, kRowPadV + nameH + statusH);
+        item.averagesA = prepared(QString::number(r.standing.avgAttack.value_or(0), 'f', 1), statusStyle());
+        item.averagesD = prepared(QString::number(r.standing.avgDefense.value_or(0), 'f', 1), statusStyle());
+    }
+    item.value = prepared(valueText, valueStyle());
+    item.prepared = true;
 }
 
 void GroupStandingsList::relayout()
@@ -418,6 +428,7 @@ void GroupStandingsList::paintRows(QPainter &p, const QRectF &clip) const
     auto first = std::lower_bound(m_items.begin(), m_items.end(), clip.top(),
                                   [](const Item &item, qreal top) { return item.rect.bottom() < top; });
     for (auto it = first; it != m_items.end() && it->rect.top() <= clip.bottom(); ++it) {
+        prepare(*it);
         const Item &item = *it;
         if (item.row < 0) {
             const QColor c = item.promotion ? Hub::good() : Hub::bad();

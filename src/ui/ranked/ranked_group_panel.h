@@ -122,9 +122,11 @@ private:
         QStaticText rank, name, status, averagesA, averagesD, value;
         QRectF sourceIcon;
         QPointF statusAt, averagesAt;
-        qreal averagesDWidth = 0;
+        bool prepared = false;
     };
+    // Rectangles only; the texts are prepared by prepare() when a row is first painted.
     qreal layoutItems(qreal width, QList<Item> *out) const;
+    void prepare(Item &item) const;
     void relayout();
     int itemAt(const QPointF &at) const;
     void setHovered(int row);
@@ -135,7 +137,7 @@ private:
     QList<Row> m_rows;
     std::optional<int> m_promotionAfter;
     std::optional<int> m_demotionAfter;
-    QList<Item> m_items;
+    mutable QList<Item> m_items;
     QList<int> m_itemOfRow;
     int m_hovered = -1;
     int m_pressed = -1;

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -89,8 +90,13 @@ protected:
         drawText(p, QRectF(x, 0, tw + 1, height()), st, label(), Qt::AlignLeft | Qt::AlignVCenter);
         if (m_forward)
             icons::paint(p, QRectF(x + tw + 6, 0, 18, height()), arrow, Hub::text(), 18);
-        if (hasFocus() && focusPolicy() != Qt::NoFocus)
+        if (hasFocus() && m_keyboardFocus)
             focus_ring::paint(p, QRectF(rect()), 10);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        m_keyboardFocus = focus_ring::byKeyboard(e);
+        QAbstractButton::focusInEvent(e);
     }
     void keyPressEvent(QKeyEvent *e) override
     {
@@ -104,6 +110,7 @@ protected:
 
 private:
     bool m_forward;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace

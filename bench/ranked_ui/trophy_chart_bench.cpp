@@ -1,6 +1,7 @@
 // The trophy line chart of the fullscreen page with 16 series of 29 points (eight players' curves
 // and projections over a 28-day tournament, two cut lines): one frame while a pin is dragged, that
-// is the pins moved to the next day and the whole chart painted again.
+// is the pins moved to the next day and the frame painted: the cached background and the pins layer
+// as the widget does, and, for comparison, the whole chart painted from scratch.
 
 #include "ui/design/fonts.h"
 #include "ui/ranked/trophy_line_chart.h"
@@ -38,6 +39,7 @@ void BM_TrophyChartFrameWhileAPinIsDragged(benchmark::State &state)
     const QRectF rect(0, 0, 600, 320);
     const TrophyChartLayout layout = layoutTrophyChart(rect, data, ZoomTransform{});
     const QList<ChartSeries> visible = visibleSeries(data.series);
+    TrophyChartFrame frame;
     int day = 0;
     for (auto _ : state) {
         // The pointer moves one day: find the touched points, then paint the frame.
@@ -45,13 +47,32 @@ void BM_TrophyChartFrameWhileAPinIsDragged(benchmark::State &state)
         const QList<Pin> pins = touchedAt(layout, visible, x);
         QPainter p(&image);
         p.fillRect(rect, Qt::white);
-        paintTrophyChart(p, rect, data, pins, ZoomTransform{});
+        frame.paint(p, rect, data, pins, ZoomTransform{}, 2);
         ++day;
         benchmark::DoNotOptimize(pins);
     }
     state.counters["budget_ms"] = 4;
 }
 BENCHMARK(BM_TrophyChartFrameWhileAPinIsDragged)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_TrophyChartPaintedWhole(benchmark::State &state)
+{
+    const TrophyChartData data = sixteenSeries();
+    QImage image(1200, 640, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const QRectF rect(0, 0, 600, 320);
+    const TrophyChartLayout layout = layoutTrophyChart(rect, data, ZoomTransform{});
+    const QList<ChartSeries> visible = visibleSeries(data.series);
+    int day = 0;
+    for (auto _ : state) {
+        const QList<Pin> pins = touchedAt(layout, visible, layout.map(day % 29, 0).x());
+        QPainter p(&image);
+        p.fillRect(rect, Qt::white);
+        paintTrophyChart(p, rect, data, pins, ZoomTransform{});
+        ++day;
+    }
+}
+BENCHMARK(BM_TrophyChartPaintedWhole)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

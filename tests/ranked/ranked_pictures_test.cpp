@@ -12,8 +12,12 @@
 #include "ui/design/motion.h"
 #include "ui/ranked/army_change_list.h"
 #include "ui/ranked/battle_charts.h"
+#include "ui/ranked/battles_card.h"
+#include "ui/ranked/history_card.h"
 #include "ui/ranked/rank_widgets.h"
 #include "ui/ranked/ranked_chart_logic.h"
+#include "ui/ranked/ranked_group_logic.h"
+#include "ui/ranked/ranked_group_panel.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/trophy_line_chart.h"
 
@@ -201,6 +205,68 @@ TEST_P(RankedPictures, TheFullscreenChartZoomedAndPinned)
     EXPECT_TRUE(chart->resetButton()->isVisible());
     EXPECT_FALSE(chart->pins().isEmpty());
     shoot(page, QStringLiteral("ranked-fullscreen") + suffix());
+}
+
+namespace {
+
+std::optional<RankedOverview> overviewOf(const char *name)
+{
+    QFile f(testsupport::fixturePath(QStringLiteral("ranked/%1").arg(QString::fromLatin1(name))));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto doc = json::Document::parse(f.readAll().toStdString());
+    return doc ? RankedOverview::fromJson(doc->root()) : std::nullopt;
+}
+
+} // namespace
+
+// The group panel (end of season), the battles cards and the history card (first entry open) of the
+// weekly, preparing and Legend I fixtures at 360, 960 and 1240 px.
+TEST_P(RankedPictures, TheRankedCardsOfTheThreeFixturesAtThreeWidths)
+{
+    for (const char *name : {"golden_legend2.json", "golden_legend3_preparing.json", "golden_legend1.json"}) {
+        const std::optional<RankedOverview> o = overviewOf(name);
+        ASSERT_TRUE(o) << name;
+        for (const int width : {360, 960, 1240}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
+            Page page;
+            auto *column = new QVBoxLayout(&page);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->setSpacing(12);
+            ranked_group::Inputs in = ranked_group::inputsOf(*o);
+            RankedGroupPanel *panel = nullptr;
+            if (!in.standings.isEmpty()) {
+                panel = new RankedGroupPanel(in, [](const QString &) {});
+                panel->setAtEnd(true);
+                column->addWidget(panel);
+            }
+            const QList<RankedBattle> battles = o->battlesOf(o->current);
+            column->addWidget(new BattlesCard(battles, false));
+            column->addWidget(new BattlesCard(battles, true));
+            auto *history = new HistoryCard(o->history, o->battles, false);
+            if (!o->history.isEmpty())
+                history->toggle(o->history.first().leagueSeasonId);
+            column->addWidget(history);
+            column->addStretch(1);
+            // As a scroll area would give it: the height for the width, never below the minimum.
+            page.resize(width, std::max(column->heightForWidth(width), column->totalMinimumSize().height()));
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            // Labels that wrap ask their layouts again: let every pending layout run.
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            page.resize(width, std::max(column->heightForWidth(width), column->totalMinimumSize().height()));
+            QApplication::processEvents();
+            if (panel) {
+                // Every row keeps its value inside the list.
+                const GroupStandingsList *list = panel->list();
+                EXPECT_EQ(list->rows().size(), in.standings.size());
+                EXPECT_LE(list->rowRect(0).right(), list->width());
+            }
+            const QString base = QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0);
+            shoot(page, QStringLiteral("ranked-cards-%1-%2").arg(base).arg(width) + suffix());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, RankedPictures,

@@ -235,6 +235,52 @@ TEST_F(RankedWidgets, DonutHoverSelectsASectionAndRepaintsOnlyOnChange)
     EXPECT_EQ(donut.sectionAt(QPointF(donut.width() / 2.0, StarsDonut::kChartHeight / 2)), -1);
 }
 
+TEST_F(RankedWidgets, NewChartDataMovesInOverItsDurationAndAtOnceUnderReducedMotion)
+{
+    auto battles = [](int n, qint64 destruction) {
+        QList<RankedBattle> out;
+        for (int i = 0; i < n; ++i) {
+            RankedBattle b;
+            b.attack = true;
+            b.destruction = destruction;
+            b.stars = 2;
+            b.timestamp = RankedInstant(1765000000000000LL + i * 60000000LL); // one league day, a minute apart
+            out << b;
+        }
+        return out;
+    };
+    DestructionHistogram histogram(battles(2, 95), false);
+    DailyBattleChart daily(battles(2, 95), false);
+    StarsDonut donut({0, 0, 2, 2}, false);
+
+    // Reduced motion (the fixture's default): the new data stands at once.
+    histogram.setBattles(battles(6, 95));
+    daily.setBattles(battles(6, 95));
+    donut.setCounts({0, 0, 6, 2});
+    EXPECT_EQ(histogram.changeValue(), 1);
+    EXPECT_EQ(histogram.shownCount(3), 6);
+    EXPECT_EQ(daily.changeValue(), 1);
+    EXPECT_EQ(donut.changeValue(), 1);
+
+    motion::setReducedOverride(false);
+    AnimationDriver::setManualTimeForTesting(true);
+    histogram.setBattles(battles(2, 95));
+    daily.setBattles(battles(2, 95));
+    donut.setCounts({0, 0, 2, 2});
+    AnimationDriver::advanceForTesting(75);
+    EXPECT_NEAR(histogram.changeValue(), 0.5, 0.1) << "linear over 150 ms";
+    EXPECT_GT(histogram.shownCount(3), 2);
+    EXPECT_LT(histogram.shownCount(3), 6);
+    EXPECT_GT(daily.shownCount(0), 2);
+    EXPECT_LT(donut.changeValue(), 1);
+    AnimationDriver::advanceForTesting(100);
+    EXPECT_EQ(histogram.changeValue(), 1);
+    EXPECT_EQ(histogram.shownCount(3), 2);
+    EXPECT_EQ(daily.shownCount(0), 2);
+    EXPECT_EQ(donut.changeValue(), 1);
+    AnimationDriver::setManualTimeForTesting(false);
+}
+
 TEST_F(RankedWidgets, HistogramReadoutsPersistAndRepaintOnlyWhenTheyChange)
 {
     QList<RankedBattle> battles;

@@ -96,7 +96,8 @@ int show(QApplication &app, const QString &name, const QString &size)
             std::fflush(stdout);
         });
         page->show();
-        if (entry.afterShow)
+        // VELLORAN_GALLERY_NO_SCRIPT leaves the entry as built, for input driven from outside.
+        if (entry.afterShow && !qEnvironmentVariableIsSet("VELLORAN_GALLERY_NO_SCRIPT"))
             entry.afterShow(page);
         return app.exec();
     }
@@ -123,13 +124,21 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     fonts::registerAll();
     AnimationDriver::setManualTimeForTesting(true);
+    // VELLORAN_GALLERY_WIDTHS=360,960,1240 renders other widths.
+    QList<int> widths{360, 1000};
+    if (const QString list = qEnvironmentVariable("VELLORAN_GALLERY_WIDTHS"); !list.isEmpty()) {
+        widths.clear();
+        for (const QString &w : list.split(QLatin1Char(',')))
+            if (w.toInt() > 0)
+                widths.append(w.toInt());
+    }
     int written = 0;
     for (const gallery::Entry &entry : gallery::entries()) {
         if (!filter.isEmpty() && !entry.name.contains(filter))
             continue;
         for (const bool light : {true, false}) {
             for (const char *lang : {"pt", "en", "es"}) {
-                for (const int width : {360, 1000}) {
+                for (const int width : widths) {
                     PaletteFlag::setLight(light);
                     AppTheme::current().apply(app);
                     L10n::setLang(QString::fromLatin1(lang));

@@ -11,7 +11,11 @@
 #include "ui/design/hub.h"
 #include "ui/ranked/army_change_list.h"
 #include "ui/ranked/battle_charts.h"
+#include "ui/ranked/battles_card.h"
+#include "ui/ranked/history_card.h"
 #include "ui/ranked/rank_widgets.h"
+#include "ui/ranked/ranked_group_logic.h"
+#include "ui/ranked/ranked_group_panel.h"
 #include "ui/ranked/ranked_chart_logic.h"
 #include "ui/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
@@ -246,6 +250,80 @@ const bool sharedPieces = add(QStringLiteral("ranked_shared_pieces"), [](const C
     layout->addStretch(1);
     return 0;
 });
+
+} // namespace
+} // namespace gallery
+
+namespace gallery {
+namespace {
+
+using namespace ranked_league_screen;
+
+// The group standings panel of the weekly, the preparing and the Legend I fixtures (the last has no
+// standings, so it shows the weekly group as a Legend I player would), in the Now view and at the
+// end of season with the own row in view.
+void addGroupEntry(const char *entryName, const char *fixtureName, bool atEnd)
+{
+    add(QString::fromLatin1(entryName), [fixtureName, atEnd](const Context &c, QWidget *page) {
+        QVBoxLayout *layout = column(page);
+        ranked_group::Inputs in = ranked_group::inputsOf(fixture(fixtureName));
+        if (in.standings.isEmpty()) {
+            // The tier's own slots over the weekly group's members.
+            const ranked_group::Inputs weekly = ranked_group::inputsOf(fixture("golden_legend2.json"));
+            in.standings = weekly.standings;
+            in.playerTag = weekly.playerTag;
+            in.battleCap = weekly.battleCap;
+        }
+        auto *panel = new RankedGroupPanel(in, [](const QString &) {});
+        if (atEnd)
+            panel->setAtEnd(true);
+        layout->addWidget(panel);
+        layout->addStretch(1);
+        return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
+    });
+}
+
+const bool groupEntries = [] {
+    addGroupEntry("ranked_group_weekly_now", "golden_legend2.json", false);
+    addGroupEntry("ranked_group_weekly_end", "golden_legend2.json", true);
+    addGroupEntry("ranked_group_preparing", "golden_legend3_preparing.json", false);
+    addGroupEntry("ranked_group_legend1", "golden_legend1.json", true);
+    return true;
+}();
+
+} // namespace
+} // namespace gallery
+
+namespace gallery {
+namespace {
+
+using namespace ranked_league_screen;
+
+// The battles cards (attacks and defences) and the history card of the three fixtures; the first
+// history entry is opened.
+void addBattlesAndHistory(const char *entryName, const char *fixtureName)
+{
+    add(QString::fromLatin1(entryName), [fixtureName](const Context &c, QWidget *page) {
+        QVBoxLayout *layout = column(page);
+        const RankedOverview &o = fixture(fixtureName);
+        const QList<RankedBattle> battles = o.battlesOf(o.current);
+        layout->addWidget(new BattlesCard(battles, false));
+        layout->addWidget(new BattlesCard(battles, true));
+        auto *history = new HistoryCard(o.history, o.battles, false);
+        if (!o.history.isEmpty())
+            history->toggle(o.history.first().leagueSeasonId);
+        layout->addWidget(history);
+        layout->addStretch(1);
+        return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
+    });
+}
+
+const bool cardEntries = [] {
+    addBattlesAndHistory("ranked_cards_weekly", "golden_legend2.json");
+    addBattlesAndHistory("ranked_cards_preparing", "golden_legend3_preparing.json");
+    addBattlesAndHistory("ranked_cards_legend1", "golden_legend1.json");
+    return true;
+}();
 
 } // namespace
 } // namespace gallery

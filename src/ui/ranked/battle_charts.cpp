@@ -93,8 +93,10 @@ qreal paintLegend(QPainter *p, const QRectF &rect, const QList<LegendEntry> &ent
     return entries.isEmpty() ? 0 : y + lineHeight;
 }
 
-BattleChartBase::BattleChartBase(QWidget *parent) : QWidget(parent)
+BattleChartBase::BattleChartBase(QWidget *parent) : QWidget(parent), m_change(new AnimationController(kChangeMs, this))
 {
+    m_change->setValue(1);
+    connect(m_change, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -106,6 +108,19 @@ void BattleChartBase::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintContent(p);
+}
+
+qreal BattleChartBase::changeValue() const
+{
+    return m_change->value();
+}
+
+void BattleChartBase::startChange()
+{
+    m_change->stop();
+    m_change->setValue(0);
+    m_change->animateTo(1, kChangeMs, anim::Curve::linear);
+    update();
 }
 
 void BattleChartBase::resizeEvent(QResizeEvent *)
@@ -191,16 +206,34 @@ qreal StarsDonut::contentHeight(qreal width) const
     return kChartHeight + kLegendTop + paintLegend(nullptr, QRectF(0, 0, width, 0), legend());
 }
 
+void StarsDonut::setCounts(StarCounts counts)
+{
+    if (counts == m_counts)
+        return;
+    m_from = m_counts;
+    m_counts = counts;
+    setFixedHeight(heightForWidth(width()));
+    startChange();
+}
+
 QList<StarsDonut::Section> StarsDonut::sections() const
 {
     QList<Section> out;
-    const qint64 sum = total(m_counts);
+    // While new counts move in, the sections are drawn from counts between the old and the new.
+    const qreal t = changeValue();
+    std::array<double, 4> shown{};
+    double sum = 0;
+    for (int s = 0; s < 4; ++s) {
+        shown[size_t(s)] = t >= 1 ? double(m_counts[size_t(s)])
+                                  : anim::lerp(double(m_from[size_t(s)]), double(m_counts[size_t(s)]), t);
+        sum += shown[size_t(s)];
+    }
     qreal at = 0;
     for (int s = 0; s < 4; ++s) {
-        const qint64 c = m_counts[size_t(s)];
+        const double c = shown[size_t(s)];
         if (c <= 0 || sum <= 0)
             continue;
-        const qreal span = 360.0 * double(c) / double(sum);
+        const qreal span = 360.0 * c / sum;
         out.append({s, at, span});
         at += span;
     }
@@ -422,6 +455,23 @@ DestructionHistogram::DestructionHistogram(const QList<RankedBattle> &battles, b
     setFixedHeight(heightForWidth(320));
 }
 
+void DestructionHistogram::setBattles(const QList<RankedBattle> &battles)
+{
+    std::array<qint64, 5> bands{};
+    for (const RankedBattle &b : battles)
+        ++bands[size_t(destructionBand(b.destruction))];
+    m_from = m_bands;
+    m_bands = bands;
+    m_total = battles.size();
+    startChange();
+}
+
+qreal DestructionHistogram::shownCount(int bar) const
+{
+    const qreal t = changeValue();
+    return t >= 1 ? double(m_bands[size_t(bar)]) : anim::lerp(double(m_from[size_t(bar)]), double(m_bands[size_t(bar)]), t);
+}
+
 qint64 DestructionHistogram::maxCount() const
 {
     return *std::max_element(m_bands.begin(), m_bands.end());
@@ -446,7 +496,7 @@ QString DestructionHistogram::title() const
 
 void DestructionHistogram::paintBar(QPainter &p, int bar, const QRectF &column, qreal unit) const
 {
-    const qreal h = double(m_bands[size_t(bar)]) * unit;
+    const qreal h = shownCount(bar) * unit;
     if (h <= 0)
         return;
     const QRectF r(column.left(), column.bottom() - h, column.width(), h);
@@ -469,6 +519,32 @@ DailyBattleChart::DailyBattleChart(const QList<RankedBattle> &battles, bool defe
         m_days.append(list);
     }
     setFixedHeight(heightForWidth(320));
+}
+
+void DailyBattleChart::setBattles(const QList<RankedBattle> &battles)
+{
+    QList<QDate> dates;
+    QList<QList<RankedBattle>> days;
+    for (const auto &[date, list] : leagueDayBuckets(battles)) {
+        dates.append(date);
+        days.append(list);
+    }
+    m_from.clear();
+    for (const QDate &d : dates) {
+        const qsizetype old = m_dates.indexOf(d);
+        m_from.append(old >= 0 ? m_days[old].size() : 0);
+    }
+    m_dates = dates;
+    m_days = days;
+    setFixedHeight(heightForWidth(width()));
+    startChange();
+}
+
+qreal DailyBattleChart::shownCount(int bar) const
+{
+    const qreal t = changeValue();
+    const qreal to = double(m_days[bar].size());
+    return t >= 1 || bar >= m_from.size() ? to : anim::lerp(double(m_from[bar]), to, t);
 }
 
 qint64 DailyBattleChart::maxCount() const
@@ -501,7 +577,10 @@ void DailyBattleChart::paintBar(QPainter &p, int bar, const QRectF &column, qrea
 {
     const StarCounts stars = starsOf(m_days[bar]);
     const auto shades = starShades(!m_defense);
-    const qreal h = double(m_days[bar].size()) * unit;
+    const qreal h = shownCount(bar) * unit;
+    // The segments shrink with the bar while it moves to its new height.
+    if (!m_days[bar].isEmpty())
+        unit = h / double(m_days[bar].size());
     QPainterPath shape;
     const QRectF full(column.left(), column.bottom() - h, column.width(), h);
     const qreal radius = std::min(4.0, h);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <optional>
 
+class AnimationController;
 class QPainter;
 
 namespace ranked_league_screen {
@@ -37,12 +38,18 @@ struct LegendEntry {
 // The height the legend takes at width w; paints it when p is given.
 qreal paintLegend(QPainter *p, const QRectF &rect, const QList<LegendEntry> &entries);
 
-// A widget that paints itself at a height that depends on its width, and counts its paints.
+// A widget that paints itself at a height that depends on its width, and counts its paints. New
+// data moves from the old values to the new ones over kChangeMs, linearly (at once under reduced
+// motion).
 class BattleChartBase : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kChangeMs = 150;
+
     explicit BattleChartBase(QWidget *parent = nullptr);
+    // 1 at rest; from 0 to 1 while new data moves in.
+    qreal changeValue() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(std::ceil(contentHeight(width))); }
     QSize sizeHint() const override { return {320, heightForWidth(320)}; }
@@ -54,9 +61,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void startChange();
 
 private:
     int m_paints = 0;
+    AnimationController *m_change;
 };
 
 class StarsBar : public BattleChartBase {
@@ -83,6 +92,9 @@ public:
     static constexpr qreal kHole = 62;
 
     StarsDonut(StarCounts counts, bool defense, QWidget *parent = nullptr);
+    // New counts; the sections move to them and the selection stays.
+    void setCounts(StarCounts counts);
+    const StarCounts &counts() const { return m_counts; }
 
     // The selected star value, −1 for none.
     int selected() const { return m_selected; }
@@ -110,6 +122,7 @@ private:
     QList<LegendEntry> legend() const;
 
     StarCounts m_counts;
+    StarCounts m_from{};
     bool m_defense;
     int m_selected = -1;
 };
@@ -156,6 +169,9 @@ class DestructionHistogram : public ReadoutBarChart {
 
 public:
     DestructionHistogram(const QList<RankedBattle> &battles, bool defense, QWidget *parent = nullptr);
+    // New battles; the bars move to them and the readout keeps its text until the next touch.
+    void setBattles(const QList<RankedBattle> &battles);
+    qreal shownCount(int bar) const;
 
 protected:
     int barCount() const override { return 5; }
@@ -169,6 +185,7 @@ protected:
 
 private:
     std::array<qint64, 5> m_bands{};
+    std::array<qint64, 5> m_from{};
     qint64 m_total = 0;
 };
 
@@ -177,6 +194,9 @@ class DailyBattleChart : public ReadoutBarChart {
 
 public:
     DailyBattleChart(const QList<RankedBattle> &battles, bool defense, QWidget *parent = nullptr);
+    // New battles; each day's bar grows from its old height (0 for a new day), the readout stays.
+    void setBattles(const QList<RankedBattle> &battles);
+    qreal shownCount(int bar) const;
 
 protected:
     int barCount() const override { return int(m_days.size()); }
@@ -192,6 +212,7 @@ protected:
 private:
     QList<QDate> m_dates;
     QList<QList<RankedBattle>> m_days;
+    QList<qint64> m_from;
 };
 
 // "Nothing to show." as the empty note of the battle charts.

@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -59,7 +61,7 @@ public:
     }
     QString label() const
     {
-        return m_forward ? L10n::tr("Próxima", "Next", "Siguiente") : L10n::tr("Anterior", "Previous", "Anterior");
+        return m_forward ? L10n::tr("Próximas", "Next", "Siguiente") : L10n::tr("Anteriores", "Previous", "Anteriores");
     }
     QSize sizeHint() const override
     {
@@ -88,12 +90,27 @@ protected:
         drawText(p, QRectF(x, 0, tw + 1, height()), st, label(), Qt::AlignLeft | Qt::AlignVCenter);
         if (m_forward)
             icons::paint(p, QRectF(x + tw + 6, 0, 18, height()), arrow, Hub::text(), 18);
-        if (hasFocus() && focusPolicy() != Qt::NoFocus)
+        if (hasFocus() && m_keyboardFocus)
             focus_ring::paint(p, QRectF(rect()), 10);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        m_keyboardFocus = focus_ring::byKeyboard(e);
+        QAbstractButton::focusInEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        // Space is the button's own key; Return turns the page too.
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
     }
 
 private:
     bool m_forward;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace

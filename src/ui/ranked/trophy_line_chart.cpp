@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/design/icons.h"
 #include "ui/ranked/ranked_formats.h"
@@ -205,8 +206,7 @@ QList<std::pair<double, QString>> valueLabels(const ValueRange &range)
     return out;
 }
 
-void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
-                      const ZoomTransform &zoom)
+void paintTrophyChartBase(QPainter &p, const QRectF &rect, const TrophyChartData &data, const ZoomTransform &zoom)
 {
     const QList<ChartSeries> visible = visibleSeries(data.series);
     if (visible.isEmpty()) {
@@ -293,6 +293,24 @@ void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &da
              Qt::AlignLeft | Qt::AlignBottom);
     }
 
+    p.restore();
+    p.restore();
+}
+
+void paintTrophyChartPins(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
+                          const ZoomTransform &zoom)
+{
+    if (pins.isEmpty())
+        return;
+    const QList<ChartSeries> visible = visibleSeries(data.series);
+    if (visible.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const TrophyChartLayout l = layoutTrophyChart(rect, data, zoom);
+    p.save();
+    p.setClipRect(l.plot);
+
     // Pins: a guide line and a ringed dot on each valid pin.
     QList<QPointF> pinned;
     for (const Pin &pin : pins) {
@@ -345,11 +363,45 @@ void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &da
     p.restore();
 }
 
+void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
+                      const ZoomTransform &zoom)
+{
+    paintTrophyChartBase(p, rect, data, zoom);
+    paintTrophyChartPins(p, rect, data, pins, zoom);
+}
+
+void TrophyChartFrame::paint(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
+                             const ZoomTransform &zoom, qreal dpr)
+{
+    const QSize pixels = (rect.size() * dpr).toSize();
+    if (!m_valid || m_size != rect.size() || m_dpr != dpr || !(m_zoom == zoom)) {
+        m_base = QPixmap(pixels);
+        m_base.setDevicePixelRatio(dpr);
+        m_base.fill(Qt::transparent);
+        QPainter bp(&m_base);
+        paintTrophyChartBase(bp, QRectF(QPointF(0, 0), rect.size()), data, zoom);
+        m_size = rect.size();
+        m_dpr = dpr;
+        m_zoom = zoom;
+        m_valid = true;
+    }
+    p.drawPixmap(rect.topLeft(), m_base);
+    paintTrophyChartPins(p, rect, data, pins, zoom);
+}
+
 TrophyLineChart::TrophyLineChart(TrophyChartData data, QWidget *parent)
     : QWidget(parent), m_data(std::move(data)), m_change(new AnimationController(kDataMs, this))
 {
     m_change->setValue(1);
     connect(m_change, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] {
+        m_frame.invalidate();
+        update();
+    });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
+        m_frame.invalidate();
+        update();
+    });
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(kLongPressMs);
@@ -385,6 +437,7 @@ void TrophyLineChart::setData(TrophyChartData data)
     }
     m_from = shownData();
     m_data = std::move(data);
+    m_frame.invalidate();
     if (!m_data.interactive)
         setFixedHeight(int(std::ceil(m_data.height)));
     m_change->setValue(0);
@@ -468,7 +521,14 @@ void TrophyLineChart::paintEvent(QPaintEvent *)
 {
     ++m_paints;
     QPainter p(this);
-    paintTrophyChart(p, QRectF(rect()), shownData(), m_pins, m_zoom);
+    // While the lines move every frame is new; at rest the background is reused and only the pins
+    // and the tooltip are painted again.
+    if (m_change->value() < 1) {
+        m_frame.invalidate();
+        paintTrophyChart(p, QRectF(rect()), shownData(), m_pins, m_zoom);
+        return;
+    }
+    m_frame.paint(p, QRectF(rect()), m_data, m_pins, m_zoom, devicePixelRatioF());
 }
 
 void TrophyLineChart::resizeEvent(QResizeEvent *)
@@ -551,8 +611,10 @@ void TrophyLineChart::wheelEvent(QWheelEvent *event)
 
 void TrophyLineChart::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) {
+        m_frame.invalidate();
         update();
+    }
     QWidget::changeEvent(event);
 }
 

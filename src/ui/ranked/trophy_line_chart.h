@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -78,11 +79,34 @@ TrophyChartLayout layoutTrophyChart(const QRectF &rect, const TrophyChartData &d
 QList<Pin> touchedAt(const TrophyChartLayout &layout, const QList<ChartSeries> &visible, qreal px);
 // The tooltip's lines, one per valid pin.
 QStringList tooltipLines(const QList<ChartSeries> &visible, const QList<Pin> &pins);
-// Paints the whole chart (no widget needed, so a report can draw it too).
+// Paints the whole chart (no widget needed, so a report can draw it too): the background layer
+// (grid, labels, series, cut lines), then the pins layer (guides, pinned dots, tooltip).
+void paintTrophyChartBase(QPainter &p, const QRectF &rect, const TrophyChartData &data, const ZoomTransform &zoom);
+void paintTrophyChartPins(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
+                          const ZoomTransform &zoom);
 void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
                       const ZoomTransform &zoom);
 // The left axis labels at every step below the top: compact, or in full when compact texts clash.
 QList<std::pair<double, QString>> valueLabels(const ValueRange &range);
+
+// The chart painted in two layers: the background is kept in a pixmap at the device pixel ratio
+// and painted again only after invalidate() or a change of size, ratio or zoom; the pins layer is
+// painted over it every time.
+class TrophyChartFrame {
+public:
+    void paint(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
+               const ZoomTransform &zoom, qreal dpr);
+    // The data, the palette or the language changed.
+    void invalidate() { m_valid = false; }
+    bool isCached() const { return m_valid; }
+
+private:
+    QPixmap m_base;
+    QSizeF m_size;
+    qreal m_dpr = 0;
+    ZoomTransform m_zoom;
+    bool m_valid = false;
+};
 
 class TrophyLineChart : public QWidget {
     Q_OBJECT
@@ -146,6 +170,7 @@ private:
     bool m_moved = false;
     bool m_longPressing = false;
     int m_paints = 0;
+    TrophyChartFrame m_frame;
 };
 
 } // namespace ranked_league_screen

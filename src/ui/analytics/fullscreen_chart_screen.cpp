@@ -279,19 +279,6 @@ QSize ChartTabButton::sizeHint() const
     return {160, 40};
 }
 
-void ChartTabButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = focus_ring::byKeyboard(event);
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void ChartTabButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-    update();
-}
 
 void ChartTabButton::paintEvent(QPaintEvent *)
 {
@@ -316,7 +303,7 @@ void ChartTabButton::paintEvent(QPaintEvent *)
     p.setPen(ink);
     p.drawText(QRectF(x + 22, box.top(), box.right() - x - 22, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(style.font).elidedText(label, Qt::ElideRight, box.right() - x - 22));
-    if (m_keyboardFocus && hasFocus())
+    if (m_focus->ringShown())
         focus_ring::paint(p, QRectF(rect()), 12);
 }
 

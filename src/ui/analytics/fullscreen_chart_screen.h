@@ -12,6 +12,7 @@
 
 #include "data/hub/hub_snapshot.h"
 #include "ui/charts/metric_chart.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 #include <QStringList>
@@ -116,14 +117,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_icon;
     std::function<QString()> m_label;
     bool m_selected = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 class FullscreenChartScreen : public QWidget {

@@ -9,6 +9,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
@@ -270,7 +271,7 @@ protected:
         drawText(p, QRectF(0, y, w, dim.lineSpacing()), dim,
                  QFontMetricsF(dim.font).elidedText(history_card::resultsLine(m_entry), Qt::ElideRight, w),
                  Qt::AlignLeft | Qt::AlignVCenter);
-        if (hasFocus() && m_keyboardFocus)
+        if (m_focus->ringShown())
             focus_ring::paint(p, QRectF(rect()), 8);
     }
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -287,17 +288,6 @@ protected:
         }
         QWidget::keyPressEvent(e);
     }
-    void focusInEvent(QFocusEvent *e) override
-    {
-        m_keyboardFocus = focus_ring::byKeyboard(e);
-        update();
-        QWidget::focusInEvent(e);
-    }
-    void focusOutEvent(QFocusEvent *e) override
-    {
-        update();
-        QWidget::focusOutEvent(e);
-    }
     void changeEvent(QEvent *e) override
     {
         if (e->type() == QEvent::LanguageChange)
@@ -310,7 +300,7 @@ private:
     qint64 m_best;
     std::function<void()> m_onTap;
     AnimationController *m_turn;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 // An entry: the header and, while open, the detail whose height grows in over 200 ms.

@@ -295,7 +295,7 @@ void ArmyRankCard::paintEvent(QPaintEvent *)
     const qreal ty = top + (row - th - sh) / 2;
     drawText(p, QRectF(x, ty, textWidth, th), titleStyle, m_fields.title, Qt::AlignLeft | Qt::AlignTop, 2);
     drawText(p, QRectF(x, ty + th, textWidth, sh), summaryStyle, m_fields.summary, Qt::AlignLeft | Qt::AlignTop, lines);
-    if (m_keyboardFocus)
+    if (m_focus->ringShown())
         focus_ring::paint(p, QRectF(tapArea()), 12);
 }
 
@@ -314,18 +314,5 @@ void ArmyRankCard::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void ArmyRankCard::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ArmyRankCard::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(event);
-}
 
 } // namespace rank_widgets

@@ -12,6 +12,7 @@
 //   ShareBar      5-px track, the fraction filled from the left (600 ms ease-out-cubic)
 
 #include "ui/design/text_style.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QColor>
 #include <QPointer>
@@ -116,8 +117,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Height of the row (medal, texts, value) at a width.
@@ -132,7 +131,7 @@ private:
     AnimationController *m_height;
     AnimationController *m_turn;
     bool m_open = false;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 } // namespace rank_widgets

@@ -14,6 +14,7 @@
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -100,7 +101,7 @@ protected:
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         icons::paint(p, QRectF(rect()), QStringLiteral("info_outline"), Hub::accent(), 20);
-        if (hasFocus() && m_keyboardFocus)
+        if (m_focus->ringShown())
             focus_ring::paint(p, QRectF(rect()), 8);
     }
     void keyPressEvent(QKeyEvent *e) override
@@ -110,11 +111,6 @@ protected:
             return;
         }
         QAbstractButton::keyPressEvent(e);
-    }
-    void focusInEvent(QFocusEvent *e) override
-    {
-        m_keyboardFocus = focus_ring::byKeyboard(e);
-        QAbstractButton::focusInEvent(e);
     }
     void changeEvent(QEvent *e) override
     {
@@ -129,7 +125,7 @@ private:
         setToolTip(ranked_group::howTooltip());
         setAccessibleName(ranked_group::howTooltip());
     }
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 // The explanation dialog: title, a scrolling column of the steps, one "OK".
@@ -276,6 +272,7 @@ GroupStandingsList::GroupStandingsList(OpenFn open, QWidget *parent) : QWidget(p
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_focus = new KeyboardFocus(this, [this] { updateRow(m_focused); });
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
     connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, &GroupStandingsList::relayout);
 }
@@ -484,7 +481,7 @@ void GroupStandingsList::paintRows(QPainter &p, const QRectF &clip) const
         p.drawStaticText(o + QPointF(item.rect.width() - kRowPadH - item.value.size().width(),
                                      rowMid - item.value.size().height() / 2),
                          item.value);
-        if (item.row == m_focused && hasFocus() && m_keyboardFocus)
+        if (item.row == m_focused && m_focus->ringShown())
             focus_ring::paint(p, item.rect, kRowRadius);
         p.restore();
     }
@@ -588,7 +585,6 @@ void GroupStandingsList::keyPressEvent(QKeyEvent *event)
 
 void GroupStandingsList::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = focus_ring::byKeyboard(event);
     if (m_focused < 0 && !m_rows.isEmpty())
         m_focused = 0;
     updateRow(m_focused);

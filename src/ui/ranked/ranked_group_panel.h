@@ -24,6 +24,7 @@
 
 class AnimationController;
 class HubSegmented;
+class KeyboardFocus;
 class QAbstractButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -142,7 +143,7 @@ private:
     int m_hovered = -1;
     int m_pressed = -1;
     int m_focused = -1;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus;
     int m_paints = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/design/icons.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"
 
 #include <QAbstractButton>
@@ -90,27 +91,13 @@ protected:
         drawText(p, QRectF(x, 0, tw + 1, height()), st, label(), Qt::AlignLeft | Qt::AlignVCenter);
         if (m_forward)
             icons::paint(p, QRectF(x + tw + 6, 0, 18, height()), arrow, Hub::text(), 18);
-        if (hasFocus() && m_keyboardFocus)
+        if (m_focus->ringShown())
             focus_ring::paint(p, QRectF(rect()), 10);
-    }
-    void focusInEvent(QFocusEvent *e) override
-    {
-        m_keyboardFocus = focus_ring::byKeyboard(e);
-        QAbstractButton::focusInEvent(e);
-    }
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        // Space is the button's own key; Return turns the page too.
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(e);
     }
 
 private:
     bool m_forward;
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "core/l10n.h"
 #include "ui/design/animation.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/design/icons.h"
 #include "ui/ranked/ranked_formats.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,11 +83,8 @@ protected:
         p.setBrush(faded(Hub::surfaceHi(), 0.92));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
         icons::paint(p, QRectF(rect()), m_icon, Hub::accent(), 20);
-        if (hasFocus() && m_keyboardFocus) {
-            p.setPen(QPen(Hub::accent(), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
-        }
+        if (m_focus->ringShown())
+            focus_ring::paint(p, QRectF(rect()), 10);
     }
     void changeEvent(QEvent *e) override
     {
@@ -93,14 +92,9 @@ protected:
             retranslate();
         QAbstractButton::changeEvent(e);
     }
-    void focusInEvent(QFocusEvent *e) override
-    {
-        m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(e);
-    }
 
 private:
-    bool m_keyboardFocus = false;
+    KeyboardFocus *m_focus = new KeyboardFocus(this);
     QString m_icon;
     std::function<QString()> m_tip;
 };

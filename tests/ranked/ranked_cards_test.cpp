@@ -11,6 +11,7 @@
 #include "ui/design/motion.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/hub/hub_segmented.h"
+#include "ui/widgets/pressable.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/ranked/army_usage_list.h"
 #include "ui/ranked/battle_cards.h"
@@ -131,11 +132,13 @@ TEST_F(RankedCards, TheAttackCardSwitchesAllFiveViewsAndRemembersTheChoice)
     AttackCard card(std::nullopt, battles, {army("a", 2)}, std::nullopt, false);
     card.resize(600, 800);
     card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    settle();
     ASSERT_EQ(card.chips().size(), 5);
     const char *types[] = {"QWidget", "ranked_league_screen::StarsDonut", "ranked_league_screen::DestructionHistogram",
                            "ranked_league_screen::DailyBattleChart", "ranked_league_screen::ArmyUsageList"};
     for (int k = 0; k < 5; ++k) {
-        QTest::mouseClick(card.chips()[k], Qt::LeftButton, {}, card.chips()[k]->boxRect().center());
+        QTest::mouseClick(card.chips()[k]->pressable(), Qt::LeftButton, {}, QPoint(5, 5));
         settle();
         EXPECT_EQ(card.view(), BattleView(k));
         EXPECT_STREQ(card.viewWidget()->metaObject()->className(), types[k]);
@@ -244,9 +247,11 @@ TEST_F(RankedCards, TheMetricSelectorReordersTheArmies)
     ArmyUsageList list(armies, false, true);
     list.resize(500, 600);
     list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    settle();
     ASSERT_NE(list.selector(), nullptr);
     EXPECT_EQ(list.cards()[0]->fields().key, QStringLiteral("card-many"));
-    QTest::mouseClick(list.selector(), Qt::LeftButton, {}, list.selector()->cellRect(1).center().toPoint());
+    QTest::mouseClick(list.selector()->segment(1), Qt::LeftButton, {}, QPoint(5, 5));
     settle();
     EXPECT_EQ(list.metricIndex(), 1);
     EXPECT_EQ(list.cards()[0]->fields().key, QStringLiteral("card-deadly"));

@@ -98,6 +98,28 @@ QCoro::Task<RankedOverview> RankedRoad::overview(QString tag, bool force)
             it != m_held.cend() && road_support::youngerThan(it->at, kMemoryLifetimeMs))
             co_return it->overview;
     }
+    if (const auto it = m_fetching.constFind(key); it != m_fetching.cend() && !it->isDone()) {
+        const SharedTask<RankedOverview> running = *it;
+        co_return co_await running;
+    }
+    const SharedTask<RankedOverview> running(fetch(key));
+    if (!running.isDone())
+        m_fetching.insert(key, running);
+    QPointer<RankedRoad> self(this);
+    try {
+        RankedOverview out = co_await running;
+        if (self && m_fetching.value(key).isSameAs(running))
+            m_fetching.remove(key);
+        co_return out;
+    } catch (...) {
+        if (self && m_fetching.value(key).isSameAs(running))
+            m_fetching.remove(key);
+        throw;
+    }
+}
+
+QCoro::Task<RankedOverview> RankedRoad::fetch(QString key)
+{
     QPointer<RankedRoad> self(this);
     co_await m_ensureArmyCatalog();
     if (!self)
@@ -130,7 +152,7 @@ QCoro::Task<std::optional<RankedOverview>> RankedRoad::cachedOverview(QString ta
     if (const auto it = m_held.constFind(key); it != m_held.cend())
         co_return it->overview;
     try {
-        const std::optional<json::Document> stored = co_await StatsCacheManager::loadRankedOverview(key);
+        std::optional<json::Document> stored = co_await StatsCacheManager::loadRankedOverview(key);
         if (!stored)
             co_return std::nullopt;
         ReadStored job{std::move(*stored)};

@@ -16,7 +16,7 @@
 //   └──────────────────────────────────────────────────────┘
 
 #include "data/ranked/ranked_overview.h"
-#include "data/repositories/ranked_road.h"
+#include "services/ranked/ranked_compare_load.h"
 #include "ui/ranked/trophy_line_chart.h"
 
 #include <QColor>
@@ -35,12 +35,7 @@ class QVBoxLayout;
 namespace ranked_league_screen {
 
 // The screen's request for the compared players, as the card sees it.
-struct CompareLoad {
-    enum class State { pending, done, failed };
-    State state = State::pending;
-    RankedCompare result;
-    QString error;
-};
+using CompareLoad = RankedCompareLoad;
 
 struct SeasonChartInputs {
     bool expanded = false;

@@ -501,6 +501,11 @@ TEST_F(RankedCards, AnOpenedFamilyCardGrowsByItsVariations)
     EXPECT_GT(natural, 100);
     EXPECT_GE(card->height(), closed + natural - 2);
     EXPECT_GE(list.heightForWidth(600), card->height());
+    // The entrance around the card grows with it.
+    list.resize(600, list.heightForWidth(600));
+    settle();
+    EXPECT_GE(card->parentWidget()->height(), card->height());
+    EXPECT_GE(list.height(), card->height());
 }
 
 } // namespace ranked_cards_test

@@ -67,7 +67,7 @@ TEST_F(RankedScreenStateTest, TheStoredCompareListRestoresWithFreshSlotsNeverThr
     ASSERT_TRUE(state->compare().has_value());
     EXPECT_EQ(state->compare()->state, RankedCompareLoad::State::pending);
     ASSERT_TRUE(testsupport::spinUntil([&] { return state->compare()->state != RankedCompareLoad::State::pending; }));
-    EXPECT_EQ(requestsTo(kComparePath).size(), 1);
+    EXPECT_EQ(requestsTo(kComparePath), 1);
 }
 
 TEST_F(RankedScreenStateTest, AddingPastSevenShowsTheNoticeAndRemovingTheLastDeletesTheKey)
@@ -86,10 +86,10 @@ TEST_F(RankedScreenStateTest, AddingPastSevenShowsTheNoticeAndRemovingTheLastDel
         state->addToCompare(t.toLower());
     EXPECT_EQ(state->others(), tags);
     EXPECT_EQ(state->compareRevision().value(), 7);
-    QList<int> slots;
+    QList<int> given;
     for (const QString &t : tags)
-        slots << state->colorSlots().value(t);
-    EXPECT_EQ(slots, (QList<int>{0, 1, 2, 4, 5, 6, 7}));
+        given << state->colorSlots().value(t);
+    EXPECT_EQ(given, (QList<int>{0, 1, 2, 4, 5, 6, 7}));
     state->addToCompare(QStringLiteral("#P2PC"));
     EXPECT_EQ(notices, QStringList{"Compare up to 7 players with the one on screen."});
     EXPECT_EQ(state->others().size(), 7);
@@ -97,19 +97,22 @@ TEST_F(RankedScreenStateTest, AddingPastSevenShowsTheNoticeAndRemovingTheLastDel
     state->removeFromCompare(QStringLiteral("#P2PQ"));
     state->addToCompare(QStringLiteral("#P2PC"));
     EXPECT_EQ(state->colorSlots().value("#P2PC"), 1) << "the lowest free slot";
-    ASSERT_TRUE(testsupport::spinUntil([&] { return prefs.contains(QStringLiteral("ranked.compare.#2PQ8YV")); }));
-    EXPECT_EQ(prefs.getString(QStringLiteral("ranked.compare.#2PQ8YV")),
-              QStringLiteral("#P2PP:0,#P2PY:2,#P2PL:4,#P2PG:5,#P2PR:6,#P2PJ:7,#P2PC:1"));
+    const QString stored = QStringLiteral("#P2PP:0,#P2PY:2,#P2PL:4,#P2PG:5,#P2PR:6,#P2PJ:7,#P2PC:1");
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        const auto persisted = prefs.persistedValue(QStringLiteral("ranked.compare.#2PQ8YV"));
+        return persisted && std::get_if<QString>(&*persisted) && *std::get_if<QString>(&*persisted) == stored;
+    }));
 
     // Across a restart the list comes back as it was stored.
     prefs.restart();
     auto again = page(QStringLiteral("#2PQ8YV"));
     again->restore();
     EXPECT_EQ(again->others(), state->others());
-    for (const QString &t : again->others())
+    const QStringList all = state->others();
+    for (const QString &t : all)
         state->removeFromCompare(t);
     EXPECT_FALSE(state->compare().has_value());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !prefs.contains(QStringLiteral("ranked.compare.#2PQ8YV")); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !prefs.persistedValue(QStringLiteral("ranked.compare.#2PQ8YV")); }));
 }
 
 TEST_F(RankedScreenStateTest, OpeningShowsTheCachedOverviewThenTheFreshOneAndNotesTheVisitOnce)
@@ -139,7 +142,7 @@ TEST_F(RankedScreenStateTest, OpeningShowsTheCachedOverviewThenTheFreshOneAndNot
     EXPECT_TRUE(state.usageLoading() == false);
     await(opening);
     EXPECT_FALSE(state.isLoading());
-    EXPECT_EQ(requestsTo(kRawPath).size(), 2);
+    EXPECT_EQ(requestsTo(kRawPath), 2);
     EXPECT_GE(changes, 2);
     // Same cycle, same trophies and rank: nothing to tell.
     EXPECT_FALSE(state.visitDelta().has_value());

@@ -330,6 +330,19 @@ namespace {
 
 using namespace ranked_league_screen;
 
+// The page grown to what its content takes once shown (texts measured with the polished fonts).
+void fitPage(QWidget *page)
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        const int h = std::max(page->layout()->heightForWidth(page->width()), page->layout()->totalMinimumSize().height());
+        if (h == page->height())
+            break;
+        page->resize(page->width(), h);
+        advance(50);
+    }
+}
+
 // Three compared players of the other fixtures: two loaded, one the service could not serve.
 SeasonChartInputs seasonInputs(const RankedOverview &o, std::optional<CompareLoad> load)
 {
@@ -389,7 +402,7 @@ void addSeasonEntry(const char *entryName, const char *fixtureName)
         layout->addWidget(new SeasonChartCard(seasonInputs(o, pending)));
         layout->addStretch(1);
         return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
-    });
+    }, [](QWidget *page) { fitPage(page); });
 }
 
 // The attack and defence cards on their summary and, below, on the stored or other views; the
@@ -424,8 +437,7 @@ void addBattleCardEntry(const char *entryName, const char *fixtureName)
         }
         advance(400);
         // Grown by what opened.
-        page->resize(page->width(), page->layout()->heightForWidth(page->width()));
-        advance(100);
+        fitPage(page);
     });
 }
 

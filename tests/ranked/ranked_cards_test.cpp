@@ -487,13 +487,18 @@ TEST_F(RankedCards, AnOpenedFamilyCardGrowsByItsVariations)
     RankedArmyVariation second;
     second.count = 2;
     family.variations = {first, second};
+    // With motion: the entrance and the opening both run.
+    motion::setReducedOverride(false);
     ArmyUsageList list({family}, false, false);
     list.resize(600, list.heightForWidth(600));
     list.show();
+    settle();
     ASSERT_EQ(list.cards().size(), 1);
     rank_widgets::ArmyRankCard *card = list.cards().first();
     const int closed = card->height();
     card->toggle();
+    AnimationDriver::advanceForTesting(500);
+    settle();
     AnimationDriver::advanceForTesting(500);
     settle();
     ASSERT_NE(card->details(), nullptr);

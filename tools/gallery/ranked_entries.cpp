@@ -428,7 +428,8 @@ void addBattleCardEntry(const char *entryName, const char *fixtureName)
                 group->toggle();
             advance(400);
         }
-        // The first army of each summary opened.
+        // The first army of the attack summary opened, once the entrances have run.
+        advance(1000);
         for (auto *card : page->findChildren<rank_widgets::ArmyRankCard *>()) {
             if (card->objectName().startsWith(QStringLiteral("card-")) && card->details()) {
                 card->toggle();

@@ -16,7 +16,7 @@ Entrance::Entrance(int index, QWidget *child, const QString &key, QWidget *paren
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_child);
-    setSizePolicy(child->sizePolicy());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(m_enter, &AnimationController::valueChanged, this, [this] { place(); });
 }
 

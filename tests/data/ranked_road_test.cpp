@@ -148,6 +148,16 @@ TEST_F(RankedRoadTest, AnHoursOldOverviewIsServedFromMemoryAndFromTheCache)
     EXPECT_FALSE(await(later.cachedRankedOverview(QStringLiteral("#2PQ8YC"))).has_value());
 }
 
+TEST_F(RankedRoadTest, AComparisonWhoseRepositoryGoesWhileTheCatalogLoadsTouchesNothing)
+{
+    testsupport::addScenario({{"method", "GET"}, {"path", "/api/army-catalog"}, {"delayMs", 200}, {"count", 1}});
+    auto gone = std::make_unique<StatsRepository>();
+    auto compare = gone->getRankedCompare({QStringLiteral("#2PQ8YR")});
+    gone.reset();
+    EXPECT_THROW(await(compare), ApiException);
+    EXPECT_EQ(requestsTo(kComparePath), 0);
+}
+
 TEST_F(RankedRoadTest, TheComparisonDropsRepeatsAndSendsNothingWithoutTags)
 {
     const RankedCompare none = await(repo.getRankedCompare({}));

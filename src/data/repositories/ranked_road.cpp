@@ -179,6 +179,9 @@ QCoro::Task<RankedCompare> RankedRoad::compare(QStringList tags)
         co_return RankedCompare{};
     QPointer<RankedRoad> self(this);
     co_await m_ensureArmyCatalog();
+    // The repository may have gone while the catalog loaded.
+    if (!self)
+        throw ApiException(invalidReplyMessage());
     ApiClient::Query query{{QStringLiteral("tags"), unique.join(QLatin1Char(','))}};
     AnalyseCompare job{co_await m_api.getSlow(QStringLiteral("/players/ranked/compare/raw"), std::move(query)),
                        ArmyCatalog::current()};

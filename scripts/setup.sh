@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build g++ pkg-config ccache mold git
     qt6-base-dev qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev qcoro-qt6-dev
     libsimdjson-dev nlohmann-json3-dev libqrencode-dev qtkeychain-qt6-dev zlib1g-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev qt6-translations-l10n
+    libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev qt6-translations-l10n
     poppler-utils openssl ca-certificates nodejs npm
     fonts-material-design-icons-iconfont
     gnome-keyring libsecret-1-0 dbus-daemon

@@ -544,7 +544,16 @@ TEST(BandFoldBand, TheBandsOwnDragFollowsTheFingerFlingsFoldAndItsNotesLeaveTheL
     EXPECT_FALSE(m.logic.folded());
     m.logic.foldTo(true);
     m.logic.bandMouseStart();
-    EXPECT_FALSE(m.logic.bandMouseDrag()) << "a fully folded band is not mouse-dragged";
+    EXPECT_TRUE(m.logic.bandMouseDrag()) << "a folded band is dragged down to open it";
+    m.logic.bandMouseUpdate(-20);
+    EXPECT_NEAR(m.motion.v, 1, 1e-9) << "up, a folded band stays folded";
+    m.logic.bandMouseUpdate(66);
+    EXPECT_NEAR(m.motion.v, 0.4, 1e-9);
+    m.logic.bandMouseEnd(0);
+    EXPECT_FALSE(m.logic.folded()) << "released past half way down, it opens";
+    m.logic.setEnabled(false);
+    m.logic.bandMouseStart();
+    EXPECT_FALSE(m.logic.bandMouseDrag()) << "a disabled fold takes no drag";
 }
 
 TEST(BandFoldNotes, NestedAndHorizontalNotesChangeNothing)

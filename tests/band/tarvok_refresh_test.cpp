@@ -3,14 +3,18 @@
 
 #include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
+#include "ui/design/band_style.h"
 #include "ui/design/motion.h"
 #include "ui/widgets/velloran_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tarvok_refresh_test {
@@ -59,6 +63,29 @@ TEST_F(TarvokRefreshTest, TheBadgeGrowsWithThePullAndIsFullFromNinetyPixels)
         }
         drag.release(at + QPoint(0, c.pull), 200);
     }
+}
+
+// The disc is black like the band over which it opens; its rim keeps it in sight there.
+TEST_F(TarvokRefreshTest, TheBadgesRimShowsOverABlackBand)
+{
+    BandScreen s;
+    MouseDrag drag{s.window.get()};
+    const QPoint at = s.onList(150);
+    pull(drag, at, 140);
+    QWidget *layer = s.refresh->badgeLayer();
+    QImage image(layer->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    layer->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const RefreshStyle &st = RefreshStyle::standard();
+    const qreal radius = st.loaderSize / 2 + st.padding;
+    const int cx = layer->width() / 2;
+    const int cy = int(std::lround(s.refresh->badgeShift() + radius));
+    int brightest = 0;
+    for (int x = int(cx - radius) - 1; x <= int(cx - radius) + 1; ++x)
+        brightest = std::max(brightest, qGray(image.pixel(x, cy)));
+    EXPECT_GT(brightest, 40) << "the disc's edge is lost in the black";
+    EXPECT_EQ(qGray(image.pixel(int(cx - radius + 4), cy)), 0) << "inside the rim the disc stays black";
+    drag.release(at + QPoint(0, 140), 200);
 }
 
 TEST_F(TarvokRefreshTest, AShortReleaseHidesTheBadgeWithoutRefreshing)

@@ -1,4 +1,5 @@
 #include "core/palette_flag.h"
+#include "support/contrast.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/app_text.h"
 #include "ui/design/app_theme.h"
@@ -234,6 +235,21 @@ TEST_F(ThemeTokens, ApplicationThemesPickPrimaryAndTheirPartsFromThePalette)
     EXPECT_EQ(light.switchTrackOff.rgba(), AppPalette::light().surfaceHi);
     EXPECT_EQ(light.sheetTopRadius, 28);
     EXPECT_EQ(light.dialogRadius, 20);
+}
+
+// Labels drawn on the coloured faces (buttons, snack bars, filled dialog actions) take
+// Hub::onAccent: white reads on the light theme's deep faces, the ink on the dark theme's light ones.
+TEST_F(ThemeTokens, TheInkOnColouredFacesReadsAtThreeToOneInBothThemes)
+{
+    const std::pair<const char *, QColor (*)()> faces[] = {
+        {"accent", &Hub::accent}, {"info", &Hub::info}, {"good", &Hub::good}, {"bad", &Hub::bad}};
+    for (const bool light : {true, false}) {
+        PaletteFlag::setLight(light);
+        for (const auto &[name, face] : faces)
+            EXPECT_GE(testsupport::contrast(Hub::onAccent(), face()), 3.0) << name << (light ? " light" : " dark");
+    }
+    PaletteFlag::setLight(false);
+    EXPECT_LT(testsupport::contrast(Qt::white, Hub::good()), 3.0) << "white on the dark theme's green";
 }
 
 } // namespace theme_tokens_test

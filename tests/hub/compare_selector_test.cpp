@@ -9,12 +9,15 @@
 #include "ui/design/motion.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/compare_selector_sheet.h"
+#include "ui/nav/overlay_host.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <coroutine>
@@ -210,6 +213,33 @@ TEST_F(CompareSelector, TypingQuicklySendsOneSearchAfterTheDebounceAndAStaleAnsw
     ASSERT_EQ(s->state()->hits()->size(), 1);
     EXPECT_EQ(s->state()->hits()->at(0).tag, QStringLiteral("#PPP2")) << "the stale answer was dropped";
     EXPECT_NE(s->results()->findChild<QWidget *>(QStringLiteral("hit_#PPP2")), nullptr);
+}
+
+// The sheet takes the height of its results as they arrive: the hit row shows whole, unscrolled.
+TEST_F(CompareSelector, TheHostedSheetGrowsToShowTheHitRowWhole)
+{
+    QWidget window;
+    window.resize(900, 700);
+    auto *host = new OverlayHost(&window);
+    window.show();
+    auto open = CompareSelectorSheet::open(&window, fields());
+    QCoreApplication::processEvents();
+    auto *s = host->findChild<CompareSelectorSheet *>();
+    ASSERT_NE(s, nullptr);
+    QTest::keyClicks(s->field(), QStringLiteral("Night"));
+    m_scheduler.advance(450);
+    ASSERT_EQ(m_searches.size(), 1);
+    m_searches[0]->answer({hit(QStringLiteral("#V0UU8"), QStringLiteral("Night Raiders"))});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the layout requests posted by the first round
+
+    auto *row = s->results()->findChild<QWidget *>(QStringLiteral("hit_#V0UU8"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->visibleRegion().boundingRect().size(), row->size()) << "the row is cut at the sheet's edge";
+    for (QScrollArea *area : s->findChildren<QScrollArea *>())
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << qPrintable(area->objectName());
+    host->dismissTop();
+    QCoreApplication::processEvents();
 }
 
 // A failed search found nothing out: it says why (never "not found") and still offers the tag.

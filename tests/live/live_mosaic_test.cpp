@@ -17,6 +17,7 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/design/window_compositing.h"
 #include "ui/live/live_feed_bar.h"
 #include "ui/live/live_focus_view.h"
 #include "ui/live/live_headline.h"
@@ -724,6 +725,25 @@ TEST_F(LiveMosaicTest, PicturesOfTheMosaicWithItsFeedAndOfTheFocusViewInBothThem
     LiveMosaicAddButton fab(state);
     save(fab, QStringLiteral("add_square"));
     EXPECT_EQ(fab.toolTip(), QStringLiteral("Add square"));
+}
+
+// The drag pill floats with a soft shadow where windows are composited; elsewhere it is opaque, laid
+// on the board's colour, so no rectangle of its transparent margin shows around it.
+TEST_F(LiveMosaicTest, TheDragPillIsOpaqueOnTheBoardsColourWithoutACompositor)
+{
+    EXPECT_TRUE(windowCompositingActive()) << "the offscreen platform has nothing to blend";
+    const QString title = QStringLiteral("Corvos x Lobos");
+    const QImage floating = live_mosaic::dragPill(title, 1).toImage();
+    const QColor board(0xED, 0xF0, 0xF6);
+    const QImage laid = live_mosaic::dragPill(title, 1, board).toImage();
+    ASSERT_EQ(floating.size(), laid.size());
+    EXPECT_EQ(qAlpha(floating.pixel(0, 0)), 0);
+    EXPECT_EQ(laid.pixelColor(0, 0), board) << "the margin is the board's colour";
+    for (int y = 0; y < laid.height(); ++y)
+        for (int x = 0; x < laid.width(); ++x)
+            ASSERT_EQ(qAlpha(laid.pixel(x, y)), 255) << x << "," << y;
+    const QPoint centre(laid.width() / 2, 14);
+    EXPECT_EQ(laid.pixelColor(centre), floating.pixelColor(centre)) << "the pill itself is the same";
 }
 
 // Four tall squares have room for the lineup: a war of 5 slots shows its 5 rows, one of 15 as many

@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "services/usage/usage.h"
+#include "support/contrast.h"
 #include "ui/design/app_theme.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/icons.h"
@@ -97,16 +98,7 @@ bool closeTo(QColor a, QColor b)
            std::abs(a.blue() - b.blue()) < 24;
 }
 
-// WCAG contrast ratio of two opaque colours.
-double contrast(QColor a, QColor b)
-{
-    const auto lum = [](QColor c) {
-        const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
-    };
-    const double la = lum(a), lb = lum(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testsupport::contrast;
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #include "core/async/worker.h"
 #include "core/l10n.h"
+#include "core/palette_flag.h"
 #include "core/time/clock.h"
 #include "platform/memory_preferences_store.h"
 #include "services/tags_backup_service.h"
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
+#include "support/contrast.h"
 #include "support/recorded_usage.h"
 #include "ui/capture/file_share.h"
 #include "ui/design/animation.h"
@@ -14,6 +16,7 @@
 #include "ui/nav/snack_bar.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/backup_restore_modal_state.h"
+#include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +337,21 @@ TEST_F(BackupRestoreModalTest, TheCountsAreTakenWhenTheSheetOpens)
     EXPECT_TRUE(closed);
     open();
     EXPECT_EQ(labelText(QStringLiteral("backup_clan_count")), QStringLiteral("3"));
+}
+
+// The restore label keeps 3:1 against its blue face in both themes (the dark theme's face is light).
+TEST_F(BackupRestoreModalTest, TheRestoreLabelReadsOnItsFaceInBothThemes)
+{
+    const bool wasLight = PaletteFlag::isLight();
+    open();
+    auto *restore = sheet()->findChild<Tarvok3DButton *>(QStringLiteral("backup_restore"));
+    ASSERT_NE(restore, nullptr);
+    for (const bool light : {true, false}) {
+        PaletteFlag::setLight(light);
+        EXPECT_GE(testsupport::contrast(restore->currentLabelColor(), restore->targetFaceColor()), 3.0)
+            << (light ? "light" : "dark");
+    }
+    PaletteFlag::setLight(wasLight);
 }
 
 } // namespace backup_restore_modal_test

@@ -295,7 +295,8 @@ void BandFoldLogic::mouseCancel()
 
 void BandFoldLogic::bandMouseStart()
 {
-    m_bandMouseDrag = m_enabled && !m_shortLandscape && tolerance::lt(value(), kLockedBelow);
+    // A folded band is dragged too: pulling it down is how the mouse opens it again.
+    m_bandMouseDrag = m_enabled && !m_shortLandscape;
 }
 
 void BandFoldLogic::bandMouseUpdate(qreal dy)

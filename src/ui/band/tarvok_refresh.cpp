@@ -35,7 +35,7 @@ protected:
         painter.setOpacity(m_owner->badgeOpacity());
         painter.translate(centre);
         painter.scale(m_owner->badgeScale(), m_owner->badgeScale());
-        painter.setPen(Qt::NoPen);
+        painter.setPen(QPen(m_st.ring(), m_st.ringWidth));
         painter.setBrush(m_st.badge());
         painter.drawEllipse(QPointF(0, 0), diameter / 2, diameter / 2);
         const QRectF mark(-m_st.loaderSize / 2, -m_st.loaderSize / 2, m_st.loaderSize, m_st.loaderSize);

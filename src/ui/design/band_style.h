@@ -82,6 +82,8 @@ struct LoaderStyle {
 
 struct RefreshStyle {
     style::Role badge = &style::black;       // the disc
+    style::Role ring = &Hub::outline;        // its rim, so the disc still shows over the black band
+    qreal ringWidth = 1;
     style::Role mark = &Hub::gold;           // its loader
     qreal loaderSize = 36;
     int lapMs = 1000;

@@ -439,13 +439,26 @@ void CompareSelectorSheet::rebuildResults()
         delete item;
     }
     const QList<TagItem> matches = m_state->localMatches();
+    QWidget *shown;
     if (!matches.isEmpty())
-        m_resultsLayout->addWidget(savedList(matches));
+        shown = savedList(matches);
     else if (!m_state->query().trimmed().isEmpty())
-        m_resultsLayout->addWidget(searchSection());
+        shown = searchSection();
     else
-        m_resultsLayout->addWidget(hint(L10n::tr(QStringLiteral("Nenhum outro %1 salvo. Busque por nome ou tag acima.").arg(m_state->noun()),
-                                                 QStringLiteral("No other saved %1. Search by name or tag above.").arg(m_state->noun()),
-                                                 QStringLiteral("No hay otro %1 guardado. Busca por nombre o tag arriba.").arg(m_state->noun()))));
+        shown = hint(L10n::tr(QStringLiteral("Nenhum outro %1 salvo. Busque por nome ou tag acima.").arg(m_state->noun()),
+                              QStringLiteral("No other saved %1. Search by name or tag above.").arg(m_state->noun()),
+                              QStringLiteral("No hay otro %1 guardado. Busca por nombre o tag arriba.").arg(m_state->noun())));
+    m_resultsLayout->addWidget(shown);
+    // A widget added to a shown layout appears only on a later turn of the loop, and the layout
+    // requests that follow stop at the scroll area: show the results and settle the body now, then
+    // ask the sheet's host for the new height through the sheet's own layout.
+    shown->show();
+    m_resultsLayout->activate();
+    m_results->updateGeometry();
+    if (QLayout *body = m_body->layout()) {
+        body->invalidate();
+        body->activate();
+    }
+    layout()->invalidate();
     updateGeometry();
 }

@@ -8,6 +8,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
+#include "ui/design/window_compositing.h"
 #include "ui/live/live_war_card.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/crossed_swords.h"
@@ -94,7 +95,7 @@ private:
 
 namespace live_mosaic {
 
-QPixmap dragPill(const QString &title, qreal devicePixelRatio)
+QPixmap dragPill(const QString &title, qreal devicePixelRatio, std::optional<QColor> backdrop)
 {
     const TextStyle &st = Hub::body(13, Hub::onAccent(), 800);
     const QSizeF text = measureText(st, title, 320, 1);
@@ -103,7 +104,7 @@ QPixmap dragPill(const QString &title, qreal devicePixelRatio)
     const QSize size(int(std::ceil(box.width() + 2 * shadowPad)), int(std::ceil(box.height() + 2 * shadowPad)));
     QPixmap pm(size * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
-    pm.fill(Qt::transparent);
+    pm.fill(backdrop ? *backdrop : QColor(Qt::transparent));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -440,7 +441,10 @@ void LiveMosaicSquare::startDrag()
     mime->setData(live_mosaic::kLiveKeyMime, live_scan::liveKeyOf(*m_entry).toUtf8());
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
-    const QPixmap pill = live_mosaic::dragPill(live_board::warTitle(*m_entry), devicePixelRatioF());
+    // Without a compositor the pill is laid on the board's own colour, over which it moves.
+    const std::optional<QColor> backdrop =
+        windowCompositingActive() ? std::nullopt : std::optional<QColor>(Hub::bg());
+    const QPixmap pill = live_mosaic::dragPill(live_board::warTitle(*m_entry), devicePixelRatioF(), backdrop);
     drag->setPixmap(pill);
     drag->setHotSpot(QPoint(int(pill.width() / pill.devicePixelRatio() / 2), int(pill.height() / pill.devicePixelRatio() / 2)));
     m_dragging = true;

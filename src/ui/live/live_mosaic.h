@@ -8,6 +8,7 @@
 
 #include "services/live/live_board_state.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -26,7 +27,9 @@ namespace live_mosaic {
 // The MIME type of a dragged war: its live key as UTF-8.
 inline const QString kLiveKeyMime = QStringLiteral("application/x-velloran-live-key");
 // The pill that follows the pointer while a war is dragged.
-QPixmap dragPill(const QString &title, qreal devicePixelRatio);
+// With a backdrop the picture is opaque: its shadow and corners are laid on that colour, for desktops
+// that show a drag's transparent pixels as a rectangle.
+QPixmap dragPill(const QString &title, qreal devicePixelRatio, std::optional<QColor> backdrop = std::nullopt);
 } // namespace live_mosaic
 
 // One badge of an option row: caption text in small rounded corners, tinted by a colour or neutral.

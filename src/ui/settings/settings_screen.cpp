@@ -658,7 +658,7 @@ QCoro::Task<void> SettingsScreen::confirmClearDataAndCache(QPointer<SettingsScre
     spec.titleIconColor = [] { return Hub::bad(); };
     spec.buttons = {
         DialogButton{L10n::cancelBtn(), [] { return Hub::textDim(); }, QStringLiteral("clear_data_cancel"), QVariant(false), {}},
-        DialogButton{L10n::clearDataConfirmBtn(), [] { return QColor(Qt::white); }, QStringLiteral("clear_data_confirm"),
+        DialogButton{L10n::clearDataConfirmBtn(), [] { return Hub::onAccent(); }, QStringLiteral("clear_data_confirm"),
                      QVariant(true), [] { return Hub::bad(); }},
     };
     const QVariant answer = co_await showHubDialog(self, spec);

@@ -265,7 +265,6 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
         },
         46);
     restore->setObjectName(QStringLiteral("backup_restore"));
-    restore->setLabelColor([] { return QColor(Qt::white); });
     b->addWidget(restore);
     b->addSpacing(10);
     auto *close = new PaintedBox([] { return Qt::transparent; }, 14, [] { return Hub::outline(); }, 1.2,
@@ -294,8 +293,9 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
             snack->setObjectName(QStringLiteral("backup_success_snack"));
             snack->setBackground([] { return Hub::good(); });
             snack->setFrame(14, {});
-            snack->setLeadingIcon(QStringLiteral("check_circle_rounded"), 20, 10, [] { return QColor(Qt::white); });
-            snack->setTextStyle([]() -> const TextStyle & { return Hub::body(13, QColor(Qt::white), 700); });
+            // White on the light theme's green; the dark theme's lighter green takes the ink.
+            snack->setLeadingIcon(QStringLiteral("check_circle_rounded"), 20, 10, [] { return Hub::onAccent(); });
+            snack->setTextStyle([]() -> const TextStyle & { return Hub::body(13, Hub::onAccent(), 700); });
             host->showSnack(snack);
         }
         closeHubSheet(this);

@@ -100,7 +100,7 @@ void DonationButtonLabel::setContent(QString icon, std::function<QString()> labe
 
 qreal DonationButtonLabel::naturalWidth() const
 {
-    const TextStyle &st = Hub::title(kTextSize, Qt::white);
+    const TextStyle &st = Hub::title(kTextSize, Hub::onAccent());
     return kIconSize + kGap + measureText(st, label()).width();
 }
 
@@ -115,7 +115,7 @@ void DonationButtonLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const TextStyle &st = Hub::title(kTextSize, Qt::white);
+    const TextStyle &st = Hub::title(kTextSize, Hub::onAccent());
     const QString text = label();
     const QSizeF textSize = measureText(st, text);
     const qreal scale = fitScale();
@@ -124,7 +124,7 @@ void DonationButtonLabel::paintEvent(QPaintEvent *)
     p.translate(width() / 2.0, height() / 2.0);
     p.scale(scale, scale);
     const QRectF iconBox(-w / 2, -kIconSize / 2, kIconSize, kIconSize);
-    icons::paint(p, iconBox, m_icon, Qt::white, kIconSize);
+    icons::paint(p, iconBox, m_icon, Hub::onAccent(), kIconSize);
     drawText(p, QRectF(-w / 2 + kIconSize + kGap, -h / 2 + (h - textSize.height()) / 2, textSize.width() + 1,
                        textSize.height()),
              st, text, Qt::AlignLeft | Qt::AlignTop, 1);

@@ -41,14 +41,14 @@ ranked_group::Inputs hundred()
     return in;
 }
 
-// Built, laid out at 720 px and its first screen (720 × 1200, as a scroll area shows it) painted.
+// Built as the Group tab builds it (a group under way opens on "Now"), laid out at 720 px and its
+// first screen (720 × 1200, as a scroll area shows it) painted.
 void BM_GroupPanelBuildsAndPaints(benchmark::State &state)
 {
     const ranked_group::Inputs in = hundred();
     QImage image(720, 1200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         RankedGroupPanel panel(in, [](const QString &) {});
-        panel.setAtEnd(true);
         panel.resize(720, panel.heightForWidth(720));
         panel.render(&image, QPoint(), QRegion(0, 0, 720, 1200));
         benchmark::DoNotOptimize(image.bits());
@@ -56,6 +56,26 @@ void BM_GroupPanelBuildsAndPaints(benchmark::State &state)
     state.counters["budget_ms"] = 8;
 }
 BENCHMARK(BM_GroupPanelBuildsAndPaints)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same panel switched to "End of season" (reordered, the explanation and legend shown) and its
+// first screen painted again.
+void BM_GroupPanelSwitchesToEndOfSeason(benchmark::State &state)
+{
+    const ranked_group::Inputs in = hundred();
+    QImage image(720, 1200, QImage::Format_ARGB32_Premultiplied);
+    RankedGroupPanel panel(in, [](const QString &) {});
+    panel.resize(720, panel.heightForWidth(720));
+    panel.render(&image, QPoint(), QRegion(0, 0, 720, 1200));
+    bool atEnd = false;
+    for (auto _ : state) {
+        atEnd = !atEnd;
+        panel.setAtEnd(atEnd);
+        panel.resize(720, panel.heightForWidth(720));
+        panel.render(&image, QPoint(), QRegion(0, 0, 720, 1200));
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_GroupPanelSwitchesToEndOfSeason)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // For comparison: all 100 rows painted at once.
 void BM_GroupPanelPaintsAllRows(benchmark::State &state)

@@ -134,6 +134,32 @@ TEST_F(RankedArmy, CatalogOverridesReplaceTheBuiltInRowsUntilTheNextReply)
     EXPECT_EQ(armySpell(16)->housingSpace, 3);
 }
 
+TEST_F(RankedArmy, CopiesShareTheUnitsAndOutliveTheArmyTheyCameFrom)
+{
+    // Names from a reply are counted strings: the last copy frees them, not the first.
+    applyCatalog(R"({"extras":[{"id":0,"name":"Barbarian Prime","category":"troop"},
+                               {"id":1,"name":"Yak Prime","category":"pet"}]})");
+    std::optional<ParsedArmy> army = parseArmyCode(QStringLiteral("h0p1e0u3x0-1x3s1x9"));
+    ASSERT_TRUE(army.has_value());
+    ParsedArmy copy = *army;
+    ParsedArmy assigned;
+    assigned = copy;
+    ParsedArmy moved = std::move(*army);
+    EXPECT_TRUE(army->troops.isEmpty());
+    EXPECT_TRUE(army->heroes.isEmpty());
+    army.reset();
+    copy = ParsedArmy();
+    applyCatalog(R"({"extras":[]})");
+    for (const ParsedArmy *a : {&assigned, &moved}) {
+        ASSERT_EQ(a->troops.size(), 2);
+        EXPECT_EQ(a->troops[0].name, QStringLiteral("Barbarian Prime"));
+        EXPECT_EQ(a->heroes[0].pet->name, QStringLiteral("Yak Prime"));
+        EXPECT_EQ(a->heroes[0].equipment[0].name, QStringLiteral("Barbarian Puppet"));
+        EXPECT_EQ(a->spells[0].display(), QStringLiteral("Poison Spell"));
+    }
+    EXPECT_TRUE(copy.troops.isEmpty());
+}
+
 TEST_F(RankedArmy, TheCopyLinkEncodesTheCodeAsAUriComponent)
 {
     const QString base = AppConfig::gameLinkBase();

@@ -66,6 +66,32 @@ TEST_F(RankedRoadTest, TwoCallsWithinTwoMinutesMakeOneRequestAndForcedOnesMakeTw
     EXPECT_EQ(requestsTo(kRawPath), 4);
 }
 
+TEST_F(RankedRoadTest, CallsWhileAFetchIsUnderWayShareIt)
+{
+    // A revision bump makes every card ask again at once: one request, one new revision.
+    auto first = repo.getRankedOverview(kPlayer);
+    auto forced = repo.getRankedOverview(QStringLiteral("#2pq8yv"), true);
+    auto third = repo.getRankedOverview(kPlayer);
+    const RankedOverview a = await(first);
+    EXPECT_EQ(await(forced).fetchedAt, a.fetchedAt);
+    EXPECT_EQ(await(third).fetchedAt, a.fetchedAt);
+    EXPECT_EQ(requestsTo(kRawPath), 1);
+    EXPECT_EQ(repo.rankedRevision().value(), 1);
+    // Once it has ended, a forced call fetches again.
+    await(repo.getRankedOverview(kPlayer, true));
+    EXPECT_EQ(requestsTo(kRawPath), 2);
+
+    // A shared failure reaches every caller, and the next call tries again.
+    testsupport::addScenario({{"method", "GET"}, {"path", kRawPath.toStdString()}, {"status", 503}, {"count", 1}});
+    auto failing = repo.getRankedOverview(kPlayer, true);
+    auto sharing = repo.getRankedOverview(kPlayer, true);
+    EXPECT_THROW(await(failing), ApiException);
+    EXPECT_THROW(await(sharing), ApiException);
+    EXPECT_EQ(requestsTo(kRawPath), 3);
+    await(repo.getRankedOverview(kPlayer, true));
+    EXPECT_EQ(requestsTo(kRawPath), 4);
+}
+
 TEST_F(RankedRoadTest, AReplyThatReadsAsNoOverviewFailsWithTheInvalidReplyText)
 {
     testsupport::addScenario({{"method", "GET"}, {"path", kRawPath.toStdString()}, {"body", "raw"}, {"rawBody", R"({"player":[]})"}});
@@ -120,6 +146,16 @@ TEST_F(RankedRoadTest, AnHoursOldOverviewIsServedFromMemoryAndFromTheCache)
     EXPECT_EQ(stored->current.standings.size(), 100);
     EXPECT_EQ(requestsTo(kRawPath), 1);
     EXPECT_FALSE(await(later.cachedRankedOverview(QStringLiteral("#2PQ8YC"))).has_value());
+}
+
+TEST_F(RankedRoadTest, AComparisonWhoseRepositoryGoesWhileTheCatalogLoadsTouchesNothing)
+{
+    testsupport::addScenario({{"method", "GET"}, {"path", "/api/army-catalog"}, {"delayMs", 200}, {"count", 1}});
+    auto gone = std::make_unique<StatsRepository>();
+    auto compare = gone->getRankedCompare({QStringLiteral("#2PQ8YR")});
+    gone.reset();
+    EXPECT_THROW(await(compare), ApiException);
+    EXPECT_EQ(requestsTo(kComparePath), 0);
 }
 
 TEST_F(RankedRoadTest, TheComparisonDropsRepeatsAndSendsNothingWithoutTags)

@@ -65,6 +65,8 @@ Inputs sixMembers()
 
 class GroupLogic : public ::testing::Test {
 protected:
+    // English texts whatever the test before left.
+    void SetUp() override { L10n::setLang(QStringLiteral("en")); }
     void TearDown() override { L10n::setLang(QStringLiteral("en")); }
 };
 

@@ -11,8 +11,12 @@
 #include "ui/design/hub.h"
 #include "ui/ranked/army_change_list.h"
 #include "ui/ranked/battle_charts.h"
+#include "ui/ranked/battle_cards.h"
 #include "ui/ranked/battles_card.h"
+#include "ui/ranked/header_card.h"
 #include "ui/ranked/history_card.h"
+#include "ui/ranked/previous_season.h"
+#include "ui/ranked/season_chart_card.h"
 #include "ui/ranked/rank_widgets.h"
 #include "ui/ranked/ranked_group_logic.h"
 #include "ui/ranked/ranked_group_panel.h"
@@ -20,6 +24,8 @@
 #include "ui/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/trophy_line_chart.h"
+
+#include "ui/design/animation.h"
 
 #include <QFile>
 #include <QLabel>
@@ -259,21 +265,13 @@ namespace {
 
 using namespace ranked_league_screen;
 
-// The group standings panel of the weekly, the preparing and the Legend I fixtures (the last has no
-// standings, so it shows the weekly group as a Legend I player would), in the Now view and at the
-// end of season with the own row in view.
+// The group standings panel of the weekly and the preparing fixtures (Legend I has no group, so the
+// screen offers no Group tab there), in the Now view and at the end of season.
 void addGroupEntry(const char *entryName, const char *fixtureName, bool atEnd)
 {
     add(QString::fromLatin1(entryName), [fixtureName, atEnd](const Context &c, QWidget *page) {
         QVBoxLayout *layout = column(page);
-        ranked_group::Inputs in = ranked_group::inputsOf(fixture(fixtureName));
-        if (in.standings.isEmpty()) {
-            // The tier's own slots over the weekly group's members.
-            const ranked_group::Inputs weekly = ranked_group::inputsOf(fixture("golden_legend2.json"));
-            in.standings = weekly.standings;
-            in.playerTag = weekly.playerTag;
-            in.battleCap = weekly.battleCap;
-        }
+        const ranked_group::Inputs in = ranked_group::inputsOf(fixture(fixtureName));
         auto *panel = new RankedGroupPanel(in, [](const QString &) {});
         if (atEnd)
             panel->setAtEnd(true);
@@ -287,7 +285,6 @@ const bool groupEntries = [] {
     addGroupEntry("ranked_group_weekly_now", "golden_legend2.json", false);
     addGroupEntry("ranked_group_weekly_end", "golden_legend2.json", true);
     addGroupEntry("ranked_group_preparing", "golden_legend3_preparing.json", false);
-    addGroupEntry("ranked_group_legend1", "golden_legend1.json", true);
     return true;
 }();
 
@@ -322,6 +319,136 @@ const bool cardEntries = [] {
     addBattlesAndHistory("ranked_cards_weekly", "golden_legend2.json");
     addBattlesAndHistory("ranked_cards_preparing", "golden_legend3_preparing.json");
     addBattlesAndHistory("ranked_cards_legend1", "golden_legend1.json");
+    return true;
+}();
+
+} // namespace
+} // namespace gallery
+
+namespace gallery {
+namespace {
+
+using namespace ranked_league_screen;
+
+// The page grown to what its content takes once shown (texts measured with the polished fonts).
+void fitPage(QWidget *page)
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        const int h = std::max(page->layout()->heightForWidth(page->width()), page->layout()->totalMinimumSize().height());
+        if (h == page->height())
+            break;
+        page->resize(page->width(), h);
+        advance(50);
+    }
+}
+
+// Three compared players of the other fixtures: two loaded, one the service could not serve.
+SeasonChartInputs seasonInputs(const RankedOverview &o, std::optional<CompareLoad> load)
+{
+    SeasonChartInputs in;
+    in.current = o.current;
+    in.previous = o.previous;
+    in.fetchedAt = o.fetchedAt;
+    if (load) {
+        in.compareTags = {QStringLiteral("#2PQ8YC"), QStringLiteral("#2PQ8YR"), QStringLiteral("#QQQQ")};
+        in.colorSlots = {{QStringLiteral("#2PQ8YC"), 0}, {QStringLiteral("#2PQ8YR"), 1}, {QStringLiteral("#QQQQ"), 2}};
+        in.load = load;
+    }
+    in.nameOf = [](const QString &tag) { return tag; };
+    return in;
+}
+
+CompareLoad comparedOf(const RankedOverview &o)
+{
+    CompareLoad load;
+    load.state = CompareLoad::State::done;
+    int k = 0;
+    for (const char *name : {"golden_legend3_preparing.json", "golden_legend1.json"}) {
+        const RankedOverview &other = fixture(name);
+        RankedCompareEntry e;
+        e.tag = k == 0 ? QStringLiteral("#2PQ8YC") : QStringLiteral("#2PQ8YR");
+        e.name = other.name.isEmpty() ? e.tag : other.name;
+        e.leagueTier = other.leagueTier;
+        e.current = other.current;
+        // Drawn against this player's own days.
+        e.current.cycle.days = std::max<qint64>(e.current.cycle.days, o.current.cycle.days);
+        load.result.players.append(e);
+        ++k;
+    }
+    load.result.failed = {QStringLiteral("#QQQQ")};
+    return load;
+}
+
+// The header card (open, and folded with its compact row) and the season chart card alone and
+// with compared players; the Legend I fixture also shows a failed and a pending compare.
+void addSeasonEntry(const char *entryName, const char *fixtureName)
+{
+    add(QString::fromLatin1(entryName), [fixtureName](const Context &c, QWidget *page) {
+        QVBoxLayout *layout = column(page);
+        const RankedOverview &o = fixture(fixtureName);
+        layout->addWidget(new HeaderCard(o, nullptr));
+        auto *folded = new AnimationController(1, page);
+        folded->setValue(1);
+        layout->addWidget(new HeaderCard(o, folded));
+        layout->addWidget(new SeasonChartCard(seasonInputs(o, std::nullopt)));
+        layout->addWidget(new SeasonChartCard(seasonInputs(o, comparedOf(o))));
+        CompareLoad failed;
+        failed.state = CompareLoad::State::failed;
+        failed.error = L10n::tr("Não foi possível conectar ao servidor.", "Could not connect to the server.",
+                                "No se pudo conectar al servidor.");
+        layout->addWidget(new SeasonChartCard(seasonInputs(o, failed)));
+        CompareLoad pending;
+        layout->addWidget(new SeasonChartCard(seasonInputs(o, pending)));
+        layout->addStretch(1);
+        return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
+    }, [](QWidget *page) { fitPage(page); });
+}
+
+// The attack and defence cards on their summary and, below, on the stored or other views; the
+// history tab's previous-season group opened.
+void addBattleCardEntry(const char *entryName, const char *fixtureName)
+{
+    add(QString::fromLatin1(entryName), [fixtureName](const Context &c, QWidget *page) {
+        QVBoxLayout *layout = column(page);
+        const RankedOverview &o = fixture(fixtureName);
+        const QList<RankedBattle> battles = o.battlesOf(o.current);
+        layout->addWidget(new AttackCard(std::nullopt, battles, o.attackArmies, BattleView::summary, false));
+        layout->addWidget(new DefenseCard(std::nullopt, o.defense, o.defenseArmies, battles, BattleView::summary, false));
+        layout->addWidget(new AttackCard(std::nullopt, battles, o.attackArmies, BattleView::armies, false));
+        layout->addWidget(new DefenseCard(std::nullopt, o.defense, o.defenseArmies, battles, BattleView::stars, false));
+        auto *group = new PreviousSeasonGroup(o);
+        group->setObjectName(QStringLiteral("previous"));
+        layout->addWidget(group);
+        layout->addStretch(1);
+        return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
+    }, [](QWidget *page) {
+        if (auto *group = page->findChild<PreviousSeasonGroup *>(QStringLiteral("previous"))) {
+            if (!group->isOpen())
+                group->toggle();
+            advance(400);
+        }
+        // The first army of the attack summary opened, once the entrances have run.
+        advance(1000);
+        for (auto *card : page->findChildren<rank_widgets::ArmyRankCard *>()) {
+            if (card->objectName().startsWith(QStringLiteral("card-")) && card->details()) {
+                card->toggle();
+                break;
+            }
+        }
+        advance(400);
+        // Grown by what opened.
+        fitPage(page);
+    });
+}
+
+const bool seasonEntries = [] {
+    addSeasonEntry("ranked_season_weekly", "golden_legend2.json");
+    addSeasonEntry("ranked_season_preparing", "golden_legend3_preparing.json");
+    addSeasonEntry("ranked_season_legend1", "golden_legend1.json");
+    addBattleCardEntry("ranked_attack_defense_weekly", "golden_legend2.json");
+    addBattleCardEntry("ranked_attack_defense_preparing", "golden_legend3_preparing.json");
+    addBattleCardEntry("ranked_attack_defense_legend1", "golden_legend1.json");
     return true;
 }();
 

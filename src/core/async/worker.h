@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -40,6 +41,15 @@ bool waitForDone(int msecs = -1);
 
 // Starts a job whose result nobody awaits (freeing large values, writes that report nothing).
 void post(std::function<void()> job);
+
+// Lets a value go on a worker: a large parse or list that the loop would otherwise free itself.
+// Other copies keep it alive as usual.
+template <typename T>
+void release(T &&value)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    post([held]() mutable { held.reset(); });
+}
 
 namespace detail {
 struct Unit {};

@@ -22,6 +22,14 @@ inline std::string toStd(const QString &s)
 }
 Ordered fromStringList(const QStringList &list);
 
+// An empty object with room for `members` members, for objects written many times over.
+inline Ordered objectWithRoom(size_t members)
+{
+    Ordered out = Ordered::object();
+    out.get_ref<Ordered::object_t &>().reserve(members);
+    return out;
+}
+
 // Compact JSON text.
 std::string dump(const Ordered &value);
 

@@ -300,8 +300,9 @@ QCoro::Task<void> StatsCacheManager::saveRankedOverview(QString tag, json::Docum
 {
     try {
         const quint64 wipes = state().wipes;
-        const EncodeOverview job{std::move(overview)};
+        EncodeOverview job{std::move(overview)};
         QByteArray text = co_await worker::run(job);
+        worker::release(std::move(job.overview));
         // A wipe during the encoding keeps the overview out of the emptied store.
         if (state().wipes != wipes)
             co_return;
@@ -321,8 +322,10 @@ QCoro::Task<std::optional<json::Document>> StatsCacheManager::loadRankedOverview
     }
     if (!text)
         co_return std::nullopt;
-    const DecodeOverview job{std::move(*text)};
-    co_return co_await worker::run(job);
+    DecodeOverview job{std::move(*text)};
+    std::optional<json::Document> doc = co_await worker::run(job);
+    worker::release(std::move(job.text));
+    co_return doc;
 }
 
 QCoro::Task<void> StatsCacheManager::clearAll()

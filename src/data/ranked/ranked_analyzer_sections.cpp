@@ -80,7 +80,7 @@ struct Tally {
 json::Ordered toBattle(const Battle &battle)
 {
     const Entry &e = battle.entry;
-    json::Ordered out = json::Ordered::object();
+    json::Ordered out = json::objectWithRoom(13);
     out["attack"] = e.attack;
     out["timestamp"] = e.time ? jsonText(ranked_cycle::iso(*e.time)) : json::Ordered(nullptr);
     out["opponentTag"] = jsonText(e.opponentTag);

@@ -6,6 +6,11 @@
 
 #include <QVarLengthArray>
 
+#include <atomic>
+#include <memory>
+#include <new>
+#include <utility>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -69,31 +74,36 @@ public:
         out = value;
         return m_at != from && fits;
     }
-    // Moves past the next "-" (or to the end).
-    void skipPart()
-    {
-        while (m_at != m_end && *m_at != u'-')
-            ++m_at;
-    }
+    // How far the cursor is into the text it was made over.
+    qsizetype position(QStringView text) const { return m_at - text.data(); }
 
 private:
     const QChar *m_at;
     const QChar *m_end;
 };
 
-// The units of one parse before they move into the army's blocks, kept per thread so that their
-// lists grow only the first times.
+// The units of one parse before they are built into the army's block, kept per thread so that
+// their lists grow only the first times. Names point into the catalog.
+struct RawItem {
+    qint64 id = 0;
+    qint64 count = 0;
+    qint64 weight = 0;
+    const QString *name = nullptr;
+};
+
+struct RawHero {
+    qint64 id = 0;
+    const QString *name = nullptr;
+    bool pet = false;
+    RawItem petItem;
+    int equipment = 0;
+    RawItem eq[2];
+};
+
 struct Scratch {
-    struct Hero {
-        qint64 id = 0;
-        std::optional<QString> name;
-        std::optional<ParsedItem> pet;
-        int equipment = 0;
-        ParsedItem eq[2];
-    };
     // Troops, spells, clan-castle troops, clan-castle spells.
-    std::vector<ParsedItem> items[4];
-    std::vector<Hero> heroes;
+    std::vector<RawItem> items[4];
+    std::vector<RawHero> heroes;
 
     void clear()
     {
@@ -112,7 +122,7 @@ Scratch &scratch()
 // One hero part: id, optionally "m" and digits, "p" and a pet id, "e" and an equipment id with
 // optionally "_" and a second one. A part that does not match in full, or whose numbers do not fit
 // in 64 bits, is skipped.
-void heroPart(QStringView part, const ArmyCatalog &catalog, std::vector<Scratch::Hero> &out)
+void heroPart(QStringView part, const ArmyCatalog &catalog, std::vector<RawHero> &out)
 {
     Scan scan(part);
     qint64 heroId = 0;
@@ -138,18 +148,20 @@ void heroPart(QStringView part, const ArmyCatalog &catalog, std::vector<Scratch:
     if (!scan.done())
         return;
 
-    Scratch::Hero &hero = out.emplace_back();
+    RawHero &hero = out.emplace_back();
     hero.id = heroId;
-    hero.name = nameOf(catalog.heroName(heroId));
-    if (petId >= 0)
-        hero.pet = ParsedItem{petId, nameOf(catalog.petName(petId)), 1, 1};
+    hero.name = catalog.heroName(heroId);
+    if (petId >= 0) {
+        hero.pet = true;
+        hero.petItem = RawItem{petId, 1, 1, catalog.petName(petId)};
+    }
     hero.equipment = equipment;
     for (int k = 0; k < equipment; ++k)
-        hero.eq[k] = ParsedItem{eq[k], nameOf(catalog.equipmentName(eq[k])), 1, 1};
+        hero.eq[k] = RawItem{eq[k], 1, 1, catalog.equipmentName(eq[k])};
 }
 
 // The heroes of a section's content: parts between "-", empty ones dropped.
-void addHeroes(QStringView content, const ArmyCatalog &catalog, std::vector<Scratch::Hero> &out)
+void addHeroes(QStringView content, const ArmyCatalog &catalog, std::vector<RawHero> &out)
 {
     qsizetype from = 0;
     for (qsizetype k = 0; k <= content.size(); ++k) {
@@ -161,68 +173,138 @@ void addHeroes(QStringView content, const ArmyCatalog &catalog, std::vector<Scra
     }
 }
 
-// The items of a section's content (digits, "x" and "-" only): parts between "-", empty ones
-// dropped; a part counts when it is exactly "count x id" with both numbers within 64 bits.
-void addItems(QStringView content, std::vector<ParsedItem> &out, bool troops, const ArmyCatalog &catalog)
+// The items of a section whose content starts at `text`: the longest run of digits, "x" and "-".
+// Its parts between "-" count when they are exactly "count x id" with both numbers within 64 bits;
+// empty ones are dropped. Returns where the content ends.
+qsizetype addItems(QStringView text, std::vector<RawItem> &out, bool troops, const ArmyCatalog &catalog)
 {
-    Scan scan(content);
+    Scan scan(text);
     while (!scan.done()) {
         if (scan.take(u'-'))
             continue;
+        if (!isItemChar(scan.peek()))
+            break;
         qint64 count = 0;
         qint64 id = 0;
         const bool countRead = scan.number(count);
         const bool idRead = scan.take(u'x') && scan.number(id);
-        if (!countRead || !idRead || !(scan.done() || scan.peek() == u'-')) {
-            scan.skipPart();
+        if (!countRead || !idRead || !(scan.done() || scan.peek() == u'-' || !isItemChar(scan.peek()))) {
+            while (!scan.done() && scan.peek() != u'-' && isItemChar(scan.peek()))
+                scan.skip();
             continue;
         }
         const ArmyCatalogUnit *row = troops ? catalog.troopRow(id) : catalog.spellRow(id);
-        ParsedItem &item = out.emplace_back(ParsedItem{id, row ? std::optional<QString>(row->name) : std::nullopt, count, count});
+        RawItem &item = out.emplace_back(RawItem{id, count, count, row ? &row->name : nullptr});
         if (row && row->housingSpace > 0)
             item.weight = saturating::mul(count, row->housingSpace);
     }
+    return scan.position(text);
 }
 
-// Moves the scratch units into the army: every unit in one block, the heroes in another.
-void fill(Scratch &s, ParsedArmy &army)
+} // namespace
+
+// The units of one army in a single allocation: a counted header, the heroes, then every item
+// (troops, spells, clan-castle troops and spells, the heroes' equipment).
+class UnitBlock {
+public:
+    static UnitBlock *make(size_t heroes, size_t items)
+    {
+        const size_t bytes = itemsOffset(heroes) + items * sizeof(ParsedItem);
+        return new (::operator new(bytes)) UnitBlock;
+    }
+
+    ParsedHero *heroes() { return reinterpret_cast<ParsedHero *>(reinterpret_cast<char *>(this) + heroesOffset()); }
+    ParsedItem *items(size_t heroCapacity)
+    {
+        return reinterpret_cast<ParsedItem *>(reinterpret_cast<char *>(this) + itemsOffset(heroCapacity));
+    }
+    // The units are constructed by the parse; the block destroys as many as were counted here.
+    void built(size_t heroes, ParsedItem *items, size_t itemCount)
+    {
+        m_heroes = heroes;
+        m_items = items;
+        m_itemCount = itemCount;
+    }
+
+    static void attach(ParsedArmy &army, UnitBlock *block) { army.m_block = block; }
+    static void ref(UnitBlock *block)
+    {
+        if (block)
+            block->m_refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void deref(UnitBlock *block)
+    {
+        if (!block || block->m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        std::destroy_n(block->heroes(), block->m_heroes);
+        std::destroy_n(block->m_items, block->m_itemCount);
+        block->~UnitBlock();
+        ::operator delete(block);
+    }
+
+private:
+    static constexpr size_t alignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
+    static constexpr size_t heroesOffset() { return alignUp(sizeof(UnitBlock), alignof(ParsedHero)); }
+    static constexpr size_t itemsOffset(size_t heroes)
+    {
+        return alignUp(heroesOffset() + heroes * sizeof(ParsedHero), alignof(ParsedItem));
+    }
+    static_assert(alignof(ParsedHero) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(alignof(ParsedItem) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    std::atomic<int> m_refs{1};
+    size_t m_heroes = 0;
+    ParsedItem *m_items = nullptr;
+    size_t m_itemCount = 0;
+};
+
+namespace {
+
+ParsedItem *build(ParsedItem *at, const RawItem &raw)
+{
+    return new (at) ParsedItem{raw.id, nameOf(raw.name), raw.count,
+                               raw.weight};
+}
+
+// Builds the scratch units into the army's block.
+void fill(const Scratch &s, ParsedArmy &army)
 {
     size_t units = 0;
     for (const auto &list : s.items)
         units += list.size();
-    for (const Scratch::Hero &h : s.heroes)
+    for (const RawHero &h : s.heroes)
         units += size_t(h.equipment);
-    std::shared_ptr<ParsedItem[]> block;
-    if (units > 0)
-        block = std::make_shared<ParsedItem[]>(units);
-    ParsedItem *at = block.get();
-    const auto run = [&](std::vector<ParsedItem> &list) {
+    UnitBlock *block = UnitBlock::make(s.heroes.size(), units);
+    UnitBlock::attach(army, block);
+    ParsedItem *const items = block->items(s.heroes.size());
+    ParsedItem *at = items;
+    const auto run = [&](const std::vector<RawItem> &list) {
         ParsedItem *begin = at;
-        for (ParsedItem &item : list)
-            *at++ = std::move(item);
-        return list.empty() ? ParsedItems() : ParsedItems(block, begin, qsizetype(list.size()));
+        for (const RawItem &raw : list)
+            build(at++, raw);
+        return ParsedItems(begin, qsizetype(list.size()));
     };
     army.troops = run(s.items[0]);
     army.spells = run(s.items[1]);
     army.clanCastleTroops = run(s.items[2]);
     army.clanCastleSpells = run(s.items[3]);
-    if (s.heroes.empty())
-        return;
-    auto heroes = std::make_shared<ParsedHero[]>(s.heroes.size());
+    ParsedHero *heroes = block->heroes();
     for (size_t k = 0; k < s.heroes.size(); ++k) {
-        Scratch::Hero &from = s.heroes[k];
-        ParsedHero &hero = heroes[k];
-        hero.id = from.id;
-        hero.name = std::move(from.name);
-        hero.pet = std::move(from.pet);
-        if (from.equipment > 0) {
-            ParsedItem *begin = at;
-            for (int e = 0; e < from.equipment; ++e)
-                *at++ = std::move(from.eq[e]);
-            hero.equipment = ParsedItems(block, begin, from.equipment);
-        }
+        const RawHero &from = s.heroes[k];
+        ParsedHero *hero = new (heroes + k) ParsedHero;
+        hero->id = from.id;
+        if (from.name)
+            hero->name = *from.name;
+        if (from.pet)
+            hero->pet = ParsedItem{from.petItem.id,
+                                   nameOf(from.petItem.name), 1, 1};
+        ParsedItem *begin = at;
+        for (int e = 0; e < from.equipment; ++e)
+            build(at++, from.eq[e]);
+        hero->equipment = ParsedItems(begin, from.equipment);
     }
-    army.heroes = ParsedRun<ParsedHero>(heroes, heroes.get(), qsizetype(s.heroes.size()));
+    army.heroes = ParsedRun<ParsedHero>(heroes, qsizetype(s.heroes.size()));
+    block->built(s.heroes.size(), items, size_t(at - items));
 }
 
 // Whether a goes before b in weight order: heavier first, ties by id ascending.
@@ -281,6 +363,48 @@ QString itemsKey(const ParsedItems &items)
 } // namespace ranked_army_parse
 
 using namespace ranked_army_parse;
+
+ParsedArmy::ParsedArmy(const ParsedArmy &other)
+    : heroes(other.heroes), troops(other.troops), spells(other.spells), clanCastleTroops(other.clanCastleTroops),
+      clanCastleSpells(other.clanCastleSpells), m_block(other.m_block)
+{
+    UnitBlock::ref(m_block);
+}
+
+ParsedArmy::ParsedArmy(ParsedArmy &&other) noexcept
+    : heroes(std::exchange(other.heroes, {})), troops(std::exchange(other.troops, {})),
+      spells(std::exchange(other.spells, {})), clanCastleTroops(std::exchange(other.clanCastleTroops, {})),
+      clanCastleSpells(std::exchange(other.clanCastleSpells, {})), m_block(std::exchange(other.m_block, nullptr))
+{
+}
+
+ParsedArmy &ParsedArmy::operator=(const ParsedArmy &other)
+{
+    if (this != &other) {
+        ParsedArmy copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+ParsedArmy &ParsedArmy::operator=(ParsedArmy &&other) noexcept
+{
+    if (this != &other) {
+        UnitBlock::deref(m_block);
+        heroes = std::exchange(other.heroes, {});
+        troops = std::exchange(other.troops, {});
+        spells = std::exchange(other.spells, {});
+        clanCastleTroops = std::exchange(other.clanCastleTroops, {});
+        clanCastleSpells = std::exchange(other.clanCastleSpells, {});
+        m_block = std::exchange(other.m_block, nullptr);
+    }
+    return *this;
+}
+
+ParsedArmy::~ParsedArmy()
+{
+    UnitBlock::deref(m_block);
+}
 
 QString ParsedItem::display() const
 {
@@ -406,10 +530,15 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code)
 
 std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, const ArmyCatalog &catalog)
 {
-    std::optional<ParsedArmy> out;
     if (!code)
-        return out;
-    const QStringView text(*code);
+        return std::nullopt;
+    return parseArmyCode(*code, catalog);
+}
+
+std::optional<ParsedArmy> parseArmyCode(const QString &code, const ArmyCatalog &catalog)
+{
+    std::optional<ParsedArmy> out;
+    const QStringView text(code);
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
         return out;
     Scratch &parts = scratch();
@@ -427,21 +556,19 @@ std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, cons
             }
             addHeroes(text.mid(pos + 1, end - pos - 1), catalog, parts.heroes);
         } else if (letter == u'i' || letter == u'd' || letter == u'u' || letter == u's') {
-            while (end < text.size() && isItemChar(text[end]))
-                ++end;
+            const QStringView content = text.mid(pos + 1);
+            if (letter == u'i')
+                end += addItems(content, parts.items[2], true, catalog);
+            else if (letter == u'd')
+                end += addItems(content, parts.items[3], false, catalog);
+            else if (letter == u'u')
+                end += addItems(content, parts.items[0], true, catalog);
+            else
+                end += addItems(content, parts.items[1], false, catalog);
             if (end == pos + 1) {
                 ++pos;
                 continue;
             }
-            const QStringView content = text.mid(pos + 1, end - pos - 1);
-            if (letter == u'i')
-                addItems(content, parts.items[2], true, catalog);
-            else if (letter == u'd')
-                addItems(content, parts.items[3], false, catalog);
-            else if (letter == u'u')
-                addItems(content, parts.items[0], true, catalog);
-            else
-                addItems(content, parts.items[1], false, catalog);
         } else {
             ++pos;
             continue;

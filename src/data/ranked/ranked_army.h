@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 // One unit of a parsed army.
@@ -33,16 +32,13 @@ struct ParsedItem {
     json::Ordered toJson() const;
 };
 
-// A run of one parsed army's units. The units of an army live in one block that its runs share,
-// so a parse allocates once for them and copies only share the block.
+// A run of one parsed army's units: a view into the block that the army owns, valid while the
+// army or a copy of it lives. A parse allocates that block once; copying a run copies two words.
 template <typename T>
 class ParsedRun {
 public:
     ParsedRun() = default;
-    ParsedRun(std::shared_ptr<const T[]> block, const T *begin, qsizetype size)
-        : m_block(std::move(block)), m_begin(begin), m_size(size)
-    {
-    }
+    ParsedRun(const T *begin, qsizetype size) : m_begin(begin), m_size(size) {}
 
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
@@ -57,7 +53,6 @@ public:
     operator QList<T>() const { return toList(); }
 
 private:
-    std::shared_ptr<const T[]> m_block;
     const T *m_begin = nullptr;
     qsizetype m_size = 0;
 };
@@ -74,8 +69,20 @@ struct ParsedHero {
     json::Ordered toJson() const;
 };
 
-// Immutable once built; every list keeps the order of the code.
+namespace ranked_army_parse {
+class UnitBlock;
+}
+
+// Immutable once built; every list keeps the order of the code. The units of all lists live in one
+// block shared by the army's copies.
 struct ParsedArmy {
+    ParsedArmy() = default;
+    ParsedArmy(const ParsedArmy &other);
+    ParsedArmy(ParsedArmy &&other) noexcept;
+    ParsedArmy &operator=(const ParsedArmy &other);
+    ParsedArmy &operator=(ParsedArmy &&other) noexcept;
+    ~ParsedArmy();
+
     ParsedRun<ParsedHero> heroes;
     ParsedItems troops;
     ParsedItems spells;
@@ -95,6 +102,10 @@ struct ParsedArmy {
     QString compositionKey() const;
     std::optional<ParsedItem> mainTroop() const;
     json::Ordered toJson() const;
+
+private:
+    friend class ranked_army_parse::UnitBlock;
+    ranked_army_parse::UnitBlock *m_block = nullptr;
 };
 
 // The parsed army; none for a missing or blank code and for a code without heroes, troops and
@@ -102,6 +113,7 @@ struct ParsedArmy {
 std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code);
 // The same with the given catalog (any thread).
 std::optional<ParsedArmy> parseArmyCode(const std::optional<QString> &code, const ArmyCatalog &catalog);
+std::optional<ParsedArmy> parseArmyCode(const QString &code, const ArmyCatalog &catalog);
 
 // The game's copy-army link: the configured game-link base, "/en?action=CopyArmy&army=" and the
 // code encoded as a URI component.

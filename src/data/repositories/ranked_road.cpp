@@ -98,22 +98,50 @@ QCoro::Task<RankedOverview> RankedRoad::overview(QString tag, bool force)
             it != m_held.cend() && road_support::youngerThan(it->at, kMemoryLifetimeMs))
             co_return it->overview;
     }
+    if (const auto it = m_fetching.constFind(key); it != m_fetching.cend() && !it->isDone()) {
+        const SharedTask<RankedOverview> running = *it;
+        co_return co_await running;
+    }
+    const SharedTask<RankedOverview> running(fetch(key));
+    if (!running.isDone())
+        m_fetching.insert(key, running);
+    QPointer<RankedRoad> self(this);
+    try {
+        RankedOverview out = co_await running;
+        if (self && m_fetching.value(key).isSameAs(running))
+            m_fetching.remove(key);
+        co_return out;
+    } catch (...) {
+        if (self && m_fetching.value(key).isSameAs(running))
+            m_fetching.remove(key);
+        throw;
+    }
+}
+
+QCoro::Task<RankedOverview> RankedRoad::fetch(QString key)
+{
     QPointer<RankedRoad> self(this);
     co_await m_ensureArmyCatalog();
     if (!self)
         throw ApiException(invalidReplyMessage());
     const QString path = QStringLiteral("/players/") + road_support::pathSegment(key) + QStringLiteral("/ranked/raw");
-    const json::Document reply = co_await m_api.getSlow(path);
     // The catalog as it stands once loaded: the worker parses armies against this snapshot.
-    const AnalyseOverview job{reply, ArmyCatalog::current()};
+    AnalyseOverview job{co_await m_api.getSlow(path), ArmyCatalog::current()};
     Analysed analysed = co_await worker::run(job);
+    // The raw reply's parse is large: it is freed on a worker.
+    worker::release(std::move(job.reply));
     if (!analysed.overview)
         throw ApiException(invalidReplyMessage());
     if (self) {
+        // The overview it replaces may hold thousands of battles: freed on a worker too.
+        if (const auto it = m_held.find(key); it != m_held.end())
+            worker::release(std::move(it->overview));
         m_held.insert(key, Held{Clock::current().now(), *analysed.overview});
         // Not awaited: a failing write does not touch the result.
-        StatsCacheManager::saveRankedOverview(key, analysed.form);
+        StatsCacheManager::saveRankedOverview(key, std::move(analysed.form));
         m_revision->increment();
+    } else {
+        worker::release(std::move(analysed.form));
     }
     co_return std::move(*analysed.overview);
 }
@@ -124,11 +152,13 @@ QCoro::Task<std::optional<RankedOverview>> RankedRoad::cachedOverview(QString ta
     if (const auto it = m_held.constFind(key); it != m_held.cend())
         co_return it->overview;
     try {
-        const std::optional<json::Document> stored = co_await StatsCacheManager::loadRankedOverview(key);
+        std::optional<json::Document> stored = co_await StatsCacheManager::loadRankedOverview(key);
         if (!stored)
             co_return std::nullopt;
-        const ReadStored job{*stored};
-        co_return co_await worker::run(job);
+        ReadStored job{std::move(*stored)};
+        std::optional<RankedOverview> overview = co_await worker::run(job);
+        worker::release(std::move(job.form));
+        co_return overview;
     } catch (...) {
         co_return std::nullopt;
     }
@@ -149,8 +179,13 @@ QCoro::Task<RankedCompare> RankedRoad::compare(QStringList tags)
         co_return RankedCompare{};
     QPointer<RankedRoad> self(this);
     co_await m_ensureArmyCatalog();
+    // The repository may have gone while the catalog loaded.
+    if (!self)
+        throw ApiException(invalidReplyMessage());
     ApiClient::Query query{{QStringLiteral("tags"), unique.join(QLatin1Char(','))}};
-    const json::Document reply = co_await m_api.getSlow(QStringLiteral("/players/ranked/compare/raw"), std::move(query));
-    const AnalyseCompare job{reply, ArmyCatalog::current()};
-    co_return co_await worker::run(job);
+    AnalyseCompare job{co_await m_api.getSlow(QStringLiteral("/players/ranked/compare/raw"), std::move(query)),
+                       ArmyCatalog::current()};
+    RankedCompare out = co_await worker::run(job);
+    worker::release(std::move(job.reply));
+    co_return out;
 }

@@ -5,6 +5,7 @@
 // in memory for 120 s, in the stats cache (written and read on a worker), and announced through the
 // revision counter.
 
+#include "core/async/shared_task.h"
 #include "data/ranked/ranked_overview.h"
 
 #include <QCoroTask>
@@ -41,8 +42,8 @@ public:
     // ago comes from memory; otherwise the army catalog is ensured, the raw reply fetched and
     // analysed, the overview remembered, stored (without waiting for the write) and the revision
     // raised by one. A reply that reads as no overview fails with ApiException "Invalid ranked league
-    // response." (no status, not a network failure); request failures reach the caller. Two calls at
-    // once make two requests.
+    // response." (no status, not a network failure); request failures reach the caller. A call for a
+    // tag whose overview is already being fetched (forced or not) shares that fetch.
     QCoro::Task<RankedOverview> overview(QString tag, bool force);
     // The overview in memory whatever its age, else the stored one; none when there is none or it
     // does not read. Never fails and never asks the service; what is read from disk stays out of
@@ -56,6 +57,8 @@ public:
     IntNotifier &revision() { return *m_revision; }
 
 private:
+    QCoro::Task<RankedOverview> fetch(QString key);
+
     struct Held {
         QDateTime at;
         RankedOverview overview;
@@ -64,5 +67,6 @@ private:
     ApiClient &m_api;
     std::function<QCoro::Task<void>()> m_ensureArmyCatalog;
     QHash<QString, Held> m_held;
+    QHash<QString, SharedTask<RankedOverview>> m_fetching;
     std::unique_ptr<IntNotifier> m_revision;
 };

@@ -138,7 +138,8 @@ Card::Card(Fields f, QWidget *parent) : QWidget(parent), m_tools(bool(f.maximize
     } else {
         outer->addWidget(frame);
     }
-    setSizePolicy(QSizePolicy::Preferred, f.fill ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+    // Preferred, not Maximum: a card narrower than its natural width grows to its wrapped height.
+    setSizePolicy(QSizePolicy::Preferred, f.fill ? QSizePolicy::Expanding : QSizePolicy::Preferred);
 }
 
 SectionTitle::SectionTitle(TextFn title, TextFn subtitle, const QString &icon, QWidget *parent) : QWidget(parent)

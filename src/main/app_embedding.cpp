@@ -13,6 +13,7 @@
 #include "platform/url_launcher.h"
 #include "runner/common/velloran_embedding.h"
 #include "ui/shell/main_window.h"
+#include "ui/widgets/system_clipboard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -116,6 +117,7 @@ VelloranController *createController(int width, int height, const VelloranProjec
     controller->preferences = openUserPreferences();
     PreferencesStore::setInstance(controller->preferences.get());
     UrlLauncher::setCurrent(&controller->launcher);
+    SystemClipboard::install();
     PluginRegistry::instance().clear();
     controller->view = std::make_unique<MainWindow>();
     controller->view->resize(width, height);

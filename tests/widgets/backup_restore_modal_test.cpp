@@ -3,6 +3,7 @@
 #include "core/palette_flag.h"
 #include "core/time/clock.h"
 #include "platform/memory_preferences_store.h"
+#include "services/backup_restore_modal_state.h"
 #include "services/tags_backup_service.h"
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
@@ -15,7 +16,6 @@
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/sheets/backup_restore_modal.h"
-#include "ui/sheets/backup_restore_modal_state.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_label.h"
 

@@ -12,6 +12,7 @@
 #include "ui/design/fonts.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/widgets/system_clipboard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,7 @@ namespace {
 int show(QApplication &app, const QString &name, const QString &size)
 {
     fonts::registerAll();
+    SystemClipboard::install();
     AppTheme::current().apply(app);
     for (const gallery::Entry &entry : gallery::entries()) {
         if (entry.name != name)

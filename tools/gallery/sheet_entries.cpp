@@ -6,12 +6,12 @@
 
 #include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
+#include "services/backup_restore_modal_state.h"
 #include "state/saved_tags_state.h"
 #include "state/verified_accounts.h"
 #include "ui/design/hub.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/sheets/backup_restore_modal.h"
-#include "ui/sheets/backup_restore_modal_state.h"
 #include "ui/sheets/donation_screen.h"
 #include "ui/sheets/share_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"

@@ -1,15 +1,16 @@
 #include "ui/sheets/backup_restore_modal.h"
 
 #include "core/l10n.h"
+#include "services/backup_restore_modal_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/sheet_grip.h"
+#include "ui/capture/file_share.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
-#include "ui/sheets/backup_restore_modal_state.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/tarvok_3d_button.h"
 #include "ui/widgets/text_label.h"
@@ -29,6 +30,15 @@ using sheet_parts::label;
 using sheet_parts::withAlpha;
 
 const QColor kBackupInk(0xFF000000u);
+
+// A failed share changes nothing on the sheet.
+QCoro::Task<void> shareQuietly(QPointer<QWidget> context, FileShare::File file, std::optional<QRect> origin)
+{
+    try {
+        co_await FileShare::current().share(context, std::move(file), origin);
+    } catch (...) {
+    }
+}
 
 QWidget *backupCountCell(const QString &caption, int count, std::function<QColor()> color, const QString &name)
 {
@@ -158,7 +168,8 @@ BackupRestoreModal::BackupRestoreModal(SavedTagsState *clans, SavedTagsState *pl
         std::optional<QRect> origin;
         if (QWidget *box = self->findChild<QWidget *>(QStringLiteral("backup_share")); box && box->isVisible())
             origin = QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
-        auto task = self->m_state->shareBackup(QPointer<QWidget>(self.data()), origin);
+        if (auto file = self->m_state->shareBackup())
+            auto task = shareQuietly(self.data(), {file->bytes, file->mimeType, file->name}, origin);
     });
     share.box->setObjectName(QStringLiteral("backup_share"));
     share.box->setBorder([] { return Hub::accent(); }, 1.2);

@@ -11,7 +11,7 @@
 //       ✓ PIX key copied! …                      (while copied)
 //   thanks box: ♥ Thank you so much …
 
-#include "ui/sheets/donation_screen_state.h"
+#include "services/donation_screen_state.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -12,7 +12,7 @@
 //   [ WhatsApp ][ Copy Text ]
 //   [ Other apps (System share)                      ]
 
-#include "ui/sheets/share_modal_state.h"
+#include "services/share_modal_state.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,12 +1,11 @@
-#include "ui/sheets/donation_screen_state.h"
+#include "services/donation_screen_state.h"
 
 #include "core/app_config.h"
 #include "core/time/clock.h"
+#include "platform/clipboard.h"
 #include "platform/url_launcher.h"
 #include "services/usage/usage.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
 
@@ -15,7 +14,7 @@ DonationScreenState::DonationScreenState(QObject *parent) : QObject(parent) {}
 void DonationScreenState::copyPix()
 {
     Usage::instance().action(QStringLiteral("donate_open"), QStringLiteral("pix"));
-    QGuiApplication::clipboard()->setText(AppConfig::donationPixCode());
+    Clipboard::current().setText(AppConfig::donationPixCode());
     m_copied = true;
     emit changed();
     const QPointer<DonationScreenState> self(this);
@@ -35,6 +34,6 @@ void DonationScreenState::openStreamlabs()
     const bool parsed = url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty();
     if (parsed && UrlLauncher::current().open(url))
         return;
-    QGuiApplication::clipboard()->setText(address);
+    Clipboard::current().setText(address);
     emit pageLinkCopied();
 }

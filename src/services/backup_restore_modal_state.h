@@ -6,16 +6,15 @@
 
 #include "services/tags_backup_service.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QString>
 
 #include <optional>
 
 class SavedTagsState;
-class QWidget;
 
 class BackupRestoreModalState : public QObject {
     Q_OBJECT
@@ -41,9 +40,14 @@ public:
     // Records "backup"/"export", puts the code on the clipboard and sets the copied flag for 4 s
     // (the first pending reset clears it, also after a later copy).
     void copyBackup();
-    // Records "backup"/"export" and hands the code to the share (a text file on the desktop) from
-    // the context's window; any failure of the share is ignored.
-    QCoro::Task<void> shareBackup(QPointer<QWidget> context, std::optional<QRect> origin);
+    // The backup code as the text file handed to the share.
+    struct ShareFile {
+        QByteArray bytes;
+        QString mimeType;
+        QString name;
+    };
+    // Records "backup"/"export" and returns the file to share; nothing once the stores are gone.
+    std::optional<ShareFile> shareBackup();
     // The trimmed clipboard text replaces the code and clears the error; an empty clipboard sets
     // the empty-clipboard error.
     void pasteFromClipboard();

@@ -1,15 +1,11 @@
-#include "ui/sheets/backup_restore_modal_state.h"
+#include "services/backup_restore_modal_state.h"
 
 #include "core/async/worker.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
+#include "platform/clipboard.h"
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
-#include "ui/capture/file_share.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QWidget>
 
 BackupRestoreModalState::BackupRestoreModalState(SavedTagsState *clans, SavedTagsState *players, QObject *parent)
     : QObject(parent), m_clans(clans), m_players(players), m_clanCount(clans ? int(clans->visible().size()) : 0),
@@ -35,7 +31,7 @@ void BackupRestoreModalState::copyBackup()
     if (!m_clans || !m_players)
         return;
     Usage::instance().action(QStringLiteral("backup"), QStringLiteral("export"));
-    QGuiApplication::clipboard()->setText(TagsBackupService::exportBackup(*m_clans, *m_players));
+    Clipboard::current().setText(TagsBackupService::exportBackup(*m_clans, *m_players));
     m_copied = true;
     emit changed();
     const QPointer<BackupRestoreModalState> guard(this);
@@ -47,26 +43,18 @@ void BackupRestoreModalState::copyBackup()
     });
 }
 
-QCoro::Task<void> BackupRestoreModalState::shareBackup(QPointer<QWidget> context, std::optional<QRect> origin)
+std::optional<BackupRestoreModalState::ShareFile> BackupRestoreModalState::shareBackup()
 {
     if (!m_clans || !m_players)
-        co_return;
+        return std::nullopt;
     Usage::instance().action(QStringLiteral("backup"), QStringLiteral("export"));
-    FileShare::File file;
-    file.bytes = TagsBackupService::exportBackup(*m_clans, *m_players).toUtf8();
-    file.mimeType = QStringLiteral("text/plain");
-    file.name = shareSubject() + QStringLiteral(".txt");
-    try {
-        co_await FileShare::current().share(context, std::move(file), origin);
-    } catch (...) {
-        // A failed share changes nothing here.
-    }
+    return ShareFile{TagsBackupService::exportBackup(*m_clans, *m_players).toUtf8(), QStringLiteral("text/plain"),
+                     shareSubject() + QStringLiteral(".txt")};
 }
 
 void BackupRestoreModalState::pasteFromClipboard()
 {
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text().trimmed() : QString();
+    const QString text = Clipboard::current().text().trimmed();
     if (text.isEmpty()) {
         setError(L10n::tr("Área de transferência vazia. Copie seu código de backup primeiro.",
                           "Clipboard is empty. Copy your backup code first.",

@@ -1,15 +1,14 @@
-#include "ui/sheets/share_modal_state.h"
+#include "services/share_modal_state.h"
 
 #include "core/app_config.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "core/uri_component.h"
+#include "platform/clipboard.h"
 #include "platform/text_share.h"
 #include "platform/url_launcher.h"
 #include "services/links/share_service.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
 
 ShareModalState::ShareModalState(Fields fields, QObject *parent) : QObject(parent), m_fields(std::move(fields)) {}
@@ -66,19 +65,19 @@ QUrl ShareModalState::whatsAppUrl() const
 
 void ShareModalState::opened()
 {
-    QGuiApplication::clipboard()->setText(url());
+    Clipboard::current().setText(url());
     markLinkCopied(kOpenedCopiedMs);
 }
 
 void ShareModalState::copyUrl()
 {
-    QGuiApplication::clipboard()->setText(url());
+    Clipboard::current().setText(url());
     markLinkCopied(kCopiedMs);
 }
 
 void ShareModalState::copyFullMessage()
 {
-    QGuiApplication::clipboard()->setText(shareText());
+    Clipboard::current().setText(shareText());
     markTextCopied(kCopiedMs);
 }
 

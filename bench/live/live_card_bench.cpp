@@ -9,6 +9,8 @@
 #include "core/json/json_document.h"
 #include "core/json/json_write.h"
 #include "core/time/iso8601.h"
+#include "data/engines/live_reading.h"
+#include "data/engines/live_timeline.h"
 #include "data/engines/stable_random.h"
 #include "data/engines/war_insights.h"
 #include "services/live/live_war_tracker.h"
@@ -20,12 +22,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -95,14 +100,17 @@ AttackHistory liveBenchHistory(int size, int samples)
                                          30 + qint64(random.below(151)), qint64(random.below(std::uint64_t(count) + 1)),
                                          count});
             }
-            h.insert(benchTag(side, i), list);
+            // Keyed as the repository keys its reply (the letter O read as a zero).
+            h.insert(live_reading::historyKey(benchTag(side, i)), list);
         }
     return h;
 }
 
-// `busy` jobs of the application hold its workers meanwhile (a live timeline, a summary): one
-// worker stays free for the prediction of each push.
-void pushThroughCard(benchmark::State &state, int busy)
+// `busy` short jobs hold the application's workers meanwhile: one worker stays free for the
+// prediction of each push. With `timelines`, every thread of that pool builds the war's timeline
+// with its chances over and over (the match centre's job) while the pushes land. Besides the timed
+// push and repaint, "prediction_max_ms" is the longest wait from a push to its win chance.
+void pushThroughCard(benchmark::State &state, int busy, QThreadPool *timelines = nullptr)
 {
     const int size = int(state.range(0));
     QSemaphore release;
@@ -113,6 +121,24 @@ void pushThroughCard(benchmark::State &state, int busy)
     const std::string snapshots[2] = {warJson(size, size + size / 5, at), warJson(size, size + size / 5 + 2, at)};
     testsupport::FakeLiveSource source;
     const AttackHistory history = liveBenchHistory(size, 30);
+    std::atomic<bool> stop{false};
+    std::atomic<int> timelinesBuilt{0};
+    const int timelineThreads = timelines ? timelines->maxThreadCount() : 0;
+    // Each build is one job that queues the next when it ends, as the match centre queues one per
+    // change of its war.
+    std::function<void()> buildTimeline;
+    LiveWar timelineWar;
+    if (timelines) {
+        timelineWar = LiveWar::fromJson(json::Document::parse(snapshots[1])->root());
+        buildTimeline = [&] {
+            benchmark::DoNotOptimize(live_timeline::LiveTimeline::build(timelineWar, &history));
+            timelinesBuilt.fetch_add(1);
+            if (!stop.load())
+                timelines->start(buildTimeline);
+        };
+        for (int i = 0; i < timelineThreads; ++i)
+            timelines->start(buildTimeline);
+    }
     source.historyAnswer = [&](const QStringList &) { return history; };
     LiveCardParams params;
     params.war.state = params.war.result = QStringLiteral("IN_WAR");
@@ -135,7 +161,10 @@ void pushThroughCard(benchmark::State &state, int busy)
     card.resize(440, card.heightForWidth(440));
     QImage canvas(card.size(), QImage::Format_ARGB32_Premultiplied);
     int turn = 0;
+    double predictionMaxMs = 0;
     for (auto _ : state) {
+        QElapsedTimer sincePush;
+        sincePush.start();
         const std::optional<json::Document> doc = json::Document::parse(snapshots[turn++ % 2]);
         const LiveWar war = LiveWar::fromJson(doc->root());
         source.push(params.clanTag, war);
@@ -148,12 +177,20 @@ void pushThroughCard(benchmark::State &state, int busy)
         state.PauseTiming();
         while (tracker.predicting())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        predictionMaxMs = std::max(predictionMaxMs, double(sincePush.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
     }
     if (!tracker.winChance())
         state.SkipWithError("no win chance");
     state.counters["predictions_per_push"] = double(predictions) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["target_ms"] = 8;
+    state.counters["prediction_max_ms"] = predictionMaxMs;
+    if (timelines) {
+        stop.store(true);
+        timelines->waitForDone();
+        state.counters["timelines_built"] = timelinesBuilt.load();
+        state.counters["timeline_threads"] = timelineThreads;
+    }
     release.release(busy);
     worker::waitForDone();
 }
@@ -173,6 +210,20 @@ void BM_PushThroughCardWhileJobsRun(benchmark::State &state)
     pushThroughCard(state, std::max(0, worker::pool().maxThreadCount() - 1));
 }
 BENCHMARK(BM_PushThroughCardWhileJobsRun)->ArgName("members")->Arg(50)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The same while every thread of the long jobs' pool builds a 50-member war's timeline with the
+// chance after each play: the pushes' predictions keep a pool of their own.
+// pool: 0 the long jobs' pool, where the timelines run; 1 the short jobs' pool, where they ran
+// before it existed, for comparison.
+void BM_PushThroughCardWhileTimelinesRun(benchmark::State &state)
+{
+    pushThroughCard(state, 0, state.range(1) == 0 ? &worker::longPool() : &worker::pool());
+}
+BENCHMARK(BM_PushThroughCardWhileTimelinesRun)
+    ->ArgNames({"members", "pool"})
+    ->ArgsProduct({{50}, {0, 1}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // The stages alone, to see where a push spends its time.
 void BM_PushStage(benchmark::State &state)

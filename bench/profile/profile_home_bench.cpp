@@ -84,7 +84,7 @@ void BM_ClanTabSwitchToCachedHomePage(benchmark::State &state)
     int warsShown = 0;
     for (auto _ : state) {
         auto tab = std::make_unique<HubProfileTabState>(HubProfileTabDeps{
-            true, clans, players, nullptr, filters, HubProfileSource::of(repository)});
+            true, clans, players, nullptr, filters, std::make_shared<RepositoryHubSource>(repository)});
         QWidget window;
         window.resize(1500, 900);
         auto *box = new QVBoxLayout(&window);

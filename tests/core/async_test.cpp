@@ -121,6 +121,45 @@ TEST(Worker, RunsOnTheApplicationsPoolAndLeavesQtsGlobalPoolFree)
     EXPECT_TRUE(worker::waitForDone(5000));
 }
 
+// A live timeline or a report holds its thread for long: with every thread of the long jobs' pool
+// held and more long jobs queued, a short job (a pushed war's prediction) still starts at once.
+TEST(Worker, LongJobsKeepOffThePoolOfShortOnes)
+{
+    QThreadPool &longs = worker::longPool();
+    EXPECT_NE(&longs, &worker::pool());
+    EXPECT_NE(&longs, QThreadPool::globalInstance());
+    EXPECT_GE(longs.maxThreadCount(), 1);
+
+    const int threads = longs.maxThreadCount();
+    QSemaphore held, gate;
+    std::vector<QCoro::Task<QThread *>> jobs;
+    const auto longJob = [&held, &gate] {
+        held.release();
+        gate.acquire();
+        return QThread::currentThread();
+    };
+    for (int i = 0; i <= threads; ++i)
+        jobs.push_back(worker::runLong(longJob));
+    held.acquire(threads);
+    EXPECT_EQ(longs.activeThreadCount(), threads);
+    EXPECT_EQ(worker::pool().activeThreadCount(), 0);
+
+    QSemaphore ran;
+    const auto shortJob = [&ran] {
+        ran.release();
+        return 7;
+    };
+    QCoro::Task<int> quick = worker::run(shortJob);
+    EXPECT_TRUE(ran.tryAcquire(1, 5000));
+    EXPECT_EQ(testsupport::await(std::move(quick)), 7);
+    // The long job queued behind the others has not started.
+    EXPECT_FALSE(held.tryAcquire(1, 50));
+    gate.release(threads + 1);
+    for (QCoro::Task<QThread *> &running : jobs)
+        EXPECT_NE(testsupport::await(std::move(running)), QThread::currentThread());
+    EXPECT_TRUE(worker::waitForDone(5000));
+}
+
 TEST(Worker, PassesExceptionsToTheAwaitingCoroutine)
 {
     const auto failing = []() -> int { throw std::invalid_argument("bad input"); };

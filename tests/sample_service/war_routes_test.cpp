@@ -6,6 +6,7 @@
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "support/await_task.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,13 @@ std::optional<QDateTime> dateOf(json::Element obj, std::string_view key)
 
 class WarRoutesTest : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::resetService(); }
+    // The live clock stands still, so that the war under way reads the same throughout a test.
+    void SetUp() override
+    {
+        testsupport::resetService();
+        testsupport::setLiveClock(QDateTime::currentDateTimeUtc());
+    }
+    void TearDown() override { testsupport::resetService(); }
 
     Reply send(const QByteArray &verb, const QString &route) { return testsupport::sendToApi(verb, route); }
     Reply get(const QString &route) { return send("GET", route); }
@@ -70,6 +77,30 @@ protected:
     {
         const json::Value endedPart = json::member(doc.root(), "ended");
         return endedPart ? json::objects(json::member(*endedPart, "wars")) : std::vector<json::Element>();
+    }
+
+    static json::Document liveWar(const QString &tag)
+    {
+        const Reply r = testsupport::sendToApi("GET", QStringLiteral("/clans/") + tag + QStringLiteral("/war/live"));
+        EXPECT_EQ(r.status, 200) << r.body.constData();
+        return json::Document::parseOrNull(r.body.toStdString());
+    }
+
+    // Stops the live clock at the first whole six hours from now at which the clan's live war is in
+    // the state; the instant, or none within a cycle.
+    static std::optional<QDateTime> clockAtState(const QString &tag, const QString &state)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int step = 0; step <= 12; ++step) {
+            const QDateTime at = now.addSecs(step * 6 * 3600);
+            testsupport::setLiveClock(at);
+            const json::Document war = liveWar(tag);
+            if (json::readText(war.root(), "state") == state)
+                return at;
+            if (state.isEmpty() && !war.root().is_object())
+                return at;
+        }
+        return std::nullopt;
     }
 
     // A clan tag that no earlier run of this service has seen.
@@ -132,6 +163,7 @@ TEST_F(WarRoutesTest, RepeatedRequestsGiveTheSameBytes)
 
 TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
 {
+    ASSERT_TRUE(clockAtState(kClan, QStringLiteral("inWar")));
     const json::Document doc = wars(kClan);
     std::vector<json::Element> records = ended(doc);
     ASSERT_FALSE(records.empty());
@@ -141,7 +173,8 @@ TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
 
     const QRegularExpression warKeyForm(QStringLiteral("^2PQ8\\d{10}$"));
     const QRegularExpression playerTagForm(QStringLiteral("^#[0289PYLQGRJCUV]{9}$"));
-    const QSet<qint64> teamSizes = {5, 10, 15, 30, 50};
+    // The sizes of the ended wars and of the live clock's wars.
+    const QSet<qint64> teamSizes = {5, 10, 15, 20, 25, 30, 40, 50};
     const QSet<QString> warTypes = {"CWL",         "WARLEAGUE", "LEAGUE", "FRIENDLY",
                                     "COMPETITIVE", "ESPORT",    "RANDOM", "REGULAR"};
     QSet<QString> roster;
@@ -213,9 +246,84 @@ TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
     EXPECT_LE(largestTeam, roster.size());
 
     EXPECT_EQ(json::readText(*current, "state"), QStringLiteral("inWar"));
-    EXPECT_GT(dateOf(*current, "endTime").value_or(QDateTime()), QDateTime::currentDateTimeUtc());
     for (const json::Element war : ended(doc))
         EXPECT_EQ(json::readText(war, "state"), QStringLiteral("warEnded"));
+}
+
+// The clan's war tells one story on every route: the wars route's war under way is the live war
+// (the same opponent, lineup, attacks and times) in each state of the live clock, it becomes the
+// newest ended war once the live routes no longer show it, and no ended war overlaps it.
+TEST_F(WarRoutesTest, TheWarUnderWayIsTheLiveWarInEveryState)
+{
+    const QString tag = QStringLiteral("#2PQ8");
+    for (const char *state : {"preparation", "inWar", "warEnded", ""}) {
+        SCOPED_TRACE(*state ? state : "between wars");
+        const std::optional<QDateTime> at = clockAtState(kClan, QString::fromLatin1(state));
+        ASSERT_TRUE(at);
+        const json::Document doc = wars(kClan);
+        const json::Value current = json::member(doc.root(), "current");
+        const std::vector<json::Element> past = ended(doc);
+        ASSERT_FALSE(past.empty());
+
+        if (!*state) {
+            // Between wars: the last live war is the newest ended one.
+            EXPECT_FALSE(json::isObject(current));
+            testsupport::setLiveClock(dateOf(past.front(), "endTime").value_or(QDateTime()).addSecs(-60));
+            const json::Document live = liveWar(kClan);
+            EXPECT_EQ(json::readText(live.root(), "state"), QStringLiteral("inWar"));
+            EXPECT_EQ(json::readText(*json::member(live.root(), "opponent"), "tag"),
+                      json::readText(past.front(), "opponentTag"));
+            const auto liveStart = iso8601::parse(json::readText(live.root(), "startTime"));
+            EXPECT_EQ(liveStart, dateOf(past.front(), "startTime"));
+            EXPECT_EQ(json::readText(past.front(), "state"), QStringLiteral("warEnded"));
+            continue;
+        }
+        const json::Document live = liveWar(kClan);
+        ASSERT_TRUE(json::isObject(current));
+        const json::Element war = *current;
+        const json::Element clan = *json::member(live.root(), "clan");
+        const json::Element opponent = *json::member(live.root(), "opponent");
+        EXPECT_EQ(json::readText(war, "state"), QString::fromLatin1(state));
+        EXPECT_EQ(json::readText(war, "clanTag"), tag);
+        EXPECT_EQ(json::readText(war, "opponentTag"), json::readText(opponent, "tag"));
+        EXPECT_EQ(json::toText(json::member(war, {"opponentName", "opponentClanName"})),
+                  json::readText(opponent, "name"));
+        EXPECT_EQ(json::readInt(war, "teamSize"), json::readInt(live.root(), "teamSize"));
+        for (const char *key : {"startTime", "endTime"})
+            EXPECT_EQ(dateOf(war, key), iso8601::parse(json::readText(live.root(), key))) << key;
+        EXPECT_EQ(json::readInt(war, "clanStars"), json::readInt(clan, "stars"));
+
+        // Line by line: the same members at the same positions with the same attacks.
+        const std::vector<json::Element> lines = json::objects(json::member(war, "players"));
+        const std::vector<json::Element> members = json::objects(json::member(clan, "members"));
+        ASSERT_EQ(lines.size(), members.size());
+        qint64 liveAttacks = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const json::Element member = members[i];
+            const json::Element line = *std::find_if(lines.begin(), lines.end(), [&](json::Element l) {
+                return json::readInt(l, "mapPosition") == json::readInt(member, "mapPosition");
+            });
+            EXPECT_EQ(json::readText(line, "tag"), json::readText(member, "tag"));
+            std::vector<std::pair<qint64, qint64>> got, expected; // order, stars
+            for (const json::Element a : json::objects(json::member(line, "attackDetails")))
+                got.emplace_back(json::readInt(a, "order"), json::readInt(a, "stars"));
+            for (const json::Element a : json::objects(json::member(member, "attacks")))
+                expected.emplace_back(json::readInt(a, "order"), json::readInt(a, "stars"));
+            EXPECT_EQ(got, expected) << json::readText(member, "tag").toStdString();
+            liveAttacks += qint64(expected.size());
+        }
+        EXPECT_EQ(json::readInt(war, "clanAttacks"), liveAttacks);
+        if (QByteArray(state) == "preparation")
+            EXPECT_EQ(liveAttacks, 0);
+        else
+            EXPECT_GT(liveAttacks, 0);
+
+        // No ended war reaches into the live war's preparation.
+        const auto preparation = iso8601::parse(json::readText(live.root(), "preparationStartTime"));
+        ASSERT_TRUE(preparation);
+        for (const json::Element e : past)
+            EXPECT_LT(dateOf(e, "endTime").value_or(QDateTime()), *preparation);
+    }
 }
 
 TEST_F(WarRoutesTest, LeagueWarsAllowOneAttackAndCarryTheirRound)

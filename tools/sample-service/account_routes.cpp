@@ -1,6 +1,7 @@
 #include "account_routes.h"
 
 #include "clan_routes.h"
+#include "live_data.h"
 #include "router.h"
 #include "sample_random.h"
 #include "war_data.h"
@@ -105,7 +106,7 @@ Response verify(const Request &request, const PathParams &params)
 
 struct FoundWar {
     const WarData::Clan *clan = nullptr;
-    const QByteArray *json = nullptr;
+    QByteArray json;
     QDate endDay; // invalid for the current war
 };
 
@@ -117,11 +118,12 @@ FoundWar findWar(const QString &warKey)
     if (!clan)
         return {};
     const QByteArray needle = "\"warKey\":\"" + warKey.toUtf8() + '"';
-    if (!clan->current.isEmpty() && clan->current.contains(needle))
-        return {clan, &clan->current, {}};
-    for (const WarData::War &war : clan->ended) {
+    const LiveData::Records records = LiveData::recordsOf(*clan, LiveData::shared().now());
+    if (records.current.contains(needle))
+        return {clan, records.current, {}};
+    for (const WarData::War &war : records.ended) {
         if (war.json.contains(needle))
-            return {clan, &war.json, war.day};
+            return {clan, war.json, war.day};
     }
     return {};
 }
@@ -151,7 +153,7 @@ Response attackInfo(const Request &request, const PathParams &params)
     if (!war.clan)
         return Response::json({{"reason", "notFound"}}, 404);
     const Json record =
-        Json::parse(war.json->constData(), war.json->constData() + war.json->size(), nullptr, false);
+        Json::parse(war.json.constData(), war.json.constData() + war.json.size(), nullptr, false);
     bool playerFound = false;
     bool editorPlayed = false;
     if (const auto players = record.find("players"); players != record.end() && players->is_array()) {
@@ -217,7 +219,7 @@ Json sampleOf(const Json &detail)
 Json historyOf(const WarData::Clan &clan, const std::string &tag, std::optional<int> teamSize)
 {
     Json attacks = Json::array();
-    for (const WarData::War &war : clan.ended) {
+    for (const WarData::War &war : LiveData::recordsOf(clan, LiveData::shared().now()).ended) {
         if (qsizetype(attacks.size()) >= kHistoryLimit)
             break;
         const Json record =

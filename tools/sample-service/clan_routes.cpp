@@ -1,5 +1,6 @@
 #include "clan_routes.h"
 
+#include "live_data.h"
 #include "router.h"
 #include "war_data.h"
 
@@ -35,12 +36,14 @@ Response clanWars(const Request &request, const PathParams &params)
             return Response::json({{"message", "Data inválida"}, {"reason", "INVALID_FROM"}}, 400);
     }
 
+    // The war under way follows the live clock, as on the live routes.
+    const LiveData::Records records = LiveData::recordsOf(*clan, LiveData::shared().now());
     // The records are stored as JSON text: the reply is joined, not re-encoded.
     QByteArray body;
     body.reserve(1 << 16);
     body += R"({"ended":{"wars":[)";
     bool first = true;
-    for (const WarData::War &war : clan->ended) {
+    for (const WarData::War &war : records.ended) {
         if (from.isValid() && war.day < from)
             break; // newest first: all that follow are older
         if (!first)
@@ -49,8 +52,8 @@ Response clanWars(const Request &request, const PathParams &params)
         first = false;
     }
     body += "]}";
-    if (!clan->current.isEmpty())
-        body += R"(,"current":)" + clan->current;
+    if (!records.current.isEmpty())
+        body += R"(,"current":)" + records.current;
     body += '}';
     return Response{200, "application/json", body, {}};
 }

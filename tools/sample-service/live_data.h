@@ -21,6 +21,7 @@
 #include <QDateTime>
 
 #include <optional>
+#include <vector>
 
 namespace sample_service {
 
@@ -48,6 +49,16 @@ public:
 
     // The clan's live war at the instant, or none while it is not at war.
     static std::optional<Json> warOf(const WarData::Clan &clan, const QDateTime &at);
+
+    // The clan's war records at the instant, as the clan and player war routes serve them. The war
+    // of its live cycle is the record of the live war above: "current" while the live routes show
+    // it, else the newest ended war. The generated history follows, from before that war's
+    // preparation, newest first.
+    struct Records {
+        QByteArray current; // empty when none
+        std::vector<WarData::War> ended;
+    };
+    static Records recordsOf(const WarData::Clan &clan, const QDateTime &at);
     // The clan whose wars are league wars.
     static const WarData::Clan *leagueClan();
 

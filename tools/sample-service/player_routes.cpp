@@ -1,6 +1,7 @@
 #include "player_routes.h"
 
 #include "clan_routes.h"
+#include "live_data.h"
 #include "router.h"
 #include "war_data.h"
 
@@ -58,10 +59,11 @@ Response playerWars(const Request &request, const PathParams &params)
             body += ',';
         body += line;
     };
+    const LiveData::Records records = LiveData::recordsOf(*clan, LiveData::shared().now());
     // The current war ends after any `from` of the past, so it is always in the window.
-    if (!clan->current.isEmpty())
-        append(clan->current);
-    for (const WarData::War &war : clan->ended) {
+    if (!records.current.isEmpty())
+        append(records.current);
+    for (const WarData::War &war : records.ended) {
         if (from.isValid() && war.day < from)
             break; // newest first: all that follow are older
         append(war.json);

@@ -15,7 +15,6 @@ namespace sample_service {
 namespace {
 
 constexpr int kBattleSeconds = 24 * 3600;
-constexpr int kPreparationSeconds = 23 * 3600;
 constexpr qint64 kHistoryDays = 72;
 
 
@@ -56,12 +55,10 @@ const char *const kBaseStyles[] = {
 };
 
 enum class Kind { Random, Friendly, League, Esport };
-enum class Phase { Ended, Battle, Preparation };
 
 // What decides the shape of one war before it is played.
 struct WarPlan {
     Kind kind = Kind::Random;
-    Phase phase = Phase::Ended;
     QDateTime start; // battle start, UTC
     int teamSize = 15;
     int round = 0; // league wars only
@@ -221,8 +218,8 @@ int targetNear(int position, int teamSize, int offset)
     return std::clamp(position + offset, 1, teamSize);
 }
 
-// Plays one war of the clan and writes its raw record.
-QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, const QDateTime &now, Random &rng)
+// Plays one ended war of the clan and writes its raw record.
+QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, Random &rng)
 {
     const int n = plan.teamSize;
     const int form = rng.between(0, 4);
@@ -308,12 +305,7 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, const QDateTi
     }
     }
 
-    // The battle: every attack of both sides at its moment of the day; a war under way has only
-    // the attacks made so far.
-    const double played = plan.phase == Phase::Ended ? 1.0
-                          : plan.phase == Phase::Preparation
-                              ? 0.0
-                              : double(plan.start.secsTo(now)) / kBattleSeconds;
+    // The battle: every attack of both sides at its moment of the day.
     std::vector<Hit> hits;
     const auto attackTimes = [&](double &first, double &second) {
         first = rng.unit() * 0.8;
@@ -353,7 +345,6 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, const QDateTi
             hits.push_back(hit);
         }
     }
-    std::erase_if(hits, [played](const Hit &h) { return h.at >= played; });
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.at < b.at; });
 
     // Orders and the stars each attack added to its side's best on the base.
@@ -384,12 +375,10 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, const QDateTi
 
     const std::string startText = isoText(plan.start, form).toStdString();
     const std::string endText = isoText(end, form).toStdString();
-    const std::string timestamp = plan.phase == Phase::Ended ? endText : isoText(now, form).toStdString();
+    const std::string timestamp = endText;
     const std::string warKey =
         (clan.tag.mid(1) + plan.start.toString(QStringLiteral("yyMMddHHmm"))).toStdString();
-    const char *state = plan.phase == Phase::Ended    ? "warEnded"
-                        : plan.phase == Phase::Battle ? "inWar"
-                                                      : "preparation";
+    const char *state = "warEnded";
     const char *opponentKey = opponentNameKey ? "opponentName" : "opponentClanName";
     const std::string leagueGroup = plan.start.toString(QStringLiteral("yyyy-MM")).toStdString();
     const std::string clanTag = clan.tag.toStdString();
@@ -565,8 +554,7 @@ WarData::WarData(quint64 seed, const QDateTime &now) : m_seed(seed), m_now(now.t
             members = rng.between(15, 50);
         const QString tag = i == 0 ? QStringLiteral("#2PQ8") : freshTag(rng, 8, m_usedTags);
         m_usedTags.insert(tag);
-        // "#2PQ8" is at war now, the next clan in preparation.
-        generateClan(tag, QString::fromUtf8(kClanNames[i]), members, rng.next(), (i + 1) % 4);
+        generateClan(tag, QString::fromUtf8(kClanNames[i]), members, rng.next());
     }
     m_builtInCount = m_clans.size();
 }
@@ -596,7 +584,7 @@ bool WarData::add(const QString &tag)
     Random rng(hash);
     const int members = rng.between(15, 50);
     const QString name = QString::fromUtf8(rng.pick(kClanNames)) + QStringLiteral(" ") + tag.right(3);
-    generateClan(tag, name, members, rng.next(), int(hash % 4));
+    generateClan(tag, name, members, rng.next());
     return true;
 }
 
@@ -614,8 +602,7 @@ void WarData::forgetAdded()
     }
 }
 
-WarData::Clan &WarData::generateClan(const QString &tag, const QString &name, int memberCount, quint64 seed,
-                                     int liveKind)
+WarData::Clan &WarData::generateClan(const QString &tag, const QString &name, int memberCount, quint64 seed)
 {
     Random rng(seed);
     auto clan = std::make_unique<Clan>();
@@ -631,21 +618,8 @@ WarData::Clan &WarData::generateClan(const QString &tag, const QString &name, in
         clan->members.push_back(m);
     }
 
-    // The newest war first: one under way or in preparation for some clans, then the ended ones,
-    // each ending a day or two before the next one ends.
-    QDateTime cursor; // end of the next ended war, going back
-    if (liveKind == 1 || liveKind == 2) {
-        WarPlan plan;
-        plan.kind = pickKind(rng);
-        plan.teamSize = pickTeamSize(plan.kind, memberCount, rng);
-        plan.phase = liveKind == 1 ? Phase::Battle : Phase::Preparation;
-        plan.start = liveKind == 1 ? m_now.addSecs(-rng.between(1, 20) * 3600 - rng.between(0, 59) * 60)
-                                   : m_now.addSecs(rng.between(2, 20) * 3600 + rng.between(0, 59) * 60);
-        clan->current = playWar(*clan, plan, m_now, rng);
-        cursor = plan.start.addSecs(-kPreparationSeconds - rng.between(0, 6) * 3600);
-    } else {
-        cursor = m_now.addSecs(-rng.between(2, 30) * 3600 - rng.between(0, 59) * 60);
-    }
+    // The newest war first, each ending a day or two before the next one ends.
+    QDateTime cursor = m_now.addSecs(-rng.between(2, 30) * 3600 - rng.between(0, 59) * 60);
     const QDateTime oldest = m_now.addDays(-kHistoryDays);
     while (cursor >= oldest) {
         WarPlan plan;
@@ -658,7 +632,7 @@ WarData::Clan &WarData::generateClan(const QString &tag, const QString &name, in
             plan.kind = pickKind(rng);
         }
         plan.teamSize = pickTeamSize(plan.kind, memberCount, rng);
-        clan->ended.push_back(War{cursor.date(), playWar(*clan, plan, m_now, rng)});
+        clan->ended.push_back(War{cursor.date(), cursor, playWar(*clan, plan, rng)});
         // League wars follow each other daily; others leave up to a day between them.
         cursor = plan.kind == Kind::League ? plan.start : plan.start.addSecs(-rng.between(0, 24) * 3600);
     }

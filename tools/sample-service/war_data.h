@@ -5,8 +5,8 @@
 //
 // Every clan has 15-50 members of its own and wars reaching more than 62 days back from "now", about
 // one every one or two days: random, friendly, league (one a day early in the month) and esport wars
-// of 5 to 50 a side. Some clans are at war or preparing one right now. Each war is kept as the
-// compact JSON text of the raw clan war record the clan wars route serves.
+// of 5 to 50 a side. Each war is kept as the compact JSON text of the raw clan war record the clan
+// wars route serves. The war under way is no part of it: it follows the live clock (LiveData).
 
 #include <QByteArray>
 #include <QDate>
@@ -32,6 +32,7 @@ public:
     };
     struct War {
         QDate day; // UTC day of the war's end
+        QDateTime end;
         QByteArray json;
     };
     struct Clan {
@@ -39,7 +40,6 @@ public:
         QString name;
         std::vector<Member> members;
         std::vector<War> ended; // newest first
-        QByteArray current;     // the war in preparation or under way; empty when none
     };
 
     // Generates the built-in clans ("#2PQ8" first) for the given instant.
@@ -60,7 +60,7 @@ public:
     const std::vector<std::unique_ptr<Clan>> &clans() const { return m_clans; }
 
 private:
-    Clan &generateClan(const QString &tag, const QString &name, int memberCount, quint64 seed, int liveKind);
+    Clan &generateClan(const QString &tag, const QString &name, int memberCount, quint64 seed);
 
     quint64 m_seed;
     QDateTime m_now;

@@ -12,7 +12,20 @@ namespace {
 
 void waitBeforeTheApplicationGoes()
 {
-    pool().waitForDone();
+    waitForDone();
+}
+
+QThreadPool &configured(QThreadPool &instance, const char *name, int threads)
+{
+    instance.setObjectName(QString::fromLatin1(name));
+    instance.setMaxThreadCount(std::max(1, threads));
+    // Like Qt's own pool: no job outlives the application object, whose services jobs use.
+    static const bool routine = [] {
+        qAddPostRoutine(waitBeforeTheApplicationGoes);
+        return true;
+    }();
+    (void)routine;
+    return instance;
 }
 
 } // namespace
@@ -20,20 +33,21 @@ void waitBeforeTheApplicationGoes()
 QThreadPool &pool()
 {
     static QThreadPool instance;
-    static const bool configured = [] {
-        instance.setObjectName(QStringLiteral("velloran_workers"));
-        instance.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        // Like Qt's own pool: no job outlives the application object, whose services jobs use.
-        qAddPostRoutine(waitBeforeTheApplicationGoes);
-        return true;
-    }();
-    (void)configured;
-    return instance;
+    static QThreadPool &ready = configured(instance, "velloran_workers", QThread::idealThreadCount() - 1);
+    return ready;
+}
+
+QThreadPool &longPool()
+{
+    static QThreadPool instance;
+    static QThreadPool &ready = configured(instance, "velloran_long_workers", QThread::idealThreadCount() / 2);
+    return ready;
 }
 
 bool waitForDone(int msecs)
 {
-    return pool().waitForDone(msecs);
+    const bool shortIdle = pool().waitForDone(msecs);
+    return longPool().waitForDone(msecs) && shortIdle;
 }
 
 void post(std::function<void()> job)

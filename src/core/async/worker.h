@@ -7,7 +7,9 @@
 // Every background job of the application runs on its own pool (pool() below), never on Qt's
 // global pool: Qt's raster painting and image scaling split large fills over the global pool and
 // wait for them on the event loop's thread, so a long job there would stall a repaint until it
-// ended.
+// ended. Jobs that hold a thread for long (a live timeline that predicts every play, a PDF report, a
+// ranked analysis) run on a second pool (runLong()), so that the short jobs a repaint waits for (a
+// pushed war's prediction, an image, a cache read) always find a free thread.
 //
 // The job must be a named function object: GCC 12 copies a lambda written inside a co_await
 // operand bit for bit and destroys it twice, so run() refuses temporaries at compile time:
@@ -31,12 +33,14 @@ class QThreadPool;
 
 namespace worker {
 
-// The application's pool: one thread fewer than the machine has cores (at least one), so that the
-// event loop's thread keeps a core while every worker is busy.
+// The application's pool of short jobs: one thread fewer than the machine has cores (at least one),
+// so that the event loop's thread keeps a core while every worker is busy.
 QThreadPool &pool();
+// The pool of long jobs: half the cores (at least one).
+QThreadPool &longPool();
 
-// Waits until the pool has no job left, at most `msecs` (-1: no limit); whether it is idle. For
-// the end of a session and for tests; never on the event loop while screens are up.
+// Waits until both pools have no job left, at most `msecs` each (-1: no limit); whether they are
+// idle. For the end of a session and for tests; never on the event loop while screens are up.
 bool waitForDone(int msecs = -1);
 
 // Starts a job whose result nobody awaits (freeing large values, writes that report nothing).
@@ -53,18 +57,16 @@ void release(T &&value)
 
 namespace detail {
 struct Unit {};
-} // namespace detail
 
-// fn is copied into the job before the first suspension.
 template <typename F>
-auto run(const F &fn) -> QCoro::Task<std::invoke_result_t<F>>
+auto runOn(QThreadPool &threads, const F &fn) -> QCoro::Task<std::invoke_result_t<F>>
 {
     using R = std::invoke_result_t<F>;
     using Stored = std::conditional_t<std::is_void_v<R>, detail::Unit, R>;
     using Outcome = std::variant<std::exception_ptr, Stored>;
     const QString lang = L10n::lang();
     // Bound first, for the same reason as above.
-    auto future = QtConcurrent::run(&pool(), [lang, fn = F(fn)]() mutable -> Outcome {
+    auto future = QtConcurrent::run(&threads, [lang, fn = F(fn)]() mutable -> Outcome {
         L10n::setLang(lang);
         try {
             if constexpr (std::is_void_v<R>) {
@@ -83,8 +85,26 @@ auto run(const F &fn) -> QCoro::Task<std::invoke_result_t<F>>
     if constexpr (!std::is_void_v<R>)
         co_return std::move(std::get<1>(outcome));
 }
+} // namespace detail
+
+// fn is copied into the job before the first suspension.
+template <typename F>
+auto run(const F &fn) -> QCoro::Task<std::invoke_result_t<F>>
+{
+    return detail::runOn(pool(), fn);
+}
 
 template <typename F>
 auto run(const F &&fn) = delete;
+
+// The same on the pool of long jobs.
+template <typename F>
+auto runLong(const F &fn) -> QCoro::Task<std::invoke_result_t<F>>
+{
+    return detail::runOn(longPool(), fn);
+}
+
+template <typename F>
+auto runLong(const F &&fn) = delete;
 
 } // namespace worker

@@ -127,7 +127,7 @@ QCoro::Task<RankedOverview> RankedRoad::fetch(QString key)
     const QString path = QStringLiteral("/players/") + road_support::pathSegment(key) + QStringLiteral("/ranked/raw");
     // The catalog as it stands once loaded: the worker parses armies against this snapshot.
     AnalyseOverview job{co_await m_api.getSlow(path), ArmyCatalog::current()};
-    Analysed analysed = co_await worker::run(job);
+    Analysed analysed = co_await worker::runLong(job);
     // The raw reply's parse is large: it is freed on a worker.
     worker::release(std::move(job.reply));
     if (!analysed.overview)
@@ -185,7 +185,7 @@ QCoro::Task<RankedCompare> RankedRoad::compare(QStringList tags)
     ApiClient::Query query{{QStringLiteral("tags"), unique.join(QLatin1Char(','))}};
     AnalyseCompare job{co_await m_api.getSlow(QStringLiteral("/players/ranked/compare/raw"), std::move(query)),
                        ArmyCatalog::current()};
-    RankedCompare out = co_await worker::run(job);
+    RankedCompare out = co_await worker::runLong(job);
     worker::release(std::move(job.reply));
     co_return out;
 }

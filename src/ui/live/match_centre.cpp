@@ -283,7 +283,7 @@ QCoro::Task<void> MatchCentre::buildWithChances(QPointer<MatchCentre> self,
     };
     LiveTimelinePtr built;
     try {
-        built = co_await worker::run(job);
+        built = co_await worker::runLong(job);
     } catch (...) {
         co_return;
     }

@@ -117,7 +117,7 @@ QCoro::Task<QByteArray> build(ReportRecord data, QList<std::optional<QString>> a
     job.language = L10n::lang();
     job.now = QDateTime::currentDateTime();
     auto renderJob = [job = std::move(job), factory = std::move(factory)] { return render(job, factory); };
-    co_return co_await worker::run(renderJob);
+    co_return co_await worker::runLong(renderJob);
 }
 
 } // namespace report

@@ -12,6 +12,7 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/ranked/ranked_league_screen.h"
 #include "ui/sheets/share_modal.h"
 #include "ui/widgets/themed_tooltip.h"
 
@@ -60,6 +61,7 @@ VelloranApp::VelloranApp(AppSession &session, int generation, const HomeBuilder 
     setAutoFillBackground(false);
     ThemedToolTips::install();
     ShareService::setSheetOpener(&ShareModal::show);
+    ranked_league_screen::RankedLeagueScreen::installSlots();
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(kAppIconResource)));
     applySettings(true);

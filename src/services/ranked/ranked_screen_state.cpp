@@ -56,6 +56,7 @@ QCoro::Task<void> RankedScreenState::open()
     if (cached && !m_overview) {
         // Loading stays on: the page says it is updating.
         m_overview = cached;
+        ++m_overviewRevision;
         emit changed();
     }
     co_await fetch(false);
@@ -71,6 +72,7 @@ QCoro::Task<void> RankedScreenState::fetch(bool force)
             co_return;
         noteVisit(fresh);
         m_overview = std::move(fresh);
+        ++m_overviewRevision;
         m_error.reset();
         m_errorIsNetwork = false;
         m_loading = false;

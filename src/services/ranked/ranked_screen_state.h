@@ -61,6 +61,8 @@ public:
     QString mainTag() const { return m_mainTag; }
     QString playerName() const { return m_playerName; }
     const std::optional<RankedOverview> &overview() const { return m_overview; }
+    // Raised each time another overview is shown.
+    int overviewRevision() const { return m_overviewRevision; }
     // The failure of the last load: its text and whether it was the network.
     const std::optional<QString> &error() const { return m_error; }
     bool errorIsNetwork() const { return m_errorIsNetwork; }
@@ -93,6 +95,7 @@ private:
     StatsRepository &m_repo;
     SavedTagsState &m_saved;
     std::optional<RankedOverview> m_overview;
+    int m_overviewRevision = 0;
     std::optional<QString> m_error;
     bool m_errorIsNetwork = false;
     bool m_loading = true;

@@ -10,12 +10,15 @@
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
+#include "ui/band/band_fold.h"
 #include "ui/hub/profile_content.h"
+#include "ui/hub/ranked_slots.h"
 #include "ui/hub/war_detail_screen.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/live/live_overlay_content.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/usage_screen.h"
+#include "ui/widgets/usage_seen.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -252,6 +255,30 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
             return nullptr;
         return hub_scope_views::staleNotice(*state, *state->staleSince());
     };
+    if (!m_isClan && ranked_slots::current().rankedCard) {
+        const QString tag = data.tag;
+        const QString name = data.name;
+        env.rankedCard = [self, shell, tag, name](BoolNotifier *shown) -> QWidget * {
+            if (!shell)
+                return nullptr;
+            ranked_slots::CardArgs args;
+            args.tag = tag;
+            args.repository = &shell->repository();
+            args.onOpen = [self, shell, tag, name] {
+                if (self && shell && ranked_slots::current().openScreen)
+                    ranked_slots::current().openScreen(self, tag, name, shell->repository(), shell->playerTags());
+            };
+            args.shown = shown;
+            return new UsageSeen(QStringLiteral("player.ranked"), ranked_slots::current().rankedCard(args));
+        };
+        env.mainArmyCard = [shell](const PlayerSummary &summary, BandFold *fold, BoolNotifier *shown,
+                                   bool compact) -> QWidget * {
+            if (!shell || !ranked_slots::current().mainArmyCard)
+                return nullptr;
+            ranked_slots::ArmyArgs args{summary, &shell->repository(), fold ? fold->controller() : nullptr, shown, compact};
+            return new UsageSeen(QStringLiteral("player.main_army"), ranked_slots::current().mainArmyCard(args));
+        };
+    }
     if (!m_isClan) {
         env.scopeSection = [state, shell]() -> QWidget * {
             if (!state)

@@ -1,5 +1,6 @@
 #include "ui/hub/profile_content.h"
 
+#include "core/bool_notifier.h"
 #include "core/l10n.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/band/band_fold.h"
@@ -63,6 +64,38 @@ QWidget *recentWarsSection(const HomeData &data, const ProfileEnv &env, bool fir
     box->addWidget(new SectionHeader(&recentWarsTitle, nullptr, first));
     box->addWidget(new UsageSeen(env.isClan ? QStringLiteral("clan.war_list") : QStringLiteral("player.war_list"),
                                  profile_home::recentWarsCard(data, env)));
+    return section;
+}
+
+QString rankedTitle()
+{
+    return L10n::tr("Liga ranqueada", "Ranked league", "Liga clasificatoria");
+}
+
+// The player hub's ranked league header and card and, narrow, the main army card under them. The
+// header stands while the card shows something.
+QWidget *rankedSection(const HomeData &data, const ProfileEnv &env, bool wide)
+{
+    if (!env.rankedCard)
+        return nullptr;
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("player-ranked-section"));
+    auto *box = new QVBoxLayout(section);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto *shown = new BoolNotifier(false, section);
+    auto *header = new SectionHeader(&rankedTitle, nullptr, wide);
+    header->setVisible(false);
+    QObject::connect(shown, &BoolNotifier::changed, header, &QWidget::setVisible);
+    box->addWidget(header);
+    if (QWidget *card = env.rankedCard(shown))
+        box->addWidget(card);
+    if (!wide && data.playerSummary && env.mainArmyCard) {
+        if (QWidget *army = env.mainArmyCard(*data.playerSummary, nullptr, nullptr, false)) {
+            box->addSpacing(12);
+            box->addWidget(army);
+        }
+    }
     return section;
 }
 
@@ -166,17 +199,21 @@ QWidget *ProfileContent::buildBlock(int columns)
 
     if (!wide) {
         box->addSpacing(kNarrowSectionsGap);
-        // Clan hub: the clan war league card stands here; player hub: the ranked league header
-        // and card, then the main army card. They join with their screens.
+        // Clan hub: the clan war league card stands here once its screen exists.
+        if (QWidget *ranked = rankedSection(m_data, m_env, false))
+            box->addWidget(ranked);
         box->addWidget(recentWarsSection(m_data, m_env, false));
     } else {
         box->addSpacing(kWideSectionsGap);
         // The clan hub's only section column is its league card (with the "In progress"
-        // header), and the player's first one the ranked league card: both join with their
-        // screens. In the wide clan layout the band shows the recent wars.
+        // header), which joins with its screen. In the wide clan layout the band shows the
+        // recent wars.
         QList<QWidget *> sections;
-        if (!m_env.isClan)
+        if (!m_env.isClan) {
+            if (QWidget *ranked = rankedSection(m_data, m_env, true))
+                sections << ranked;
             sections << recentWarsSection(m_data, m_env, true);
+        }
         if (sections.size() == 1) {
             box->addWidget(sections.first());
         } else if (sections.size() > 1) {

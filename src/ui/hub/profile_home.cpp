@@ -1,5 +1,6 @@
 #include "ui/hub/profile_home.h"
 
+#include "core/bool_notifier.h"
 #include "core/l10n.h"
 #include "state/filter_state.h"
 #include "ui/accounts/tag_copy_chip.h"
@@ -330,8 +331,16 @@ QWidget *bandCard(const HomeData &data, const ProfileEnv &env, bool wide)
                         nullptr});
         return new BandCardRow(entries, true);
     }
-    // The player's main army card joins the row here, with its shown notifier, once army
-    // analysis exists.
+    if (data.playerSummary && env.mainArmyCard) {
+        auto *shown = new BoolNotifier(false);
+        const PlayerSummary summary = *data.playerSummary;
+        auto *army = new WidthSwitch([summary, e, shown](bool narrow) {
+            QWidget *card = e.mainArmyCard(summary, e.fold, shown, narrow);
+            return card ? card : new QWidget;
+        });
+        shown->setParent(army);
+        entries.append({army, shown});
+    }
     return new BandCardRow(entries, false);
 }
 

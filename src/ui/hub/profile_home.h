@@ -27,6 +27,8 @@ class TextLabel;
 
 // What the page works with. An empty function stands for a screen that is not there: the page
 // then shows nothing that would lead to it.
+class BoolNotifier;
+
 struct ProfileEnv {
     bool isClan = true;
     FilterState *filters = nullptr;
@@ -43,6 +45,11 @@ struct ProfileEnv {
     // data is stale) and the player hub's scope selector with its banner.
     std::function<QWidget *()> staleNotice;
     std::function<QWidget *()> scopeSection;
+    // The player hub's ranked league card and main army card, each reporting through the flag
+    // whether it shows anything; empty in the clan hub and without the ranked screens.
+    std::function<QWidget *(BoolNotifier *shown)> rankedCard;
+    std::function<QWidget *(const PlayerSummary &summary, BandFold *fold, BoolNotifier *shown, bool compact)>
+        mainArmyCard;
 };
 
 // Holds the widget its builder makes for the narrow or the wide form and builds it again when

@@ -17,6 +17,7 @@
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/hub/ranked_slots.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/now/now_cards.h"
 #include "ui/now/swipe_pager.h"
@@ -80,7 +81,8 @@ QWidget *sectionHeader(const QString &title, bool first, const char *name)
 } // namespace
 
 NowTab::NowTab(HomeShellState &shell, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_liveAvailable(new BoolNotifier(shell.liveAvailable(), this))
+    : QWidget(parent), m_shell(shell), m_liveAvailable(new BoolNotifier(shell.liveAvailable(), this)),
+      m_rankedShown(new BoolNotifier(false, this))
 {
     const QPointer<HomeShellState> shellGuard(&shell);
     NowTabDeps deps{shell.playerTags(), shell.clanTags(), shell.repository(), &shell.usage(),
@@ -108,6 +110,12 @@ NowTab::NowTab(HomeShellState &shell, QWidget *parent)
     layout->addWidget(m_usage);
 
     connect(m_state, &NowTabState::changed, this, &NowTab::scheduleRebuild);
+    connect(m_state, &NowTabState::rankedRequested, this, &NowTab::openRanked);
+    // The wide band counts the ranked card among its cards per view.
+    connect(m_rankedShown, &BoolNotifier::changed, this, [this] {
+        if (m_builtColumns >= 2)
+            scheduleRebuild();
+    });
     // Texts made with the data (the community tops) are made again in the new language.
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
         m_state->retranslate();
@@ -382,6 +390,9 @@ QWidget *NowTab::buildBand(bool wide)
     in.fold = fold;
 
     QList<SwipePagerItem> items;
+    QWidget *ranked = wide ? rankedCard(true) : nullptr;
+    if (ranked)
+        items.append({ranked, QStringLiteral("ranked"), m_rankedShown});
     items.append({seen(QStringLiteral("now.my_war"), now_cards::nowWarCard(in)), QStringLiteral("my-war"), nullptr});
     for (const LiveStripWar &war : others) {
         const QString tag = war.clanTag;
@@ -394,11 +405,40 @@ QWidget *NowTab::buildBand(bool wide)
             fold);
         items.append({seen(QStringLiteral("now.other_wars"), card), QStringLiteral("war|") + tag, nullptr});
     }
-    const int perView = wide ? now_rules::bandPerView(int(others.size()), false, false) : 1;
+    const int perView = wide ? now_rules::bandPerView(int(others.size()), ranked && m_rankedShown->value(), false) : 1;
     auto *pager = keep(QStringLiteral("band"), new SwipePager(items, 0, true, perView));
     pager->setObjectName(QStringLiteral("now-band-pager"));
     m_bandPager = pager;
     return pager;
+}
+
+void NowTab::openRanked()
+{
+    const std::optional<QString> tag = m_state->playerTag();
+    if (!tag || tag->isEmpty() || !ranked_slots::current().openScreen)
+        return;
+    ranked_slots::current().openScreen(this, *tag, m_state->playerName(), m_shell.repository(), m_shell.playerTags());
+}
+
+QWidget *NowTab::rankedCard(bool inBand)
+{
+    const std::optional<QString> tag = m_state->playerTag();
+    if (!tag || tag->isEmpty() || !ranked_slots::current().rankedCard)
+        return nullptr;
+    const QPointer<NowTab> self(this);
+    ranked_slots::CardArgs args;
+    args.tag = *tag;
+    args.repository = &m_shell.repository();
+    args.onOpen = [self] {
+        if (self)
+            self->openRanked();
+    };
+    args.fold = inBand ? m_fold->controller() : nullptr;
+    args.shown = m_rankedShown;
+    args.placeholders = !inBand;
+    QWidget *card = ranked_slots::current().rankedCard(args);
+    card->setObjectName(QStringLiteral("now-ranked"));
+    return seen(QStringLiteral("now.ranked"), card);
 }
 
 QWidget *NowTab::deck(const QString &name, const QList<CommunityTop> &tops)
@@ -441,7 +481,19 @@ QWidget *NowTab::buildSheet(bool wide, int columns)
     auto *col = stack(sheet);
     col->setContentsMargins(0, 0, 0, kSheetBottom);
     if (!wide) {
-        col->addWidget(sectionHeader(youMightLike(), true, "header-you-might-like"));
+        bool first = true;
+        if (QWidget *ranked = rankedCard(false)) {
+            QWidget *week = sectionHeader(L10n::tr("Sua semana", "Your week", "Tu semana"), true, "header-your-week");
+            week->setVisible(m_rankedShown->value());
+            connect(m_rankedShown, &BoolNotifier::changed, week, &QWidget::setVisible);
+            col->addWidget(week);
+            first = !m_rankedShown->value();
+            auto *pager = keep(QStringLiteral("leagues"),
+                               new SwipePager({{ranked, QStringLiteral("ranked"), m_rankedShown}}, 0, false, 1));
+            pager->setObjectName(QStringLiteral("now-leagues"));
+            col->addWidget(pager);
+        }
+        col->addWidget(sectionHeader(youMightLike(), first, "header-you-might-like"));
         col->addWidget(agendaCard());
         if (!mine.isEmpty()) {
             col->addSpacing(kStackGap);

@@ -7,6 +7,7 @@
 //   narrow                                   wide (2+ columns)
 //   ┌ band: pager 1/view ──────────┐         ┌ band: pager up to 3/view ─────────────┐
 //   ├ sheet ───────────────────────┤         ├ sheet ────────────────────────────────┤
+//   │ "Your week" · ranked card     │
 //   │ "You might like"             │         │ masonry: agenda | tops… | news        │
 //   │ agenda · my tops · news      │         │  (with other tops: two columns, the   │
 //   │ "A little more" · other tops │         │   second headed "A little more")      │
@@ -66,12 +67,16 @@ private:
     QWidget *buildBand(bool wide);
     QWidget *buildSheet(bool wide, int columns);
     QWidget *deck(const QString &name, const QList<CommunityTop> &tops);
+    // The ranked card for the player, or null without one installed.
+    QWidget *rankedCard(bool inBand);
+    void openRanked();
     SwipePager *keep(const QString &name, SwipePager *pager);
 
     HomeShellState &m_shell;
     NowTabState *m_state;
     BandFold *m_fold;
     BoolNotifier *m_liveAvailable;
+    BoolNotifier *m_rankedShown;
     UsageScreen *m_usage;
     QWidget *m_body;
     QPointer<QWidget> m_shown;

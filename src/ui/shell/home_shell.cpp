@@ -15,6 +15,7 @@
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/ranked/ranked_league_screen.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/donation_screen.h"
@@ -96,6 +97,11 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
         GlobalFilterSheet::openFor(this, QPointer<HomeShellState>(m_state), before);
     });
     connect(m_state, &HomeShellState::supportPageRequested, this, [this] { DonationScreen::show(this); });
+    connect(m_state, &HomeShellState::leaguePageRequested, this, [this](const DeepLinkTarget &target) {
+        if (!target.isClan)
+            ranked_league_screen::RankedLeagueScreen::open(this, target.tag, target.name.value_or(QString()),
+                                                           m_state->repository(), m_state->playerTags());
+    });
     connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
     connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {

@@ -1,0 +1,321 @@
+// The ranked league screen against the sample service, offscreen with real events: the first
+// opening and the cached one, the connection note over shown data, the error view and its retry,
+// the tabs (Group first, the last tab remembered, the rail in a short landscape window, the pull
+// only with the band open), the compare list through the add-player sheet, switching player and a
+// rival's page, and the embedded ranked and main army cards. With VELLORAN_SHOT_DIR set the pages
+// are written there as pictures.
+
+#include "core/bool_notifier.h"
+#include "core/int_notifier.h"
+#include "core/l10n.h"
+#include "data/cache/stats_cache.h"
+#include "data/repositories/stats_repository.h"
+#include "services/ranked/ranked_screen_state.h"
+#include "state/ranked_prefs.h"
+#include "state/saved_tags_state.h"
+#include "ui/band/band_fold.h"
+#include "ui/band/band_scroll_area.h"
+#include "ui/band/section_rail.h"
+#include "ui/components/cards.h"
+#include "ui/design/app_palette.h"
+#include "ui/design/motion.h"
+#include "ui/nav/hub_page.h"
+#include "ui/nav/hub_sheet.h"
+#include "ui/nav/snack_bar.h"
+#include "ui/ranked/add_player_sheet.h"
+#include "ui/ranked/main_army_card.h"
+#include "ui/ranked/ranked_league_card.h"
+#include "ui/ranked/ranked_league_screen.h"
+#include "ui/ranked/ranked_notes.h"
+#include "ui/ranked/ranked_shared.h"
+#include "ui/ranked/ranked_tabs.h"
+#include "ui/ranked/season_chart_card.h"
+
+#include "support/await_task.h"
+#include "support/overlay_window.h"
+#include "support/road_fixture.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QNetworkProxy>
+#include "ui/widgets/network_image.h"
+
+namespace ranked_screen_test {
+
+namespace {
+
+using namespace ranked_league_screen;
+using testsupport::await;
+using testsupport::requestsTo;
+using testsupport::spinUntil;
+
+const QDateTime kNow = QDateTime::currentDateTime();
+const QString kPlayer = QStringLiteral("#2PQ8YV");
+const QString kRawPath = QStringLiteral("/api/players/%232PQ8YV/ranked/raw");
+
+class RankedScreenTest : public testsupport::RoadFixture, public testsupport::OverlayWindow {
+protected:
+    RankedScreenTest() : RoadFixture(kNow) {}
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        motion::setReducedOverride(true);
+        RankedPrefs::resetForTesting();
+        RankedPrefs::load(&prefs);
+        showWindow(QSize(1000, 760));
+        // League icons point at the game's asset host: keep the pictures off the network.
+        NetworkImage::network().setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), testsupport::unusedLocalPort()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        RankedPrefs::resetForTesting();
+        motion::setReducedOverride(std::nullopt);
+        RoadFixture::TearDown();
+    }
+
+    RankedLeagueScreen *openScreen(const QString &tag = QStringLiteral("2pq8yv"), StatsRepository *with = nullptr)
+    {
+        RankedLeagueScreen::open(content, tag, QStringLiteral("Torko"), with ? *with : repo, players);
+        RankedLeagueScreen *screen = nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            const auto all = window->findChildren<RankedLeagueScreen *>();
+            for (RankedLeagueScreen *s : all) {
+                if (s->state()->inputTag() == tag && !pages.contains(s))
+                    screen = s;
+            }
+            return screen != nullptr;
+        }));
+        pages << screen;
+        return screen;
+    }
+    static bool shown(RankedLeagueScreen *s) { return s->state()->overview() && s->tabs(); }
+    void clickOn(QWidget *w)
+    {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    void shoot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VELLORAN_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    StatsRepository repo;
+    SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
+    QList<QPointer<RankedLeagueScreen>> pages;
+};
+
+} // namespace
+
+TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheConnectionNote)
+{
+    RankedLeagueScreen *screen = openScreen();
+    EXPECT_TRUE(screen->loader() || screen->state()->overview()) << "the loading mark before an overview";
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    EXPECT_EQ(screen->tabs()->tabs().first(), RankedTab::group) << "a player with standings opens on Group";
+    EXPECT_EQ(screen->tabs()->selectedTab(), RankedTab::group);
+    auto *name = screen->findChild<QWidget *>(QStringLiteral("ranked-band-name"));
+    ASSERT_TRUE(name);
+    shoot(window.get(), QStringLiteral("screen-group"));
+
+    // The History tab is chosen by a click on the bar and remembered.
+    RankedTabBar *bar = screen->tabs()->bar();
+    ASSERT_TRUE(bar);
+    const int history = int(screen->tabs()->tabs().indexOf(RankedTab::history));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(history).center().toPoint());
+    EXPECT_EQ(screen->tabs()->selectedTab(), RankedTab::history);
+    EXPECT_EQ(RankedPrefs::get(RankedPrefs::kTab), QStringLiteral("history"));
+    ASSERT_TRUE(spinUntil([&] { return screen->usageScreen() && screen->state()->tabName() == QStringLiteral("history"); }));
+    HubPage::pop(screen);
+    ASSERT_TRUE(spinUntil([&] { return host->layers().isEmpty(); })) << "the back action closes the page";
+    ASSERT_TRUE(spinUntil([] { return await(StatsCacheManager::loadRankedOverview(kPlayer)).has_value(); }));
+
+    // A new start: nothing in memory, the service slow; the cached overview shows at once, updating.
+    StatsRepository later;
+    testsupport::addScenario({{"method", "GET"}, {"path", kRawPath.toStdString()}, {"delayMs", 600}, {"count", 1}});
+    RankedLeagueScreen *again = openScreen(QStringLiteral("#2PQ8YV"), &later);
+    ASSERT_TRUE(spinUntil([&] { return shown(again); }, 500));
+    EXPECT_TRUE(again->state()->isLoading());
+    auto *note = again->findChild<RefreshNote *>();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), QStringLiteral("Updating…"));
+    EXPECT_EQ(again->tabs()->selectedTab(), RankedTab::group) << "Group first even with History remembered";
+    ASSERT_TRUE(spinUntil([&] { return !again->state()->isLoading(); }));
+    ASSERT_TRUE(spinUntil([&] { return !again->findChild<RefreshNote *>(); }));
+
+    // The service gone: a pull shows the connection note over the cached data.
+    serviceDown();
+    await(again->state()->pullToRefresh());
+    ASSERT_TRUE(spinUntil([&] {
+        auto *n = again->findChild<RefreshNote *>();
+        return n && n->offline();
+    }));
+    EXPECT_TRUE(again->findChild<RefreshNote *>()->text().startsWith(QStringLiteral("No connection: showing data from ")));
+    EXPECT_TRUE(again->state()->overview().has_value());
+    shoot(window.get(), QStringLiteral("screen-offline"));
+}
+
+TEST_F(RankedScreenTest, AFirstLoadFailureShowsTheErrorViewAndTryAgainRecovers)
+{
+    serviceDown();
+    RankedLeagueScreen *screen = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return screen->errorView() != nullptr; }));
+    auto *error = qobject_cast<ErrorState *>(screen->errorView());
+    ASSERT_TRUE(error);
+    auto *subtitle = screen->findChild<QWidget *>(QStringLiteral("ranked-band-subtitle"));
+    ASSERT_TRUE(subtitle);
+    shoot(window.get(), QStringLiteral("screen-error"));
+    serviceUp();
+    clickOn(error->retryButton());
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    EXPECT_FALSE(screen->state()->error().has_value());
+}
+
+TEST_F(RankedScreenTest, AShortLandscapeWindowUsesTheRailAndPullsNeedTheBandOpen)
+{
+    window->resize(900, 480);
+    content->setGeometry(window->rect());
+    RankedPrefs::set(RankedPrefs::kTab, QStringLiteral("defense"));
+    RankedLeagueScreen *screen = openScreen(QStringLiteral("#2PQ8YR"));
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    ASSERT_TRUE(spinUntil([&] { return screen->tabs()->shortLandscape(); }));
+    ASSERT_TRUE(screen->tabs()->rail());
+    EXPECT_EQ(screen->tabs()->tabs().first(), RankedTab::week) << "a Legend I player has no group";
+    EXPECT_EQ(screen->tabs()->selectedTab(), RankedTab::defense);
+    EXPECT_EQ(screen->tabs()->rail()->active(), 2);
+    shoot(window.get(), QStringLiteral("screen-landscape"));
+
+    // The pull predicate: only a pull that began with the band fully open and stayed so.
+    bool armed = false;
+    ScrollNote start;
+    start.kind = ScrollNote::Kind::start;
+    ScrollNote over;
+    over.kind = ScrollNote::Kind::overscroll;
+    EXPECT_FALSE(ranked_tabs::pullable(start, 0.3, armed));
+    EXPECT_FALSE(ranked_tabs::pullable(over, 0.0, armed)) << "the band opened during the pull";
+    EXPECT_TRUE(ranked_tabs::pullable(start, 0.0, armed));
+    EXPECT_TRUE(ranked_tabs::pullable(over, 0.0, armed));
+    ScrollNote nested = over;
+    nested.depth = 1;
+    EXPECT_FALSE(ranked_tabs::pullable(nested, 0.0, armed));
+    ScrollNote end;
+    end.kind = ScrollNote::Kind::end;
+    EXPECT_TRUE(ranked_tabs::pullable(end, 0.5, armed));
+    EXPECT_EQ(ranked_tabs::initialIndex({RankedTab::week, RankedTab::attack}, QStringLiteral("group")), 0);
+}
+
+TEST_F(RankedScreenTest, PlayersAreComparedThroughTheSheetUpToSeven)
+{
+    players.add(QStringLiteral("#2PQ8YC"), QStringLiteral("Ana"));
+    RankedLeagueScreen *screen = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    screen->tabs()->go(RankedTab::week);
+    ASSERT_TRUE(screen->seasonCard());
+    QWidget *add = screen->seasonCard()->addButton();
+    ASSERT_TRUE(add);
+    add->setVisible(true);
+    screen->openAddPlayer();
+    AddPlayerSheet *sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<AddPlayerSheet *>()) != nullptr; }));
+    ASSERT_TRUE(sheet->row(QStringLiteral("#2PQ8YC")));
+    shoot(window.get(), QStringLiteral("sheet-add"));
+    // A typed tag through the keyboard.
+    sheet->field()->setFocus();
+    QTest::keyClicks(sheet->field(), QStringLiteral("2ppq"));
+    EXPECT_TRUE(sheet->state()->showTypedTag());
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return screen->state()->others().contains(QStringLiteral("#2PPQ")); }));
+    // A saved player by a click on his row.
+    ASSERT_TRUE(spinUntil([&] { return window->findChild<AddPlayerSheet *>() == nullptr; }));
+    screen->openAddPlayer();
+    ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<AddPlayerSheet *>()) != nullptr && sheet->row("#2PQ8YC"); }));
+    ASSERT_TRUE(spinUntil([&] { return OverlayWindow::layerSettled(sheet); }));
+    clickOn(sheet->row(QStringLiteral("#2PQ8YC")));
+    ASSERT_TRUE(spinUntil([&] { return screen->state()->others().contains(QStringLiteral("#2PQ8YC")); }));
+    EXPECT_EQ(RankedPrefs::get(RankedPrefs::compare(kPlayer)), QStringLiteral("#2PPQ:0,#2PQ8YC:1"));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto &load = screen->state()->compare();
+        return load && load->state != RankedCompareLoad::State::pending &&
+               screen->seasonCard()->inputs().compareTags.size() == 2;
+    }));
+    for (const QString &t : {"#P2PP", "#P2PY", "#P2PL", "#P2PG", "#P2PR"})
+        screen->state()->addToCompare(t);
+    screen->state()->addToCompare(QStringLiteral("#P2PJ"));
+    ASSERT_TRUE(spinUntil([&] { return host->currentSnack() != nullptr; }));
+    EXPECT_EQ(host->currentSnack()->text(), QStringLiteral("Compare up to 7 players with the one on screen."));
+    EXPECT_EQ(host->currentSnack()->durationMs(), 4000);
+}
+
+TEST_F(RankedScreenTest, SwitchingReplacesThePageAndARivalOpensOnTop)
+{
+    players.add(QStringLiteral("#2PQ8YR"), QStringLiteral("Lenda"));
+    RankedLeagueScreen *screen = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    clickOn(screen->nameBlock());
+    AddPlayerSheet *sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<AddPlayerSheet *>()) != nullptr; }));
+    EXPECT_EQ(sheet->state()->title(), QStringLiteral("Switch player"));
+    ASSERT_TRUE(spinUntil([&] { return sheet->row(QStringLiteral("#2PQ8YR")) && OverlayWindow::layerSettled(sheet); }));
+    clickOn(sheet->row(QStringLiteral("#2PQ8YR")));
+    RankedLeagueScreen *switched = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (RankedLeagueScreen *s : window->findChildren<RankedLeagueScreen *>())
+            if (s->state()->mainTag() == QStringLiteral("#2PQ8YR"))
+                switched = s;
+        return switched && pages.first().isNull();
+    })) << "the first page left";
+    EXPECT_EQ(switched->state()->playerName(), QStringLiteral("Lenda"));
+
+    switched->openRival(QStringLiteral("#2PQ8YC"));
+    ASSERT_TRUE(spinUntil([&] { return window->findChildren<RankedLeagueScreen *>().size() == 2; }));
+}
+
+TEST_F(RankedScreenTest, TheEmbeddedCardsShowTheirStatesAndTheArmyLinkOpens)
+{
+    auto *box = new QWidget(content);
+    auto *col = new QVBoxLayout(box);
+    BoolNotifier shown(false);
+    bool opened = false;
+    auto *card = new RankedLeagueCard({kPlayer, &repo, [&] { opened = true; }, nullptr, &shown, false});
+    auto *low = new RankedLeagueCard({QStringLiteral("#2PQ8YG"), &repo, {}, nullptr, nullptr, true});
+    col->addWidget(card);
+    col->addWidget(low);
+    PlayerSummary summary;
+    summary.tag = kPlayer;
+    QList<QUrl> links;
+    main_army_card::MainArmyCard::openLink() = [&links](const QUrl &url) { links << url; };
+    auto *army = new main_army_card::MainArmyCard(summary, repo);
+    col->addWidget(army);
+    col->addStretch(1);
+    box->setGeometry(content->rect());
+    box->show();
+    ASSERT_TRUE(spinUntil([&] { return card->face() == RankedCardState::Face::detailed; }));
+    ASSERT_TRUE(spinUntil([&] { return shown.value(); }));
+    ASSERT_TRUE(spinUntil([&] { return low->face() == RankedCardState::Face::notRanked; }));
+    ASSERT_TRUE(spinUntil([&] { return army->rankedSummary().has_value(); }));
+    EXPECT_FALSE(army->warSummary().has_value()) << "no tactical access here";
+    EXPECT_EQ(army->sourceSwitch(), nullptr);
+    box->layout()->activate();
+    shoot(box, QStringLiteral("cards"));
+    clickOn(card->current()->findChild<AppCard *>());
+    EXPECT_TRUE(opened);
+    if (army->rankedSummary()->main.shareCode) {
+        ASSERT_TRUE(army->copyButton());
+        clickOn(army->copyButton());
+        ASSERT_EQ(links.size(), 1);
+    }
+    main_army_card::MainArmyCard::openLink() = [](const QUrl &) {};
+}
+
+} // namespace ranked_screen_test

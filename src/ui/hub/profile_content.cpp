@@ -167,7 +167,9 @@ QWidget *ProfileContent::buildBlock(int columns)
     if (!wide) {
         box->addSpacing(kNarrowSectionsGap);
         // Clan hub: the clan war league card stands here; player hub: the ranked league header
-        // and card, then the main army card. They join with their screens.
+        // and card, then the main army card, which join with their screen.
+        if (QWidget *card = m_env.isClan && m_env.leagueCard ? m_env.leagueCard(14) : nullptr)
+            box->addWidget(new UsageSeen(QStringLiteral("clan.cwl"), card));
         box->addWidget(recentWarsSection(m_data, m_env, false));
     } else {
         box->addSpacing(kWideSectionsGap);
@@ -177,6 +179,8 @@ QWidget *ProfileContent::buildBlock(int columns)
         QList<QWidget *> sections;
         if (!m_env.isClan)
             sections << recentWarsSection(m_data, m_env, true);
+        else if (QWidget *card = m_env.leagueCard ? m_env.leagueCard(0) : nullptr)
+            sections << new UsageSeen(QStringLiteral("clan.cwl"), card);
         if (sections.size() == 1) {
             box->addWidget(sections.first());
         } else if (sections.size() > 1) {

@@ -43,6 +43,8 @@ struct ProfileEnv {
     // data is stale) and the player hub's scope selector with its banner.
     std::function<QWidget *()> staleNotice;
     std::function<QWidget *()> scopeSection;
+    // The clan hub's league card, topGap px below what comes before it; none leaves it out.
+    std::function<QWidget *(qreal topGap)> leagueCard;
 };
 
 // Holds the widget its builder makes for the narrow or the wide form and builds it again when

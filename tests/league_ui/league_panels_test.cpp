@@ -17,10 +17,12 @@
 #include "ui/league/league_views.h"
 #include "ui/league/league_war_sheet.h"
 #include "ui/widgets/pressable.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace league_panels_test {
@@ -152,7 +154,7 @@ TEST_F(LeaguePanelsTest, AStandingsRowRunsOnAClickAndOnReturnWithTheFocusRing)
     auto *card = place(new StandingsCard(standings, own, league(kChampionIII), true,
                                          [&](const QString &tag) { chosen << tag; }),
                        600);
-    Pressable *second = card->rows()[1];
+    TapSurface *second = card->rows()[1];
     QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0], standings[1].clan.tag);
@@ -201,6 +203,27 @@ TEST_F(LeaguePanelsTest, TheTimelineShowsEveryRoundWithTheIconOfItsResultOrState
     EXPECT_TRUE(none.matchCards().isEmpty());
 }
 
+TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsSelectedLookOver180MsAndJumpsUnderReducedMotion)
+{
+    // Reduced motion (the fixture's): the new circle is selected at once, the old one plain.
+    RoundsPanel jump(data, own, standings, 4, {}, {}, nullptr, 2);
+    EXPECT_DOUBLE_EQ(jump.nodeSelection(3), 1.0);
+    EXPECT_DOUBLE_EQ(jump.nodeSelection(1), 0.0);
+
+    motion::setReducedOverride(false);
+    auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, 2), 600);
+    EXPECT_LT(panel->nodeSelection(3), 1.0);
+    EXPECT_GT(panel->nodeSelection(1), 0.0);
+    EXPECT_DOUBLE_EQ(panel->nodeSelection(0), 0.0);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
+    EXPECT_GE(timer.elapsed(), RoundsPanel::kNodeMs - 40);
+    // A panel built without a previous round shows its selection still.
+    RoundsPanel still(data, own, standings, 4, {}, {});
+    EXPECT_DOUBLE_EQ(still.nodeSelection(3), 1.0);
+}
+
 TEST_F(LeaguePanelsTest, TheMatchGridTakesTwoColumnsFrom640Px)
 {
     for (const auto &[width, columns] : {std::pair{639, 1}, std::pair{640, 2}}) {
@@ -218,7 +241,7 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     QStringList players;
     showWindow(QSize(1000, 900));
     auto *panel = place(new RoundsPanel(data, own, standings, 1, {}, [&](const QString &t) { players << t; }), 900);
-    Pressable *first = panel->matchCards()[0];
+    TapSurface *first = panel->matchCards()[0];
     QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
     WarSheet *sheet = openSheet<WarSheet>();
     ASSERT_NE(sheet, nullptr);
@@ -251,7 +274,7 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     ASSERT_TRUE(spinUntil([this] { return host->topLayer() == nullptr; }));
 
     // A match card is reached with Tab and opens its sheet on Return.
-    Pressable *second = panel->matchCards()[1];
+    TapSurface *second = panel->matchCards()[1];
     window->activateWindow();
     panel->nodes().last()->setFocus(Qt::OtherFocusReason);
     tabTo(second);

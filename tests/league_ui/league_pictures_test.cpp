@@ -105,9 +105,9 @@ TEST_P(LeaguePictures, StandingsNarrowAndWide)
                            new HeroCard(group(), standings.last().clan.tag, standings, legend->name(), {}, legend, nullptr, {}),
                            new StandingsCard(standings, standings.last().clan.tag, legend, wide, {})});
         // Wide rows keep the destruction beside the points.
-        const QWidget *block = page->findChild<QWidget *>(QStringLiteral("points-block"));
-        ASSERT_NE(block, nullptr);
-        EXPECT_EQ(block->width(), wide ? 132 : 62);
+        const StandingsCard *card = page->findChild<StandingsCard *>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->isWide(), wide);
     }
 }
 

@@ -250,6 +250,11 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
                 live->openLiveWarOf(clanTag);
         };
     }
+    if (m_isClan && m_leagueCard) {
+        env.leagueCard = [self, tag = data.tag, name = data.name](qreal topGap) -> QWidget * {
+            return self ? self->m_leagueCard(self, tag, name, topGap) : nullptr;
+        };
+    }
     env.staleNotice = [state]() -> QWidget * {
         if (!state || !state->staleSince())
             return nullptr;

@@ -31,6 +31,11 @@ public:
                   MetricDetailOpener openMetricDetail = {});
     ~HubProfileTab() override;
 
+    // Builds the clan hub's league card for the page's clan (context: the page, for what it opens).
+    using LeagueCardBuilder =
+        std::function<QWidget *(QWidget *context, const QString &clanTag, const QString &clanName, qreal topGap)>;
+    void setLeagueCard(LeagueCardBuilder build) { m_leagueCard = std::move(build); }
+
     bool isClan() const { return m_isClan; }
     HubProfileTabState &state() const { return *m_state; }
     HubProfileBody *body() const { return m_body; }
@@ -63,4 +68,5 @@ private:
     UsageScreen *m_screen;
     LiveTabLayers *m_live = nullptr;
     MetricDetailOpener m_openMetricDetail;
+    LeagueCardBuilder m_leagueCard;
 };

@@ -199,20 +199,23 @@ QWidget *ProfileContent::buildBlock(int columns)
 
     if (!wide) {
         box->addSpacing(kNarrowSectionsGap);
-        // Clan hub: the clan war league card stands here once its screen exists.
+        // Clan hub: the clan war league card; player hub: the ranked league and main army cards.
+        if (QWidget *card = m_env.isClan && m_env.leagueCard ? m_env.leagueCard(14) : nullptr)
+            box->addWidget(new UsageSeen(QStringLiteral("clan.cwl"), card));
         if (QWidget *ranked = rankedSection(m_data, m_env, false))
             box->addWidget(ranked);
         box->addWidget(recentWarsSection(m_data, m_env, false));
     } else {
         box->addSpacing(kWideSectionsGap);
-        // The clan hub's only section column is its league card (with the "In progress"
-        // header), which joins with its screen. In the wide clan layout the band shows the
-        // recent wars.
+        // The clan hub's only section column is its league card; in the wide clan layout the
+        // band shows the recent wars. The player's columns are the ranked cards and the wars.
         QList<QWidget *> sections;
         if (!m_env.isClan) {
             if (QWidget *ranked = rankedSection(m_data, m_env, true))
                 sections << ranked;
             sections << recentWarsSection(m_data, m_env, true);
+        } else if (QWidget *card = m_env.leagueCard ? m_env.leagueCard(0) : nullptr) {
+            sections << new UsageSeen(QStringLiteral("clan.cwl"), card);
         }
         if (sections.size() == 1) {
             box->addWidget(sections.first());

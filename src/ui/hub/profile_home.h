@@ -50,6 +50,8 @@ struct ProfileEnv {
     std::function<QWidget *(BoolNotifier *shown)> rankedCard;
     std::function<QWidget *(const PlayerSummary &summary, BandFold *fold, BoolNotifier *shown, bool compact)>
         mainArmyCard;
+    // The clan hub's league card, topGap px below what comes before it; none leaves it out.
+    std::function<QWidget *(qreal topGap)> leagueCard;
 };
 
 // Holds the widget its builder makes for the narrow or the wide form and builds it again when

@@ -13,15 +13,21 @@
 #include "ui/league/league_texts.h"
 #include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/color_mix.h"
+#include "ui/widgets/image_cache.h"
+#include "ui/widgets/network_image.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
+#include <QCoroTask>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace clan_war_league_screen {
@@ -126,6 +132,15 @@ QWidget *painted(QSize size, std::function<void(QPainter &, const QRectF &)> pai
     return new PaintFn(size, std::move(paint), parent);
 }
 
+QWidget *paintedStrip(int height, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent)
+{
+    auto *w = new PaintFn(QSize(0, height), std::move(paint), parent);
+    w->setMinimumWidth(0);
+    w->setMaximumWidth(QWIDGETSIZE_MAX);
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return w;
+}
+
 QWidget *hairline(int indent, qreal alpha)
 {
     return new Hairline(indent, alpha);
@@ -141,6 +156,147 @@ QWidget *card(QWidget *content, QMargins padding, qreal radius, std::function<QC
     l->setSpacing(0);
     l->addWidget(content);
     return box;
+}
+
+PaintedTap::PaintedTap(QSize hint, PaintFn paint, std::function<void()> onTap, const QString &objectName,
+                       qreal radius, QWidget *parent)
+    : TapSurface(std::move(onTap), radius, Feedback::none, parent), m_hint(hint), m_paint(std::move(paint))
+{
+    setSelectionClick(true);
+    if (!objectName.isEmpty())
+        setObjectName(objectName);
+    setFixedHeight(hint.height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+}
+
+void PaintedTap::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_paint)
+        m_paint(p, QRectF(rect()));
+}
+
+struct PictureSlot::State {
+    enum class Status { loading, ready, failed };
+    Status status = Status::loading;
+    QImage image;
+};
+
+PictureSlot::PictureSlot(QWidget *owner, const QString &url, QSizeF box) : m_state(std::make_shared<State>())
+{
+    const QString address = url.trimmed();
+    if (address.isEmpty()) {
+        m_state->status = State::Status::failed;
+        return;
+    }
+    const qreal ratio = owner ? owner->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, int(std::lround(box.width() * ratio))),
+                       std::max(1, int(std::lround(box.height() * ratio))));
+    if (auto hit = ImageCache::shared().find(address, pixels)) {
+        m_state->image = *hit;
+        m_state->status = State::Status::ready;
+        return;
+    }
+    auto run = [](std::shared_ptr<State> state, QPointer<QWidget> view, QString address,
+                  QSize pixels) -> QCoro::Task<void> {
+        std::optional<QImage> image = co_await NetworkImage::fetch(address, pixels);
+        state->status = image && !image->isNull() ? State::Status::ready : State::Status::failed;
+        if (image)
+            state->image = std::move(*image);
+        if (view)
+            view->update();
+    };
+    run(m_state, QPointer<QWidget>(owner), address, pixels);
+}
+
+QImage PictureSlot::image() const
+{
+    return m_state && m_state->status == State::Status::ready ? m_state->image : QImage();
+}
+
+bool PictureSlot::failed() const
+{
+    return !m_state || m_state->status == State::Status::failed;
+}
+
+void PictureSlot::paint(QPainter &p, const QRectF &box) const
+{
+    const QImage img = image();
+    if (img.isNull())
+        return;
+    const QSizeF size = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                        size.height());
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, img);
+    p.restore();
+}
+
+void paintBadge(QPainter &p, const QRectF &box, const PictureSlot &picture, qint64 level)
+{
+    if (picture.failed())
+        icons::paint(p, box, QStringLiteral("shield_outlined"), Hub::textDim(), 0.8 * box.width());
+    else
+        picture.paint(p, box);
+    if (level <= 0)
+        return;
+    const TextStyle &st = Hub::body(10, Hub::text(), 800);
+    const QFontMetricsF fm(st.font);
+    const QString text = QString::number(level);
+    const qreal h = std::ceil(fm.height());
+    const qreal w = std::ceil(std::max(fm.horizontalAdvance(text) + 6, fm.height()));
+    const QRectF chip(box.right() - w, box.bottom() - h, w, h);
+    const QRectF b = chip.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(Hub::outline(), 1));
+    p.setBrush(Hub::surfaceHi());
+    p.drawRoundedRect(b, b.height() / 2, b.height() / 2);
+    p.setFont(st.font);
+    p.setPen(st.color);
+    p.drawText(chip, Qt::AlignCenter, text);
+}
+
+void drawText(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, Qt::Alignment align)
+{
+    const QFontMetricsF fm(style.font);
+    p.setFont(style.font);
+    p.setPen(style.color);
+    p.drawText(box, align | Qt::TextSingleLine, fm.elidedText(text, Qt::ElideRight, std::max<qreal>(0, box.width())));
+}
+
+qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, int maxLines,
+                  Qt::Alignment align)
+{
+    const QFontMetricsF fm(style.font);
+    QTextLayout layout(text, style.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<int, int>> lines;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    p.setFont(style.font);
+    p.setPen(style.color);
+    const int n = std::min<int>(int(lines.size()), std::max(1, maxLines));
+    qreal y = box.top();
+    for (int i = 0; i < n; ++i) {
+        QString part = text.mid(lines[i].first, i == n - 1 ? -1 : lines[i].second).trimmed();
+        if (i == n - 1)
+            part = fm.elidedText(part, Qt::ElideRight, box.width());
+        p.drawText(QRectF(box.left(), y, box.width(), fm.height()), (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                   part);
+        y += fm.height();
+    }
+    return y - box.top();
 }
 
 LeagueButton::LeagueButton(const QString &icon, const QString &text, bool filled, std::function<void()> onTap,
@@ -325,13 +481,11 @@ ResultSquare::ResultSquare(std::optional<CwlResult> result, QWidget *parent) : Q
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
 }
 
-void ResultSquare::paintEvent(QPaintEvent *)
+void paintResultSquare(QPainter &p, const QRectF &area, std::optional<CwlResult> result)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const CwlResult r = m_result.value_or(CwlResult::pending);
+    const CwlResult r = result.value_or(CwlResult::pending);
     const QColor color = r == CwlResult::pending ? Hub::outline() : resultColor(r);
-    const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
+    const QRectF box = area.adjusted(0.7, 0.7, -0.7, -0.7);
     const bool filled = r == CwlResult::win || r == CwlResult::loss || r == CwlResult::draw;
     p.setPen(QPen(color, 1.4));
     p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
@@ -339,8 +493,15 @@ void ResultSquare::paintEvent(QPaintEvent *)
     if (r == CwlResult::live) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawEllipse(QRectF(rect()).center(), 2, 2);
+        p.drawEllipse(area.center(), 2, 2);
     }
+}
+
+void ResultSquare::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintResultSquare(p, QRectF(rect()), m_result);
 }
 
 } // namespace clan_war_league_screen

@@ -5,13 +5,16 @@
 // square of the table and its legend, and small builders for painted labels and tappable rows.
 
 #include "data/league/cwl_model.h"
+#include "ui/widgets/tap_surface.h"
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Pressable;
@@ -37,10 +40,66 @@ Pressable *tappable(QWidget *content, std::function<void()> onTap, const QString
                     qreal scale = 1.0, qreal focusRadius = 14);
 // A widget that paints with `paint` and asks for `size`.
 QWidget *painted(QSize size, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent = nullptr);
+// A widget of the height that takes the width given to it and paints with `paint`.
+QWidget *paintedStrip(int height, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent = nullptr);
 // A 1-px rule across the width in Hub::outline at `alpha`, left free for `indent` px.
 QWidget *hairline(int indent = 0, qreal alpha = 1.0);
 // A rounded surface card (Hub::card of radius) around the content with the padding.
 QWidget *card(QWidget *content, QMargins padding, qreal radius = 18, std::function<QColor()> fill = {});
+
+// A tappable surface that paints its whole content itself, with no child views: the cheap form of a
+// table row, a card or a chip. A Tab stop; a click, Space or Return runs onTap with the selection
+// click; keyboard focus draws the ring with corners of radius. It repaints with the palette.
+class PaintedTap : public TapSurface {
+    Q_OBJECT
+
+public:
+    using PaintFn = std::function<void(QPainter &, const QRectF &)>;
+
+    PaintedTap(QSize hint, PaintFn paint, std::function<void()> onTap, const QString &objectName = {},
+               qreal radius = 14, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSizeHint() const override { return {0, m_hint.height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSize m_hint;
+    PaintFn m_paint;
+};
+
+// A network picture that a painted view draws itself: looked up in the shared image cache at once,
+// else fetched once through it; the owner repaints when it arrives. Copies share the picture.
+class PictureSlot {
+public:
+    PictureSlot() = default;
+    // box: the logical size the picture is fitted into. A blank address is a failed picture.
+    PictureSlot(QWidget *owner, const QString &url, QSizeF box);
+
+    // The picture, null while it loads and after a failure.
+    QImage image() const;
+    // No address, or the picture could not be had.
+    bool failed() const;
+    // Draws the picture fitted and centred in box; nothing while it loads or after a failure.
+    void paint(QPainter &p, const QRectF &box) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// A clan badge painted into box: the picture, the shield of 0.8 × the box in Hub::textDim without
+// one, and with a level above 0 the level chip over the bottom-right corner.
+void paintBadge(QPainter &p, const QRectF &box, const PictureSlot &picture, qint64 level);
+// The text elided to the width of box, drawn with the style at the alignment.
+void drawText(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// Up to maxLines lines of word-wrapped text from the top of box, the last one elided; gives the
+// height used.
+qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, int maxLines,
+                  Qt::Alignment align = Qt::AlignLeft);
 
 // A button of an icon and a label: filled in the colour with Hub::onAccent ink, or flat (ink in the
 // colour, no fill).
@@ -114,6 +173,9 @@ private:
 // The frame of the league sheets: a grip bar over a shrink-wrapped scrolling column of the
 // children, on the docked sheet decoration, at most 90 % of the window's height.
 QWidget *sheetFrame(const QList<QWidget *> &children, QVBoxLayout **columnOut = nullptr);
+
+// Paints the result square of paintResultSquare into box (13 × 13).
+void paintResultSquare(QPainter &p, const QRectF &box, std::optional<CwlResult> result);
 
 // The result square of a round: 13 × 13 with a 1.4-px border in resultColor (Hub::outline for
 // pending), filled for win, loss and draw, a centred 4-px dot for live. Its accessible name is the

@@ -11,6 +11,7 @@
 #include "ui/league/league_texts.h"
 #include "ui/league/league_views.h"
 #include "ui/widgets/pressable.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 
 #include <QFontMetricsF>
@@ -97,12 +98,15 @@ QString detailLine(const CwlPlayer &p, bool showClan, bool wide)
 }
 
 // The painted table row.
-class PlayerRow : public QWidget {
+class PlayerRow : public TapSurface {
 public:
-    PlayerRow(int rank, const CwlPlayer &p, bool showClan, bool wide, bool odd)
-        : m_rank(QString::number(rank)), m_name(p.name), m_detail(detailLine(p, showClan, wide)),
-          m_values(rowValues(p, wide)), m_cols(columns(wide)), m_odd(odd), m_mark(p.linedUpNow)
+    PlayerRow(int rank, const CwlPlayer &p, bool showClan, bool wide, bool odd, std::function<void()> onTap)
+        : TapSurface(std::move(onTap), 6, Feedback::none, nullptr), m_rank(QString::number(rank)), m_name(p.name),
+          m_detail(detailLine(p, showClan, wide)), m_values(rowValues(p, wide)), m_cols(columns(wide)), m_odd(odd),
+          m_mark(p.linedUpNow)
     {
+        setSelectionClick(true);
+        connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
         setFixedHeight(m_detail.isEmpty() ? 40 : 52);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (m_mark)
@@ -168,11 +172,10 @@ private:
     bool m_odd, m_mark;
 };
 
-QWidget *headerCell(const Column &c, bool current)
+std::function<void(QPainter &, const QRectF &)> headerPaint(const Column &c, bool current)
 {
     const QString head = c.head;
-    const int w = c.width;
-    return painted(QSize(w, 28), [head, current](QPainter &p, const QRectF &r) {
+    return [head, current](QPainter &p, const QRectF &r) {
         const TextStyle &st = Hub::caption(current ? Hub::accent() : Hub::textDim());
         const QFontMetricsF fm(st.font);
         qreal right = r.right();
@@ -185,28 +188,53 @@ QWidget *headerCell(const Column &c, bool current)
         p.setPen(st.color);
         p.drawText(QRectF(r.left(), 0, right - r.left(), r.height()), Qt::AlignRight | Qt::AlignVCenter,
                    fm.elidedText(head, Qt::ElideRight, right - r.left()));
-    });
+    };
 }
 
-QWidget *clanChip(const QString &text, const std::optional<QString> &badge, bool selected, bool own)
-{
-    auto *box = new PaintedBox([selected] { return selected ? Hub::accent() : Hub::surface(); }, 18,
-                               [selected, own] {
-                                   return selected ? Hub::accent() : own ? tinted(Hub::accent(), 0.6) : Hub::outline();
-                               },
-                               1);
-    QBoxLayout *l = row(box, 8);
-    l->setContentsMargins(badge ? 6 : 14, 4, 14, 4);
-    if (badge)
-        l->addWidget(new Badge(*badge, 0, 26), 0, Qt::AlignVCenter);
-    TextLabel *t = label(text, [selected]() -> const TextStyle & {
-        return Hub::title(12, selected ? Hub::onAccent() : Hub::text());
-    });
-    t->setMaximumWidth(140);
-    l->addWidget(t, 0, Qt::AlignVCenter);
-    box->setFixedHeight(36);
-    return box;
-}
+// A filter chip: the clan's badge (none for all clans) and its name, filled in the accent when
+// selected, bordered in it for the own clan.
+class ClanChip : public TapSurface {
+public:
+    static constexpr int kMaxText = 140;
+
+    ClanChip(const QString &text, const std::optional<QString> &badge, bool selected, bool own,
+             std::function<void()> onTap)
+        : TapSurface(std::move(onTap), 18, Feedback::none, nullptr), m_text(text), m_hasBadge(badge.has_value()),
+          m_selected(selected), m_own(own)
+    {
+        setSelectionClick(true);
+        connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+        const qreal textW = std::min<qreal>(kMaxText, QFontMetricsF(style().font).horizontalAdvance(text) + 1);
+        setFixedSize(int(std::ceil((m_hasBadge ? 6 + 26 + 8 : 14) + textW + 14)), 36);
+        if (m_hasBadge)
+            m_badge = PictureSlot(this, *badge, QSizeF(26, 26));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(m_selected ? Hub::accent() : m_own ? tinted(Hub::accent(), 0.6) : Hub::outline(), 1));
+        p.setBrush(m_selected ? Hub::accent() : Hub::surface());
+        p.drawRoundedRect(box, 18, 18);
+        qreal x = 14;
+        if (m_hasBadge) {
+            paintBadge(p, QRectF(6, (height() - 26) / 2.0, 26, 26), m_badge, 0);
+            x = 6 + 26 + 8;
+        }
+        drawText(p, QRectF(x, 0, width() - x - 14, height()), m_text, style());
+    }
+
+private:
+    const TextStyle &style() const { return Hub::title(12, m_selected ? Hub::onAccent() : Hub::text()); }
+    QString m_text;
+    bool m_hasBadge;
+    bool m_selected;
+    bool m_own;
+    PictureSlot m_badge;
+};
 
 QWidget *spotCard(const Spotlight &s, bool showClan)
 {
@@ -225,24 +253,39 @@ QWidget *spotCard(const Spotlight &s, bool showClan)
         caption = L10n::tr("Mais 3 estrelas", "Most 3-stars", "Más 3 estrellas");
         break;
     }
-    auto *w = new QWidget;
-    QBoxLayout *l = row(w, 10);
-    l->addWidget(painted(QSize(38, 38), [icon](QPainter &p, const QRectF &r) {
+    const QString name = s.player.name;
+    const QString clan = showClan ? s.player.clanName : QString();
+    const QString value = s.value;
+    QWidget *c = paintedStrip(92, [=](QPainter &p, const QRectF &r) {
+        const QRectF frame = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(Hub::outline(), 1));
+        p.setBrush(Hub::card().color);
+        p.drawRoundedRect(frame, 16, 16);
+        const QRectF inner = r.adjusted(12, 10, -12, -10);
+        const QRectF disc(inner.left(), inner.center().y() - 19, 38, 38);
         p.setPen(Qt::NoPen);
         p.setBrush(tinted(Hub::accent(), 0.15));
-        p.drawEllipse(r);
-        icons::paint(p, r, icon, Hub::accent(), 20);
-    }), 0, Qt::AlignVCenter);
-    auto *text = new QWidget;
-    QVBoxLayout *t = column(text, 1);
-    t->addWidget(label(caption, [] { return std::cref(Hub::caption(Hub::textDim())); }));
-    t->addWidget(label(s.player.name, [] { return std::cref(Hub::title(13, Hub::text())); }));
-    if (showClan && !s.player.clanName.isEmpty())
-        t->addWidget(label(s.player.clanName, [] { return std::cref(Hub::body(11, Hub::textDim())); }));
-    l->addWidget(text, 1);
-    l->addWidget(label(s.value, [] { return std::cref(Hub::body(18, Hub::accent(), 800)); }), 0, Qt::AlignVCenter);
-    QWidget *c = card(w, QMargins(12, 10, 12, 10), 16);
+        p.drawEllipse(disc);
+        icons::paint(p, disc, icon, Hub::accent(), 20);
+        const TextStyle &vs = Hub::body(18, Hub::accent(), 800);
+        const qreal vw = QFontMetricsF(vs.font).horizontalAdvance(value) + 1;
+        drawText(p, QRectF(inner.right() - vw, inner.top(), vw, inner.height()), value, vs, Qt::AlignRight | Qt::AlignVCenter);
+        const qreal left = disc.right() + 10;
+        const qreal room = std::max<qreal>(0, inner.right() - vw - 10 - left);
+        const TextStyle &cs = Hub::caption(Hub::textDim());
+        const TextStyle &ns = Hub::title(13, Hub::text());
+        const TextStyle &ks = Hub::body(11, Hub::textDim());
+        const qreal ch = QFontMetricsF(cs.font).height(), nh = QFontMetricsF(ns.font).height(),
+                    kh = clan.isEmpty() ? 0 : QFontMetricsF(ks.font).height() + 1;
+        qreal y = inner.center().y() - (ch + 1 + nh + kh) / 2;
+        drawText(p, QRectF(left, y, room, ch), caption, cs);
+        y += ch + 1;
+        drawText(p, QRectF(left, y, room, nh), name, ns);
+        if (!clan.isEmpty())
+            drawText(p, QRectF(left, y + nh + 1, room, kh - 1), clan, ks);
+    });
     c->setObjectName(QStringLiteral("spot-card"));
+    c->setAccessibleName(caption + QStringLiteral(": ") + name + QStringLiteral(" ") + value);
     return c;
 }
 
@@ -356,10 +399,11 @@ PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std
     const auto addChip = [&](const QString &text, const std::optional<QString> &badge, const QString &value) {
         const bool selected = m_filter == value;
         auto onClan = cb.onClan;
-        Pressable *chip = tappable(clanChip(text, badge, selected, value == own), [onClan, value] {
+        auto *chip = new ClanChip(text, badge, selected, value == own, [onClan, value] {
             if (onClan)
                 onClan(value);
-        }, QStringLiteral("clan-chip-") + value, 0.96, 18);
+        });
+        chip->setObjectName(QStringLiteral("clan-chip-") + value);
         chip->setAccessibleName(text);
         chip->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         m_chips.append(chip);
@@ -402,26 +446,29 @@ PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std
         QBoxLayout *h = row(header, 0);
         h->setContentsMargins(8, 2, 8, 2);
         h->addSpacing(30);
-        h->addWidget(label(L10n::tr("Jogador", "Player", "Jugador"), [] { return std::cref(Hub::caption(Hub::textDim())); }),
-                     1, Qt::AlignVCenter);
+        const QString playerHead = L10n::tr("Jogador", "Player", "Jugador");
+        h->addWidget(paintedStrip(28, [playerHead](QPainter &p, const QRectF &r) {
+            drawText(p, r, playerHead, Hub::caption(Hub::textDim()));
+        }), 1, Qt::AlignVCenter);
         for (const Column &c : columns(wide)) {
-            QWidget *cell = headerCell(c, c.by && *c.by == sort);
+            auto paint = headerPaint(c, c.by && *c.by == sort);
             if (c.by) {
                 const CwlPlayerSort by = *c.by;
                 auto onSort = cb.onSort;
-                Pressable *press = tappable(cell, [onSort, by] {
+                auto *press = new PaintedTap(QSize(c.width, 28), paint, [onSort, by] {
                     if (onSort)
                         onSort(by);
                 }, QStringLiteral("sort-%1").arg(by == CwlPlayerSort::stars         ? QStringLiteral("stars")
                                                  : by == CwlPlayerSort::destruction ? QStringLiteral("destruction")
                                                  : by == CwlPlayerSort::attacks     ? QStringLiteral("attacks")
                                                                                     : QStringLiteral("defense")),
-                                            0.96, 6);
+                                            6);
+                press->setFixedWidth(c.width);
                 press->setAccessibleName(c.head);
                 m_sorts.append(press);
                 h->addWidget(press);
             } else {
-                h->addWidget(cell);
+                h->addWidget(painted(QSize(c.width, 28), paint));
             }
         }
         h->addSpacing(18);
@@ -432,10 +479,11 @@ PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std
             const CwlPlayer &p = sorted[i];
             const QString tag = p.tag;
             auto onPlayer = cb.onPlayer;
-            Pressable *rowPress = tappable(new PlayerRow(int(i) + 1, p, showClan, wide, i % 2 == 1), [onPlayer, tag] {
+            auto *rowPress = new PlayerRow(int(i) + 1, p, showClan, wide, i % 2 == 1, [onPlayer, tag] {
                 if (onPlayer)
                     onPlayer(tag);
-            }, QStringLiteral("player-") + tag, 1.0, 6);
+            });
+            rowPress->setObjectName(QStringLiteral("player-") + tag);
             rowPress->setAccessibleName(p.name);
             m_rows.append(rowPress);
             t->addWidget(rowPress);

@@ -15,6 +15,7 @@
 #include <optional>
 
 class Pressable;
+class TapSurface;
 
 namespace clan_war_league_screen {
 
@@ -54,11 +55,11 @@ public:
                  CwlPlayerSort sort, bool showAll, bool wide, PlayersCallbacks callbacks, QWidget *parent = nullptr);
 
     // Named "clan-chip-ALL" and "clan-chip-<tag>".
-    QList<Pressable *> clanChips() const { return m_chips; }
+    QList<TapSurface *> clanChips() const { return m_chips; }
     // Named "sort-stars", "sort-destruction", "sort-attacks", "sort-defense".
-    QList<Pressable *> sortCells() const { return m_sorts; }
+    QList<TapSurface *> sortCells() const { return m_sorts; }
     // Named "player-<tag>", in the shown order.
-    QList<Pressable *> rows() const { return m_rows; }
+    QList<TapSurface *> rows() const { return m_rows; }
     // Named "players-show-all"; null with ten players or fewer.
     Pressable *showAllButton() const { return m_showAll; }
     QString showAllText() const { return m_showAllText; }
@@ -66,9 +67,9 @@ public:
     QString filter() const { return m_filter; }
 
 private:
-    QList<Pressable *> m_chips;
-    QList<Pressable *> m_sorts;
-    QList<Pressable *> m_rows;
+    QList<TapSurface *> m_chips;
+    QList<TapSurface *> m_sorts;
+    QList<TapSurface *> m_rows;
     Pressable *m_showAll = nullptr;
     QString m_showAllText;
     QList<Spotlight> m_spots;

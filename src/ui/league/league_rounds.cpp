@@ -9,9 +9,11 @@
 #include "ui/league/league_parts.h"
 #include "ui/league/league_texts.h"
 #include "ui/league/league_views.h"
-#include "ui/widgets/pressable.h"
+#include "ui/design/animation.h"
+#include "ui/widgets/color_mix.h"
 #include "ui/widgets/text_label.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -28,19 +30,27 @@ bool decided(std::optional<CwlResult> r)
     return r && (*r == CwlResult::win || *r == CwlResult::loss || *r == CwlResult::draw);
 }
 
-// One round of the timeline: the line behind, the circle with the number, the icon under it.
-class TimelineNode : public QWidget {
+// One round of the timeline: the line behind, the circle with the number, the icon under it. The
+// circle grows and takes the accent over kNodeMs when the node becomes the selected one, and
+// shrinks back when it stops being it.
+class TimelineNode : public TapSurface {
 public:
     TimelineNode(int number, bool first, bool last, std::optional<CwlResult> result, CwlRoundState state,
-                 bool selected, bool current)
-        : m_number(number), m_first(first), m_last(last), m_result(result), m_state(state), m_selected(selected),
-          m_current(current)
+                 bool selected, bool wasSelected, bool current, std::function<void()> onTap)
+        : TapSurface(std::move(onTap), 20, Feedback::none, nullptr), m_number(number), m_first(first), m_last(last),
+          m_result(result), m_state(state), m_current(current), m_anim(new AnimationController(RoundsPanel::kNodeMs, this))
     {
+        setSelectionClick(true);
         setMinimumSize(40, 66);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_anim->setValue(wasSelected ? 1 : 0);
+        connect(m_anim, &AnimationController::valueChanged, this, [this] { update(); });
         connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+        if (selected != wasSelected)
+            m_anim->animateTo(selected ? 1 : 0, RoundsPanel::kNodeMs, anim::Curve::easeOut);
     }
     QSize sizeHint() const override { return {44, 66}; }
+    qreal selection() const { return m_anim->value(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -48,6 +58,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const NodeLook look = nodeLook(m_result, m_state);
+        const qreal t = m_anim->value();
         const qreal cy = 22;
         const qreal cx = width() / 2.0;
         p.setPen(Qt::NoPen);
@@ -55,13 +66,10 @@ protected:
         const qreal x0 = m_first ? cx : 0;
         const qreal x1 = m_last && !m_first ? cx : width();
         p.drawRect(QRectF(x0, cy - 1, x1 - x0, 2));
-        const qreal d = m_selected ? 40 : 34;
+        const qreal d = anim::lerp(34, 40, t);
         const QRectF circle(cx - d / 2, cy - d / 2, d, d);
         QColor fill, border, ink;
-        if (m_selected) {
-            fill = border = Hub::accent();
-            ink = Hub::onAccent();
-        } else if (m_state == CwlRoundState::undefined) {
+        if (m_state == CwlRoundState::undefined) {
             fill = Hub::surface();
             border = Hub::outline();
             ink = Hub::textDim();
@@ -71,16 +79,19 @@ protected:
             border = look.tone;
             ink = Hub::text();
         }
-        const qreal bw = m_current && !m_selected ? 2.2 : 1.5;
+        fill = mixColors(fill, Hub::accent(), t);
+        border = mixColors(border, Hub::accent(), t);
+        ink = mixColors(ink, Hub::onAccent(), t);
+        const qreal bw = m_current ? anim::lerp(2.2, 1.5, t) : 1.5;
         p.setBrush(fill);
         p.setPen(QPen(border, bw));
         p.drawEllipse(circle.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2));
-        if (!m_selected && m_state != CwlRoundState::undefined) {
+        if (t < 1 && m_state != CwlRoundState::undefined) {
             p.setPen(Qt::NoPen);
-            p.setBrush(tinted(look.tone, 0.16));
+            p.setBrush(tinted(look.tone, 0.16 * (1 - t)));
             p.drawEllipse(circle.adjusted(bw, bw, -bw, -bw));
         }
-        const TextStyle &st = Hub::title(m_selected ? 16 : 14, ink);
+        const TextStyle &st = Hub::title(t >= 0.5 ? 16 : 14, ink);
         p.setFont(st.font);
         p.setPen(ink);
         p.drawText(circle, Qt::AlignCenter, QString::number(m_number));
@@ -93,93 +104,151 @@ private:
     bool m_first, m_last;
     std::optional<CwlResult> m_result;
     CwlRoundState m_state;
-    bool m_selected, m_current;
+    bool m_current;
+    AnimationController *m_anim;
 };
 
-QWidget *matchTeam(const CwlWar &war, const CwlWarSide &side, bool highlight, bool mirrored)
+// What a match card shows, worked out once.
+struct MatchLook {
+    CwlWarSide left, right;
+    bool ownWar = false;
+    bool preparation = false;
+    QString score;
+    QString status;
+    QColor statusColor;
+    QString result;
+    QColor resultColor;
+    QString leftDetail, rightDetail;
+};
+
+MatchLook matchLook(const CwlWar &war, const QString &own, const QDateTime &now)
 {
-    auto *w = new QWidget;
-    QBoxLayout *l = row(w, 8);
-    auto *badge = new Badge(side.badge.value_or(QString()), side.clanLevel, 38);
-    auto *text = new QWidget;
-    QVBoxLayout *t = column(text, 2);
-    TextLabel *name = label(side.name, [highlight]() -> const TextStyle & {
-        return Hub::title(13, highlight ? Hub::accent() : Hub::text());
-    }, 2);
-    TextLabel *detail = label(sideDetail(war, side), [] { return std::cref(Hub::body(11, Hub::textDim())); }, 1);
-    if (mirrored) {
-        name->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        detail->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    }
-    t->addWidget(name);
-    t->addWidget(detail);
-    if (mirrored) {
-        l->addWidget(text, 1);
-        l->addWidget(badge, 0, Qt::AlignVCenter);
+    MatchLook m;
+    const CwlWarSide *mine = war.side(own);
+    m.left = mine ? *mine : war.clan;
+    const CwlWarSide *other = war.otherSide(m.left.tag);
+    m.right = other ? *other : war.opponent;
+    m.ownWar = mine != nullptr;
+    m.preparation = war.isPreparation();
+    const std::optional<CwlResult> result = m.ownWar ? war.resultFor(own) : std::nullopt;
+    if (!m.preparation)
+        m.score = QString::number(m.left.stars) + QStringLiteral(" – ") + QString::number(m.right.stars);
+    else
+        m.score = war.startTime ? remaining(now.msecsTo(*war.startTime)) : QStringLiteral("—");
+    m.statusColor = Hub::textDim();
+    if (war.isInWar()) {
+        m.status = L10n::tr("Em andamento", "In progress", "En curso");
+        m.statusColor = Hub::info();
+    } else if (m.preparation) {
+        m.status = L10n::tr("Preparação", "Preparation", "Preparación");
     } else {
-        l->addWidget(badge, 0, Qt::AlignVCenter);
-        l->addWidget(text, 1);
+        m.status = L10n::tr("Encerrada", "Ended", "Terminada");
     }
-    return w;
+    if (decided(result)) {
+        m.result = resultLabel(result);
+        m.resultColor = resultColor(result);
+    }
+    m.leftDetail = sideDetail(war, m.left);
+    m.rightDetail = sideDetail(war, m.right);
+    return m;
 }
 
-QWidget *matchCard(const CwlWar &war, const QString &own, const QDateTime &now)
-{
-    const CwlWarSide *mine = war.side(own);
-    const CwlWarSide left = mine ? *mine : war.clan;
-    const CwlWarSide *other = war.otherSide(left.tag);
-    const CwlWarSide right = other ? *other : war.opponent;
-    const bool ownWar = mine != nullptr;
-    const std::optional<CwlResult> result = ownWar ? war.resultFor(own) : std::nullopt;
+constexpr int kCardPad = 12;
+constexpr int kCentreW = 88;
+constexpr int kBadge = 38;
 
-    auto *body = new QWidget;
-    QVBoxLayout *l = column(body, 10);
-    auto *top = new QWidget;
-    QBoxLayout *r = row(top, 6);
-    r->addWidget(matchTeam(war, left, ownWar, false), 1);
-    auto *centre = new QWidget;
-    centre->setFixedWidth(88);
-    QVBoxLayout *c = column(centre, 2);
-    QString score;
-    if (!war.isPreparation())
-        score = QString::number(left.stars) + QStringLiteral(" – ") + QString::number(right.stars);
-    else
-        score = war.startTime ? remaining(now.msecsTo(*war.startTime)) : QStringLiteral("—");
-    // A countdown is words ("under 1 min"), in a smaller style on up to two lines.
-    const bool words = war.isPreparation();
-    TextLabel *s = label(score, [words]() -> const TextStyle & {
-        return words ? Hub::title(13, Hub::text()) : Hub::number(20, Hub::text());
-    }, 2);
-    s->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    s->setObjectName(QStringLiteral("match-score"));
-    c->addWidget(s);
-    QString status;
-    QColor statusColor = Hub::textDim();
-    if (war.isInWar()) {
-        status = L10n::tr("Em andamento", "In progress", "En curso");
-        statusColor = Hub::info();
-    } else if (war.isPreparation()) {
-        status = L10n::tr("Preparação", "Preparation", "Preparación");
-    } else {
-        status = L10n::tr("Encerrada", "Ended", "Terminada");
+const TextStyle &nameStyle(bool highlight)
+{
+    return Hub::title(13, highlight ? Hub::accent() : Hub::text());
+}
+const TextStyle &detailStyle()
+{
+    return Hub::body(11, Hub::textDim());
+}
+// A countdown is words ("under 1 min"), in a smaller style on up to two lines.
+const TextStyle &scoreStyle(bool words)
+{
+    return words ? Hub::title(13, Hub::text()) : Hub::number(20, Hub::text());
+}
+
+int matchCardHeight(const MatchLook &m)
+{
+    const qreal team = std::max<qreal>(kBadge, 2 * QFontMetricsF(nameStyle(false).font).height() + 2 +
+                                                   QFontMetricsF(detailStyle().font).height());
+    qreal centre = QFontMetricsF(scoreStyle(m.preparation).font).height() * (m.preparation ? 2 : 1) + 2 +
+                   QFontMetricsF(Hub::body(11, Hub::textDim(), 700).font).height();
+    if (!m.result.isEmpty())
+        centre += 2 + QFontMetricsF(Hub::body(12, Hub::textDim(), 800).font).height();
+    const qreal top = std::max(team, centre);
+    return int(std::ceil(kCardPad + top + (m.preparation ? 0 : 10 + BalanceBar::kThickness) + kCardPad));
+}
+
+// One side: the badge and the name (two lines) over the detail, mirrored on the right.
+void paintTeam(QPainter &p, const QRectF &box, const CwlWarSide &side, const QString &detail, bool highlight,
+               bool mirrored, const PictureSlot &badge)
+{
+    const QRectF badgeBox(mirrored ? box.right() - kBadge : box.left(), box.center().y() - kBadge / 2.0, kBadge, kBadge);
+    paintBadge(p, badgeBox, badge, side.clanLevel);
+    const QRectF text = mirrored ? QRectF(box.left(), box.top(), box.width() - kBadge - 8, box.height())
+                                 : QRectF(box.left() + kBadge + 8, box.top(), box.width() - kBadge - 8, box.height());
+    const TextStyle &ns = nameStyle(highlight);
+    const TextStyle &ds = detailStyle();
+    const qreal nh = QFontMetricsF(ns.font).height();
+    const qreal dh = QFontMetricsF(ds.font).height();
+    const Qt::Alignment align = mirrored ? Qt::AlignRight : Qt::AlignLeft;
+    const int lines = QFontMetricsF(ns.font).horizontalAdvance(side.name) > text.width() ? 2 : 1;
+    const qreal blockH = lines * nh + 2 + (detail.isEmpty() ? 0 : dh);
+    const qreal top = box.center().y() - blockH / 2;
+    drawWrapped(p, QRectF(text.left(), top, text.width(), lines * nh), side.name, ns, 2, align);
+    if (!detail.isEmpty())
+        drawText(p, QRectF(text.left(), top + lines * nh + 2, text.width(), dh), detail, ds, align | Qt::AlignVCenter);
+}
+
+void paintMatch(QPainter &p, const QRectF &r, const MatchLook &m, const PictureSlot &leftBadge,
+                const PictureSlot &rightBadge)
+{
+    const QRectF frame = r.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(Hub::outline(), 1));
+    p.setBrush(m.ownWar ? Hub::accentLight() : Hub::surface());
+    p.drawRoundedRect(frame, 18, 18);
+    const QRectF inner = r.adjusted(kCardPad, kCardPad, -8, -kCardPad);
+    const qreal topH = inner.height() - (m.preparation ? 0 : 10 + BalanceBar::kThickness);
+    const QRectF top(inner.left(), inner.top(), inner.width(), topH);
+    const QRectF arrow(top.right() - OpenArrow::kSize, top.center().y() - OpenArrow::kSize / 2.0, OpenArrow::kSize,
+                       OpenArrow::kSize);
+    icons::paint(p, arrow, QStringLiteral("chevron_right_rounded"), Hub::textDim(), OpenArrow::kSize);
+    const qreal teamsW = arrow.left() - top.left();
+    const qreal sideW = std::max<qreal>(0, (teamsW - kCentreW - 12) / 2);
+    paintTeam(p, QRectF(top.left(), top.top(), sideW, topH), m.left, m.leftDetail, m.ownWar, false, leftBadge);
+    paintTeam(p, QRectF(top.left() + sideW + kCentreW + 12, top.top(), sideW, topH), m.right, m.rightDetail, false, true,
+              rightBadge);
+    // The centre: the score or countdown, the state, the result.
+    const QRectF centre(top.left() + sideW + 6, top.top(), kCentreW, topH);
+    const TextStyle &sc = scoreStyle(m.preparation);
+    const TextStyle &st = Hub::body(11, m.statusColor, 700);
+    const TextStyle &rs = Hub::body(12, m.resultColor, 800);
+    const qreal sh = QFontMetricsF(sc.font).height();
+    const int scoreLines = m.preparation && QFontMetricsF(sc.font).horizontalAdvance(m.score) > kCentreW ? 2 : 1;
+    const qreal th = QFontMetricsF(st.font).height();
+    const qreal rh = m.result.isEmpty() ? 0 : 2 + QFontMetricsF(rs.font).height();
+    qreal y = centre.center().y() - (scoreLines * sh + 2 + th + rh) / 2;
+    y += drawWrapped(p, QRectF(centre.left(), y, kCentreW, scoreLines * sh), m.score, sc, 2, Qt::AlignHCenter) + 2;
+    drawText(p, QRectF(centre.left(), y, kCentreW, th), m.status, st, Qt::AlignCenter);
+    y += th;
+    if (!m.result.isEmpty())
+        drawText(p, QRectF(centre.left(), y + 2, kCentreW, rh - 2), m.result, rs, Qt::AlignCenter);
+    if (!m.preparation) {
+        const BalanceFlex flex = balanceFlex(m.left.stars, m.right.stars);
+        const QRectF bar(inner.left(), inner.bottom() - BalanceBar::kThickness, inner.width(), BalanceBar::kThickness);
+        const qreal room = std::max<qreal>(0, bar.width() - BalanceBar::kGap);
+        const qreal left = room * qreal(flex.left) / qreal(flex.left + flex.right);
+        const qreal rad = BalanceBar::kThickness / 2.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(m.ownWar ? Hub::accent() : Hub::info());
+        p.drawRoundedRect(QRectF(bar.left(), bar.top(), left, bar.height()), rad, rad);
+        p.setBrush(tinted(Hub::textDim(), 0.55));
+        p.drawRoundedRect(QRectF(bar.left() + left + BalanceBar::kGap, bar.top(), room - left, bar.height()), rad, rad);
     }
-    TextLabel *st = label(status, [statusColor] { return std::cref(Hub::body(11, statusColor, 700)); });
-    st->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    c->addWidget(st);
-    if (decided(result)) {
-        const QColor rc = resultColor(result);
-        TextLabel *rl = label(resultLabel(result), [rc] { return std::cref(Hub::body(12, rc, 800)); });
-        rl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        rl->setObjectName(QStringLiteral("match-result"));
-        c->addWidget(rl);
-    }
-    r->addWidget(centre, 0, Qt::AlignVCenter);
-    r->addWidget(matchTeam(war, right, false, true), 1);
-    r->addWidget(new OpenArrow, 0, Qt::AlignVCenter);
-    l->addWidget(top);
-    if (!war.isPreparation())
-        l->addWidget(new BalanceBar(left.stars, right.stars, ownWar));
-    return card(body, QMargins(12, 12, 8, 12), 18, [ownWar] { return ownWar ? Hub::accentLight() : Hub::surface(); });
 }
 
 // Places the cards in one column, or two from kTwoColumnsFrom, 10 px apart.
@@ -273,7 +342,8 @@ NodeLook nodeLook(std::optional<CwlResult> result, CwlRoundState state)
 }
 
 RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
-                         int selectedRound, std::function<void(int)> onRound, PlayerFn onPlayer, QWidget *parent)
+                         int selectedRound, std::function<void(int)> onRound, PlayerFn onPlayer, QWidget *parent,
+                         int previousRound)
     : QWidget(parent)
 {
     const QString own = cwl_analyzer::normalizeTag(tag);
@@ -305,12 +375,13 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         std::optional<CwlResult> result;
         if (ownResults && ownResults->size() >= n)
             result = (*ownResults)[n - 1];
-        auto *node = new TimelineNode(n, n == 1, n == total, result, data.roundState(n), n == selectedRound,
-                                      n == current);
-        Pressable *press = tappable(node, [onRound, n] {
-            if (onRound)
-                onRound(n);
-        }, QStringLiteral("round-%1").arg(n), 0.96, 20);
+        const bool was = previousRound > 0 ? n == previousRound : n == selectedRound;
+        auto *press = new TimelineNode(n, n == 1, n == total, result, data.roundState(n), n == selectedRound, was,
+                                       n == current, [onRound, n] {
+                                           if (onRound)
+                                               onRound(n);
+                                       });
+        press->setObjectName(QStringLiteral("round-%1").arg(n));
         press->setAccessibleName(roundWord() + QLatin1Char(' ') + QString::number(n));
         press->setAccessibleDescription(n == selectedRound ? QStringLiteral("selected") : QString());
         m_nodes.append(press);
@@ -318,20 +389,22 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
     }
     l->addWidget(card(timeline, QMargins(8, 12, 8, 8), 18));
 
-    auto *header = new QWidget;
-    QBoxLayout *h = row(header, 8);
     QString head = roundWord() + QLatin1Char(' ') + QString::number(round.index);
     if (round.startTime)
         head += QStringLiteral(" · ") + weekday(*round.startTime);
-    TextLabel *headLabel = label(head, [] { return std::cref(Hub::title(14, Hub::text())); });
-    headLabel->setObjectName(QStringLiteral("round-header"));
-    h->addWidget(headLabel, 1);
-    if (!m_countdown.isEmpty()) {
-        TextLabel *cd = label(m_countdown, [] { return std::cref(Hub::title(13, Hub::accent())); });
-        cd->setObjectName(QStringLiteral("round-countdown"));
-        cd->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        h->addWidget(cd, 0);
-    }
+    m_header = head;
+    const QString countdown = m_countdown;
+    const int headH = int(std::ceil(QFontMetricsF(Hub::title(14).font).height()));
+    QWidget *header = paintedStrip(headH, [head, countdown](QPainter &p, const QRectF &r) {
+        const TextStyle &cs = Hub::title(13, Hub::accent());
+        const qreal cw = countdown.isEmpty() ? 0 : std::min(r.width() / 2, QFontMetricsF(cs.font).horizontalAdvance(countdown) + 1);
+        drawText(p, QRectF(r.left(), r.top(), r.width() - cw - (cw > 0 ? 8 : 0), r.height()), head,
+                 Hub::title(14, Hub::text()));
+        if (cw > 0)
+            drawText(p, QRectF(r.right() - cw, r.top(), cw, r.height()), countdown, cs, Qt::AlignRight | Qt::AlignVCenter);
+    });
+    header->setObjectName(QStringLiteral("round-header"));
+    header->setAccessibleName(countdown.isEmpty() ? head : head + QStringLiteral(" · ") + countdown);
     l->addWidget(header);
 
     if (round.isUndefined()) {
@@ -352,10 +425,17 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         auto *grid = new MatchGrid;
         for (int i = 0; i < round.wars.size(); ++i) {
             const CwlWar war = round.wars[i];
-            Pressable *press = nullptr;
-            press = tappable(matchCard(war, own, now), [war, own, onPlayer, grid] {
-                showWar(grid, war, own, onPlayer);
-            }, QStringLiteral("match-%1").arg(i), 0.98, 18);
+            const MatchLook look = matchLook(war, own, now);
+            auto leftBadge = std::make_shared<PictureSlot>();
+            auto rightBadge = std::make_shared<PictureSlot>();
+            auto *press = new PaintedTap(QSize(360, matchCardHeight(look)),
+                                         [look, leftBadge, rightBadge](QPainter &p, const QRectF &r) {
+                                             paintMatch(p, r, look, *leftBadge, *rightBadge);
+                                         },
+                                         [war, own, onPlayer, grid] { showWar(grid, war, own, onPlayer); },
+                                         QStringLiteral("match-%1").arg(i), 18);
+            *leftBadge = PictureSlot(press, look.left.badge.value_or(QString()), QSizeF(kBadge, kBadge));
+            *rightBadge = PictureSlot(press, look.right.badge.value_or(QString()), QSizeF(kBadge, kBadge));
             press->setAccessibleName(war.clan.name + QStringLiteral(" – ") + war.opponent.name);
             m_cards.append(press);
             grid->add(press);
@@ -363,6 +443,12 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         m_grid = grid;
         l->addWidget(grid);
     }
+}
+
+qreal RoundsPanel::nodeSelection(int index) const
+{
+    const auto *node = dynamic_cast<const TimelineNode *>(m_nodes.value(index));
+    return node ? node->selection() : 0;
 }
 
 void RoundsPanel::resizeEvent(QResizeEvent *event)

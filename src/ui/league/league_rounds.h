@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-class Pressable;
+class TapSurface;
 
 namespace clan_war_league_screen {
 
@@ -34,26 +34,36 @@ class RoundsPanel : public QWidget {
 
 public:
     static constexpr int kTwoColumnsFrom = 640;
+    // How long a timeline circle takes to become, or stop being, the selected one.
+    static constexpr int kNodeMs = 180;
 
+    // previousRound: the round selected before this panel replaced the last one (0: none); its
+    // circle and the selected one move over kNodeMs.
     RoundsPanel(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings, int selectedRound,
-                std::function<void(int round)> onRound, PlayerFn onPlayer, QWidget *parent = nullptr);
+                std::function<void(int round)> onRound, PlayerFn onPlayer, QWidget *parent = nullptr,
+                int previousRound = 0);
 
     // Named "round-<n>".
-    QList<Pressable *> nodes() const { return m_nodes; }
+    QList<TapSurface *> nodes() const { return m_nodes; }
     // Named "match-<index>", in the round's war order.
-    QList<Pressable *> matchCards() const { return m_cards; }
+    QList<TapSurface *> matchCards() const { return m_cards; }
+    // How far the circle of the node at index is into its selected look, 0 to 1.
+    qreal nodeSelection(int index) const;
     int columns() const { return m_columns; }
     QString countdown() const { return m_countdown; }
+    // "Round 3 · Wednesday".
+    QString header() const { return m_header; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QList<Pressable *> m_nodes;
-    QList<Pressable *> m_cards;
+    QList<TapSurface *> m_nodes;
+    QList<TapSurface *> m_cards;
     QWidget *m_grid = nullptr;
     int m_columns = 1;
     QString m_countdown;
+    QString m_header;
 };
 
 } // namespace clan_war_league_screen

@@ -10,10 +10,10 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
 #include "ui/league/league_parts.h"
 #include "ui/league/league_texts.h"
 #include "ui/league/league_views.h"
-#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
@@ -87,82 +87,148 @@ private:
     QString m_text;
 };
 
-// The rank square, the badge, the name over the result squares, the points block and the chevron.
-QWidget *standingRow(const CwlStanding &s, qint64 top, bool own, std::optional<QColor> zone, bool wide)
+// The rank square, the badge, the name over the result squares, the points block and the chevron,
+// all painted in one surface.
+PaintedTap *standingRow(const CwlStanding &s, qint64 top, bool own, std::optional<QColor> zone, bool wide,
+                        std::function<void()> onTap)
 {
-    auto *box = new PaintedBox([own] { return own ? tinted(Hub::accent(), 0.12) : QColor(Qt::transparent); }, 0);
-    QBoxLayout *l = row(box, 0);
-    l->setContentsMargins(12, 9, 12, 9);
     const QString rank = QString::number(s.rank);
-    l->addWidget(painted(QSize(26, 26), [rank, own, zone](QPainter &p, const QRectF &r) {
-        const QRectF b = r.adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(zone ? tinted(*zone, 0.6) : Hub::outline(), 1));
-        p.setBrush(zone ? tinted(*zone, 0.18) : Hub::surfaceHi());
-        p.drawRoundedRect(b, 7, 7);
-        const TextStyle &st = Hub::title(12, own ? Hub::accent() : Hub::text());
-        p.setFont(st.font);
-        p.setPen(st.color);
-        p.drawText(r, Qt::AlignCenter, rank);
-    }), 0, Qt::AlignVCenter);
-    l->addSpacing(10);
-    l->addWidget(new Badge(s.clan.badge.value_or(QString()), s.clan.clanLevel, 34), 0, Qt::AlignVCenter);
-    l->addSpacing(12);
-    auto *middle = new QWidget;
-    QVBoxLayout *m = column(middle, 4);
-    m->addWidget(label(s.clan.name, [own]() -> const TextStyle & { return Hub::title(13, own ? Hub::accent() : Hub::text()); }));
-    auto *squares = new QWidget;
-    QBoxLayout *sq = row(squares, 3);
-    for (const auto &r : s.results)
-        sq->addWidget(new ResultSquare(r));
-    sq->addStretch(1);
-    m->addWidget(squares);
-    l->addWidget(middle, 1);
-    l->addSpacing(8);
-    const int blockW = wide ? 132 : 62;
+    const QString name = s.clan.name;
+    const QList<std::optional<CwlResult>> results = s.results;
+    const qint64 level = s.clan.clanLevel;
+    const int blockW = StandingsCard::pointsBlockWidth(wide);
     const QString points = QString::number(s.points);
     const QString destr = pct(s.destruction);
     const qreal share = top > 0 ? std::clamp(qreal(s.points) / qreal(top), 0.0, 1.0) : 0.0;
-    const int blockH = wide ? 26 : 38;
-    auto *block = painted(QSize(blockW, blockH), [=](QPainter &p, const QRectF &r) {
+    auto badge = std::make_shared<PictureSlot>();
+    const auto paint = [=](QPainter &p, const QRectF &r) {
+        if (own)
+            p.fillRect(r, tinted(Hub::accent(), 0.12));
+        const qreal cy = r.center().y();
+        // Rank.
+        const QRectF rankBox(r.left() + 12, cy - 13, 26, 26);
+        const QRectF b = rankBox.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(zone ? tinted(*zone, 0.6) : Hub::outline(), 1));
+        p.setBrush(zone ? tinted(*zone, 0.18) : Hub::surfaceHi());
+        p.drawRoundedRect(b, 7, 7);
+        const TextStyle &rs = Hub::title(12, own ? Hub::accent() : Hub::text());
+        p.setFont(rs.font);
+        p.setPen(rs.color);
+        p.drawText(rankBox, Qt::AlignCenter, rank);
+        // Badge.
+        paintBadge(p, QRectF(rankBox.right() + 10, cy - 17, 34, 34), *badge, level);
+        // Chevron and points block from the right.
+        const QRectF arrow(r.right() - 12 - OpenArrow::kSize, cy - OpenArrow::kSize / 2.0, OpenArrow::kSize,
+                           OpenArrow::kSize);
+        icons::paint(p, arrow, QStringLiteral("chevron_right_rounded"), Hub::textDim(), OpenArrow::kSize);
+        const int blockH = wide ? 26 : 38;
+        const QRectF block(arrow.left() - 4 - blockW, cy - blockH / 2.0, blockW, blockH);
         const TextStyle &num = Hub::title(14, Hub::text());
         const QFontMetricsF fm(num.font);
         const TextStyle &small = Hub::body(wide ? 11 : 10, Hub::textDim());
         const QFontMetricsF fs(small.font);
-        qreal right = r.right();
+        qreal right = block.right();
+        const qreal y0 = block.top();
         if (wide) {
             const qreal dw = fs.horizontalAdvance(destr);
             p.setFont(small.font);
             p.setPen(small.color);
-            p.drawText(QRectF(right - dw, 0, dw, fm.height()), Qt::AlignRight | Qt::AlignVCenter, destr);
+            p.drawText(QRectF(right - dw, y0, dw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, destr);
             right -= dw + 6;
         }
-        icons::paint(p, QRectF(right - 14, (fm.height() - 14) / 2, 14, 14), QStringLiteral("star_rounded"),
+        icons::paint(p, QRectF(right - 14, y0 + (fm.height() - 14) / 2, 14, 14), QStringLiteral("star_rounded"),
                      Hub::accent(), 14);
         right -= 16;
         const qreal pw = fm.horizontalAdvance(points);
         p.setFont(num.font);
         p.setPen(num.color);
-        p.drawText(QRectF(right - pw, 0, pw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, points);
-        const qreal barY = fm.height() + 5 - 4;
+        p.drawText(QRectF(right - pw, y0, pw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, points);
+        const qreal barY = y0 + fm.height() + 1;
         p.setPen(Qt::NoPen);
         p.setBrush(Hub::surfaceHi());
-        p.drawRoundedRect(QRectF(r.left(), barY, r.width(), 4), 2, 2);
+        p.drawRoundedRect(QRectF(block.left(), barY, block.width(), 4), 2, 2);
         if (share > 0) {
             p.setBrush(own ? Hub::accent() : tinted(Hub::info(), 0.8));
-            p.drawRoundedRect(QRectF(r.left(), barY, r.width() * share, 4), 2, 2);
+            p.drawRoundedRect(QRectF(block.left(), barY, block.width() * share, 4), 2, 2);
         }
         if (!wide) {
             p.setFont(small.font);
             p.setPen(small.color);
-            p.drawText(QRectF(r.left(), barY + 4 + 3 - 2, r.width(), fs.height()), Qt::AlignRight | Qt::AlignTop, destr);
+            p.drawText(QRectF(block.left(), barY + 5, block.width(), fs.height()), Qt::AlignRight | Qt::AlignTop, destr);
         }
-    });
-    block->setObjectName(QStringLiteral("points-block"));
-    l->addWidget(block, 0, Qt::AlignVCenter);
-    l->addSpacing(4);
-    l->addWidget(new OpenArrow, 0, Qt::AlignVCenter);
-    return box;
+        // The name over the result squares.
+        const qreal left = rankBox.right() + 10 + 34 + 12;
+        const qreal room = std::max<qreal>(0, block.left() - 8 - left);
+        const TextStyle &ns = Hub::title(13, own ? Hub::accent() : Hub::text());
+        const qreal nameH = QFontMetricsF(ns.font).height();
+        const qreal top = cy - (nameH + 4 + ResultSquare::kSize) / 2;
+        drawText(p, QRectF(left, top, room, nameH), name, ns);
+        qreal x = left;
+        for (const auto &res : results) {
+            if (x + ResultSquare::kSize > left + room)
+                break;
+            paintResultSquare(p, QRectF(x, top + nameH + 4, ResultSquare::kSize, ResultSquare::kSize), res);
+            x += ResultSquare::kSize + 3;
+        }
+    };
+    auto *tap = new PaintedTap(QSize(320, 56), paint, std::move(onTap), QStringLiteral("standing-") + s.clan.tag, 8);
+    *badge = PictureSlot(tap, s.clan.badge.value_or(QString()), QSizeF(34, 34));
+    return tap;
 }
+
+// The legend of the result squares, flowing onto more lines when narrow.
+class Legend : public QWidget {
+public:
+    Legend()
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QSizePolicy sp = sizePolicy();
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+        setObjectName(QStringLiteral("standings-legend"));
+        QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return int(std::ceil(layoutAt(w, nullptr))); }
+    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        layoutAt(width(), &p);
+    }
+
+private:
+    static const TextStyle &style() { return Hub::body(12, Hub::textDim(), 500); }
+    qreal layoutAt(int w, QPainter *p) const
+    {
+        const TextStyle &st = style();
+        const QFontMetricsF fm(st.font);
+        const qreal lineH = std::max<qreal>(fm.height(), ResultSquare::kSize);
+        qreal x = 0, y = 0;
+        for (CwlResult r : {CwlResult::win, CwlResult::loss, CwlResult::draw, CwlResult::live, CwlResult::pending}) {
+            const QString text = resultLabel(r);
+            const qreal itemW = ResultSquare::kSize + 6 + fm.horizontalAdvance(text);
+            if (x > 0 && x + itemW > w) {
+                x = 0;
+                y += lineH + 6;
+            }
+            if (p) {
+                paintResultSquare(*p, QRectF(x, y + (lineH - ResultSquare::kSize) / 2, ResultSquare::kSize,
+                                             ResultSquare::kSize),
+                                  r);
+                p->setFont(st.font);
+                p->setPen(st.color);
+                p->drawText(QRectF(x + ResultSquare::kSize + 6, y, itemW, lineH), Qt::AlignLeft | Qt::AlignVCenter,
+                            text);
+            }
+            x += itemW + 12;
+        }
+        return y + lineH;
+    }
+};
 
 } // namespace
 
@@ -303,7 +369,7 @@ HeroCard::HeroCard(const CwlData &data, const QString &tag, const QList<CwlStand
 
 StandingsCard::StandingsCard(const QList<CwlStanding> &standings, const QString &tag, const CwlLeague *league,
                              bool wide, std::function<void(const QString &)> onClan, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_wide(wide)
 {
     const QString own = cwl_analyzer::normalizeTag(tag);
     QVBoxLayout *l = column(this, 0);
@@ -325,12 +391,10 @@ StandingsCard::StandingsCard(const QList<CwlStanding> &standings, const QString 
             ++m_zoneLines;
         }
         const QString clanTag = s.clan.tag;
-        Pressable *rowPress = tappable(standingRow(s, top, s.clan.tag == own, zones.colorOf(i, n), wide),
-                                       [onClan, clanTag] {
-                                           if (onClan)
-                                               onClan(clanTag);
-                                       },
-                                       QStringLiteral("standing-") + clanTag, 1.0, 8);
+        PaintedTap *rowPress = standingRow(s, top, s.clan.tag == own, zones.colorOf(i, n), wide, [onClan, clanTag] {
+            if (onClan)
+                onClan(clanTag);
+        });
         rowPress->setAccessibleName(QString::number(s.rank) + QStringLiteral(". ") + s.clan.name);
         m_rows.append(rowPress);
         t->addWidget(rowPress);
@@ -342,17 +406,7 @@ StandingsCard::StandingsCard(const QList<CwlStanding> &standings, const QString 
     l->addWidget(card(table, QMargins(0, 0, 0, 0), 18));
 
     l->addSpacing(10);
-    auto *legend = new QWidget;
-    auto *flow = new FlowLayout(12, 6, legend);
-    for (CwlResult r : {CwlResult::win, CwlResult::loss, CwlResult::draw, CwlResult::live, CwlResult::pending}) {
-        auto *item = new QWidget;
-        QBoxLayout *il = row(item, 6);
-        il->addWidget(new ResultSquare(r), 0, Qt::AlignVCenter);
-        il->addWidget(label(resultLabel(r), [] { return std::cref(Hub::body(12, Hub::textDim(), 500)); }));
-        item->setFixedSize(item->sizeHint());
-        flow->addWidget(item);
-    }
-    l->addWidget(legend);
+    l->addWidget(new Legend);
     l->addSpacing(6);
     l->addWidget(label(L10n::tr("Estrelas incluem 10 de bônus por vitória em guerra encerrada. Toque num clã para ver os "
                                 "jogadores dele.",

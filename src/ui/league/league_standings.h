@@ -16,7 +16,10 @@
 #include <optional>
 
 class AnimationController;
-class Pressable;
+
+namespace clan_war_league_screen {
+class PaintedTap;
+}
 
 namespace clan_war_league_screen {
 
@@ -63,12 +66,18 @@ public:
     StandingsCard(const QList<CwlStanding> &standings, const QString &tag, const CwlLeague *league, bool wide,
                   std::function<void(const QString &clanTag)> onClan, QWidget *parent = nullptr);
 
+    // The width of a row's points block: the destruction beside the points when wide, under them
+    // when narrow.
+    static constexpr int pointsBlockWidth(bool wide) { return wide ? 132 : 62; }
+    bool isWide() const { return m_wide; }
+
     // The table's rows in order (named "standing-<clan tag>") and its zone lines.
-    QList<Pressable *> rows() const { return m_rows; }
+    QList<PaintedTap *> rows() const { return m_rows; }
     int zoneLineCount() const { return m_zoneLines; }
 
 private:
-    QList<Pressable *> m_rows;
+    bool m_wide;
+    QList<PaintedTap *> m_rows;
     int m_zoneLines = 0;
 };
 

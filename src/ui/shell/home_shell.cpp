@@ -10,6 +10,7 @@
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
+#include "ui/league/league_screen.h"
 #include "ui/nav/header_inset_aware.h"
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/hub_page.h"
@@ -106,6 +107,14 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
     connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {
         private_war_log_notice::showPrivateWarLogLeagueNotice(OverlayHost::of(this));
+    });
+    connect(m_state, &HomeShellState::leaguePageRequested, this, [this](const DeepLinkTarget &target) {
+        if (target.isClan)
+            clan_war_league_screen::ClanWarLeagueScreen::open(this, target.tag, target.name.value_or(QString()),
+                                                              m_state->repository(), &m_state->clanTags());
+    });
+    clan_war_league_screen::ClanWarLeagueScreen::setLeagueOnlyNotice([](QWidget *context) {
+        private_war_log_notice::showPrivateWarLogLeagueNotice(OverlayHost::of(context));
     });
     connect(m_state, &HomeShellState::overlaysDismissRequested, this, &HomeShell::dismissOverlays);
     connect(m_state, &HomeShellState::accountsSheetRequested, this, [this](const AccountsRequest &request) {

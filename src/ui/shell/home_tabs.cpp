@@ -3,6 +3,7 @@
 #include "services/home_shell_state.h"
 #include "ui/analytics/metric_detail_screen.h"
 #include "ui/hub/hub_profile_tab.h"
+#include "ui/league/league_card.h"
 #include "ui/now/now_tab.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
@@ -23,7 +24,14 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
             if (shell)
                 MetricDetailScreen::open(context, std::move(args), shell->repository());
         };
-        return new HubProfileTab(tab == HomeShellState::kClanTab, state, parent, {}, {}, std::move(openDetail));
+        auto *hub = new HubProfileTab(tab == HomeShellState::kClanTab, state, parent, {}, {}, std::move(openDetail));
+        hub->setLeagueCard([shell](QWidget *context, const QString &tag, const QString &name, qreal topGap) -> QWidget * {
+            if (!shell)
+                return nullptr;
+            return clan_war_league_screen::leagueCardFor(context, tag, name, shell->repository(), &shell->clanTags(),
+                                                         topGap);
+        });
+        return hub;
     }
     case HomeShellState::kNowTab:
         return new NowTab(state, parent);

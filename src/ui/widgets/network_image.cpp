@@ -91,6 +91,12 @@ QNetworkAccessManager &NetworkImage::network()
     return *manager;
 }
 
+QCoro::Task<std::optional<QImage>> NetworkImage::fetch(QString url, QSize pixels)
+{
+    LoadedPicture loaded = co_await load(std::move(url), pixels);
+    co_return std::move(loaded.image);
+}
+
 int NetworkImage::cachedCountForTesting()
 {
     return ImageCache::shared().count();

@@ -10,12 +10,14 @@
 // after a failure the placeholder paints the box; an image that arrives over the network fades in
 // over kFadeMs, one read back from disk shows at once.
 
+#include <QCoroTask>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AnimationController;
 class QNetworkAccessManager;
@@ -48,6 +50,11 @@ public:
     void setFadeDuration(int ms) { m_fadeMs = ms; }
 
     QSize sizeHint() const override { return m_box; }
+
+    // The picture of the address decoded to fit inside pixels, through the same cache, disk layer
+    // and shared requests as the views; none when it cannot be had. For views that paint pictures
+    // themselves.
+    static QCoro::Task<std::optional<QImage>> fetch(QString url, QSize pixels);
 
     // The manager of every image request; created on first use, owned by the application object.
     static QNetworkAccessManager &network();

@@ -1,0 +1,425 @@
+#include "ui/league/league_screen.h"
+
+#include "core/l10n.h"
+#include "data/league/cwl_analyzer.h"
+#include "state/saved_tags_state.h"
+#include "services/links/share_service.h"
+#include "ui/accounts/favorite_button.h"
+#include "ui/band/band_fold.h"
+#include "ui/band/band_scaffold.h"
+#include "ui/band/band_scroll_area.h"
+#include "ui/band/tarvok_refresh.h"
+#include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/design/text_style.h"
+#include "data/repositories/stats_repository.h"
+#include "ui/league/league_parts.h"
+#include "ui/league/league_picker.h"
+#include "ui/league/league_player_sheet.h"
+#include "ui/league/league_players.h"
+#include "ui/league/league_rounds.h"
+#include "ui/league/league_standings.h"
+#include "ui/league/league_texts.h"
+#include "ui/league/league_views.h"
+#include "ui/nav/hub_page.h"
+#include "ui/nav/overlay_host.h"
+#include "ui/nav/snack_bar.h"
+#include "ui/widgets/usage_screen.h"
+#include "ui/widgets/velloran_loader.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace clan_war_league_screen {
+
+namespace {
+
+const QMargins kLeagueBandPadding(16, 8, 16, 16);
+
+QString leagueScreenTitle()
+{
+    return L10n::tr("Liga de Guerras de Clãs", "Clan War League", "Liga de Guerras de Clanes");
+}
+
+// A round icon button of the header, in Hub::onBand.
+PaintedTap *bandButton(const QString &icon, const QString &tooltip, std::function<void()> onTap, const QString &name)
+{
+    auto *b = new PaintedTap(QSize(40, 40), [icon](QPainter &p, const QRectF &r) {
+        icons::paint(p, QRectF(r.center().x() - 12, r.center().y() - 12, 24, 24), icon, Hub::onBand(), 24);
+    }, std::move(onTap), name, 20);
+    b->setFixedWidth(40);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    return b;
+}
+
+// The width bucket of the dashboard: each breakpoint crossed builds it again.
+int bucketOf(int w)
+{
+    int b = 0;
+    for (int from : {ClanWarLeagueScreen::kWideStandingsFrom, ClanWarLeagueScreen::kWidePlayersFrom,
+                     ClanWarLeagueScreen::kSideBySideFrom, ClanWarLeagueScreen::kWideMarginsFrom}) {
+        if (w >= from)
+            ++b;
+    }
+    return b;
+}
+
+std::function<void(QWidget *)> &leagueOnlyNotice()
+{
+    static std::function<void(QWidget *)> show;
+    return show;
+}
+
+} // namespace
+
+void ClanWarLeagueScreen::setLeagueOnlyNotice(std::function<void(QWidget *context)> show)
+{
+    leagueOnlyNotice() = std::move(show);
+}
+
+ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &clanName, StatsRepository &repository,
+                                         SavedTagsState *saved, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("league-screen"));
+    m_state = new LeagueScreenState(clanTag, clanName, repository, saved, this);
+    band_fold::Options options;
+    options.durationMs = 650;
+    options.followFinger = true;
+    options.travel = 280;
+    m_fold = new BandFold(m_state, options);
+
+    m_bandHolder = new QWidget;
+    m_bandLayout = column(m_bandHolder, 0);
+    m_sheetHolder = new QWidget;
+    m_sheetLayout = column(m_sheetHolder, 0);
+    m_scaffold = new BandScaffold(m_fold, m_bandHolder, kLeagueBandPadding, m_sheetHolder);
+    const QPointer<ClanWarLeagueScreen> self(this);
+    auto *refresh = new TarvokRefresh(
+        [self]() -> QCoro::Task<void> {
+            if (self)
+                co_await self->m_state->refresh();
+        },
+        m_scaffold, 0,
+        [self](const ScrollNote &note) {
+            Q_UNUSED(note);
+            // Only while the band is fully open.
+            return self && self->m_fold->value() < 0.01;
+        });
+    m_usage = new UsageScreen(QStringLiteral("cwl"), refresh);
+    m_usage->setActive(true);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_usage);
+
+    connect(m_state, &LeagueScreenState::changed, this, &ClanWarLeagueScreen::rebuild);
+    connect(m_state, &LeagueScreenState::revealRequested, this, &ClanWarLeagueScreen::reveal);
+    connect(m_state, &LeagueScreenState::notice, this, [this](const QString &text, int ms) {
+        if (OverlayHost *host = OverlayHost::of(this))
+            host->showSnack(new SnackBar(text, ms));
+    });
+    connect(m_state, &LeagueScreenState::privateLogLeagueOnly, this, [this] {
+        if (leagueOnlyNotice())
+            leagueOnlyNotice()(this);
+    });
+    rebuild();
+    m_state->start();
+}
+
+ClanWarLeagueScreen::~ClanWarLeagueScreen()
+{
+    m_fold->dispose();
+}
+
+void ClanWarLeagueScreen::open(QWidget *context, const QString &clanTag, const QString &clanName,
+                               StatsRepository &repository, SavedTagsState *saved)
+{
+    StatsRepository *repo = &repository;
+    HubPage::open(context, [clanTag, clanName, repo, saved] {
+        return new ClanWarLeagueScreen(clanTag, clanName, *repo, saved);
+    });
+}
+
+QString ClanWarLeagueScreen::subtitle() const
+{
+    const auto &data = m_state->data();
+    if (!data)
+        return leagueScreenTitle();
+    QStringList parts;
+    if (const auto name = m_state->leagueName())
+        parts << *name;
+    parts << cwlRoundLine(*data, m_state->tag(), QDateTime::currentDateTime());
+    return parts.join(QStringLiteral(" · "));
+}
+
+int ClanWarLeagueScreen::dashboardWidth() const
+{
+    return m_scaffold && m_scaffold->list() ? m_scaffold->list()->viewport()->width() : width();
+}
+
+void ClanWarLeagueScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_state->data() && bucketOf(dashboardWidth()) != m_builtBucket)
+        QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this)] {
+            if (self)
+                self->rebuild();
+        });
+}
+
+void ClanWarLeagueScreen::rebuild()
+{
+    m_fold->setEnabled(m_state->data().has_value());
+    m_usage->setLoading(m_state->usageLoading());
+    m_usage->setResult(m_state->usageResult());
+    // The old views leave at once and are deleted later: a tap on one of them may be running.
+    if (m_band) {
+        m_band->hide();
+        m_band->deleteLater();
+    }
+    m_band = buildHeader();
+    m_bandLayout->addWidget(m_band);
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = buildBody();
+    m_sheetLayout->addWidget(m_body);
+    m_scaffold->sync();
+}
+
+QWidget *ClanWarLeagueScreen::buildHeader()
+{
+    auto *host = new QWidget;
+    QVBoxLayout *l = column(host, 8);
+    auto *rowHost = new QWidget;
+    QBoxLayout *r = row(rowHost, 6);
+    r->addWidget(bandButton(QStringLiteral("arrow_back_rounded"), HubPage::backTooltip(),
+                            [this] { HubPage::pop(this); }, QStringLiteral("league-back")));
+    // The clan: badge, name and subtitle.
+    const QString name = m_state->displayName();
+    const QString sub = subtitle();
+    auto badge = std::make_shared<PictureSlot>();
+    auto *clan = new PaintedTap(QSize(200, 48), [name, sub, badge](QPainter &p, const QRectF &rect) {
+        paintBadge(p, QRectF(rect.left() + 4, rect.center().y() - 16, 32, 32), *badge, 0);
+        const TextStyle &ns = Hub::title(16, Hub::onBand());
+        const TextStyle &ss = Hub::body(11, Hub::onBandDim());
+        const qreal nh = QFontMetricsF(ns.font).height();
+        const qreal sh = QFontMetricsF(ss.font).height();
+        const qreal left = rect.left() + 4 + 32 + 10;
+        const qreal room = std::max<qreal>(0, rect.right() - 4 - 20 - 6 - left);
+        const int lines = QFontMetricsF(ss.font).horizontalAdvance(sub) > room ? 2 : 1;
+        const qreal top = rect.center().y() - (nh + lines * sh) / 2;
+        drawText(p, QRectF(left, top, room, nh), name, ns);
+        drawWrapped(p, QRectF(left, top + nh, room, lines * sh), sub, ss, 2);
+        icons::paint(p, QRectF(rect.right() - 4 - 20, rect.center().y() - 10, 20, 20),
+                     QStringLiteral("expand_more_rounded"), Hub::onBandDim(), 20);
+    }, [this] { switchClan(); }, QStringLiteral("league-clan"), 12);
+    clan->setToolTip(L10n::tr("Trocar clã", "Switch clan", "Cambiar clan"));
+    clan->setAccessibleName(name + QStringLiteral(" · ") + sub);
+    *badge = PictureSlot(clan, m_state->badgeUrl().value_or(QString()), QSizeF(32, 32));
+    r->addWidget(clan, 1);
+    if (SavedTagsState *saved = m_state->saved()) {
+        const QPointer<LeagueScreenState> state(m_state);
+        auto *fav = new FavoriteButton(
+            *saved, m_state->tag(), m_state->profileOrGivenName(),
+            [state]() -> QCoro::Task<bool> {
+                if (!state)
+                    co_return false;
+                co_return co_await state->registerClan();
+            },
+            [] { return Hub::onBand(); });
+        fav->setObjectName(QStringLiteral("league-favorite"));
+        r->addWidget(fav, 0, Qt::AlignVCenter);
+    }
+    const QString shareName = m_state->profileOrGivenName();
+    const QString tag = m_state->tag();
+    r->addWidget(bandButton(QStringLiteral("share_rounded"), L10n::tr("Compartilhar", "Share", "Compartir"),
+                            [this, shareName, tag] {
+                                ShareService::share(QPointer<QObject>(this), true, shareName, tag, true);
+                            },
+                            QStringLiteral("league-share")));
+    l->addWidget(rowHost);
+    if (const auto &data = m_state->data()) {
+        const QList<CwlStanding> standings = CwlAnalyzer::standings(*data);
+        const QPointer<BandFold> fold(m_fold);
+        auto *hero = new HeroCard(*data, m_state->tag(), standings, m_state->leagueName().value_or(QString()),
+                                  m_state->leagueIconUrl().value_or(QString()), m_state->league(),
+                                  m_fold->controller(), [fold] {
+                                      if (fold)
+                                          fold->foldTo(false);
+                                  });
+        hero->setObjectName(QStringLiteral("league-hero"));
+        l->addWidget(hero);
+    }
+    return host;
+}
+
+QWidget *ClanWarLeagueScreen::buildBody()
+{
+    const auto &data = m_state->data();
+    if (!data) {
+        auto *host = new QWidget;
+        QVBoxLayout *l = column(host, 0);
+        l->setContentsMargins(16, 48, 16, 48);
+        if (m_state->isLoading()) {
+            auto *loader = new VelloranLoader(64, 2800);
+            loader->setObjectName(QStringLiteral("league-loader"));
+            l->addWidget(loader, 0, Qt::AlignHCenter);
+        } else if (m_state->notInLeague()) {
+            auto *m = new Message(QStringLiteral("shield_outlined"),
+                                  L10n::tr("Este clã não está na Liga de Guerras de Clãs agora.",
+                                           "This clan is not in a Clan War League right now.",
+                                           "Este clan no está en la Liga de Guerras de Clanes ahora."),
+                                  {}, {});
+            m->setObjectName(QStringLiteral("league-not-in-league"));
+            l->addWidget(m);
+        } else {
+            const QPointer<LeagueScreenState> state(m_state);
+            auto *m = new Message(QStringLiteral("cloud_off_rounded"),
+                                  L10n::tr("Não deu para carregar a liga.", "Could not load the league.",
+                                           "No se pudo cargar la liga."),
+                                  m_state->errorText(), [state] {
+                                      if (state)
+                                          state->retry();
+                                  });
+            m->setObjectName(QStringLiteral("league-error"));
+            l->addWidget(m);
+        }
+        l->addStretch(1);
+        return host;
+    }
+    auto *host = new QWidget;
+    QVBoxLayout *l = column(host, 0);
+    if (m_state->error()) {
+        const QString text = L10n::tr("Mostrando o que está guardado: não deu para atualizar agora.",
+                                      "Showing saved data: could not update right now.",
+                                      "Mostrando lo guardado: no se pudo actualizar ahora.");
+        const TextStyle &st = Hub::body(11, Hub::warn());
+        QWidget *strip = paintedStrip(int(std::ceil(QFontMetricsF(st.font).height())) + 16,
+                                      [text](QPainter &p, const QRectF &r) {
+                                          p.fillRect(r, tinted(Hub::warn(), 0.14));
+                                          drawText(p, r.adjusted(16, 0, -16, 0), text, Hub::body(11, Hub::warn()));
+                                      });
+        strip->setObjectName(QStringLiteral("league-stale"));
+        strip->setAccessibleName(text);
+        l->addWidget(strip);
+    }
+    const int w = dashboardWidth();
+    m_builtBucket = bucketOf(w);
+    l->addWidget(buildDashboard(w));
+    return host;
+}
+
+QWidget *ClanWarLeagueScreen::buildDashboard(int width)
+{
+    const CwlData &data = *m_state->data();
+    const QString tag = m_state->tag();
+    const QList<CwlStanding> standings = CwlAnalyzer::standings(data);
+    const QPointer<LeagueScreenState> state(m_state);
+    QPointer<ClanWarLeagueScreen> self(this);
+    const PlayerFn onPlayer = [self](const QString &playerTag) {
+        if (self && self->m_state->data())
+            showPlayerLeague(self, *self->m_state->data(), self->m_state->repository(), playerTag);
+    };
+
+    auto *standingsCard = new StandingsCard(standings, tag, m_state->league(), width >= kWideStandingsFrom,
+                                            [state](const QString &clanTag) {
+                                                if (state)
+                                                    state->chooseStandingsClan(clanTag);
+                                            });
+    standingsCard->setObjectName(QStringLiteral("league-standings"));
+    auto *rounds = new RoundsPanel(data, tag, standings, m_state->shownRound(),
+                                   [state](int n) {
+                                       if (state)
+                                           state->chooseRound(n);
+                                   },
+                                   onPlayer, nullptr, m_state->previousRound());
+    rounds->setObjectName(QStringLiteral("league-rounds"));
+    PlayersCallbacks cb{[state](const QString &f) {
+                            if (state)
+                                state->choosePlayersClan(f);
+                        },
+                        [state](CwlPlayerSort s) {
+                            if (state)
+                                state->chooseSort(s);
+                        },
+                        [state] {
+                            if (state)
+                                state->toggleShowAll();
+                        },
+                        onPlayer};
+    auto *players = new PlayersPanel(data, tag, m_state->playersFilter(), m_state->playerSort(),
+                                     m_state->showAllPlayers(), width >= kWidePlayersFrom, cb);
+    players->setObjectName(QStringLiteral("league-players"));
+    m_standings = standingsCard;
+    m_rounds = rounds;
+    m_players = players;
+
+    auto *columnHost = new QWidget;
+    columnHost->setMaximumWidth(kMaxWidth);
+    QVBoxLayout *c = column(columnHost, 0);
+    const int side = width >= kWideMarginsFrom ? 24 : 16;
+    c->setContentsMargins(side, 16, side, 16 + 96);
+    if (width >= kSideBySideFrom) {
+        auto *pair = new QWidget;
+        QBoxLayout *p = row(pair, 16);
+        p->addWidget(standingsCard, 5, Qt::AlignTop);
+        p->addWidget(rounds, 6, Qt::AlignTop);
+        c->addWidget(pair);
+    } else {
+        c->addWidget(standingsCard);
+        c->addSpacing(14);
+        c->addWidget(rounds);
+    }
+    c->addSpacing(14);
+    c->addWidget(players);
+    auto *outer = new QWidget;
+    QBoxLayout *o = row(outer, 0);
+    o->addWidget(columnHost, 1, Qt::AlignHCenter | Qt::AlignTop);
+    return outer;
+}
+
+QCoro::Task<void> ClanWarLeagueScreen::switchClan()
+{
+    QPointer<ClanWarLeagueScreen> self(this);
+    SavedTagsState *saved = m_state->saved();
+    const QList<TagItem> items = saved ? saved->favoritesFirst() : QList<TagItem>{};
+    StatsRepository *repo = &m_state->repository();
+    const std::optional<ClanPick> pick = co_await ClanPickerSheet::pick(
+        this, items, m_state->tag(), [repo](QString query) { return repo->searchClans(std::move(query)); });
+    if (!self || !pick)
+        co_return;
+    // The new page takes this one's place: back leaves the league.
+    QWidget *host = window();
+    HubPage::pop(this);
+    open(host, pick->tag, pick->name, *repo, saved);
+}
+
+void ClanWarLeagueScreen::reveal(LeagueScreenState::SectionId section)
+{
+    if (!m_fold->shortLandscape())
+        m_fold->foldTo(true);
+    QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this), section] {
+        if (!self || !self->m_scaffold->list())
+            return;
+        QWidget *target = section == LeagueScreenState::SectionId::players     ? self->m_players.data()
+                          : section == LeagueScreenState::SectionId::rounds    ? self->m_rounds.data()
+                          : section == LeagueScreenState::SectionId::standings ? self->m_standings.data()
+                                                                               : nullptr;
+        BandScrollArea *list = self->m_scaffold->list();
+        if (!target || !list->widget())
+            return;
+        const int y = target->mapTo(list->widget(), QPoint(0, 0)).y();
+        list->scrollTo(std::max(0, y - 8), 320);
+    });
+}
+
+} // namespace clan_war_league_screen

@@ -1,0 +1,86 @@
+#pragma once
+
+// The league page of one clan: the black header band with the clan, its favourite and share
+// buttons and the summary card (folding as the sheet scrolls), and under it the sheet with the
+// loader, the not-in-league or error message, or the dashboard of the Standings, Rounds and Players
+// sections (a warning strip above it when the last refresh failed over stored data). Pull to
+// refresh while the band is open. All of it is rebuilt from LeagueScreenState.
+
+#include "services/league/league_screen_state.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class BandFold;
+class BandScaffold;
+class QVBoxLayout;
+class SavedTagsState;
+class StatsRepository;
+class UsageScreen;
+
+namespace clan_war_league_screen {
+
+class ClanWarLeagueScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // Widths of the dashboard where its sections change.
+    static constexpr int kWideStandingsFrom = 560;
+    static constexpr int kWidePlayersFrom = 700;
+    static constexpr int kSideBySideFrom = 820;
+    static constexpr int kWideMarginsFrom = 1000;
+    static constexpr int kMaxWidth = 1360;
+
+    ClanWarLeagueScreen(const QString &clanTag, const QString &clanName, StatsRepository &repository,
+                        SavedTagsState *saved, QWidget *parent = nullptr);
+    ~ClanWarLeagueScreen() override;
+
+    // Pushes the page over the context's window.
+    static void open(QWidget *context, const QString &clanTag, const QString &clanName, StatsRepository &repository,
+                     SavedTagsState *saved);
+
+    // How a page shows that the service follows a clan's league wars only (its war log being
+    // private); installed by the shell.
+    static void setLeagueOnlyNotice(std::function<void(QWidget *context)> show);
+
+    LeagueScreenState *state() const { return m_state; }
+    BandFold *fold() const { return m_fold; }
+    // The sheet's content now: the loader, a message or the dashboard column.
+    QWidget *body() const { return m_body; }
+    // The subtitle of the header now.
+    QString subtitle() const;
+    UsageScreen *usage() const { return m_usage; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildHeader();
+    QWidget *buildBody();
+    QWidget *buildDashboard(int width);
+    void reveal(LeagueScreenState::SectionId section);
+    // Opens the clan picker; a pick replaces the page by the picked clan's.
+    QCoro::Task<void> switchClan();
+    int dashboardWidth() const;
+
+    LeagueScreenState *m_state;
+    BandFold *m_fold;
+    UsageScreen *m_usage = nullptr;
+    BandScaffold *m_scaffold = nullptr;
+    QWidget *m_bandHolder = nullptr;
+    QVBoxLayout *m_bandLayout = nullptr;
+    QWidget *m_sheetHolder = nullptr;
+    QVBoxLayout *m_sheetLayout = nullptr;
+    QPointer<QWidget> m_band;
+    QPointer<QWidget> m_body;
+    QPointer<QWidget> m_players;
+    QPointer<QWidget> m_standings;
+    QPointer<QWidget> m_rounds;
+    int m_builtBucket = -1;
+};
+
+} // namespace clan_war_league_screen

@@ -1,0 +1,207 @@
+// The league page, its clan switch and the clan league card against the sample service, with real
+// clicks: the dashboard of a league clan, the messages without data, the picker replacing the page,
+// and the card's rank, stars and pending attacks, or the next league's countdown.
+
+#include "core/bool_notifier.h"
+#include "data/league/cwl_next.h"
+#include "data/repositories/stats_repository.h"
+#include "state/saved_tags_state.h"
+#include "ui/band/band_fold.h"
+#include "ui/design/icons.h"
+#include "ui/design/motion.h"
+#include "ui/league/league_card.h"
+#include "ui/league/league_parts.h"
+#include "ui/league/league_picker.h"
+#include "ui/league/league_screen.h"
+#include "ui/league/league_standings.h"
+#include "ui/nav/hub_page.h"
+#include "ui/widgets/text_label.h"
+
+#include "league_ui/no_pictures.h"
+#include "support/await_task.h"
+#include "support/live_control.h"
+#include "support/overlay_window.h"
+#include "support/road_fixture.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimeZone>
+
+namespace league_screen_test {
+
+namespace {
+
+using namespace clan_war_league_screen;
+using testsupport::await;
+using testsupport::spinUntil;
+
+// Round 2 on its battle day, round 3 in preparation.
+const QDateTime kAt(QDate(2026, 12, 3), QTime(20, 0), QTimeZone::utc());
+
+class LeagueScreenTest : public testsupport::RoadFixture, public testsupport::OverlayWindow {
+protected:
+    LeagueScreenTest() : RoadFixture(kAt) {}
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        motion::setReducedOverride(true);
+        service = testsupport::setLiveClock(kAt);
+        inLeague = service.clans[1];
+        groupMate = service.clans[2];
+        noLeague = service.clans[0];
+        repo = std::make_unique<StatsRepository>();
+        showWindow(QSize(1000, 800));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::processEvents();
+        repo.reset();
+        motion::setReducedOverride(std::nullopt);
+        RoadFixture::TearDown();
+    }
+    // The page on top; none once it closed.
+    ClanWarLeagueScreen *screen() const
+    {
+        OverlayLayer *top = host->topLayer();
+        return top ? top->findChild<ClanWarLeagueScreen *>() : nullptr;
+    }
+    ClanWarLeagueScreen *openScreen(const QString &tag, SavedTagsState *saved = nullptr)
+    {
+        ClanWarLeagueScreen::open(content, tag, QStringLiteral("Given"), *repo, saved);
+        ClanWarLeagueScreen *s = nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            s = screen();
+            return s && !s->state()->isLoading();
+        }, 10000));
+        return s;
+    }
+
+    league_ui_test::NoPictures noPictures;
+    testsupport::LiveControlState service;
+    QString inLeague, groupMate, noLeague;
+    std::unique_ptr<StatsRepository> repo;
+    SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey};
+};
+
+} // namespace
+
+TEST_F(LeagueScreenTest, ALeagueClanShowsTheDashboardAndAStandingsRowRevealsItsPlayers)
+{
+    ClanWarLeagueScreen *s = openScreen(inLeague);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->state()->data().has_value());
+    EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-hero")), nullptr);
+    EXPECT_EQ(s->findChild<QWidget *>(QStringLiteral("league-stale")), nullptr);
+    EXPECT_TRUE(s->subtitle().contains(QStringLiteral("Round 2 · ends in"))) << s->subtitle().toStdString();
+    auto *standings = s->findChild<StandingsCard *>();
+    ASSERT_NE(standings, nullptr);
+    ASSERT_EQ(standings->rows().size(), 8);
+    TapSurface *row = standings->rows()[2];
+    const QString clanTag = row->objectName().mid(QStringLiteral("standing-").size());
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_EQ(s->state()->playersFilter(), clanTag);
+    ASSERT_TRUE(spinUntil([&] { return s->fold()->value() > 0.99; }));
+    // The back arrow closes the page.
+    auto *back = s->findChild<TapSurface *>(QStringLiteral("league-back"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
+}
+
+TEST_F(LeagueScreenTest, WithoutDataTheSheetTellsNotInLeagueOrTheErrorWithTryAgain)
+{
+    ClanWarLeagueScreen *s = openScreen(noLeague);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-not-in-league")), nullptr);
+    EXPECT_EQ(s->subtitle(), QStringLiteral("Clan War League"));
+    HubPage::pop(s);
+    ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
+
+    serviceDown();
+    s = openScreen(groupMate);
+    ASSERT_NE(s, nullptr);
+    auto *error = s->findChild<Message *>(QStringLiteral("league-error"));
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(error->retryButton(), nullptr);
+    serviceUp();
+    Pressable *retry = error->retryButton()->pressable();
+    QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return s->state()->data().has_value() && !s->state()->isLoading(); }, 10000));
+    EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-standings")), nullptr);
+}
+
+TEST_F(LeagueScreenTest, TheClanSwitchOpensATypedTagAndReplacesThePage)
+{
+    ClanWarLeagueScreen *s = openScreen(inLeague, &clans);
+    ASSERT_NE(s, nullptr);
+    auto *control = s->findChild<TapSurface *>(QStringLiteral("league-clan"));
+    ASSERT_NE(control, nullptr);
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    ClanPickerSheet *picker = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        picker = window->findChild<ClanPickerSheet *>();
+        return picker && picker->isVisible();
+    }, 10000));
+    picker->field()->setFocus();
+    QTest::keyClicks(picker->field(), groupMate.toLower());
+    QWidget *entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        entry = picker->findChild<QWidget *>(QStringLiteral("pick-tag"));
+        return entry && entry->isVisible();
+    }));
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    ASSERT_TRUE(spinUntil([&] {
+        ClanWarLeagueScreen *now = screen();
+        return now && now != s && now->state()->tag() == groupMate && !now->state()->isLoading();
+    }, 10000));
+    // Replaced, not stacked: closing it leaves no league page.
+    HubPage::pop(screen());
+    ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
+    EXPECT_TRUE(icons::has(QStringLiteral("tag")));
+}
+
+TEST_F(LeagueScreenTest, TheCardShowsRankStarsAndPendingAttacksAndTheNextLeagueOutsideOne)
+{
+    BoolNotifier shown;
+    ClanLeagueCard::Options options;
+    int taps = 0;
+    options.onTap = [&] { ++taps; };
+    options.shown = &shown;
+    auto *card = new ClanLeagueCard(inLeague, *repo, options, content);
+    card->resize(420, 300);
+    card->show();
+    ASSERT_TRUE(spinUntil([&] { return card->view().has_value() && shown.value(); }, 10000));
+    auto *rank = card->findChild<QWidget *>(QStringLiteral("league-card-rank"));
+    ASSERT_NE(rank, nullptr);
+    EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("league-card-stars")), nullptr);
+    const auto pending = pendingAttacks(card->view()->data, inLeague);
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->second, 15);
+    EXPECT_NE(card->findChild<QWidget *>(QStringLiteral("league-card-pending")), nullptr);
+    auto *frame = card->findChild<TapSurface *>(QStringLiteral("league-card-frame"));
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    EXPECT_EQ(taps, 1);
+
+    // Outside a league: nothing on the profile tab, the countdown where the host asks for it.
+    for (const bool next : {false, true}) {
+        ClanLeagueCard::Options o;
+        o.showNext = next;
+        auto *outside = new ClanLeagueCard(noLeague, *repo, o, content);
+        ASSERT_TRUE(spinUntil([&] { return outside->notInLeague(); }, 10000));
+        auto *nextCard = outside->findChild<NextLeagueCard *>();
+        EXPECT_EQ(nextCard != nullptr, next);
+        EXPECT_EQ(outside->isShown(), next);
+        if (nextCard) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            EXPECT_EQ(nextCard->countdown(), CwlNext::remaining(now.msecsTo(CwlNext::startAfter(now))));
+        }
+        delete outside;
+    }
+}
+
+} // namespace league_screen_test

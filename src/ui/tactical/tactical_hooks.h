@@ -1,0 +1,10 @@
+#pragma once
+
+// Hands the tactical sheets to the screens below this folder that open them: the war detail's
+// tagging entries get the attack tagging sheet. Called once by the shell.
+
+namespace tactical_hooks {
+
+void install();
+
+} // namespace tactical_hooks

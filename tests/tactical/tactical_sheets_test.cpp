@@ -13,13 +13,16 @@
 #include "support/road_fixture.h"
 #include "support/sample_accounts.h"
 #include "support/sample_service.h"
+#include "ui/components/cards.h"
 #include "ui/design/motion.h"
 #include "ui/hub/war_detail_screen.h"
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/tactical/attack_tactical_editor_sheet.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
+#include "ui/tactical/tactical_analytics_section.h"
 #include "ui/tactical/tactical_hooks.h"
+#include "ui/tactical/tactical_module.h"
 #include "ui/widgets/hub_filled_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -371,6 +374,62 @@ TEST_F(TacticalSheetsTest, WarDetailTaggingLineOpensTheSheetAndTakesItsResult)
         return t && t->text() == QStringLiteral("hybrid · box");
     }));
     EXPECT_EQ(screen->state()->clanWar()->members[0].army, QStringLiteral("hybrid"));
+}
+
+} // namespace
+
+} // namespace tactical_sheets_test
+
+namespace tactical_sheets_test {
+
+namespace {
+
+// The clan hub's tactical tile: locked without a verified participant; with one it opens the page
+// with the section, whose Tag button opens the newest war line.
+TEST_F(TacticalSheetsTest, ModuleTileOpensTheTacticalPageBehindTheGate)
+{
+    const War war = clanWar();
+    HomeData data;
+    data.name = QStringLiteral("Clan");
+    data.tag = QStringLiteral("#2PQ8");
+    ClanSummary summary;
+    RecentClanWar recent;
+    recent.warKey = war.key;
+    ClanWarMemberPerformance member;
+    member.tag = war.editor;
+    member.name = QStringLiteral("Editor");
+    member.attacks = 1;
+    member.army = QStringLiteral("hybrid");
+    recent.members << member;
+    summary.recentWars << recent;
+    data.clanSummary = summary;
+    data.warLines << WarLine{QDateTime(), QString(), std::nullopt, recent};
+    QList<QString> opened;
+    ProfileEnv env;
+    env.isClan = true;
+    env.repository = &repo;
+    env.wars.openWarDetail = [&opened](const WarLine &line) { opened << line.clanWar->warKey; };
+
+    EXPECT_TRUE(tactical_module::tiles(HomeData{}, env).isEmpty());
+    QList<QWidget *> tiles = tactical_module::tiles(data, env);
+    ASSERT_EQ(tiles.size(), 1);
+    tiles[0]->setParent(content);
+    tiles[0]->setGeometry(0, 0, 200, 140);
+    tiles[0]->show();
+    ASSERT_TRUE(spinUntil([this] { return find<ExploreTile>(QStringLiteral("clan.tactical_intelligence")); }));
+    EXPECT_NE(find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"))->lockView(), nullptr);
+
+    verified(war.editor);
+    ASSERT_TRUE(spinUntil([this] {
+        auto *tile = find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"));
+        return tile && !tile->lockView();
+    }));
+    click(find<ExploreTile>(QStringLiteral("clan.tactical_intelligence")));
+    ASSERT_TRUE(spinUntil([this] { return find<TacticalAnalyticsSection>(QStringLiteral("tactical_section")); }));
+    auto *section = find<TacticalAnalyticsSection>(QStringLiteral("tactical_section"));
+    EXPECT_EQ(section->allRecords().size(), 1);
+    click(section->findChild<QWidget *>(QStringLiteral("tactical_tag_war")));
+    EXPECT_EQ(opened, QList<QString>{war.key});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,9 +67,13 @@ TextLabel *caption(std::function<QString()> text)
 QSize sheetHint(const QWidget *sheet, const QList<QWidget *> &fixedParts, const QWidget *body, qreal share)
 {
     const int w = sheet->width() > 0 ? sheet->width() : body->sizeHint().width();
-    int wanted = body->hasHeightForWidth() ? body->heightForWidth(w) : body->sizeHint().height();
+    // Measured as if the scroll bar stood beside the body, so that asking for this height never
+    // brings the bar, and with it one more wrapped row, in.
+    const int bodyWidth = std::max(0, w - sheet->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    int wanted = body->hasHeightForWidth() ? body->heightForWidth(bodyWidth) : body->sizeHint().height();
     for (const QWidget *part : fixedParts)
         wanted += part->hasHeightForWidth() ? part->heightForWidth(w) : part->sizeHint().height();
+    wanted += 2; // the hairlines around the body
     const QWidget *win = sheet->window();
     const int cap = win && win != sheet ? int(win->height() * share) : wanted;
     return {body->sizeHint().width(), std::min(wanted, cap)};

@@ -309,10 +309,14 @@ QCoro::Task<json::Document> ApiClient::post(const QString &path, std::optional<j
 
 QCoro::Task<json::Document> ApiClient::put(const QString &path, json::Ordered body)
 {
-    return send(Verb::Put, path, savingError,
-                L10n::tr("Registro de guerra ou jogador não encontrado.", "War or player record not found.",
-                         "Registro de guerra o jugador no encontrado."),
-                std::move(body), okDocument(), {}, m_timeouts.put);
+    return send(Verb::Put, path, savingError, writeNotFoundText(), std::move(body), okDocument(), {},
+                m_timeouts.put);
+}
+
+QString ApiClient::writeNotFoundText()
+{
+    return L10n::tr("Registro de guerra ou jogador não encontrado.", "War or player record not found.",
+                    "Registro de guerra o jugador no encontrado.");
 }
 
 int ApiClient::workerDecodes()

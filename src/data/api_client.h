@@ -65,6 +65,8 @@ public:
     static int nestingDepth(const QByteArray &bytes, int limit);
     // A message cut to kMaxMessageLength characters at a character boundary, "…" marking the cut.
     static QString shortMessage(const QString &message);
+    // The message of a write whose war or player the service does not know.
+    static QString writeNotFoundText();
 
 private:
     enum class Verb { Get, Post, Put, Patch };

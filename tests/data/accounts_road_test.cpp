@@ -489,7 +489,9 @@ TEST_F(AccountsRoadTest, EmptyWarKeyOrPlayerTagFailsAsInvalidAttackWithoutSendin
                           {QStringLiteral("#"), war.warKey},
                           {QStringLiteral("  "), war.warKey}};
     const std::pair<const char *, const char *> texts[] = {
-        {"pt", "Ataque inválido."}, {"en", "Invalid attack."}, {"es", "Ataque no válido."}};
+        {"pt", "Registro de guerra ou jogador não encontrado."},
+        {"en", "War or player record not found."},
+        {"es", "Registro de guerra o jugador no encontrado."}};
     for (const Case &c : cases) {
         for (const auto &[lang, text] : texts) {
             L10n::setLang(QString::fromLatin1(lang));

@@ -146,9 +146,9 @@ QCoro::Task<void> AccountsApi::updatePlayerAttackInfo(QString army, QString base
     const std::optional<QString> baseSlug = tactical_slug::normalizeOrNull(baseStyle);
     const QString key = tag_form::warKey(warKey);
     const QString tag = tag_form::bare(playerTag);
-    // Without both there is nothing the service could save, so nothing is changed here either.
+    // Without both the service has no record to save to, so nothing is sent nor changed here.
     if (key.isEmpty() || tag.isEmpty())
-        throw ApiException(L10n::tr("Ataque inválido.", "Invalid attack.", "Ataque no válido."));
+        throw ApiException(ApiClient::writeNotFoundText());
 
     const QString path = QStringLiteral("/wars/") + pathSegment(key) + QStringLiteral("/players/") +
                          pathSegment(tag) + QStringLiteral("/attack-info");

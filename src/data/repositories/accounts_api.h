@@ -39,8 +39,8 @@ public:
     // cannot be stored.
     QCoro::Task<void> verifyAccount(QString playerTag, QString token);
     // Sends the slugs under the editor's credentials, then adds them to the tactical catalog and
-    // writes them into the stored war records. An empty war key or player tag fails with "invalid
-    // attack" before anything is sent; a refusal (401 with the service's reason) changes nothing
+    // writes them into the stored war records. An empty war key or player tag fails with the not-found
+    // text before anything is sent; a refusal (401 with the service's reason) changes nothing
     // locally, nor does a reply that is neither blank nor an object (the unexpected-reply text). The
     // editor is copied before the call returns.
     QCoro::Task<void> updatePlayerAttackInfo(QString army, QString baseStyle, const VerifiedAccount &editor,

@@ -28,6 +28,20 @@ struct AttackTagging {
     std::optional<QString> baseStyle;
 };
 
+// What a tagging entry hands to the tagging sheet: the editor account, the attack as shown and the
+// war it belongs to.
+struct AttackTaggingRequest {
+    VerifiedAccount editor;
+    std::optional<QString> army;
+    std::optional<QString> baseStyle;
+    QString playerName;
+    QString playerTag;
+    double destruction = 0;
+    StatsRepository *repository = nullptr;
+    qint64 stars = 0;
+    QString warKey;
+};
+
 class WarDetailScreenState : public QObject {
     Q_OBJECT
 

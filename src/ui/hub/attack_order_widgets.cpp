@@ -919,15 +919,13 @@ std::function<QWidget *(bool unlocked, std::function<void()> onUnlock)> sectionB
     };
 }
 
-TacticalGate *orderGate(const std::optional<ClanSummary> &clanSummary,
-                        const std::optional<PlayerSummary> &playerSummary, const QString &tag,
-                        StatsRepository &repository, QWidget *parent)
+std::function<QCoro::Task<bool>()> accessCheck(const std::optional<ClanSummary> &clanSummary,
+                                               const std::optional<PlayerSummary> &playerSummary,
+                                               const QString &tag, StatsRepository &repository)
 {
     QPointer<StatsRepository> repo(&repository);
-    const bool clan = clanSummary.has_value();
-    const qsizetype wars = clan ? clanSummary->recentWars.size() : (playerSummary ? playerSummary->recentWars.size() : 0);
     TacticalGateModel::CheckFn check;
-    if (clan) {
+    if (clanSummary) {
         QStringList participants;
         QSet<QString> seen;
         for (const RecentClanWar &w : clanSummary->recentWars) {
@@ -955,6 +953,17 @@ TacticalGate *orderGate(const std::optional<ClanSummary> &clanSummary,
             co_return co_await TacticalAccess::canViewPlayer(*repo, tag, keys);
         };
     }
+    return check;
+}
+
+TacticalGate *orderGate(const std::optional<ClanSummary> &clanSummary,
+                        const std::optional<PlayerSummary> &playerSummary, const QString &tag,
+                        StatsRepository &repository, QWidget *parent)
+{
+    QPointer<StatsRepository> repo(&repository);
+    const bool clan = clanSummary.has_value();
+    const qsizetype wars = clan ? clanSummary->recentWars.size() : (playerSummary ? playerSummary->recentWars.size() : 0);
+    TacticalGateModel::CheckFn check = accessCheck(clanSummary, playerSummary, tag, repository);
     // The state belongs to the gate's holder below, not to the section the gate rebuilds.
     auto *holder = new QObject;
     auto *state = new AttackOrderSectionState(clanSummary, clan ? std::nullopt : playerSummary, holder);

@@ -19,6 +19,7 @@
 #include "data/models/player_summary.h"
 
 #include <QColor>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -148,6 +149,11 @@ std::function<QWidget *(bool unlocked, std::function<void()> onUnlock)> sectionB
 // the gate, so that the gate's rebuilds keep the analyses. Access is TacticalAccess's for the clan
 // (with the summary's war participants) or the player (with the summary's war keys); the unlock
 // action opens the attack-edit rules dialog with the reason "locked".
+// The tactical access check of a hub: TacticalAccess over the clan's war participants, or over the
+// player's war keys.
+std::function<QCoro::Task<bool>()> accessCheck(const std::optional<ClanSummary> &clanSummary,
+                                               const std::optional<PlayerSummary> &playerSummary,
+                                               const QString &tag, StatsRepository &repository);
 TacticalGate *orderGate(const std::optional<ClanSummary> &clanSummary,
                         const std::optional<PlayerSummary> &playerSummary, const QString &tag,
                         StatsRepository &repository, QWidget *parent = nullptr);

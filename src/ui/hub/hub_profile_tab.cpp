@@ -217,6 +217,7 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
     env.filters = &m_shell.filters();
     QPointer<HubProfileTab> self(this);
     QPointer<StatsRepository> repository(&m_shell.repository());
+    env.repository = &m_shell.repository();
     env.wars.openWarDetail = [self, state, repository, name = data.name, tag = data.tag](const WarLine &line) {
         if (!self || !state || !repository)
             return;

@@ -113,11 +113,24 @@ BandFold *bandFoldOf(HubProfileTabState &state)
     return fold;
 }
 
+namespace {
+
+ModuleTileSource &tileSource()
+{
+    static ModuleTileSource source;
+    return source;
+}
+
+} // namespace
+
+void setModuleTileSource(ModuleTileSource source)
+{
+    tileSource() = std::move(source);
+}
+
 QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env)
 {
-    Q_UNUSED(data);
-    Q_UNUSED(env);
-    return {};
+    return tileSource() ? tileSource()(data, env) : QList<QWidget *>();
 }
 
 } // namespace profile_content

@@ -80,6 +80,10 @@ BandFold *bandFoldOf(HubProfileTabState &state);
 // The module tiles of the home data, one per analysis page that the data opens; empty while no
 // analysis page exists.
 QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env);
+// The tiles of the analysis pages built above this folder, set once by the interface that owns
+// them; moduleTiles lists them.
+using ModuleTileSource = std::function<QList<QWidget *>(const HomeData &data, const ProfileEnv &env)>;
+void setModuleTileSource(ModuleTileSource source);
 
 } // namespace profile_content
 

@@ -28,10 +28,13 @@ class TextLabel;
 // What the page works with. An empty function stands for a screen that is not there: the page
 // then shows nothing that would lead to it.
 class BoolNotifier;
+class StatsRepository;
 
 struct ProfileEnv {
     bool isClan = true;
     FilterState *filters = nullptr;
+    // The session's repository, for the module pages; none leaves them out.
+    StatsRepository *repository = nullptr;
     // The band cards fold with its controller; none keeps them open.
     BandFold *fold = nullptr;
     WarRowHooks wars;

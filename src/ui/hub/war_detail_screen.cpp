@@ -12,6 +12,7 @@
 #include "ui/hub/war_detail_model.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
 
@@ -22,6 +23,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+WarDetailScreen::TaggingSheetOpener &taggingSheet()
+{
+    static WarDetailScreen::TaggingSheetOpener opener;
+    return opener;
+}
 
 constexpr int kDetailTopPadding = 16;
 // The larger of the safe-area bottom inset (none on the desktop) and 16, plus 24.
@@ -175,6 +182,16 @@ WarDetailScreen::WarDetailScreen(Config config, WarDetailScreenState::EditorReso
     connect(m_state, &WarDetailScreenState::warChanged, this, &WarDetailScreen::rebuild);
     connect(m_state, &WarDetailScreenState::editorChanged, this, &WarDetailScreen::rebuild);
     rebuild();
+}
+
+void WarDetailScreen::setTaggingSheetOpener(TaggingSheetOpener opener)
+{
+    taggingSheet() = std::move(opener);
+}
+
+bool WarDetailScreen::hasTaggingSheetOpener()
+{
+    return bool(taggingSheet());
 }
 
 WarDetailScreen::~WarDetailScreen()
@@ -384,7 +401,112 @@ QWidget *WarDetailScreen::memberRow(const ClanWarMemberPerformance &member, bool
         defense->addWidget(time, 0, Qt::AlignVCenter);
     }
     column->addLayout(defense);
+    if (QWidget *tagging = taggingEntry(&member))
+        column->addWidget(tagging);
     return row;
+}
+
+QWidget *WarDetailScreen::taggingEntry(const ClanWarMemberPerformance *member)
+{
+    if (!m_state->editor() || !taggingSheet())
+        return nullptr;
+    std::optional<QString> army;
+    std::optional<QString> baseStyle;
+    if (member) {
+        army = member->army;
+        baseStyle = member->baseStyle;
+    } else if (const std::optional<RecentPlayerWar> &war = m_state->playerWar()) {
+        army = war->army;
+        baseStyle = war->baseStyle;
+    }
+    QPointer<WarDetailScreen> self(this);
+    const QString memberTag = member ? member->tag : QString();
+    auto tap = [self, memberTag] {
+        if (!self)
+            return;
+        const std::optional<RecentClanWar> &war = self->m_state->clanWar();
+        const ClanWarMemberPerformance *found = nullptr;
+        if (war) {
+            for (const ClanWarMemberPerformance &m : war->members)
+                if (m.tag == memberTag) {
+                    found = &m;
+                    break;
+                }
+            if (!found)
+                return;
+        }
+        self->openTagging(found);
+    };
+    auto *content = new QWidget;
+    auto *line = new QHBoxLayout(content);
+    line->setSpacing(6);
+    line->addWidget(new GlyphIcon(QStringLiteral("edit_rounded"), 16, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
+    auto *title = detailText([army, baseStyle] { return war_detail::taggingTitle(army, baseStyle); },
+                             []() -> const TextStyle & { return AppText::caption(Hub::accent(), true); });
+    title->setMaxLines(1);
+    title->setObjectName(QStringLiteral("war_detail_tagging_title"));
+    line->addWidget(title, 1, Qt::AlignVCenter);
+    if (member) {
+        // The member's line, indented to the name's column.
+        line->setContentsMargins(6, 6, 6, 6);
+        auto *surface = new TapSurface(tap, 8);
+        auto *wrap = new QVBoxLayout(surface);
+        wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->addWidget(content);
+        surface->setObjectName(QStringLiteral("war_detail_tagging"));
+        surface->setAccessibleName(war_detail::taggingTitle(army, baseStyle));
+        auto *indent = new QWidget;
+        auto *row = new QHBoxLayout(indent);
+        row->setContentsMargins(kDetailLeadingWidth + kDetailLeadingGap - 6, 4, 0, 0);
+        row->addWidget(surface, 1);
+        return indent;
+    }
+    line->addWidget(new GlyphIcon(QStringLiteral("chevron_right_rounded"), 22, [] { return Hub::textDim(); }), 0,
+                    Qt::AlignVCenter);
+    auto *card = new AppCard(content, components::contentCardPadding(), tap);
+    card->setObjectName(QStringLiteral("war_detail_tagging"));
+    card->setAccessibleName(war_detail::taggingTitle(army, baseStyle));
+    auto *wrap = new QWidget;
+    auto *w = new QVBoxLayout(wrap);
+    w->setContentsMargins(0, 12, 0, 0);
+    w->addWidget(card);
+    return wrap;
+}
+
+void WarDetailScreen::openTagging(const ClanWarMemberPerformance *member)
+{
+    if (!m_state->editor() || !taggingSheet())
+        return;
+    AttackTaggingRequest request;
+    request.editor = *m_state->editor();
+    request.repository = m_config.repository;
+    request.warKey = m_state->warKey();
+    QString memberTag;
+    if (member) {
+        request.army = member->army;
+        request.baseStyle = member->baseStyle;
+        request.playerName = member->name;
+        request.playerTag = member->tag;
+        request.destruction = member->destruction;
+        request.stars = member->stars;
+        memberTag = member->tag;
+    } else if (const std::optional<RecentPlayerWar> &war = m_state->playerWar()) {
+        request.army = war->army;
+        request.baseStyle = war->baseStyle;
+        request.playerName = m_state->name();
+        request.playerTag = m_state->tag();
+        request.destruction = war->avgDestruction;
+        request.stars = war->stars;
+    }
+    auto task = runTagging(this, memberTag, std::move(request));
+}
+
+QCoro::Task<void> WarDetailScreen::runTagging(QPointer<WarDetailScreen> self, QString memberTag,
+                                              AttackTaggingRequest request)
+{
+    const std::optional<AttackTagging> result = co_await taggingSheet()(self, std::move(request));
+    if (self)
+        self->m_state->applyTagging(memberTag, result);
 }
 
 QWidget *WarDetailScreen::playerPerformance()
@@ -416,6 +538,8 @@ QWidget *WarDetailScreen::playerPerformance()
         card->setObjectName(QStringLiteral("war_detail_attacks"));
         box->addWidget(card);
     }
+    if (QWidget *tagging = taggingEntry(nullptr))
+        box->addWidget(tagging);
 
     box->addWidget(new SectionHeader([] { return L10n::tr("Defesa da vila", "Base defense", "Defensa de la aldea"); }));
     const war_detail::BaseDefense defense = war_detail::baseDefense(war);

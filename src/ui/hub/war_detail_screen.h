@@ -57,6 +57,14 @@ public:
     // The widget's own show() stays callable beside the static one.
     using QWidget::show;
 
+    // Opens the tagging sheet of one attack; completes with what it saved, or none.
+    using TaggingSheetOpener =
+        std::function<QCoro::Task<std::optional<AttackTagging>>(QWidget *context, AttackTaggingRequest request)>;
+    // The process-wide sheet of the tagging entries, set once by the interface that owns the sheet;
+    // without one no tagging entry is shown.
+    static void setTaggingSheetOpener(TaggingSheetOpener opener);
+    static bool hasTaggingSheetOpener();
+
     // The resolver defaults to TacticalAccess over the repository (none without one); accounts to
     // the process-wide ones.
     explicit WarDetailScreen(Config config, WarDetailScreenState::EditorResolver resolver = {},
@@ -76,6 +84,12 @@ private:
     QWidget *clanMembers();
     QWidget *playerPerformance();
     QWidget *memberRow(const ClanWarMemberPerformance &member, bool divider);
+    // The tagging line of a member (clan view) or the tagging card (player view); null without an
+    // editor or a sheet.
+    QWidget *taggingEntry(const ClanWarMemberPerformance *member);
+    void openTagging(const ClanWarMemberPerformance *member);
+    static QCoro::Task<void> runTagging(QPointer<WarDetailScreen> self, QString memberTag,
+                                        AttackTaggingRequest request);
 
     Config m_config;
     WarDetailScreenState *m_state;

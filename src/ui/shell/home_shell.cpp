@@ -32,6 +32,8 @@
 #include "ui/shell/shell_header.h"
 #include "ui/shell/store_update_notice.h"
 #include "ui/shell/streams_screen.h"
+#include "ui/tactical/tactical_catalog_sheet.h"
+#include "ui/tactical/tactical_hooks.h"
 #include "ui/widgets/usage_screen.h"
 
 #include <QApplication>
@@ -90,6 +92,7 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
     : QWidget(parent), m_state(new HomeShellState(deps, this)),
       m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&home_tabs::build))
 {
+    tactical_hooks::install();
     m_state->setMounted(true);
     m_state->init();
     connect(m_state, &HomeShellState::streamsPageRequested, this, &HomeShell::openStreamsPage);
@@ -309,6 +312,7 @@ void HomeShell::openSettingsPage(bool fromClanTab)
     actions.openVerifiedAccounts = [repository](QWidget *context) {
         verified_accounts_sheet::showVerifiedAccountsSheet(context, repository);
     };
+    actions.openCatalog = [](QWidget *context) { auto task = showTacticalCatalogModal(context); };
     actions.openBackup = [clans, players](QWidget *context) { BackupRestoreModal::show(context, clans, players); };
     Usage *usage = &m_state->usage();
     std::function<QWidget *()> builder = [=]() -> QWidget * {

@@ -1,0 +1,231 @@
+#include "ui/tactical/tactical_analytics_section.h"
+
+#include "core/l10n.h"
+#include "ui/components/painted_box.h"
+#include "ui/design/hub.h"
+#include "ui/tactical/tactical_catalog_sheet.h"
+#include "ui/tactical/tactical_coverage_card.h"
+#include "ui/tactical/tactical_findings_card.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/hub_filled_button.h"
+#include "ui/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSectionBlockGap = 12;
+
+} // namespace
+
+TacticalAnalyticsSection::TacticalAnalyticsSection(Config config, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config))
+{
+    setObjectName(QStringLiteral("tactical_section"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    rebuild();
+}
+
+tactical_insights::Records TacticalAnalyticsSection::extractRealRecords(const Config &config)
+{
+    if (config.isClan)
+        return config.clanSummary ? TacticalAttackRecord::fromClan(*config.clanSummary) : tactical_insights::Records();
+    return config.playerSummary ? TacticalAttackRecord::fromPlayer(*config.playerSummary, false)
+                                : tactical_insights::Records();
+}
+
+void TacticalAnalyticsSection::setSummaries(std::optional<ClanSummary> clanSummary,
+                                            std::optional<PlayerSummary> playerSummary)
+{
+    m_config.clanSummary = std::move(clanSummary);
+    m_config.playerSummary = std::move(playerSummary);
+    rebuild();
+}
+
+void TacticalAnalyticsSection::setCatalogedOnly(bool on)
+{
+    if (on == m_catalogedOnly)
+        return;
+    m_catalogedOnly = on;
+    rebuild();
+}
+
+QString TacticalAnalyticsSection::dataLine(bool catalogedOnly, qsizetype classified, qsizetype all)
+{
+    const QString n = QString::number(classified);
+    const QString m = QString::number(all);
+    if (catalogedOnly)
+        return L10n::tr(QStringLiteral("Dados Reais da API: ") + n + QStringLiteral(" ataques classificados"),
+                        QStringLiteral("Real API Data: ") + n + QStringLiteral(" classified attacks"),
+                        QStringLiteral("Datos Reales de la API: ") + n + QStringLiteral(" ataques clasificados"));
+    return L10n::tr(QStringLiteral("Dados Reais da API: ") + n + QStringLiteral(" de ") + m +
+                        QStringLiteral(" ataques catalogados"),
+                    QStringLiteral("Real API Data: ") + n + QStringLiteral(" of ") + m +
+                        QStringLiteral(" attacks cataloged"),
+                    QStringLiteral("Datos Reales de la API: ") + n + QStringLiteral(" de ") + m +
+                        QStringLiteral(" ataques catalogados"));
+}
+
+QString TacticalAnalyticsSection::explanationLine(bool catalogedOnly)
+{
+    if (catalogedOnly)
+        return L10n::tr("Exibindo apenas os ataques que possuem exército e base cadastrados.",
+                        "Showing only attacks with army and base layout registered.",
+                        "Mostrando solo ataques con ejército y diseño de base registrados.");
+    return L10n::tr(
+        "Exibindo todos os ataques reais das guerras. Os ainda não associados aparecem como \"a-classificar\".",
+        "Showing all real war attacks. Those without army/base show as \"a-classificar\".",
+        "Mostrando todos los ataques reales de guerra. Los que no tienen ejército/base aparecen como \"a-classificar\".");
+}
+
+QString TacticalAnalyticsSection::filterLabel(bool catalogedOnly, qsizetype classified, qsizetype all)
+{
+    if (catalogedOnly) {
+        const QString n = QString::number(classified);
+        return L10n::tr(QStringLiteral("Apenas Catalogados (") + n + QLatin1Char(')'),
+                        QStringLiteral("Cataloged Only (") + n + QLatin1Char(')'),
+                        QStringLiteral("Solo Catalogados (") + n + QLatin1Char(')'));
+    }
+    const QString m = QString::number(all);
+    return L10n::tr(QStringLiteral("Todos os Ataques (") + m + QLatin1Char(')'),
+                    QStringLiteral("All War Attacks (") + m + QLatin1Char(')'),
+                    QStringLiteral("Todos los Ataques de Guerra (") + m + QLatin1Char(')'));
+}
+
+void TacticalAnalyticsSection::rebuild()
+{
+    m_all = extractRealRecords(m_config);
+    m_shown.clear();
+    m_classified = 0;
+    for (const TacticalAttackRecord &r : m_all) {
+        if (r.isClassified()) {
+            ++m_classified;
+            m_shown.append(r);
+        }
+    }
+    if (!m_catalogedOnly)
+        m_shown = m_all;
+
+    auto *body = new QWidget;
+    auto *box = new QVBoxLayout(body);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(kSectionBlockGap);
+    box->addWidget(headerPanel());
+    m_coverage = new TacticalCoverageCard(m_all, m_config.isClan, m_config.onOpenWar);
+    box->addWidget(m_coverage);
+    m_empty = nullptr;
+    if (m_shown.isEmpty()) {
+        m_empty = emptyPanelWidget();
+        box->addWidget(m_empty);
+    } else {
+        box->addWidget(new TacticalFindingsCard(m_shown));
+    }
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
+        // A tap inside it may be under way.
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_column->addWidget(body);
+}
+
+QWidget *TacticalAnalyticsSection::headerPanel()
+{
+    auto *panel = new PaintedBox([] { return Hub::surface(); }, 20);
+    panel->setObjectName(QStringLiteral("tactical_header"));
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(16, 14, 16, 14);
+    outer->setSpacing(10);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new GlyphIcon(QStringLiteral("analytics"), 24, [] { return Hub::accent(); }), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const bool on = m_catalogedOnly;
+    const qsizetype n = m_classified;
+    const qsizetype m = m_all.size();
+    auto *data = new TextLabel([on, n, m] { return dataLine(on, n, m); },
+                               [] () -> const TextStyle & { return Hub::title(12); });
+    data->setObjectName(QStringLiteral("tactical_data_line"));
+    texts->addWidget(data);
+    auto *explain = new TextLabel([on] { return explanationLine(on); },
+                                  [] () -> const TextStyle & { return Hub::body(11, Hub::textDim()); });
+    explain->setObjectName(QStringLiteral("tactical_explanation"));
+    texts->addWidget(explain);
+    row->addLayout(texts, 1);
+    outer->addLayout(row);
+
+    auto *buttons = new QWidget;
+    auto *flow = new FlowLayout(8, 8, buttons);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QPointer<TacticalAnalyticsSection> self(this);
+    if (m >= 1) {
+        auto *filter = new HubFilledButton([on, n, m] { return filterLabel(on, n, m); },
+                                           [on] { return on ? Hub::accent() : Hub::surfaceHi(); },
+                                           [on] { return on ? Hub::onAccent() : Hub::text(); },
+                                           QStringLiteral("filter_alt"));
+        filter->setObjectName(QStringLiteral("tactical_filter"));
+        connect(filter, &QAbstractButton::clicked, this, [self] {
+            if (self)
+                self->setCatalogedOnly(!self->m_catalogedOnly);
+        });
+        flow->addWidget(filter);
+    }
+    if (m_config.onTagWarAttack) {
+        auto *tag = new HubFilledButton(
+            [] { return L10n::tr("Classificar Guerra", "Tag War Attack", "Etiquetar Ataque de Guerra"); },
+            [] { return Hub::accent(); }, [] { return Hub::onAccent(); }, QStringLiteral("edit_note"));
+        tag->setObjectName(QStringLiteral("tactical_tag_war"));
+        connect(tag, &QAbstractButton::clicked, this, [open = m_config.onTagWarAttack] { open(); });
+        flow->addWidget(tag);
+    }
+    auto *catalog = new HubFilledButton([] { return L10n::tr("Catálogo", "Catalog", "Catálogo"); },
+                                        [] { return Hub::surfaceHi(); }, [] { return Hub::text(); },
+                                        QStringLiteral("bookmarks"));
+    catalog->setObjectName(QStringLiteral("tactical_catalog"));
+    connect(catalog, &QAbstractButton::clicked, this, [self] {
+        if (self)
+            auto task = showTacticalCatalogModal(self);
+    });
+    flow->addWidget(catalog);
+    outer->addWidget(buttons);
+    return panel;
+}
+
+QWidget *TacticalAnalyticsSection::emptyPanelWidget()
+{
+    auto *panel = new PaintedBox([] { return Hub::surface(); }, 20);
+    panel->setObjectName(QStringLiteral("tactical_empty"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 28, 24, 28);
+    column->setSpacing(8);
+    column->addWidget(new GlyphIcon(QStringLiteral("insights"), 36, [] { return Hub::textDim(); }), 0, Qt::AlignHCenter);
+    auto *title = new TextLabel(
+        [] {
+            return L10n::tr("Nenhum ataque classificado com Exército e Base ainda neste filtro",
+                            "No attacks tagged with Army and Base yet in this filter",
+                            "Aún no hay ataques etiquetados con Ejército y Base en este filtro");
+        },
+        [] () -> const TextStyle & { return Hub::title(14); });
+    title->setAlignment(Qt::AlignHCenter);
+    title->setObjectName(QStringLiteral("tactical_empty_title"));
+    column->addWidget(title);
+    auto *hint = new TextLabel(
+        [] {
+            return L10n::tr(
+                "Classifique um ataque em \"Últimas Guerras\" ou clique em \"Simular Amostra Completa\" acima para explorar a Matriz de Eficiência e a Árvore de Decisão.",
+                "Tag an attack in \"Recent Wars\" or click \"Preview Full Sample\" above to explore the Efficiency Matrix and Decision Tree.",
+                "Etiqueta un ataque en \"Guerras Recientes\" o toca \"Vista Previa de Muestra Completa\" arriba para explorar la Matriz de Eficiencia y el Árbol de Decisión.");
+        },
+        [] () -> const TextStyle & { return Hub::body(12, Hub::textDim()); });
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
+    return panel;
+}

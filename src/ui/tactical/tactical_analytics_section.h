@@ -1,0 +1,74 @@
+#pragma once
+
+// The "Army vs Base" module of one clan or player: the war attacks of its summary as tactical
+// records, a header panel with the tagged count and three buttons (the tagged-only filter, "Tag War
+// Attack", "Catalog"), the coverage card over every record, then the tactical cards over the shown
+// records, or one empty panel when none is shown. It fetches and stores nothing; every build derives
+// the records from the summary again. Its only state is the filter, false when it is created.
+//
+//   [panel: icon | data line (title 12) / explanation (body 11 textDim) | buttons wrapping 8]
+//   12 coverage card (all records)
+//   12 empty panel (insights icon, title 14 centred, hint body 12 centred) | the cards
+
+#include "data/engines/tactical_insights.h"
+#include "data/models/clan_summary.h"
+#include "data/models/player_summary.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+class TacticalCoverageCard;
+class TextLabel;
+
+class TacticalAnalyticsSection : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Config {
+        bool isClan = false;
+        std::optional<ClanSummary> clanSummary;
+        std::optional<PlayerSummary> playerSummary;
+        std::function<void()> onTagWarAttack;
+        std::function<void(const QString &warKey)> onOpenWar;
+    };
+
+    explicit TacticalAnalyticsSection(Config config, QWidget *parent = nullptr);
+
+    // The records of the summary that the flag selects (a clan section reads only the clan summary).
+    static tactical_insights::Records extractRealRecords(const Config &config);
+
+    // Builds again from new summaries; the filter stays.
+    void setSummaries(std::optional<ClanSummary> clanSummary, std::optional<PlayerSummary> playerSummary);
+    bool catalogedOnly() const { return m_catalogedOnly; }
+    void setCatalogedOnly(bool on);
+
+    const tactical_insights::Records &allRecords() const { return m_all; }
+    const tactical_insights::Records &shownRecords() const { return m_shown; }
+    qsizetype classifiedCount() const { return m_classified; }
+
+    static QString dataLine(bool catalogedOnly, qsizetype classified, qsizetype all);
+    static QString explanationLine(bool catalogedOnly);
+    static QString filterLabel(bool catalogedOnly, qsizetype classified, qsizetype all);
+
+    TacticalCoverageCard *coverageCard() const { return m_coverage; }
+    // The empty panel, while no record is shown.
+    QWidget *emptyPanel() const { return m_empty; }
+
+private:
+    void rebuild();
+    QWidget *headerPanel();
+    QWidget *emptyPanelWidget();
+
+    Config m_config;
+    bool m_catalogedOnly = false;
+    tactical_insights::Records m_all;
+    tactical_insights::Records m_shown;
+    qsizetype m_classified = 0;
+    QVBoxLayout *m_column;
+    QWidget *m_body = nullptr;
+    TacticalCoverageCard *m_coverage = nullptr;
+    QWidget *m_empty = nullptr;
+};

@@ -1,0 +1,206 @@
+#include "ui/tactical/tactical_card_frame.h"
+
+#include "data/engines/tactical_text.h"
+#include "ui/design/hub.h"
+#include "ui/widgets/glyph_icon.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using tactical_insights::FindingKind;
+using tactical_insights::SampleConfidence;
+using tactical_insights::TacticStat;
+
+namespace tactical_frame {
+
+QColor tacticalRateColor(const TacticStat &stat)
+{
+    if (stat.attacks != 0) {
+        const double r = double(stat.triples) / double(stat.attacks);
+        if (r >= 0.5)
+            return Hub::good();
+        if (r >= 0.25)
+            return Hub::warn();
+    }
+    return Hub::bad();
+}
+
+QColor confidenceColor(SampleConfidence confidence)
+{
+    switch (confidence) {
+    case SampleConfidence::high:
+        return Hub::good();
+    case SampleConfidence::medium:
+        return Hub::info();
+    case SampleConfidence::low:
+        break;
+    }
+    return Hub::warn();
+}
+
+FindingStyle findingStyle(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::bestCombo:
+    case FindingKind::armyStrong:
+        return {Hub::good(), QStringLiteral("trending_up")};
+    case FindingKind::worstCombo:
+    case FindingKind::armyWeak:
+    case FindingKind::baseHard:
+        return {Hub::bad(), QStringLiteral("trending_down")};
+    case FindingKind::playerSpread:
+        return {Hub::info(), QStringLiteral("compare_arrows")};
+    case FindingKind::nearTriples:
+        return {Hub::warn(), QStringLiteral("star_half")};
+    case FindingKind::coverage:
+        break;
+    }
+    return {Hub::warn(), QStringLiteral("edit_note")};
+}
+
+} // namespace tactical_frame
+
+TacticalCardShell::TacticalCardShell(const QString &icon, tactical_frame::TextFn title,
+                                     tactical_frame::TextFn subtitle, QList<QWidget *> children, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kSpaceAbove + kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(8);
+    head->addWidget(new GlyphIcon(icon, 20, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
+    m_title = new TextLabel(std::move(title), [] () -> const TextStyle & { return Hub::title(15); });
+    m_title->setObjectName(QStringLiteral("tactical_card_title"));
+    head->addWidget(m_title, 1, Qt::AlignVCenter);
+    column->addLayout(head);
+    column->addSpacing(4);
+    m_subtitle = new TextLabel(std::move(subtitle), [] () -> const TextStyle & { return Hub::body(11, Hub::textDim()); });
+    m_subtitle->setObjectName(QStringLiteral("tactical_card_subtitle"));
+    column->addWidget(m_subtitle);
+    column->addSpacing(12);
+    for (QWidget *child : children)
+        column->addWidget(child);
+}
+
+QRect TacticalCardShell::cardRect() const
+{
+    return rect().adjusted(0, kSpaceAbove, 0, 0);
+}
+
+void TacticalCardShell::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Hub::card().paint(p, QRectF(cardRect()));
+}
+
+TacticalSubTitle::TacticalSubTitle(tactical_frame::TextFn text, QWidget *parent) : QWidget(parent)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 6, 0, 6);
+    m_label = new TextLabel(std::move(text), [] () -> const TextStyle & { return Hub::title(12, Hub::accent()); });
+    box->addWidget(m_label);
+}
+
+TacticalNote::TacticalNote(tactical_frame::TextFn text, std::function<QColor()> color, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 4, 0, 4);
+    m_label = new TextLabel(std::move(text), [color] () -> const TextStyle & {
+        return Hub::body(11, color ? color() : Hub::textDim(), 500, 1.3);
+    });
+    box->addWidget(m_label);
+}
+
+// The three-part bar of a result row.
+class TacticalResultRow::Bar : public QWidget {
+public:
+    explicit Bar(TacticStat stat) : m_stat(stat)
+    {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        p.setClipPath(clip);
+        p.setPen(Qt::NoPen);
+        const double total = double(m_stat.attacks);
+        qreal x = 0;
+        for (const auto &[count, colour] : TacticalResultRow::segments(m_stat)) {
+            const qreal w = width() * double(count) / total;
+            p.setBrush(colour);
+            p.drawRect(QRectF(x, 0, w, height()));
+            x += w;
+        }
+    }
+
+private:
+    TacticStat m_stat;
+};
+
+TacticalResultRow::TacticalResultRow(tactical_frame::TextFn label, TacticStat stat, tactical_frame::TextFn caption,
+                                     QWidget *parent)
+    : QWidget(parent), m_stat(stat)
+{
+    if (isEmpty()) {
+        // Takes no space at all.
+        setFixedHeight(0);
+        hide();
+        return;
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 5, 0, 5);
+    column->setSpacing(0);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    auto *name = new TextLabel(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); });
+    name->setMaxLines(1);
+    name->setObjectName(QStringLiteral("tactical_result_label"));
+    line->addWidget(name, 1);
+    auto *result = new TextLabel([stat] { return resultText(stat); },
+                                 [stat] () -> const TextStyle & {
+                                     return Hub::body(12, tactical_frame::tacticalRateColor(stat));
+                                 });
+    result->setObjectName(QStringLiteral("tactical_result_value"));
+    result->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    line->addWidget(result, 0);
+    column->addLayout(line);
+    column->addSpacing(4);
+    column->addWidget(new Bar(stat));
+    if (caption) {
+        column->addSpacing(2);
+        column->addWidget(new TextLabel(std::move(caption),
+                                        [] () -> const TextStyle & { return Hub::body(10.5, Hub::textDim()); }));
+    }
+}
+
+QString TacticalResultRow::resultText(const TacticStat &stat)
+{
+    return QString::number(stat.triples) + QLatin1Char('/') + QString::number(stat.attacks) +
+           QStringLiteral(" 3★ · ") +
+           tactical_text::pct(stat.attacks > 0 ? double(stat.triples) / double(stat.attacks) : 0.0);
+}
+
+QList<std::pair<qint64, QColor>> TacticalResultRow::segments(const TacticStat &stat)
+{
+    QList<std::pair<qint64, QColor>> out;
+    if (stat.triples > 0)
+        out.append({stat.triples, Hub::good()});
+    if (stat.twoStars > 0)
+        out.append({stat.twoStars, Hub::warn()});
+    if (stat.underTwo > 0)
+        out.append({stat.underTwo, Hub::bad()});
+    return out;
+}

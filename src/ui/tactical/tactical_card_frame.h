@@ -1,0 +1,109 @@
+#pragma once
+
+// The frame that every tactical card shares and the colours of its rates, sample sizes and findings.
+//
+//   TacticalCardShell   12 above; Hub::card (radius 20), padding 20:
+//                       [icon 20 accent] 8 title (Hub::title 15)
+//                       4 subtitle (Hub::body 11 textDim) 12 children, left-aligned
+//   TacticalSubTitle    6 | text Hub::title 12 accent | 6
+//   TacticalNote        4 | text Hub::body 11, line height 1.3, colour or textDim | 4
+//   TacticalResultRow   5 | label (body 12.5 text, …) ........ "t/n 3★ · p%" (body 12, rate colour)
+//                         4 | bar 8 high, radius 4: triples good, two stars warn, under two bad
+//                         [2 | caption body 10.5 textDim] | 5      nothing at all without attacks
+
+#include "data/engines/tactical_insights.h"
+#include "ui/widgets/text_label.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace tactical_frame {
+
+using TextFn = std::function<QString()>;
+
+// good from a triple rate of 0.5, warn from 0.25, bad below (and without attacks).
+QColor tacticalRateColor(const tactical_insights::TacticStat &stat);
+// high good, medium info, low warn.
+QColor confidenceColor(tactical_insights::SampleConfidence confidence);
+
+struct FindingStyle {
+    QColor color;
+    QString icon;
+};
+FindingStyle findingStyle(tactical_insights::FindingKind kind);
+
+} // namespace tactical_frame
+
+class TacticalCardShell : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kSpaceAbove = 12;
+    static constexpr int kPadding = 20;
+
+    // The shell takes the children.
+    TacticalCardShell(const QString &icon, tactical_frame::TextFn title, tactical_frame::TextFn subtitle,
+                      QList<QWidget *> children, QWidget *parent = nullptr);
+
+    TextLabel *titleLabel() const { return m_title; }
+    TextLabel *subtitleLabel() const { return m_subtitle; }
+    // The card's own box, under the space above it.
+    QRect cardRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TextLabel *m_title;
+    TextLabel *m_subtitle;
+};
+
+class TacticalSubTitle : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TacticalSubTitle(tactical_frame::TextFn text, QWidget *parent = nullptr);
+    TextLabel *label() const { return m_label; }
+
+private:
+    TextLabel *m_label;
+};
+
+class TacticalNote : public QWidget {
+    Q_OBJECT
+
+public:
+    // Without a colour the note is textDim.
+    explicit TacticalNote(tactical_frame::TextFn text, std::function<QColor()> color = {},
+                          QWidget *parent = nullptr);
+    TextLabel *label() const { return m_label; }
+
+private:
+    TextLabel *m_label;
+};
+
+class TacticalResultRow : public QWidget {
+    Q_OBJECT
+
+public:
+    TacticalResultRow(tactical_frame::TextFn label, tactical_insights::TacticStat stat,
+                      tactical_frame::TextFn caption = {}, QWidget *parent = nullptr);
+
+    // "3/7 3★ · 43%".
+    static QString resultText(const tactical_insights::TacticStat &stat);
+    // The bar's segments in order, counts of 0 left out: (count, colour).
+    static QList<std::pair<qint64, QColor>> segments(const tactical_insights::TacticStat &stat);
+
+    const tactical_insights::TacticStat &stat() const { return m_stat; }
+    bool isEmpty() const { return m_stat.attacks == 0; }
+
+private:
+    class Bar;
+    tactical_insights::TacticStat m_stat;
+};

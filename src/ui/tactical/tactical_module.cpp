@@ -1,0 +1,116 @@
+#include "ui/tactical/tactical_module.h"
+
+#include "core/l10n.h"
+#include "data/repositories/stats_repository.h"
+#include "ui/accounts/tactical_gate.h"
+#include "ui/components/cards.h"
+#include "ui/hub/attack_order_widgets.h"
+#include "ui/nav/hub_page.h"
+#include "ui/sheets/verified_accounts_sheet.h"
+#include "ui/tactical/tactical_analytics_section.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tactical_module {
+
+namespace {
+
+QString pageTitle(bool isClan)
+{
+    return isClan ? L10n::tr("Inteligência Tática", "Tactical Intelligence", "Inteligencia Táctica")
+                  : L10n::tr("Inteligência Tática Individual", "Individual Tactical Intelligence",
+                             "Inteligencia Táctica Individual");
+}
+
+// The war line whose clan war's key, or player war's key, is the given one.
+const WarLine *lineOf(const QList<WarLine> &lines, const QString &warKey)
+{
+    for (const WarLine &line : lines) {
+        const QString key = line.clanWar ? line.clanWar->warKey : line.playerWar ? line.playerWar->warKey : QString();
+        if (key == warKey)
+            return &line;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *page(const HomeData &data, const ProfileEnv &env)
+{
+    TacticalAnalyticsSection::Config config;
+    config.isClan = env.isClan;
+    config.clanSummary = data.clanSummary;
+    config.playerSummary = data.playerSummary;
+    if (!data.warLines.isEmpty() && env.wars.openWarDetail) {
+        const QList<WarLine> lines = data.warLines;
+        const auto open = env.wars.openWarDetail;
+        config.onTagWarAttack = [lines, open] { open(lines.first()); };
+        config.onOpenWar = [lines, open](const QString &warKey) {
+            if (const WarLine *line = lineOf(lines, warKey))
+                open(*line);
+        };
+    }
+    auto *section = new TacticalAnalyticsSection(std::move(config));
+    auto *column = new QWidget;
+    auto *box = new QVBoxLayout(column);
+    box->setContentsMargins(16, 16, 16, 24);
+    box->addWidget(section);
+    box->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    column->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *hubPage = new HubPage(pageTitle(env.isClan), scroll, {}, 1100);
+    hubPage->setObjectName(QStringLiteral("tactical_page"));
+    return hubPage;
+}
+
+QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env)
+{
+    const bool has = env.isClan ? data.clanSummary.has_value() : data.playerSummary.has_value() && data.scouting;
+    if (!has || !env.repository)
+        return {};
+    StatsRepository &repository = *env.repository;
+    const qsizetype wars = env.isClan ? data.clanSummary->recentWars.size() : data.playerSummary->recentWars.size();
+    const QString key = (env.isClan ? QStringLiteral("clan|") : QStringLiteral("player|")) + data.tag +
+                        QLatin1Char('|') + QString::number(wars);
+    auto check = attack_order_widgets::accessCheck(env.isClan ? data.clanSummary : std::nullopt,
+                                                   env.isClan ? std::nullopt : data.playerSummary, data.tag, repository);
+    const bool isClan = env.isClan;
+    auto builder = [data, env, isClan](bool unlocked, std::function<void()> onUnlock) -> QWidget * {
+        auto *tile = new ExploreTile(unlocked ? QStringLiteral("local_fire_department") : QStringLiteral("lock"),
+                                     [] { return pageTitle(true); }, {}, !unlocked);
+        if (unlocked) {
+            QPointer<ExploreTile> self(tile);
+            tile->setOnTap([self, data, env] {
+                if (self)
+                    HubPage::open(self, [data, env] { return page(data, env); });
+            });
+        } else {
+            tile->setOnTap(std::move(onUnlock));
+        }
+        tile->setObjectName(isClan ? QStringLiteral("clan.tactical_intelligence")
+                                   : QStringLiteral("player.tactical_intelligence"));
+        tile->setAccessibleDescription(isClan ? L10n::tr("Matriz de Eficiência · Fluxo Sankey · Counters",
+                                                         "Efficiency Matrix · Sankey Flow · Counters",
+                                                         "Matriz de Eficiencia · Flujo Sankey · Counters")
+                                              : L10n::tr("Fluxo Sankey · Eficiência do Exército",
+                                                         "Sankey Flow · Army Efficiency",
+                                                         "Flujo Sankey · Eficiencia del Ejército"));
+        return tile;
+    };
+    QPointer<StatsRepository> repo(&repository);
+    auto *gate = new TacticalGate(
+        key, std::move(check), std::move(builder),
+        [repo](QWidget *context) {
+            auto task = verified_accounts_sheet::showAttackEditRulesDialog(context, repo.data(), QStringLiteral("locked"));
+        });
+    return {gate};
+}
+
+} // namespace tactical_module

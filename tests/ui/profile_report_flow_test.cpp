@@ -7,6 +7,9 @@
 #include "core/time/clock.h"
 #include "support/loop_gap_probe.h"
 #include "ui/capture/file_share.h"
+#include "core/tag_form.h"
+#include "ui/hub/compare_page.h"
+#include "ui/hub/compare_selector_sheet.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/hub/profile_content.h"
@@ -17,6 +20,7 @@
 #include "shell_fixture.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 namespace profile_report_flow_test {
 
@@ -181,10 +185,100 @@ TEST_F(ProfileReportFlowTest, ThePlayerHubExportsThePlayerReport)
         EXPECT_TRUE(text.contains(QString::fromLatin1(heading))) << heading;
     EXPECT_TRUE(pdf.page(pdf.pages()).contains(QStringLiteral("This player on Velloran:")));
     if (const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT"); !out.isEmpty()) {
-        QFile saved(out + QStringLiteral("/player-en.pdf"));
-        if (saved.open(QIODevice::WriteOnly))
-            saved.write(file.bytes);
+        for (const char *lang : {"en", "pt", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            const qsizetype before = share.files.size();
+            if (lang != QLatin1String("en")) {
+                click(button);
+                ASSERT_TRUE(spinUntil([&] { return share.files.size() > before && !button->busy(); }, 60000));
+            }
+            QFile saved(out + QStringLiteral("/player-%1.pdf").arg(QLatin1String(lang)));
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(share.files.last().bytes);
+        }
+        L10n::setLang(QStringLiteral("en"));
     }
+}
+
+TEST_F(ProfileReportFlowTest, TheComparePageExportsTheComparisonReport)
+{
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    QString opponent;
+    for (const WarLine &line : page()->data().warLines) {
+        if (line.clanWar && !line.clanWar->opponentTag.trimmed().isEmpty()) {
+            opponent = tag_form::request(line.clanWar->opponentTag);
+            break;
+        }
+    }
+    ASSERT_FALSE(opponent.isEmpty());
+    HubProfileTab *tab = clanTab();
+    // Compare → the selector; the opponent's tag typed and submitted compares.
+    advanceAnimations(1000);
+    LabeledAction *compareAction = nullptr;
+    for (LabeledAction *a : page()->findChildren<LabeledAction *>())
+        if (a->label()->text() == QStringLiteral("Compare"))
+            compareAction = a;
+    ASSERT_NE(compareAction, nullptr);
+    click(compareAction);
+    advanceAnimations(600);
+    auto *sheet = host->findChild<CompareSelectorSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->field());
+    QTest::keyClicks(sheet->field(), opponent);
+    scheduler.advance(CompareSelectorSheetState::kDebounceMs);
+    QWidget *choice = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        choice = sheet->findChild<QWidget *>(QStringLiteral("hit_") + opponent);
+        if (!choice)
+            choice = sheet->findChild<QWidget *>(QStringLiteral("compare_submit"));
+        return choice != nullptr;
+    }));
+    click(choice);
+    ASSERT_TRUE(spinUntil([&] { return tab->state().compareTag() == opponent; }));
+    advanceAnimations(600);
+    const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT");
+    for (const char *lang : {"en", "pt", "es"}) {
+        L10n::setLang(QString::fromLatin1(lang));
+        // A new language is a new key on both sides: the comparison loads again in it.
+        if (lang != QLatin1String("en"))
+            tab->state().applyCompareChoice(opponent);
+        ComparePage *compare = nullptr;
+        profile_report::ReportAction *button = nullptr;
+        const bool shown = spinUntil([&] {
+            advanceAnimations(100);
+            compare = tab->body()->findChild<ComparePage *>();
+            button = compare ? compare->findChild<profile_report::ReportAction *>() : nullptr;
+            return button != nullptr && compare->comparedSide().tag == opponent;
+        });
+        ASSERT_TRUE(shown) << lang;
+        // The report stands before "End", the last action.
+        const QList<QWidget *> actions = compare->actions();
+        ASSERT_GE(actions.size(), 2);
+        EXPECT_EQ(actions[actions.size() - 2], button);
+        const QString names = compare->mainSide().name + QStringLiteral(" x ") + compare->comparedSide().name;
+        const qsizetype before = share.files.size();
+        click(button);
+        EXPECT_TRUE(button->busy());
+        ASSERT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000)) << lang;
+        const KeptShare::File file = share.files.last();
+        EXPECT_EQ(file.name, report_export::fileName(names, Clock::current().now().date()));
+        const pdftools::Pdf pdf(file.bytes);
+        EXPECT_TRUE(pdf.info(QStringLiteral("Title")).startsWith(names + QStringLiteral(" · "))) << lang;
+        EXPECT_FALSE(pdf.page(pdf.pages()).contains(QStringLiteral("Velloran:")));
+        if (lang == QLatin1String("en")) {
+            EXPECT_EQ(pdf.info(QStringLiteral("Title")), names + QStringLiteral(" · Clan comparison"));
+            EXPECT_TRUE(pdf.page(1).contains(QStringLiteral("Head to head")));
+        }
+        if (!out.isEmpty()) {
+            QFile saved(out + QStringLiteral("/compare-%1.pdf").arg(QLatin1String(lang)));
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(file.bytes);
+        }
+    }
+    L10n::setLang(QStringLiteral("en"));
 }
 
 } // namespace profile_report_flow_test

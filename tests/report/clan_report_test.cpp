@@ -440,4 +440,42 @@ TEST(ClanReportTest, WarDefenseRowsScaleToPercentAndSkipWarsUnderWay)
         EXPECT_LE(clan[i - 1].date, clan[i].date);
 }
 
+TEST(ClanReportTest, ATableNoteGoesWithTheLastRows)
+{
+    auto body = [](const ClanWarSections &r, qreal roomLeft) {
+        QList<TableRow> rows{r.header({QStringLiteral("Member"), QStringLiteral("Wars")}, {0})};
+        for (int i = 0; i < 12; ++i)
+            rows.append({{r.cell(QStringLiteral("m%1").arg(i), Qt::AlignLeft), r.cell(QString::number(i))}, ReportBase::zebra(i)});
+        const auto table = r.table({{0, 3}, {0, 1}}, rows);
+        const BlockPtr bare = r.titledTable(r.section(QStringLiteral("Roster")), table);
+        const qreal h = bare->height(ReportBase::width());
+        const qreal page = r.frame().bodyRect(0).height();
+        // The rows fit above the foot of the page, the note does not.
+        return BlockList{spacer(page - h - roomLeft - r.frame().gap),
+                         named(r.titledTable(r.section(QStringLiteral("Roster")), table, r.note(QStringLiteral("the note"))),
+                               QStringLiteral("table"))};
+    };
+    for (const qreal roomLeft : {1.0, 40.0}) {
+        DefenseBody report(testsupport::probeJob(), [&](const ClanWarSections &r) { return body(r, roomLeft); });
+        const QList<Page> pages = report.bodyPages();
+        QList<Slice> slices;
+        for (const Page &p : pages)
+            for (const Placement &item : p.items)
+                if (item.block->name == QStringLiteral("table"))
+                    slices.append(*item.slice);
+        if (roomLeft < 10) {
+            // No room for the note: the last row moves on with it.
+            ASSERT_EQ(slices.size(), 2);
+            EXPECT_TRUE(slices[0].more);
+            EXPECT_EQ(slices[0].end, 12);
+            EXPECT_EQ(slices[1].start, 12);
+            EXPECT_EQ(slices[1].end, 13);
+        } else {
+            ASSERT_EQ(slices.size(), 1);
+            EXPECT_EQ(slices[0].end, 13);
+            EXPECT_FALSE(slices[0].more);
+        }
+    }
+}
+
 } // namespace clan_report_test

@@ -295,16 +295,16 @@ BlockList ClanReport::roster() const
     return {spacer(kSectionGap),
             named(titledTable(heading, table({{18, 0}, {0, 3}, {24, 0}, {28, 0}, {36, 0}, {38, 0}, {40, 0}, {38, 0},
                                               {38, 0}, {32, 0}, {40, 0}},
-                                             rows)),
-                  QStringLiteral("roster")),
-            note(L10n::tr("OVR: nota de 1 a 99, a partir de 5 guerras no período. Ataques: entre parênteses, os ataques "
+                                             rows),
+                              note(L10n::tr("OVR: nota de 1 a 99, a partir de 5 guerras no período. Ataques: entre parênteses, os ataques "
                           "perdidos. Falhas: ataques com menos de 2 estrelas. Defesas: quantas terminaram sem 3 "
                           "estrelas, do total.",
                           "OVR: 1–99 rating, from 5 wars in the period. Attacks: missed attacks in parentheses. Fails: "
                           "attacks under 2 stars. Defenses: how many ended without 3 stars, out of the total.",
                           "OVR: nota de 1 a 99, a partir de 5 guerras en el período. Ataques: entre paréntesis, los "
                           "ataques perdidos. Fallos: ataques con menos de 2 estrellas. Defensas: cuántas terminaron "
-                          "sin 3 estrellas, del total."))};
+                          "sin 3 estrellas, del total."))),
+                  QStringLiteral("roster"))};
 }
 
 BlockList ClanReport::defenders() const
@@ -350,14 +350,14 @@ BlockList ClanReport::defenders() const
             .arg(members.size()));
     return {spacer(kSectionGap),
             named(titledTable(heading, table({{18, 0}, {0, 3}, {24, 0}, {42, 0}, {48, 0}, {36, 0}, {56, 0}, {56, 0}},
-                                             rows)),
-                  QStringLiteral("defenders")),
-            note(L10n::tr("Seguradas: defesas em que a vila não cedeu 3 estrelas. Estrelas e destruição cedidas: média "
+                                             rows),
+                              note(L10n::tr("Seguradas: defesas em que a vila não cedeu 3 estrelas. Estrelas e destruição cedidas: média "
                           "do melhor ataque do oponente em cada defesa.",
                           "Held: defenses where the base did not give up 3 stars. Stars and destruction conceded: "
                           "average of the opponent's best attack in each defense.",
                           "Aguantadas: defensas en las que la aldea no cedió 3 estrellas. Estrellas y destrucción "
-                          "cedidas: media del mejor ataque del oponente en cada defensa."))};
+                          "cedidas: media del mejor ataque del oponente en cada defensa."))),
+                  QStringLiteral("defenders"))};
 }
 
 BlockList ClanReport::wars() const
@@ -378,9 +378,8 @@ BlockList ClanReport::wars() const
     return {spacer(kSectionGap),
             named(titledTable(section(L10n::tr("Guerras do período", "Wars in the period", "Guerras del período"),
                                       subtitle),
-                              clanWarsTable(ended)),
-                  QStringLiteral("wars")),
-            note(heldNote())};
+                              clanWarsTable(ended), note(heldNote())),
+                  QStringLiteral("wars"))};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -334,13 +334,13 @@ BlockList CompareReport::meetings() const
     if (draws >= 1)
         subtitle += QStringLiteral(" (") + QString::number(draws) + L10n::tr(" empate", " draw", " empate")
                     + (draws >= 2 ? QStringLiteral("s") : QString()) + QLatin1Char(')');
-    return {spacer(kCompareGap), named(titledTable(section(heading, subtitle), clanWarsTable(met)),
-                                       QStringLiteral("meetings")),
-            note(L10n::tr(QStringLiteral("Placar, vilas seguradas e resultado do ponto de vista de %1."),
-                          QStringLiteral("Score, held bases and result from %1's side."),
-                          QStringLiteral("Marcador, aldeas aguantadas y resultado desde el lado de %1."))
-                     .arg(a)
-                 + QLatin1Char(' ') + heldNote())};
+    const BlockPtr footer = note(L10n::tr(QStringLiteral("Placar, vilas seguradas e resultado do ponto de vista de %1."),
+                                          QStringLiteral("Score, held bases and result from %1's side."),
+                                          QStringLiteral("Marcador, aldeas aguantadas y resultado desde el lado de %1."))
+                                     .arg(a)
+                                 + QLatin1Char(' ') + heldNote());
+    return {spacer(kCompareGap),
+            named(titledTable(section(heading, subtitle), clanWarsTable(met), footer), QStringLiteral("meetings"))};
 }
 
 BlockList CompareReport::rosters() const

@@ -256,14 +256,14 @@ BlockList PlayerReport::wars() const
     return {spacer(kPlayerSectionGap),
             named(titledTable(section(L10n::tr("Guerras do período", "Wars in the period", "Guerras del período"),
                                       subtitle),
-                              table({{38, 0}, {0, 3}, {64, 0}, {40, 0}, {40, 0}, {38, 0}, {34, 0}, {58, 0}}, rows)),
-                  QStringLiteral("wars")),
-            note(L10n::tr("Ataques: feitos de quantos possíveis (em vermelho, guerra com ataque perdido). Defesa: as "
+                              table({{38, 0}, {0, 3}, {64, 0}, {40, 0}, {40, 0}, {38, 0}, {34, 0}, {58, 0}}, rows),
+                              note(L10n::tr("Ataques: feitos de quantos possíveis (em vermelho, guerra com ataque perdido). Defesa: as "
                           "estrelas e a destruição que a base do jogador levou.",
                           "Attacks: made out of possible (in red, a war with a missed attack). Defense: the stars and "
                           "destruction the player's base took.",
                           "Ataques: hechos de cuántos posibles (en rojo, guerra con ataque perdido). Defensa: las "
-                          "estrellas y la destrucción que recibió la base del jugador."))};
+                          "estrellas y la destrucción que recibió la base del jugador."))),
+                  QStringLiteral("wars"))};
 }
 
 QCoro::Task<QByteArray> PlayerReportPdf::build(PlayerReportData data)

@@ -270,9 +270,9 @@ BlockPtr ReportBase::side(const QList<BlockPtr> &blocks) const
     return row(items, 10, Qt::AlignTop);
 }
 
-BlockPtr ReportBase::titledTable(BlockPtr heading, std::shared_ptr<const Table> body) const
+BlockPtr ReportBase::titledTable(BlockPtr heading, std::shared_ptr<const Table> body, BlockPtr footer) const
 {
-    return std::make_shared<TitledTable>(std::move(heading), std::move(body));
+    return std::make_shared<TitledTable>(std::move(heading), std::move(body), std::move(footer));
 }
 
 std::shared_ptr<const Table> ReportBase::table(QList<TableColumn> columns, QList<TableRow> rows, qreal ruleWidth,

@@ -126,7 +126,8 @@ public:
     BlockPtr textWithStars(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignLeft) const;
     static BoxStyle card(qreal padding = 12);
     BlockPtr side(const QList<BlockPtr> &blocks) const;
-    BlockPtr titledTable(BlockPtr title, std::shared_ptr<const Table> table) const;
+    // A heading over a table, with an optional note that goes with the table's last rows.
+    BlockPtr titledTable(BlockPtr title, std::shared_ptr<const Table> table, BlockPtr footer = nullptr) const;
     // A table with the report's rules (0.4 pt, or the given width) and its header row repeated.
     std::shared_ptr<const Table> table(QList<TableColumn> columns, QList<TableRow> rows,
                                        qreal ruleWidth = 0.4, bool repeatHeader = true) const;

@@ -673,24 +673,22 @@ void Table::paint(QPainter &p, const QRectF &rect) const
     paintSlice(p, rect, {0, rowCount(), height(rect.width()), false});
 }
 
-TitledTable::TitledTable(BlockPtr title, std::shared_ptr<const Table> table)
-    : m_title(std::move(title)), m_table(std::move(table))
+TitledTable::TitledTable(BlockPtr title, std::shared_ptr<const Table> table, BlockPtr footer)
+    : m_title(std::move(title)), m_table(std::move(table)), m_footer(std::move(footer))
 {
 }
 
 qreal TitledTable::height(qreal width) const
 {
-    return m_title->height(width) + m_table->height(width);
+    return m_title->height(width) + m_table->height(width) + (m_footer ? m_footer->height(width) : 0);
 }
 
 void TitledTable::paint(QPainter &p, const QRectF &rect) const
 {
-    const qreal t = m_title->height(rect.width());
-    m_title->paint(p, QRectF(rect.left(), rect.top(), rect.width(), t));
-    m_table->paint(p, QRectF(rect.left(), rect.top() + t, rect.width(), rect.height() - t));
+    paintSlice(p, rect, {0, m_table->rowCount(), height(rect.width()), false});
 }
 
-Slice TitledTable::slice(qreal width, qreal maxHeight, int start, bool force) const
+Slice TitledTable::tableSlice(qreal width, qreal maxHeight, int start, bool force) const
 {
     const bool first = start <= 1;
     const qreal t = first ? m_title->height(width) : 0;
@@ -710,6 +708,31 @@ Slice TitledTable::slice(qreal width, qreal maxHeight, int start, bool force) co
     return s;
 }
 
+Slice TitledTable::slice(qreal width, qreal maxHeight, int start, bool force) const
+{
+    if (!m_footer)
+        return tableSlice(width, maxHeight, start, force);
+    const qreal f = m_footer->height(width);
+    const qreal reduced = maxHeight == kUnbounded ? kUnbounded : std::max<qreal>(0, maxHeight - f);
+    Slice withFooter = tableSlice(width, reduced, start, false);
+    if (withFooter.end > withFooter.start && !withFooter.more) {
+        withFooter.height += f;
+        return withFooter;
+    }
+    Slice s = tableSlice(width, maxHeight, start, force);
+    // Every row would fit, but not the footer: the last rows go on with it.
+    if (!s.more && s.end > s.start) {
+        if (withFooter.end > withFooter.start)
+            return withFooter;
+        // Not even one row goes with the footer here: all of it on the next page, or, on a fresh
+        // page, the rows with the footer clipped below them.
+        if (!force)
+            return {start, start, 0, true};
+        s.height += f;
+    }
+    return s;
+}
+
 void TitledTable::paintSlice(QPainter &p, const QRectF &rect, const Slice &slice) const
 {
     if (slice.end <= slice.start)
@@ -720,7 +743,10 @@ void TitledTable::paintSlice(QPainter &p, const QRectF &rect, const Slice &slice
         m_title->paint(p, QRectF(rect.left(), top, rect.width(), t));
         top += t;
     }
-    m_table->paintSlice(p, QRectF(rect.left(), top, rect.width(), rect.bottom() - top), slice);
+    const qreal footer = m_footer && !slice.more ? m_footer->height(rect.width()) : 0;
+    m_table->paintSlice(p, QRectF(rect.left(), top, rect.width(), rect.bottom() - top - footer), slice);
+    if (footer > 0)
+        m_footer->paint(p, QRectF(rect.left(), rect.top() + slice.height - footer, rect.width(), footer));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -202,9 +202,11 @@ private:
 // A section heading over a table: the heading goes with the first slice that holds data rows;
 // a slice that would hold no data row shows nothing, so heading, header and first rows move to
 // the next page together.
+// A footer (a note) goes with the last slice, which takes at least one row to the next page
+// rather than leave the footer alone there.
 class TitledTable final : public Block {
 public:
-    TitledTable(BlockPtr title, std::shared_ptr<const Table> table);
+    TitledTable(BlockPtr title, std::shared_ptr<const Table> table, BlockPtr footer = nullptr);
 
     qreal height(qreal width) const override;
     void paint(QPainter &p, const QRectF &rect) const override;
@@ -216,8 +218,11 @@ public:
     static bool isFirstSlice(const Slice &slice) { return slice.start <= 1; }
 
 private:
+    Slice tableSlice(qreal width, qreal maxHeight, int start, bool force) const;
+
     BlockPtr m_title;
     std::shared_ptr<const Table> m_table;
+    BlockPtr m_footer;
 };
 
 // The first pass: which block lands on which page, where, and with which slice.

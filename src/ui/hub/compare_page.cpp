@@ -68,7 +68,9 @@ CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bo
 }
 
 HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts,
-                                       std::function<void(const HomeData &main, HubMetric metric)> openDetail)
+                                       std::function<void(const HomeData &main, HubMetric metric)> openDetail,
+                                       std::function<QWidget *(const HomeData &main, const HomeData &other)>
+                                           reportAction)
 {
     QPointer<HubProfileTabState> guard(&state);
     ProfileEnv env;
@@ -102,6 +104,7 @@ HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<
         return new LabeledAction(icon, std::move(label), std::move(onTap), tooltip);
     };
     page.openAccounts = std::move(openAccounts);
+    page.reportAction = std::move(reportAction);
 
     HubProfileBody::CompareHooks hooks;
     hooks.loadCompare = [guard](const QString &tag, bool forceRefresh) {
@@ -241,7 +244,6 @@ QWidget *ComparePage::header()
                      L10n::tr(QStringLiteral("Trocar o principal"), QStringLiteral("Change the main one"),
                               QStringLiteral("Cambiar el principal")),
                      m_hooks.openAccounts});
-    // The comparison report's action takes the slot before "End" once report export exists.
     list.append({QStringLiteral("close_rounded"),
                  [] { return L10n::tr(QStringLiteral("Encerrar"), QStringLiteral("End"), QStringLiteral("Terminar")); },
                  L10n::tr(QStringLiteral("Encerrar a comparação"), QStringLiteral("End the comparison"),
@@ -254,8 +256,15 @@ QWidget *ComparePage::header()
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        for (const Action &a : list) {
-            QWidget *button = m_hooks.action(a.icon, a.label, a.onTap, a.tooltip);
+        QList<QWidget *> buttons;
+        for (const Action &a : list)
+            buttons.append(m_hooks.action(a.icon, a.label, a.onTap, a.tooltip));
+        // The comparison report takes the slot before "End".
+        if (m_hooks.reportAction && m_state.isClan() && m_main.clanSummary && m_compared.clanSummary) {
+            if (QWidget *report = m_hooks.reportAction(m_main, m_compared))
+                buttons.insert(buttons.size() - 1, report);
+        }
+        for (QWidget *button : buttons) {
             m_actions.append(button);
             auto *slot = new QWidget;
             auto *sl = new QHBoxLayout(slot);

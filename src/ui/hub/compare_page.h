@@ -41,8 +41,11 @@ CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bo
 // goes through the state. openAccounts is the account sheet of the tab's store.
 // openDetail: the metric detail of the main side, in duel with the compared one; none leaves the
 // metric rows without a chevron.
+// reportAction: the comparison report's button for the two sides; none leaves it out.
 HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<void()> openAccounts,
-                                       std::function<void(const HomeData &main, HubMetric metric)> openDetail = {});
+                                       std::function<void(const HomeData &main, HubMetric metric)> openDetail = {},
+                                       std::function<QWidget *(const HomeData &main, const HomeData &other)>
+                                           reportAction = {});
 
 } // namespace compare_page
 
@@ -71,6 +74,9 @@ public:
         std::function<void()> openAccounts;
         // The metric detail of the main side, showing the duel.
         std::function<void(HubMetric metric)> openDetail;
+        // The comparison report's button, placed before "End" in the clan hub when both sides hold
+        // a clan summary.
+        std::function<QWidget *(const HomeData &main, const HomeData &other)> reportAction;
     };
 
     ComparePage(HubProfileTabState &state, HomeData main, HomeData compared, Hooks hooks, QWidget *parent = nullptr);

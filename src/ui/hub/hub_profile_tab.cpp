@@ -12,11 +12,13 @@
 #include "ui/hub/player_clans_sheet.h"
 #include "ui/band/band_fold.h"
 #include "ui/hub/profile_content.h"
+#include "ui/hub/profile_report.h"
 #include "ui/hub/ranked_slots.h"
 #include "ui/hub/war_detail_screen.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/live/live_overlay_content.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/report/report_export.h"
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/usage_seen.h"
 
@@ -77,8 +79,19 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
                 tabGuard->openMetricDetail(data, metric);
         };
     }
+    m_report = new ReportExport(nullptr, this);
+    std::function<QWidget *(const HomeData &, const HomeData &)> compareReport;
+    if (isClan) {
+        QPointer<ReportExport> exporter(m_report);
+        QPointer<StatsRepository> repository(&shell.repository());
+        QPointer<FilterState> filters(&shell.filters());
+        compareReport = [exporter, repository, filters](const HomeData &main, const HomeData &other) -> QWidget * {
+            return exporter ? profile_report::compareReportAction(*exporter, repository, main, other, filters) : nullptr;
+        };
+    }
     bodyDeps.compare = compare.loadCompare ? std::move(compare)
-                                           : compare_page::bodyHooks(*m_state, bodyDeps.onOpenAccounts, openDetail);
+                                           : compare_page::bodyHooks(*m_state, bodyDeps.onOpenAccounts, openDetail,
+                                                                     std::move(compareReport));
     bodyDeps.shell = &shell;
     m_body = new HubProfileBody(*m_state, std::move(bodyDeps));
     m_screen = new UsageScreen(isClan ? QStringLiteral("clan") : QStringLiteral("player"), m_body, this);
@@ -243,6 +256,22 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
         if (self)
             ShareService::share(QPointer<QObject>(self.data()), isClan, name, tag);
     };
+    if (m_isClan ? bool(data.clanSummary) : bool(data.playerSummary)) {
+        QPointer<ReportExport> exporter(m_report);
+        QPointer<FilterState> filters(&m_shell.filters());
+        env.reportAction = [exporter, repository, data, filters, state, isClan = m_isClan]() -> QWidget * {
+            if (!exporter)
+                return nullptr;
+            auto clans = [state] { return state ? state->resolveClans() : std::nullopt; };
+            auto usage = [state, isClan] {
+                if (state && state->compareTag())
+                    return QStringLiteral("compare");
+                return isClan ? QStringLiteral("clan") : QStringLiteral("player");
+            };
+            return isClan ? profile_report::clanReportAction(*exporter, repository, data, filters, clans, usage)
+                          : profile_report::playerReportAction(*exporter, repository, data, filters, clans, usage);
+        };
+    }
     if (LiveHubState *hub = m_state->liveHub()) {
         QPointer<LiveHubState> live(hub);
         env.wars.live = [live] { return live ? warLiveViewOf(*live) : WarLiveView{}; };

@@ -15,6 +15,7 @@
 class HomeShellState;
 class HubProfileTabState;
 class LiveTabLayers;
+class ReportExport;
 class UsageScreen;
 
 class HubProfileTab : public QWidget, public HeaderInsetAware {
@@ -67,6 +68,8 @@ private:
     HubProfileBody *m_body;
     UsageScreen *m_screen;
     LiveTabLayers *m_live = nullptr;
+    // The tab's report export: one at a time, whichever page started it.
+    ReportExport *m_report = nullptr;
     MetricDetailOpener m_openMetricDetail;
     LeagueCardBuilder m_leagueCard;
 };

@@ -545,9 +545,11 @@ QWidget *homeActions(const HomeData &data, const ProfileEnv &env)
                                      env.isClan ? L10n::tr("Compartilhar Clã", "Share Clan", "Compartir Clan")
                                                 : L10n::tr("Compartilhar Jogador", "Share Player", "Compartir Jugador"));
     }
-    // The Report action (clan or player summary present) and, in the clan hub, the Schedule
-    // action take the next slots once reports and the match agenda exist.
-    Q_UNUSED(data);
+    if (env.reportAction && (data.clanSummary || data.playerSummary)) {
+        if (QWidget *report = env.reportAction())
+            buttons << report;
+    }
+    // In the clan hub, the Schedule action takes the next slot once the match agenda exists.
     auto *row = new ActionSlots(buttons);
     row->setObjectName(QStringLiteral("profile_home_actions"));
     return row;

@@ -44,6 +44,8 @@ struct ProfileEnv {
     std::function<void()> openCompare;
     // The share sheet for the shown clan or player.
     std::function<void()> share;
+    // The Report action of the home page; none where no report is offered.
+    std::function<QWidget *()> reportAction;
     // Pieces of the tab's body placed by the content: the stale notice (called only while the
     // data is stale) and the player hub's scope selector with its banner.
     std::function<QWidget *()> staleNotice;

@@ -165,7 +165,7 @@ BlockPtr ReportBase::section(const QString &heading, const QString &subtitle) co
         items.append({textWithStars(subtitle, text(8, false, palette::muted)), 0, 1});
     else
         items.append({spacer(0), 0, 1});
-    return column({row(items, 6, Qt::AlignBottom), spacer(6)});
+    return named(column({row(items, 6, Qt::AlignBottom), spacer(6)}), QStringLiteral("heading"));
 }
 
 BlockPtr ReportBase::tableCell(const QString &value, bool bold, const QColor &color, bool right) const
@@ -219,19 +219,20 @@ BlockPtr ReportBase::star(qreal size) const
     return painted(QSizeF(size, size), [](QPainter &p, const QRectF &r) { paintStar(p, r, palette::gold); });
 }
 
-BlockPtr ReportBase::stars(const QString &value, const TextStyle &style, qreal starSize) const
+BlockPtr ReportBase::stars(const QString &value, const TextStyle &style, qreal starSize, Qt::Alignment align) const
 {
     InlinePiece label{value, style, 0, 0, 1};
     InlinePiece icon{{}, {style.font, palette::gold}, starSize, 0, 0};
-    return inlineRow({label, icon}, Qt::AlignHCenter);
+    return inlineRow({label, icon}, align);
 }
 
-BlockPtr ReportBase::value(const HubMetric &metric, const TextStyle &style, double v, qreal starSize) const
+BlockPtr ReportBase::value(const HubMetric &metric, const TextStyle &style, double v, qreal starSize,
+                           Qt::Alignment align) const
 {
     const QString shown = metric.format(v);
     if (metric.value() == HubMetric::stars)
-        return stars(shown, style, starSize);
-    return paragraph(shown, style, Qt::AlignHCenter, false);
+        return stars(shown, style, starSize, align);
+    return paragraph(shown, style, align, false);
 }
 
 BlockPtr ReportBase::textWithStars(const QString &value, const TextStyle &style, Qt::Alignment align) const
@@ -269,9 +270,9 @@ BlockPtr ReportBase::side(const QList<BlockPtr> &blocks) const
     return row(items, 10, Qt::AlignTop);
 }
 
-BlockPtr ReportBase::titledTable(BlockPtr heading, std::shared_ptr<const Table> body) const
+BlockPtr ReportBase::titledTable(BlockPtr heading, std::shared_ptr<const Table> body, BlockPtr footer) const
 {
-    return std::make_shared<TitledTable>(std::move(heading), std::move(body));
+    return std::make_shared<TitledTable>(std::move(heading), std::move(body), std::move(footer));
 }
 
 std::shared_ptr<const Table> ReportBase::table(QList<TableColumn> columns, QList<TableRow> rows, qreal ruleWidth,

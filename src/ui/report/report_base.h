@@ -10,11 +10,15 @@
 #include "ui/report/report_layout.h"
 #include "ui/report/report_records.h"
 
+#include "data/hub/hub_metric.h"
+
+#include <QHash>
 #include <QImage>
 #include <QRawFont>
 #include <QSet>
 
-class HubMetric;
+class DatePeriod;
+struct StarDistribution;
 
 namespace report {
 
@@ -38,6 +42,33 @@ inline const QColor white{0xFF, 0xFF, 0xFF};
 
 // "#" and six lower-case hex digits, opacity dropped.
 QString hex(const QColor &color);
+
+// Cover rows: (label, value); an empty label shows the value alone.
+using CoverRows = QList<QPair<QString, QString>>;
+
+// A tile after the metric tiles of the period summary.
+struct MoreTile {
+    QString title;
+    QString subtitle;
+    BlockPtr value;
+};
+
+// One line of a line graph: values in percent, one per war, absent where the war has none.
+struct ChartSeries {
+    QColor color;
+    QString label;
+    bool line = true;
+    bool points = false;
+    QList<std::optional<double>> values;
+    qreal width = 1;
+};
+
+struct DonutSlice {
+    double value = 0;
+    QColor color;
+    BlockPtr label;
+    QString valueText;
+};
 
 class ReportBase {
 public:
@@ -88,12 +119,15 @@ public:
     BlockPtr nameCell(const QString &name, const QString &tag) const;
     BlockPtr note(const QString &text) const;
     BlockPtr star(qreal size) const;
-    BlockPtr stars(const QString &text, const TextStyle &style, qreal starSize) const;
-    BlockPtr value(const HubMetric &metric, const TextStyle &style, double value, qreal starSize) const;
+    BlockPtr stars(const QString &text, const TextStyle &style, qreal starSize,
+                   Qt::Alignment align = Qt::AlignHCenter) const;
+    BlockPtr value(const HubMetric &metric, const TextStyle &style, double value, qreal starSize,
+                   Qt::Alignment align = Qt::AlignHCenter) const;
     BlockPtr textWithStars(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignLeft) const;
     static BoxStyle card(qreal padding = 12);
     BlockPtr side(const QList<BlockPtr> &blocks) const;
-    BlockPtr titledTable(BlockPtr title, std::shared_ptr<const Table> table) const;
+    // A heading over a table, with an optional note that goes with the table's last rows.
+    BlockPtr titledTable(BlockPtr title, std::shared_ptr<const Table> table, BlockPtr footer = nullptr) const;
     // A table with the report's rules (0.4 pt, or the given width) and its header row repeated.
     std::shared_ptr<const Table> table(QList<TableColumn> columns, QList<TableRow> rows,
                                        qreal ruleWidth = 0.4, bool repeatHeader = true) const;
@@ -101,6 +135,52 @@ public:
     BlockPtr picture(int index, const QString &name, const QColor &color = palette::accent, qreal size = 64) const;
     // The initial of a name: its first code point after "#" is removed, upper-cased; "?" when none.
     static QString initialOf(const QString &name);
+
+    // The cover card, its brand block and its chips.
+    BlockPtr cover(const CoverRows &rows, const QString &subject, const QString &kind, const QString &name,
+                   BlockPtr picture) const;
+    BlockPtr brand() const;
+    BlockPtr chips(const CoverRows &rows) const;
+    // The period summary (tiles) and, with compare values, the table of both periods.
+    BlockList summarySections(const QList<HubMetric> &metrics, const MetricMap &current,
+                              const std::optional<MetricMap> &compare, const QHash<int, QString> &extra = {},
+                              const QList<MoreTile> &more = {}) const;
+    // The tiles, three to a row; `extra` is keyed by the metric's index.
+    BlockPtr kpis(const QList<HubMetric> &metrics, const MetricMap &current, const std::optional<MetricMap> &compare,
+                  const QHash<int, QString> &extra, const QList<MoreTile> &more) const;
+    BlockPtr periodTable(const QList<HubMetric> &metrics, const MetricMap &current, const MetricMap &compare) const;
+    BlockPtr fewWars() const;
+    // A tile card of the given size: title, subtitle (stars as icons), then the body blocks.
+    BlockPtr tile(const QString &heading, const QString &subtitle, BlockList body) const;
+    static QSizeF kpiTileSize();
+
+    // "25% (3)": the share and its count of the total.
+    static QString share(qint64 total, double fraction);
+    // dd/MM/yyyy; both days of a period joined by " – "; at least two digits.
+    static QString date(const QDate &day);
+    static QString range(const DatePeriod &period);
+    static QString two(int n);
+    // A value x with 0 < x ≤ 1 is a fraction and becomes percent; any other is left as it is.
+    static double percent(double x);
+
+    // The graphs.
+    BlockPtr lineChart(const QStringList &labels, const QList<ChartSeries> &series, bool framed = true,
+                       qreal height = 200) const;
+    BlockPtr legend(const QColor &color, const QString &label) const;
+    // dd/MM for the first and the last date and about five evenly spaced ones between; others empty.
+    static QStringList dateLabels(const QList<QDateTime> &dates);
+    BlockPtr donut(const QString &heading, const QList<DonutSlice> &slices,
+                   std::optional<QColor> titleColor = std::nullopt) const;
+    BlockPtr resultsDonut(const QString &heading, qint64 wins, qint64 losses, qint64 draws,
+                          std::optional<QColor> titleColor = std::nullopt) const;
+    BlockPtr starsDonut(const QString &heading, const StarDistribution &distribution,
+                        std::optional<QColor> titleColor = std::nullopt) const;
+    // The change line: "same as before", or an arrow and the size of the change, green when it
+    // improves and red when it worsens. A difference that is not finite reads as no change.
+    BlockPtr change(const QString &text, bool higherIsBetter, double difference,
+                    Qt::Alignment align = Qt::AlignLeft) const;
+    BlockPtr arrow(bool up, const QColor &color) const;
+    static QString sameAsBefore();
 
     const Job &job() const { return m_job; }
     // The subject's display name: the cleaned name, else the tag.

@@ -37,6 +37,8 @@ public:
     explicit ReportExport(QWidget *button, QObject *parent = nullptr);
 
     bool busy() const { return m_busy; }
+    // The button the next export starts from (a page that is built again has a new one).
+    void setButton(QWidget *button) { m_button = button; }
 
     // The flow: nothing while busy; records the usage action "pdf_export" with `usageOption`; then
     // builds, names the file after the subject and today's date, and shares it as

@@ -15,6 +15,8 @@ namespace report {
 namespace {
 
 constexpr qreal kEpsilon = 0.01;
+// The smallest share of its size a one-line text is set at to fit its room.
+constexpr qreal kMinFit = 0.8;
 
 class TextBlock final : public Block {
 public:
@@ -49,9 +51,17 @@ private:
         if (m_laid.layout && std::abs(m_laid.width - width) < kEpsilon)
             return m_laid;
         QString shown = m_text;
-        if (!m_wrap && m_runs.size() == 1) {
-            const QFontMetricsF metrics(m_runs.constFirst().style.font, measureDevice());
-            shown = metrics.elidedText(m_text, Qt::ElideRight, width);
+        // A one-line run a little too wide for its room is set smaller; only one far too wide is cut.
+        std::optional<QFont> fitted;
+        if (!m_wrap && m_runs.size() == 1 && width > 0) {
+            QFont font = m_runs.constFirst().style.font;
+            const qreal natural = QFontMetricsF(font, measureDevice()).horizontalAdvance(m_text);
+            if (natural > width) {
+                const qreal scale = std::max(kMinFit, std::floor(width / natural * 100) / 100);
+                font.setPointSizeF(font.pointSizeF() * scale);
+                fitted = font;
+                shown = QFontMetricsF(font, measureDevice()).elidedText(m_text, Qt::ElideRight, width);
+            }
         }
         auto layout = std::make_shared<QTextLayout>(shown, m_runs.isEmpty() ? QFont() : m_runs.constFirst().style.font,
                                                     measureDevice());
@@ -61,7 +71,7 @@ private:
             QTextLayout::FormatRange range;
             range.start = at;
             range.length = std::min<int>(int(run.text.size()), int(shown.size()) - at);
-            range.format.setFont(run.style.font);
+            range.format.setFont(fitted ? *fitted : run.style.font);
             range.format.setForeground(run.style.color);
             if (!run.href.isEmpty()) {
                 range.format.setAnchor(true);
@@ -150,7 +160,11 @@ public:
                 // Beside text an icon with a baseline shift sits on the text line; others are centred.
                 const qreal top = piece.baselineShift != 0 && ascent > 0 ? baseline - side - piece.baselineShift
                                                                          : rect.top() + (rect.height() - side) / 2;
-                paintStar(p, QRectF(x, top, side, side), piece.style.color);
+                const QRectF iconRect(x, top, side, side);
+                if (piece.icon == InlinePiece::Icon::star)
+                    paintStar(p, iconRect, piece.style.color);
+                else
+                    paintArrow(p, iconRect, piece.icon == InlinePiece::Icon::arrowUp, piece.style.color);
                 x += side + piece.gapAfter;
                 continue;
             }
@@ -397,6 +411,21 @@ void paintStar(QPainter &p, const QRectF &rect, const QColor &fill)
     renderer.render(&p, rect);
 }
 
+QByteArray arrowSvg(bool up, const QColor &fill)
+{
+    return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><path fill=\"")
+           + fill.name(QColor::HexRgb).toLatin1() + QByteArrayLiteral("\" d=\"")
+           + (up ? QByteArrayLiteral("M5 1L9.5 9H0.5z") : QByteArrayLiteral("M5 9L0.5 1H9.5z"))
+           + QByteArrayLiteral("\"/></svg>");
+}
+
+void paintArrow(QPainter &p, const QRectF &rect, bool up, const QColor &fill)
+{
+    QSvgRenderer renderer(arrowSvg(up, fill));
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    renderer.render(&p, rect);
+}
+
 BlockPtr column(BlockList children, qreal spacing)
 {
     return std::make_shared<ColumnBlock>(std::move(children), spacing, false);
@@ -449,6 +478,56 @@ BlockPtr dot(qreal diameter, const QColor &color)
 BlockPtr painted(QSizeF size, std::function<void(QPainter &, const QRectF &)> paint)
 {
     return std::make_shared<PaintedBlock>(size, std::move(paint), false);
+}
+
+BlockPtr canvas(qreal height, std::function<void(QPainter &, const QRectF &)> paint)
+{
+    return std::make_shared<PaintedBlock>(QSizeF(0, height), std::move(paint), true);
+}
+
+Flow::Flow(QList<FlowItem> items, qreal spacing, qreal runSpacing)
+    : m_items(std::move(items)), m_spacing(spacing), m_runSpacing(runSpacing)
+{
+}
+
+QList<QRectF> Flow::arrange(qreal width) const
+{
+    QList<QRectF> out;
+    qreal x = 0, y = 0, line = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const FlowItem &item = m_items[i];
+        const qreal w = std::min(item.width, width);
+        const qreal h = item.height > 0 ? item.height : item.block->height(w);
+        if (x > 0 && x + w > width + kEpsilon) {
+            y += line + m_runSpacing;
+            x = 0;
+            line = 0;
+        }
+        out.append(QRectF(x, y, w, h));
+        x += w + m_spacing;
+        line = std::max(line, h);
+    }
+    return out;
+}
+
+qreal Flow::height(qreal width) const
+{
+    qreal h = 0;
+    for (const QRectF &r : arrange(width))
+        h = std::max(h, r.bottom());
+    return h;
+}
+
+void Flow::paint(QPainter &p, const QRectF &rect) const
+{
+    const QList<QRectF> rects = arrange(rect.width());
+    for (int i = 0; i < rects.size(); ++i)
+        m_items[i].block->paint(p, rects[i].translated(rect.topLeft()));
+}
+
+BlockPtr flow(QList<FlowItem> items, qreal spacing, qreal runSpacing)
+{
+    return std::make_shared<Flow>(std::move(items), spacing, runSpacing);
 }
 
 BlockPtr image(const QImage &picture, qreal side, qreal radius)
@@ -594,24 +673,22 @@ void Table::paint(QPainter &p, const QRectF &rect) const
     paintSlice(p, rect, {0, rowCount(), height(rect.width()), false});
 }
 
-TitledTable::TitledTable(BlockPtr title, std::shared_ptr<const Table> table)
-    : m_title(std::move(title)), m_table(std::move(table))
+TitledTable::TitledTable(BlockPtr title, std::shared_ptr<const Table> table, BlockPtr footer)
+    : m_title(std::move(title)), m_table(std::move(table)), m_footer(std::move(footer))
 {
 }
 
 qreal TitledTable::height(qreal width) const
 {
-    return m_title->height(width) + m_table->height(width);
+    return m_title->height(width) + m_table->height(width) + (m_footer ? m_footer->height(width) : 0);
 }
 
 void TitledTable::paint(QPainter &p, const QRectF &rect) const
 {
-    const qreal t = m_title->height(rect.width());
-    m_title->paint(p, QRectF(rect.left(), rect.top(), rect.width(), t));
-    m_table->paint(p, QRectF(rect.left(), rect.top() + t, rect.width(), rect.height() - t));
+    paintSlice(p, rect, {0, m_table->rowCount(), height(rect.width()), false});
 }
 
-Slice TitledTable::slice(qreal width, qreal maxHeight, int start, bool force) const
+Slice TitledTable::tableSlice(qreal width, qreal maxHeight, int start, bool force) const
 {
     const bool first = start <= 1;
     const qreal t = first ? m_title->height(width) : 0;
@@ -631,6 +708,31 @@ Slice TitledTable::slice(qreal width, qreal maxHeight, int start, bool force) co
     return s;
 }
 
+Slice TitledTable::slice(qreal width, qreal maxHeight, int start, bool force) const
+{
+    if (!m_footer)
+        return tableSlice(width, maxHeight, start, force);
+    const qreal f = m_footer->height(width);
+    const qreal reduced = maxHeight == kUnbounded ? kUnbounded : std::max<qreal>(0, maxHeight - f);
+    Slice withFooter = tableSlice(width, reduced, start, false);
+    if (withFooter.end > withFooter.start && !withFooter.more) {
+        withFooter.height += f;
+        return withFooter;
+    }
+    Slice s = tableSlice(width, maxHeight, start, force);
+    // Every row would fit, but not the footer: the last rows go on with it.
+    if (!s.more && s.end > s.start) {
+        if (withFooter.end > withFooter.start)
+            return withFooter;
+        // Not even one row goes with the footer here: all of it on the next page, or, on a fresh
+        // page, the rows with the footer clipped below them.
+        if (!force)
+            return {start, start, 0, true};
+        s.height += f;
+    }
+    return s;
+}
+
 void TitledTable::paintSlice(QPainter &p, const QRectF &rect, const Slice &slice) const
 {
     if (slice.end <= slice.start)
@@ -641,7 +743,10 @@ void TitledTable::paintSlice(QPainter &p, const QRectF &rect, const Slice &slice
         m_title->paint(p, QRectF(rect.left(), top, rect.width(), t));
         top += t;
     }
-    m_table->paintSlice(p, QRectF(rect.left(), top, rect.width(), rect.bottom() - top), slice);
+    const qreal footer = m_footer && !slice.more ? m_footer->height(rect.width()) : 0;
+    m_table->paintSlice(p, QRectF(rect.left(), top, rect.width(), rect.bottom() - top - footer), slice);
+    if (footer > 0)
+        m_footer->paint(p, QRectF(rect.left(), rect.top() + slice.height - footer, rect.width(), footer));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -93,9 +93,10 @@ BlockPtr paragraph(const QString &text, const TextStyle &style, Qt::Alignment al
 struct InlinePiece {
     QString text;           // a text piece, or empty for an icon
     TextStyle style;
-    qreal iconSize = 0;     // > 0: a star icon of this side
+    qreal iconSize = 0;     // > 0: an icon of this side, a star unless `icon` says otherwise
     qreal baselineShift = 0; // non-zero: the icon's bottom sits this far above the text baseline
     qreal gapAfter = 0;
+    enum class Icon { star, arrowUp, arrowDown } icon = Icon::star;
 };
 BlockPtr inlineRow(QList<InlinePiece> pieces, Qt::Alignment align = Qt::AlignLeft);
 qreal inlineRowWidth(const QList<InlinePiece> &pieces);
@@ -103,6 +104,9 @@ qreal inlineRowWidth(const QList<InlinePiece> &pieces);
 // The five-pointed star icon as vector graphics, filled with the colour.
 void paintStar(QPainter &p, const QRectF &rect, const QColor &fill);
 QByteArray starSvg(const QColor &fill);
+// A small triangle pointing up or down, as vector graphics.
+void paintArrow(QPainter &p, const QRectF &rect, bool up, const QColor &fill);
+QByteArray arrowSvg(bool up, const QColor &fill);
 
 // Containers.
 BlockPtr column(BlockList children, qreal spacing = 0);
@@ -128,8 +132,33 @@ BlockPtr box(BlockPtr child, const BoxStyle &style);
 BlockPtr dot(qreal diameter, const QColor &color);
 // A fixed-size block painted by a function (icons, QR codes, charts).
 BlockPtr painted(QSizeF size, std::function<void(QPainter &, const QRectF &)> paint);
+// A block of this height and the full width of its column, painted by a function (charts).
+BlockPtr canvas(qreal height, std::function<void(QPainter &, const QRectF &)> paint);
 // The image fitted into a square of this side, corners rounded by `radius`.
 BlockPtr image(const QImage &image, qreal side, qreal radius);
+
+// Items of given widths laid left to right, wrapping onto further lines; an item of height 0 takes
+// its own height, and each line is as high as its tallest item.
+struct FlowItem {
+    BlockPtr block;
+    qreal width = 0;
+    qreal height = 0;
+};
+class Flow final : public Block {
+public:
+    Flow(QList<FlowItem> items, qreal spacing, qreal runSpacing);
+
+    qreal height(qreal width) const override;
+    void paint(QPainter &p, const QRectF &rect) const override;
+    // Where each item goes at this width, from the block's top left.
+    QList<QRectF> arrange(qreal width) const;
+
+private:
+    QList<FlowItem> m_items;
+    qreal m_spacing;
+    qreal m_runSpacing;
+};
+BlockPtr flow(QList<FlowItem> items, qreal spacing, qreal runSpacing);
 
 // Tables: row 0 is the header when `repeatHeader`, painted at the top of every slice.
 struct TableColumn {
@@ -173,9 +202,11 @@ private:
 // A section heading over a table: the heading goes with the first slice that holds data rows;
 // a slice that would hold no data row shows nothing, so heading, header and first rows move to
 // the next page together.
+// A footer (a note) goes with the last slice, which takes at least one row to the next page
+// rather than leave the footer alone there.
 class TitledTable final : public Block {
 public:
-    TitledTable(BlockPtr title, std::shared_ptr<const Table> table);
+    TitledTable(BlockPtr title, std::shared_ptr<const Table> table, BlockPtr footer = nullptr);
 
     qreal height(qreal width) const override;
     void paint(QPainter &p, const QRectF &rect) const override;
@@ -187,8 +218,11 @@ public:
     static bool isFirstSlice(const Slice &slice) { return slice.start <= 1; }
 
 private:
+    Slice tableSlice(qreal width, qreal maxHeight, int start, bool force) const;
+
     BlockPtr m_title;
     std::shared_ptr<const Table> m_table;
+    BlockPtr m_footer;
 };
 
 // The first pass: which block lands on which page, where, and with which slice.

@@ -2,6 +2,7 @@
 
 #include "core/async/worker.h"
 #include "core/l10n.h"
+#include "core/time/clock.h"
 #include "ui/report/report_base.h"
 
 #include <QCoroNetworkReply>
@@ -115,7 +116,7 @@ QCoro::Task<QByteArray> build(ReportRecord data, QList<std::optional<QString>> a
         job.images.append(co_await std::move(task));
 
     job.language = L10n::lang();
-    job.now = QDateTime::currentDateTime();
+    job.now = Clock::current().now();
     auto renderJob = [job = std::move(job), factory = std::move(factory)] { return render(job, factory); };
     co_return co_await worker::runLong(renderJob);
 }

@@ -1,0 +1,284 @@
+// The clan hub's Report action against the sample service: a new user follows a clan, taps Report
+// on its home page, sees the progress while the report renders with the window still answering,
+// and gets the named PDF handed to the share sheet. With VELLORAN_REPORT_OUT set to a folder, the
+// clan report is kept there in the three languages, for looking at its pages.
+
+#include "core/l10n.h"
+#include "core/time/clock.h"
+#include "support/loop_gap_probe.h"
+#include "ui/capture/file_share.h"
+#include "core/tag_form.h"
+#include "ui/hub/compare_page.h"
+#include "ui/hub/compare_selector_sheet.h"
+#include "ui/hub/hub_profile_body.h"
+#include "ui/hub/hub_profile_tab.h"
+#include "ui/hub/profile_content.h"
+#include "ui/hub/profile_report.h"
+#include "ui/report/report_export.h"
+
+#include "../report/pdf_tools.h"
+#include "shell_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace profile_report_flow_test {
+
+namespace {
+
+using namespace shelltest;
+using testsupport::spinUntil;
+
+const QString kClan = QStringLiteral("#2PQ8");
+
+// Keeps what it is handed.
+class KeptShare : public FileShare {
+public:
+    QList<File> files;
+    QCoro::Task<Outcome> share(QWidget *, File file, std::optional<QRect>) override
+    {
+        files.append(std::move(file));
+        co_return Outcome::saved;
+    }
+};
+
+class ProfileReportFlowTest : public ServiceShellFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceShellFixture::SetUp();
+        FileShare::setCurrent(&share);
+        // The service's wars are of the last weeks of the real calendar: the month is today's.
+        clock.set(QDateTime::currentDateTime());
+    }
+    void TearDown() override
+    {
+        FileShare::setCurrent(nullptr);
+        ServiceShellFixture::TearDown();
+    }
+
+    HubProfileTab *clanTab() const
+    {
+        return qobject_cast<HubProfileTab *>(shell->tabContent(HomeShellState::kClanTab));
+    }
+    ProfileContent *page() const
+    {
+        HubProfileTab *t = clanTab();
+        if (!t || t->body()->view() != HubProfileBody::View::content)
+            return nullptr;
+        return t->body()->findChild<ProfileContent *>();
+    }
+    profile_report::ReportAction *action() const
+    {
+        ProfileContent *p = page();
+        return p ? p->findChild<profile_report::ReportAction *>(QStringLiteral("profile_report_action")) : nullptr;
+    }
+
+    // Follows the clan, shows its page and exports its report; the PDF handed to the share sheet.
+    KeptShare::File exportReport()
+    {
+        const qsizetype before = share.files.size();
+        profile_report::ReportAction *button = nullptr;
+        EXPECT_TRUE(spinUntil([&] { return (button = action()) != nullptr; }));
+        if (!button)
+            return {};
+        testsupport::LoopGapProbe gaps;
+        gaps.start();
+        click(button);
+        EXPECT_TRUE(button->busy());
+        EXPECT_NE(button->findChild<QWidget *>(QStringLiteral("profile_report_spinner")), nullptr);
+        // A second tap while it renders starts nothing.
+        click(button);
+        EXPECT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000));
+        gaps.stop();
+        // The page stays answering while the report renders on a worker (the sanitised debug build
+        // is slow; the benchmark holds the 16 ms figure).
+        EXPECT_LT(gaps.longestGapMs(), 1000);
+        EXPECT_TRUE(spinUntil([&] { return action() && !action()->busy(); }));
+        EXPECT_EQ(share.files.size(), before + 1);
+        return share.files.isEmpty() ? KeptShare::File{} : share.files.last();
+    }
+
+    KeptShare share;
+};
+
+} // namespace
+
+TEST_F(ProfileReportFlowTest, TheReportActionExportsTheClanReportAndSharesIt)
+{
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    EXPECT_EQ(action()->toolTip(), QStringLiteral("Export PDF report"));
+    EXPECT_EQ(action()->label()->text(), QStringLiteral("Report"));
+    const HomeData data = page()->data();
+
+    const KeptShare::File file = exportReport();
+    const QString day = Clock::current().now().date().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(file.name, QStringLiteral("velloran-%1-%2.pdf").arg(report_export::slug(data.name), day));
+    EXPECT_EQ(file.mimeType, QStringLiteral("application/pdf"));
+    ASSERT_TRUE(file.bytes.startsWith("%PDF-"));
+
+    const pdftools::Pdf pdf(file.bytes);
+    EXPECT_GE(pdf.pages(), 3);
+    EXPECT_EQ(pdf.info(QStringLiteral("Title")), data.name + QStringLiteral(" · #2PQ8 · Clan report"));
+    QString text;
+    for (int i = 1; i <= pdf.pages(); ++i)
+        text += pdf.page(i);
+    qsizetype last = -1;
+    for (const char *heading : {"Period summary", "Trend", "Defense", "Roster", "Wars in the period"}) {
+        const qsizetype at = text.indexOf(QString::fromLatin1(heading), last + 1);
+        EXPECT_GT(at, last) << heading;
+        last = at;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Mode: ")));
+    EXPECT_TRUE(text.contains(data.name));
+
+    // VELLORAN_REPORT_OUT=<folder> keeps the report in the three languages.
+    if (const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        for (const char *lang : {"en", "pt", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            const KeptShare::File kept = lang == QLatin1String("en") ? file : exportReport();
+            QFile saved(out + QStringLiteral("/clan-2pq8-%1.pdf").arg(QLatin1String(lang)));
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(kept.bytes);
+        }
+        L10n::setLang(QStringLiteral("en"));
+    }
+}
+
+TEST_F(ProfileReportFlowTest, ThePlayerHubExportsThePlayerReport)
+{
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    const QString member = page()->data().clanSummary->scouting.first().tag;
+    state().selectPlayerFromClan(member);
+    settle();
+    auto *playerTab = qobject_cast<HubProfileTab *>(shell->tabContent(HomeShellState::kPlayerTab));
+    ASSERT_NE(playerTab, nullptr);
+    profile_report::ReportAction *button = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        if (playerTab->body()->view() != HubProfileBody::View::content)
+            return false;
+        button = playerTab->body()->findChild<profile_report::ReportAction *>(QStringLiteral("profile_report_action"));
+        return button != nullptr;
+    }));
+    const HomeData data = playerTab->body()->findChild<ProfileContent *>()->data();
+    click(button);
+    EXPECT_TRUE(button->busy());
+    ASSERT_TRUE(spinUntil([&] { return !share.files.isEmpty(); }, 60000));
+    const KeptShare::File file = share.files.last();
+    EXPECT_EQ(file.name, QStringLiteral("velloran-%1-%2.pdf")
+                             .arg(report_export::slug(data.name),
+                                  Clock::current().now().date().toString(QStringLiteral("yyyyMMdd"))));
+    const pdftools::Pdf pdf(file.bytes);
+    EXPECT_EQ(pdf.info(QStringLiteral("Title")), data.name + QStringLiteral(" · ") + member + QStringLiteral(" · Player report"));
+    QString text;
+    for (int i = 1; i <= pdf.pages(); ++i)
+        text += pdf.page(i);
+    for (const char *heading : {"Period summary", "Defense", "Wars in the period"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(heading))) << heading;
+    EXPECT_TRUE(pdf.page(pdf.pages()).contains(QStringLiteral("This player on Velloran:")));
+    if (const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT"); !out.isEmpty()) {
+        for (const char *lang : {"en", "pt", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            const qsizetype before = share.files.size();
+            if (lang != QLatin1String("en")) {
+                click(button);
+                ASSERT_TRUE(spinUntil([&] { return share.files.size() > before && !button->busy(); }, 60000));
+            }
+            QFile saved(out + QStringLiteral("/player-%1.pdf").arg(QLatin1String(lang)));
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(share.files.last().bytes);
+        }
+        L10n::setLang(QStringLiteral("en"));
+    }
+}
+
+TEST_F(ProfileReportFlowTest, TheComparePageExportsTheComparisonReport)
+{
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    QString opponent;
+    for (const WarLine &line : page()->data().warLines) {
+        if (line.clanWar && !line.clanWar->opponentTag.trimmed().isEmpty()) {
+            opponent = tag_form::request(line.clanWar->opponentTag);
+            break;
+        }
+    }
+    ASSERT_FALSE(opponent.isEmpty());
+    HubProfileTab *tab = clanTab();
+    // Compare → the selector; the opponent's tag typed and submitted compares.
+    advanceAnimations(1000);
+    LabeledAction *compareAction = nullptr;
+    for (LabeledAction *a : page()->findChildren<LabeledAction *>())
+        if (a->label()->text() == QStringLiteral("Compare"))
+            compareAction = a;
+    ASSERT_NE(compareAction, nullptr);
+    click(compareAction);
+    advanceAnimations(600);
+    auto *sheet = host->findChild<CompareSelectorSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->field());
+    QTest::keyClicks(sheet->field(), opponent);
+    scheduler.advance(CompareSelectorSheetState::kDebounceMs);
+    QWidget *choice = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        choice = sheet->findChild<QWidget *>(QStringLiteral("hit_") + opponent);
+        if (!choice)
+            choice = sheet->findChild<QWidget *>(QStringLiteral("compare_submit"));
+        return choice != nullptr;
+    }));
+    click(choice);
+    ASSERT_TRUE(spinUntil([&] { return tab->state().compareTag() == opponent; }));
+    advanceAnimations(600);
+    const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT");
+    for (const char *lang : {"en", "pt", "es"}) {
+        L10n::setLang(QString::fromLatin1(lang));
+        // A new language is a new key on both sides: the comparison loads again in it.
+        if (lang != QLatin1String("en"))
+            tab->state().applyCompareChoice(opponent);
+        ComparePage *compare = nullptr;
+        profile_report::ReportAction *button = nullptr;
+        const bool shown = spinUntil([&] {
+            advanceAnimations(100);
+            compare = tab->body()->findChild<ComparePage *>();
+            button = compare ? compare->findChild<profile_report::ReportAction *>() : nullptr;
+            return button != nullptr && compare->comparedSide().tag == opponent;
+        });
+        ASSERT_TRUE(shown) << lang;
+        // The report stands before "End", the last action.
+        const QList<QWidget *> actions = compare->actions();
+        ASSERT_GE(actions.size(), 2);
+        EXPECT_EQ(actions[actions.size() - 2], button);
+        const QString names = compare->mainSide().name + QStringLiteral(" x ") + compare->comparedSide().name;
+        const qsizetype before = share.files.size();
+        click(button);
+        EXPECT_TRUE(button->busy());
+        ASSERT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000)) << lang;
+        const KeptShare::File file = share.files.last();
+        EXPECT_EQ(file.name, report_export::fileName(names, Clock::current().now().date()));
+        const pdftools::Pdf pdf(file.bytes);
+        EXPECT_TRUE(pdf.info(QStringLiteral("Title")).startsWith(names + QStringLiteral(" · "))) << lang;
+        EXPECT_FALSE(pdf.page(pdf.pages()).contains(QStringLiteral("Velloran:")));
+        if (lang == QLatin1String("en")) {
+            EXPECT_EQ(pdf.info(QStringLiteral("Title")), names + QStringLiteral(" · Clan comparison"));
+            EXPECT_TRUE(pdf.page(1).contains(QStringLiteral("Head to head")));
+        }
+        if (!out.isEmpty()) {
+            QFile saved(out + QStringLiteral("/compare-%1.pdf").arg(QLatin1String(lang)));
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(file.bytes);
+        }
+    }
+    L10n::setLang(QStringLiteral("en"));
+}
+
+} // namespace profile_report_flow_test

@@ -46,6 +46,11 @@ public:
     // Opens it; nothing without an opener.
     void openMetricDetail(const HomeData &data, HubMetric metric);
 
+    // Builds the community medal of a tag for the identity band (null for none); pages built
+    // afterwards show it.
+    using CommunityMedalBuilder = std::function<QWidget *(const QString &tag, bool isClan)>;
+    void setCommunityMedalBuilder(CommunityMedalBuilder builder) { m_communityMedal = std::move(builder); }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -63,4 +68,5 @@ private:
     UsageScreen *m_screen;
     LiveTabLayers *m_live = nullptr;
     MetricDetailOpener m_openMetricDetail;
+    CommunityMedalBuilder m_communityMedal;
 };

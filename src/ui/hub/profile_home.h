@@ -43,6 +43,8 @@ struct ProfileEnv {
     // data is stale) and the player hub's scope selector with its banner.
     std::function<QWidget *()> staleNotice;
     std::function<QWidget *()> scopeSection;
+    // The community medal of the shown tag on the identity band; none when absent or null.
+    std::function<QWidget *(const QString &tag)> communityMedal;
 };
 
 // Holds the widget its builder makes for the narrow or the wide form and builds it again when

@@ -7,6 +7,7 @@
 #include "state/saved_tags_state.h"
 #include "ui/accounts/account_sheet.h"
 #include "ui/accounts/link_notices.h"
+#include "ui/community/community_screen.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
@@ -96,6 +97,17 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
         GlobalFilterSheet::openFor(this, QPointer<HomeShellState>(m_state), before);
     });
     connect(m_state, &HomeShellState::supportPageRequested, this, [this] { DonationScreen::show(this); });
+    connect(m_state, &HomeShellState::communityPageRequested, this, [this](const QString &scope, const QString &page) {
+        const QPointer<HomeShellState> state(m_state);
+        CommunityScreen::Options options;
+        options.initialScope = scope;
+        options.initialPage = page;
+        options.onOpenProfile = [state](const QString &tag, bool isClan, const std::optional<QString> &name) {
+            if (state)
+                state->openProfileFromCommunity(tag, isClan, name);
+        };
+        CommunityScreen::open(this, m_state->repository(), std::move(options));
+    });
     connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });
     connect(m_state, &HomeShellState::privateWarLogNoticeRequested, this, [this] {

@@ -180,7 +180,11 @@ Json clanRanking(const Season &season)
         for (const WarData::Member &m : clan->members)
             skill += m.skill;
         skill /= double(std::max<size_t>(1, clan->members.size()));
-        const double nudge = unitOf(clan->tag + season.name) * 0.2;
+        double nudge = unitOf(clan->tag + season.name) * 0.2;
+        // The showcase clan (its war log is public) had a strong current season, so that its
+        // profile band carries a medal.
+        if (clan->tag == QLatin1String("#2PQ8") && !season.closed)
+            nudge += 0.3;
         rows.push_back(
             {clan.get(), wars, round2(1.45 + (skill + nudge) * 1.2), round1(62 + (skill + nudge) * 30)});
     }

@@ -96,19 +96,26 @@ private:
 } // namespace community_screen
 
 
+CommunityScreenState::Fetch CommunityScreen::repositoryFetch(StatsRepository &repository)
+{
+    QPointer<StatsRepository> repo(&repository);
+    return [repo](CommunityStatsOptions o) -> QCoro::Task<std::optional<CommunityStats>> {
+        if (!repo)
+            co_return std::nullopt;
+        co_return co_await repo->getCommunityStats(o);
+    };
+}
+
 CommunityScreen::CommunityScreen(StatsRepository &repository, Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_repository(&repository)
+    : CommunityScreen(repositoryFetch(repository), std::move(options), parent)
+{}
+
+CommunityScreen::CommunityScreen(CommunityScreenState::Fetch fetch, Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("community_screen"));
-    QPointer<StatsRepository> repo(&repository);
     CommunityScreenState::Start start{m_options.initialScope, m_options.initialPage, m_options.previousSeason};
-    m_state = new CommunityScreenState(
-        [repo](CommunityStatsOptions o) -> QCoro::Task<std::optional<CommunityStats>> {
-            if (!repo)
-                co_return std::nullopt;
-            co_return co_await repo->getCommunityStats(o);
-        },
-        start, this);
+    m_state = new CommunityScreenState(std::move(fetch), start, this);
 
     m_frame = new QWidget;
     m_usage = new UsageScreen(QStringLiteral("community"), m_frame, this);

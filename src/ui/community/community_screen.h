@@ -50,6 +50,8 @@ public:
     };
 
     CommunityScreen(StatsRepository &repository, Options options, QWidget *parent = nullptr);
+    // The statistics come from fetch instead of a repository.
+    CommunityScreen(CommunityScreenState::Fetch fetch, Options options, QWidget *parent = nullptr);
     ~CommunityScreen() override;
 
     // Pushes the screen as a page over the context's window (not embedded, active).
@@ -114,8 +116,9 @@ private:
     QString scrollKey(int page) const;
     int windowWidth() const;
 
+    static CommunityScreenState::Fetch repositoryFetch(StatsRepository &repository);
+
     Options m_options;
-    QPointer<StatsRepository> m_repository;
     CommunityScreenState *m_state;
     UsageScreen *m_usage;
     UsageStatus *m_status = nullptr;

@@ -18,7 +18,7 @@ The libraries, lowest first, each allowed to include only itself and the ones be
               tag adder, store update, match reminders, reset, assistant)
     ui        design/ < widgets/ < components/ < nav/ < band/ < capture/ < charts/ < report/ <
               sheets/ < accounts/, settings/, intro/ < live/ < hub/ < now/ < ranked/, league/,
-              analytics/, tactical/, community/, schedule/ < shell/
+              analytics/, tactical/, schedule/ < community/ < shell/
     main      main/
 
 Within a library a room includes only itself and the rooms before it. In services/ and ui/ every
@@ -83,9 +83,9 @@ ROOMS = [
     ("ui/league/", 3, 13),
     ("ui/analytics/", 3, 13),
     ("ui/tactical/", 3, 13),
-    ("ui/community/", 3, 13),
+    ("ui/community/", 3, 14),  # its rows and army cards are the ranked screen's
     ("ui/schedule/", 3, 13),
-    ("ui/shell/", 3, 14),
+    ("ui/shell/", 3, 15),
     ("main/", 4, 0),
 ]
 LIBRARIES = ["velloran_base", "velloran_data", "velloran_services", "velloran_ui", "velloran_main"]

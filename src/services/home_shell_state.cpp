@@ -270,6 +270,12 @@ void HomeShellState::openEsportsSchedule()
         emit streamsPageRequested();
 }
 
+void HomeShellState::openCommunity(const QString &scope, const QString &page)
+{
+    if (isMounted())
+        emit communityPageRequested(scope, page);
+}
+
 void HomeShellState::reportPrivateWarLog()
 {
     if (isMounted())

@@ -164,6 +164,8 @@ public:
     void filtersSheetClosed(const filter_usage::Snapshot &before);
     // Asks for the streams page (streamsPageRequested) while mounted.
     void openEsportsSchedule();
+    // Asks for the community page on a scope and page (communityPageRequested) while mounted.
+    void openCommunity(const QString &scope, const QString &page);
     // The streams page's compare action: the first clan is saved (not shown) and made active, the
     // Clan tab is selected and asked to compare with the second.
     void compareFromStreams(const SearchHit &first, const SearchHit &second);
@@ -245,6 +247,9 @@ signals:
     // Push the streams page; its compare runs compareFromStreams, its open-team closes it and runs
     // openAccounts(true, false, name).
     void streamsPageRequested();
+    // Push the community rankings as a page on that scope and page; its rows open profiles with
+    // openProfileFromCommunity.
+    void communityPageRequested(const QString &scope, const QString &page);
     // Push the settings page; fromClanTab when the Clan tab was selected.
     void settingsPageRequested(bool fromClanTab);
     // Show the global filter sheet; report its close with filtersSheetClosed(before).

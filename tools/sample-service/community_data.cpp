@@ -120,6 +120,12 @@ const Army kArmies[] = {
     {"h0p8e10_1-1p3e7_6-2p2e4_5-4p4e13_14u14x24-6x15-3x7s3x1-2x2-3x11", "Miner + Witch"},
     {"h0p1e0_3-1p4e6_7-2p2e4_5-4p10e13_14u3x120-2x23s5x2-2x5", "Azure Dragon + Baby Dragon"},
     {"h0p8e10_1-1p3e7_6-2p2e4_5-4p4e13_14u15x98-4x7s4x2-2x9", "Super Hog Rider + Healer"},
+    // Variations of the families above: other counts and spells, the same two heaviest troops.
+    {"h0p1e0_3-1p4e6_7-2p2e4_5-4p10e13_14u10x11-4x22-3x7s3x2-2x9-1x10", "Hog Rider + Bowler"},
+    {"h0p8e10_1-1p3e7_6-2p2e4_5-4p4e13_14u6x95-7x7-5x58s4x1-3x2", "Electro Titan + Healer"},
+    {"h0p1e0_3-1p4e6_7-2p2e4_5-4p10e13_14u8x65-5x59s3x1-4x2-2x11", "Dragon Rider + Electro Dragon"},
+    // A code from an older game version that no longer reads as an army.
+    {"legacy-queen-walk", "Queen Walk"},
 };
 
 Json armies(const QString &scope, const Season &season, bool byHitRate)
@@ -174,7 +180,11 @@ Json clanRanking(const Season &season)
         for (const WarData::Member &m : clan->members)
             skill += m.skill;
         skill /= double(std::max<size_t>(1, clan->members.size()));
-        const double nudge = unitOf(clan->tag + season.name) * 0.2;
+        double nudge = unitOf(clan->tag + season.name) * 0.2;
+        // The showcase clan (its war log is public) had a strong current season, so that its
+        // profile band carries a medal.
+        if (clan->tag == QLatin1String("#2PQ8") && !season.closed)
+            nudge += 0.3;
         rows.push_back(
             {clan.get(), wars, round2(1.45 + (skill + nudge) * 1.2), round1(62 + (skill + nudge) * 30)});
     }
@@ -220,9 +230,10 @@ Json scopeJson(const QString &scope, const Season &season, int samplePlayers, in
             Json p = identity(i + 1, r);
             p["trophies"] = trophyFloor(scope) + int(r.score * 500);
             p["attacks"] = attacks;
-            // Only the best few also hold a place on the game's global board.
-            p["globalRank"] =
-                i < 3 && scope == QLatin1String("ranked:legend1") ? Json(40 + i * 57) : Json(nullptr);
+            // Only the best few also hold a place on the game's global board; at the close of a
+            // season the board lists every Legend I player.
+            const bool onBoard = scope == QLatin1String("ranked:legend1") && (i < 3 || season.closed);
+            p["globalRank"] = onBoard ? Json(40 + i * 57) : Json(nullptr);
             players.push_back(std::move(p));
         }
         Json a = identity(i + 1, r);
@@ -241,6 +252,11 @@ Json scopeJson(const QString &scope, const Season &season, int samplePlayers, in
         const Ranked &r = walls[size_t(i)];
         const double hold = unitOf(r.member->tag + QStringLiteral("d") + season.name);
         Json d = identity(i + 1, r);
+        // One defender left the tracked clans during the season.
+        if (i == 5) {
+            d["clanTag"] = nullptr;
+            d["clanName"] = nullptr;
+        }
         d["defenses"] = 8 + int(unitOf(r.member->tag + scope + QStringLiteral("n")) * 40);
         d["averageStars"] = round2(2.4 - hold * 1.1);
         d["averageDestruction"] = round1(86 - hold * 24);
@@ -309,7 +325,7 @@ Json communityHighlights(const QDateTime &now)
         for (const char *scope : kScopes) {
             const Json &data = stats["scopes"][scope]["data"];
             if (data.contains("players"))
-                addMedals(players, data["players"], scope, "trophies", season);
+                addMedals(players, data["players"], scope, "players", season);
             addMedals(players, data["attackers"], scope, "attackers", season);
             addMedals(players, data["defenders"], scope, "defenders", season);
             addMedals(clans, data["clans"], scope, "clans", season);

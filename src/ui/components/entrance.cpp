@@ -4,8 +4,9 @@
 #include "ui/design/motion.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 Entrance::Entrance(int index, QWidget *child, const QString &key, QWidget *parent)
     : QWidget(parent), m_index(std::max(0, index)), m_child(child), m_enter(new AnimationController(kDurationMs, this))
@@ -22,7 +23,10 @@ Entrance::Entrance(int index, QWidget *child, const QString &key, QWidget *paren
 
 qreal Entrance::progress() const
 {
-    return anim::ease(anim::Curve::easeOutCubic, m_enter->value());
+    // One run covers the wait and the entrance, so that both follow the animation driver's clock.
+    const qreal total = delayMs() + kDurationMs;
+    const qreal elapsed = m_enter->value() * total;
+    return anim::ease(anim::Curve::easeOutCubic, std::clamp((elapsed - delayMs()) / kDurationMs, 0.0, 1.0));
 }
 
 void Entrance::showEvent(QShowEvent *event)
@@ -40,7 +44,7 @@ void Entrance::showEvent(QShowEvent *event)
     m_fade->setOpacity(0);
     m_child->setGraphicsEffect(m_fade);
     place();
-    QTimer::singleShot(delayMs(), this, [this] { m_enter->animateTo(1, kDurationMs); });
+    m_enter->animateTo(1, delayMs() + kDurationMs);
 }
 
 void Entrance::resizeEvent(QResizeEvent *event)

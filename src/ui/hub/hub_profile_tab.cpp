@@ -252,6 +252,11 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
                 self->openMetricDetail(data, metric);
         };
     }
+    if (m_communityMedal) {
+        env.communityMedal = [builder = m_communityMedal, isClan = m_isClan](const QString &tag) {
+            return builder(tag, isClan);
+        };
+    }
     env.share = [self, isClan = m_isClan, name = data.name, tag = data.tag] {
         if (self)
             ShareService::share(QPointer<QObject>(self.data()), isClan, name, tag);

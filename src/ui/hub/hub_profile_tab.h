@@ -52,6 +52,11 @@ public:
     // Opens it; nothing without an opener.
     void openMetricDetail(const HomeData &data, HubMetric metric);
 
+    // Builds the community medal of a tag for the identity band (null for none); pages built
+    // afterwards show it.
+    using CommunityMedalBuilder = std::function<QWidget *(const QString &tag, bool isClan)>;
+    void setCommunityMedalBuilder(CommunityMedalBuilder builder) { m_communityMedal = std::move(builder); }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -72,4 +77,5 @@ private:
     ReportExport *m_report = nullptr;
     MetricDetailOpener m_openMetricDetail;
     LeagueCardBuilder m_leagueCard;
+    CommunityMedalBuilder m_communityMedal;
 };

@@ -294,7 +294,10 @@ QWidget *homeBand(const HomeData &data, const ProfileEnv &env, int columns)
         row->addWidget(chip, 0, Qt::AlignVCenter);
         row->addStretch(1);
     }
-    // The community medal for the tag stands here once community rankings exist.
+    if (env.communityMedal) {
+        if (QWidget *medal = env.communityMedal(data.tag))
+            row->addWidget(medal, 0, Qt::AlignVCenter);
+    }
     if (!line.isEmpty())
         row->addWidget(new TagCopyChip(data.tag, Hub::onBand(), true, band), 0, Qt::AlignVCenter);
     box->addLayout(row);

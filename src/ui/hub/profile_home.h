@@ -57,6 +57,8 @@ struct ProfileEnv {
         mainArmyCard;
     // The clan hub's league card, topGap px below what comes before it; none leaves it out.
     std::function<QWidget *(qreal topGap)> leagueCard;
+    // The community medal of the shown tag on the identity band; none when absent or null.
+    std::function<QWidget *(const QString &tag)> communityMedal;
 };
 
 // Holds the widget its builder makes for the narrow or the wide form and builds it again when

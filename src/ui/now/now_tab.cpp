@@ -78,6 +78,16 @@ QWidget *sectionHeader(const QString &title, bool first, const char *name)
     return header;
 }
 
+// A community top card opens the community page on its scope and ranking.
+std::function<void()> openCommunityOf(HomeShellState &shell, const CommunityTop &top)
+{
+    const QPointer<HomeShellState> state(&shell);
+    return [state, scope = top.scope, kind = top.kind] {
+        if (state)
+            state->openCommunity(scope, kind);
+    };
+}
+
 } // namespace
 
 NowTab::NowTab(HomeShellState &shell, QWidget *parent)
@@ -445,7 +455,7 @@ QWidget *NowTab::deck(const QString &name, const QList<CommunityTop> &tops)
 {
     QList<SwipePagerItem> items;
     for (const CommunityTop &top : tops)
-        items.append({seen(QStringLiteral("now.community"), now_cards::communityCard(top, {})),
+        items.append({seen(QStringLiteral("now.community"), now_cards::communityCard(top, openCommunityOf(m_shell, top))),
                       top.scope + QLatin1Char('|') + top.kind, nullptr});
     auto *pager = keep(name, new SwipePager(items, 0, false, 1));
     pager->setObjectName(QStringLiteral("now-deck-") + name);
@@ -515,7 +525,7 @@ QWidget *NowTab::buildSheet(bool wide, int columns)
         col->addWidget(sectionHeader(youMightLike(), true, "header-you-might-like"));
         masonry->addWidget(agendaCard());
         for (const CommunityTop &top : mine)
-            masonry->addWidget(seen(QStringLiteral("now.community"), now_cards::communityCard(top, {})));
+            masonry->addWidget(seen(QStringLiteral("now.community"), now_cards::communityCard(top, openCommunityOf(m_shell, top))));
         masonry->addWidget(newsCard());
     } else {
         auto *first = new QWidget;
@@ -525,7 +535,7 @@ QWidget *NowTab::buildSheet(bool wide, int columns)
         a->addWidget(agendaCard());
         for (const CommunityTop &top : mine) {
             a->addSpacing(kStackGap);
-            a->addWidget(seen(QStringLiteral("now.community"), now_cards::communityCard(top, {})));
+            a->addWidget(seen(QStringLiteral("now.community"), now_cards::communityCard(top, openCommunityOf(m_shell, top))));
         }
         a->addSpacing(kStackGap);
         a->addWidget(newsCard());
@@ -537,7 +547,7 @@ QWidget *NowTab::buildSheet(bool wide, int columns)
             if (!firstTop)
                 b->addSpacing(kStackGap);
             firstTop = false;
-            b->addWidget(seen(QStringLiteral("now.community"), now_cards::communityCard(top, {})));
+            b->addWidget(seen(QStringLiteral("now.community"), now_cards::communityCard(top, openCommunityOf(m_shell, top))));
         }
         masonry->addWidget(first);
         masonry->addWidget(second);

@@ -7,6 +7,7 @@
 #include "state/saved_tags_state.h"
 #include "ui/accounts/account_sheet.h"
 #include "ui/accounts/link_notices.h"
+#include "ui/community/community_screen.h"
 #include "ui/design/app_layout.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
@@ -105,6 +106,17 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
         if (!target.isClan)
             ranked_league_screen::RankedLeagueScreen::open(this, target.tag, target.name.value_or(QString()),
                                                            m_state->repository(), m_state->playerTags());
+    });
+    connect(m_state, &HomeShellState::communityPageRequested, this, [this](const QString &scope, const QString &page) {
+        const QPointer<HomeShellState> state(m_state);
+        CommunityScreen::Options options;
+        options.initialScope = scope;
+        options.initialPage = page;
+        options.onOpenProfile = [state](const QString &tag, bool isClan, const std::optional<QString> &name) {
+            if (state)
+                state->openProfileFromCommunity(tag, isClan, name);
+        };
+        CommunityScreen::open(this, m_state->repository(), std::move(options));
     });
     connect(m_state, &HomeShellState::resetFiltersAsked, this, [this] { askResetFilters(this); });
     connect(m_state, &HomeShellState::storeNoticeRequested, this, [this] { showStoreNotice(this); });

@@ -1,6 +1,10 @@
 #include "ui/shell/home_tabs.h"
 
+#include "core/bool_notifier.h"
 #include "services/home_shell_state.h"
+#include "services/live/pip_service.h"
+#include "ui/community/community_chrome.h"
+#include "ui/community/community_screen.h"
 #include "ui/analytics/metric_detail_screen.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/league/league_card.h"
@@ -31,12 +35,51 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
             return clan_war_league_screen::leagueCardFor(context, tag, name, shell->repository(), &shell->clanTags(),
                                                          topGap);
         });
+        hub->setCommunityMedalBuilder([shell](const QString &tag, bool isClan) -> QWidget * {
+            if (!shell)
+                return nullptr;
+            auto open = [shell](QWidget *context, const CommunityBadge &badge) {
+                if (!shell)
+                    return;
+                CommunityScreen::Options options;
+                options.initialScope = badge.scope;
+                options.initialPage = badge.category;
+                options.previousSeason = badge.isPrevious();
+                options.onOpenProfile = [shell](const QString &t, bool clan, const std::optional<QString> &name) {
+                    if (shell)
+                        shell->openProfileFromCommunity(t, clan, name);
+                };
+                CommunityScreen::open(context, shell->repository(), std::move(options));
+            };
+            auto *medal = new CommunityMedal(tag, isClan, shell->repository(), {}, 20);
+            QPointer<QWidget> context(medal);
+            medal->setOnOpen([context, open](const CommunityBadge &badge) {
+                if (context)
+                    open(context, badge);
+            });
+            return medal;
+        });
         return hub;
     }
     case HomeShellState::kNowTab:
         return new NowTab(state, parent);
-    case HomeShellState::kCommunityTab:
-        break;
+    case HomeShellState::kCommunityTab: {
+        QPointer<HomeShellState> shell(&state);
+        CommunityScreen::Options options;
+        options.onOpenProfile = [shell](const QString &tag, bool isClan, const std::optional<QString> &name) {
+            if (shell)
+                shell->openProfileFromCommunity(tag, isClan, name);
+        };
+        auto isActive = [shell] {
+            return shell && shell->selectedTab() == HomeShellState::kCommunityTab && !PipService::active().value();
+        };
+        options.active = isActive();
+        auto *screen = new CommunityScreen(state.repository(), options, parent);
+        QObject::connect(&state, &HomeShellState::changed, screen, [screen, isActive] { screen->setActive(isActive()); });
+        QObject::connect(&PipService::active(), &BoolNotifier::changed, screen,
+                         [screen, isActive] { screen->setActive(isActive()); });
+        return screen;
+    }
     case HomeShellState::kMoreTab: {
         MoreTab::Actions actions;
         actions.openStreams = [&state] { state.openEsportsSchedule(); };

@@ -1,5 +1,7 @@
 #include "ui/widgets/pressable.h"
 
+#include "ui/widgets/press_scale_effect.h"
+
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 
@@ -10,40 +12,6 @@
 namespace {
 constexpr int kPressMs = 120;
 } // namespace
-
-// Draws its widget scaled by a factor about the centre of the widget's rectangle. At factor 1 the
-// source is drawn as is.
-class PressScaleEffect : public QGraphicsEffect {
-public:
-    explicit PressScaleEffect(std::function<qreal()> factor, QObject *parent = nullptr)
-        : QGraphicsEffect(parent), m_factor(std::move(factor))
-    {}
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        const qreal factor = m_factor();
-        if (qFuzzyCompare(factor, qreal(1))) {
-            drawSource(painter);
-            return;
-        }
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (pixmap.isNull())
-            return;
-        const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(centre);
-        painter->scale(factor, factor);
-        painter->translate(-centre);
-        painter->drawPixmap(offset, pixmap);
-        painter->restore();
-    }
-
-private:
-    std::function<qreal()> m_factor;
-};
 
 Pressable::Pressable(QWidget *child, TapFn onTap, qreal scale, QWidget *parent)
     : TapSurface(std::move(onTap), 14, Feedback::none, parent), m_stage(new QWidget(this)), m_child(child),

@@ -536,9 +536,12 @@ QWidget *homeActions(const HomeData &data, const ProfileEnv &env)
                                      env.isClan ? L10n::tr("Compartilhar Clã", "Share Clan", "Compartir Clan")
                                                 : L10n::tr("Compartilhar Jogador", "Share Player", "Compartir Jugador"));
     }
-    // The Report action (clan or player summary present) and, in the clan hub, the Schedule
-    // action take the next slots once reports and the match agenda exist.
-    Q_UNUSED(data);
+    // The Report action (clan or player summary present) takes a slot before Schedule once reports
+    // exist.
+    if (env.isClan && env.schedule) {
+        if (QWidget *schedule = env.schedule(data))
+            buttons << schedule;
+    }
     auto *row = new ActionSlots(buttons);
     row->setObjectName(QStringLiteral("profile_home_actions"));
     return row;

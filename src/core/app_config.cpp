@@ -5,6 +5,13 @@
 #define VELLORAN_GAME_LINK_BASE "https://link.tarvokofclans.com"
 #endif
 
+#ifndef VELLORAN_CALENDAR_HOST
+#define VELLORAN_CALENDAR_HOST "calendar.google.com"
+#endif
+#ifndef VELLORAN_ESPORTS_SITE_URL
+#define VELLORAN_ESPORTS_SITE_URL "https://competitivetarvok.net"
+#endif
+
 namespace {
 
 QString &rawBaseUrl()
@@ -58,6 +65,16 @@ QString AppConfig::messengerShareUrl()
 QString AppConfig::gameLinkBase()
 {
     return normalizeBaseUrl(QStringLiteral(VELLORAN_GAME_LINK_BASE));
+}
+
+QString AppConfig::calendarHost()
+{
+    return QStringLiteral(VELLORAN_CALENDAR_HOST);
+}
+
+QString AppConfig::esportsSiteUrl()
+{
+    return normalizeBaseUrl(QStringLiteral(VELLORAN_ESPORTS_SITE_URL));
 }
 
 QString AppConfig::apiBaseUrl()

@@ -36,6 +36,11 @@ public:
     // the build's configured value without a trailing "/".
     static QString gameLinkBase();
 
+    // The host of the public web calendar whose new-event page takes the matches of the agenda, and
+    // the home page of the esports data site that the agenda and its streams come from (https).
+    static QString calendarHost();
+    static QString esportsSiteUrl();
+
     // Trims surrounding blanks and removes one trailing "/" when present (only one).
     static QString normalizeBaseUrl(const QString &raw);
 };

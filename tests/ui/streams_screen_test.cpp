@@ -3,7 +3,9 @@
 #include "ui/design/animation.h"
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/schedule/esports_schedule_screen.h"
 #include "ui/shell/streams_screen.h"
+#include "ui/sheets/upcoming_match_streams.h"
 #include "ui/widgets/text_label.h"
 
 #include "support/overlay_window.h"
@@ -104,7 +106,7 @@ TEST_F(StreamsScreenTest, FollowsTheWindowWhenItIsResizedAcrossTheThreshold)
     EXPECT_EQ(page->body()->width(), 960);
 }
 
-TEST_F(StreamsScreenTest, ScheduleGetsABottomInsetOfAtLeastSixteen)
+TEST_F(StreamsScreenTest, TheScheduleFillsTheBodyAndGetsABottomInsetOfAtLeastSixteen)
 {
     EXPECT_EQ(StreamsScreen::bottomInsetFor(0), 16);
     EXPECT_EQ(StreamsScreen::bottomInsetFor(10), 16);
@@ -113,21 +115,19 @@ TEST_F(StreamsScreenTest, ScheduleGetsABottomInsetOfAtLeastSixteen)
     StreamsScreen *page = open(420);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->bottomInset(), 16);
-    ASSERT_NE(page->body()->layout(), nullptr);
-    EXPECT_EQ(page->body()->layout()->contentsMargins().bottom(), 16);
-    QWidget *area = page->scheduleArea();
-    ASSERT_NE(area, nullptr);
-    EXPECT_TRUE(area->isVisible());
-    EXPECT_GT(area->height(), 0);
-    EXPECT_LE(area->geometry().bottom(), page->body()->height() - 16);
+    auto *schedule = qobject_cast<EsportsScheduleScreen *>(page->scheduleArea());
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_TRUE(schedule->isVisible());
+    EXPECT_EQ(schedule->width(), page->body()->width());
+    EXPECT_EQ(schedule->geometry().bottom(), page->body()->height() - 1);
 }
 
-TEST_F(StreamsScreenTest, ThePageShowsNoTextOfItsOwnBesideItsTitle)
+TEST_F(StreamsScreenTest, TheBarHoldsTheDataSourceButton)
 {
     StreamsScreen *page = open(420);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->body()->findChildren<TextLabel *>().isEmpty());
-    EXPECT_TRUE(page->scheduleArea()->children().isEmpty());
+    EXPECT_NE(page->findChild<CompetitiveTarvokInfoButton *>(), nullptr);
+    EXPECT_FALSE(page->body()->isAncestorOf(page->findChild<CompetitiveTarvokInfoButton *>()));
 }
 
 TEST_F(StreamsScreenTest, IsTitledInTheLanguageInForce)

@@ -358,6 +358,38 @@ QCoro::Task<void> HubProfileTabState::viewOpponent(QString tag, QString name)
     emit self->scrollToTopRequested(kScrollTopMs);
 }
 
+QCoro::Task<void> HubProfileTabState::openClanByName(QString name)
+{
+    QPointer<HubProfileTabState> self(this);
+    const QString wanted = name.trimmed().toLower();
+    std::optional<SearchHit> hit;
+    try {
+        const QList<SearchHit> hits = co_await m_deps.source->searchClans(name);
+        for (const SearchHit &h : hits) {
+            if (h.name.trimmed().toLower() == wanted) {
+                hit = h;
+                break;
+            }
+        }
+    } catch (...) {
+        hit.reset();
+    }
+    if (!stands(self))
+        co_return;
+    if (!hit) {
+        emit self->snackBarRequested(
+            L10n::tr(QStringLiteral("O clã ") + name + QStringLiteral(" ainda não tem dados no app."),
+                     QStringLiteral("The clan ") + name + QStringLiteral(" has no data in the app yet."),
+                     QStringLiteral("El clan ") + name + QStringLiteral(" aún no tiene datos en la app.")),
+            kNoticeMs);
+        co_return;
+    }
+    if (LiveHubState *live = self->m_liveHub)
+        co_await live->openLiveClan(hit->tag, hit->name);
+    if (stands(self))
+        emit self->scrollToTopRequested(kScrollTopMs);
+}
+
 void HubProfileTabState::openWarMember(const QString &tag)
 {
     const QString normalized = tag_form::request(tag);

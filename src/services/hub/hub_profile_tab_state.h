@@ -113,6 +113,10 @@ public:
     // notice and stops, a league-only log gives the league notice; then the clan is added hidden
     // and made active.
     QCoro::Task<void> viewOpponent(QString tag, QString name) override;
+    // Opens the clan whose name is the given one (ignoring case and surrounding blanks) through the
+    // live board's open-clan move, then scrolls to the top; without such a clan (or when the search
+    // fails) a notice says the clan has no data yet. The clan hub only.
+    QCoro::Task<void> openClanByName(QString name);
 
     // A member picked on a war's page: saved as a hidden player unless a saved entry has exactly
     // its tag, then handed to the shell to select, in both cases.

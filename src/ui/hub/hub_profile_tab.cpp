@@ -1,5 +1,7 @@
 #include "ui/hub/hub_profile_tab.h"
 
+#include "core/l10n.h"
+#include "core/tag_form.h"
 #include "data/repositories/stats_repository.h"
 #include "services/home_shell_state.h"
 #include "services/hub/hub_profile_tab_state.h"
@@ -7,13 +9,14 @@
 #include "services/live/live_hub_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
+#include "ui/band/band_fold.h"
 #include "ui/hub/compare_page.h"
 #include "ui/hub/hub_scope_views.h"
 #include "ui/hub/player_clans_sheet.h"
-#include "ui/band/band_fold.h"
 #include "ui/hub/profile_content.h"
 #include "ui/hub/profile_report.h"
 #include "ui/hub/ranked_slots.h"
+#include "ui/hub/upcoming_matches_section.h"
 #include "ui/hub/war_detail_screen.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/live/live_overlay_content.h"
@@ -288,6 +291,38 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
     if (m_isClan && m_leagueCard) {
         env.leagueCard = [self, tag = data.tag, name = data.name](qreal topGap) -> QWidget * {
             return self ? self->m_leagueCard(self, tag, name, topGap) : nullptr;
+        };
+    }
+    if (m_isClan) {
+        env.schedule = [state, repository](const HomeData &home) -> QWidget * {
+            if (!state || !repository)
+                return nullptr;
+            LiveHubState *live = state->liveHub();
+            std::optional<QString> opponent;
+            std::optional<QString> reported;
+            if (live) {
+                const QString own = tag_form::request(home.tag);
+                for (const LiveEntry &entry : live->liveEntries()) {
+                    if (tag_form::request(entry.tag) == own) {
+                        opponent = entry.war.opponentName;
+                        break;
+                    }
+                }
+                if (live->liveMatch())
+                    reported = live->liveMatch()->matchId;
+            }
+            QPointer<LiveHubState> liveGuard(live);
+            return new UpcomingMatchesSection(
+                L10n::tr("Agenda", "Schedule", "Agenda"), home.name, *repository, opponent,
+                [state](QString name) {
+                    if (state)
+                        state->openClanByName(name);
+                },
+                [liveGuard](const std::optional<UpcomingMatch> &match) {
+                    if (liveGuard)
+                        liveGuard->onLiveMatch(match);
+                },
+                reported);
         };
     }
     env.staleNotice = [state]() -> QWidget * {

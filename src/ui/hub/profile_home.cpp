@@ -552,7 +552,10 @@ QWidget *homeActions(const HomeData &data, const ProfileEnv &env)
         if (QWidget *report = env.reportAction())
             buttons << report;
     }
-    // In the clan hub, the Schedule action takes the next slot once the match agenda exists.
+    if (env.isClan && env.schedule) {
+        if (QWidget *schedule = env.schedule(data))
+            buttons << schedule;
+    }
     auto *row = new ActionSlots(buttons);
     row->setObjectName(QStringLiteral("profile_home_actions"));
     return row;

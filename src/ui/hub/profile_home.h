@@ -46,6 +46,8 @@ struct ProfileEnv {
     std::function<void()> share;
     // The Report action of the home page; none where no report is offered.
     std::function<QWidget *()> reportAction;
+    // The clan page's Schedule action (the clan hub only), made for its home data.
+    std::function<QWidget *(const HomeData &)> schedule;
     // Pieces of the tab's body placed by the content: the stale notice (called only while the
     // data is stale) and the player hub's scope selector with its banner.
     std::function<QWidget *()> staleNotice;
@@ -127,7 +129,7 @@ QWidget *currentWarBandCard(const HomeData &data, const WarLine &line, const Pro
 QWidget *recentWarsBandCard(const HomeData &data, const ProfileEnv &env, bool narrow);
 // The recent-wars card below the band: up to three rows and the history link, or the empty list.
 QWidget *recentWarsCard(const HomeData &data, const ProfileEnv &env);
-// Compare and Share, those with a handler, in quarter-width slots.
+// Compare, Share and Schedule, those with a handler, in quarter-width slots.
 QWidget *homeActions(const HomeData &data, const ProfileEnv &env);
 
 // The pages, built and pushed over the context's window.

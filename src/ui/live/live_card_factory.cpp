@@ -69,6 +69,8 @@ LiveWarCard *makeWith(const LiveCardSpec &spec, LiveWarSource &source, qreal sca
     form.canRecap = spec.canRecap;
     form.onOpenRecap = spec.onOpenRecap;
     form.feed = spec.feed;
+    if (!spec.options.pip)
+        form.streamMatch = spec.streamMatch;
     auto *card = new LiveWarCard(*tracker, source, std::move(form), parent);
     QObject::connect(card, &QObject::destroyed, [tracker] { delete tracker; });
     card->setProperty(kIdentityProperty, spec.identity);

@@ -19,6 +19,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/live/live_headline.h"
 #include "ui/live/match_centre.h"
+#include "ui/sheets/upcoming_match_streams.h"
 #include "ui/widgets/region_focus.h"
 #include "ui/widgets/themed_tooltip.h"
 
@@ -563,7 +564,10 @@ void LiveWarCard::runHit(const HitRegion &h)
         relayout();
         break;
     case Hit::stream:
-        break; // no live stream of this clan: the button is inert
+        // Without a live stream of this clan the button is inert.
+        if (m_form.streamMatch)
+            UpcomingMatchStreams::show(this, *m_form.streamMatch);
+        break;
     case Hit::player:
         if (m_form.onOpenPlayer && live) {
             const QList<match_centre::LineupRow> lineup = match_centre::lineupRows(*live);
@@ -1082,9 +1086,12 @@ struct LiveWarCard::LayoutPass {
         }
         if (stream) {
             const QRectF box(rx, cy, 20, 20);
-            const QColor faint = withAlpha(Hub::textDim(), 0.5);
-            paint([=](QPainter &q) { icons::paint(q, box, "live_tv", faint, 16); });
-            hit(Hit::stream, box, L10n::tr("Sem transmissão", "No stream", "Sin transmisión"));
+            const bool live = card.m_form.streamMatch.has_value();
+            const QColor ink = live ? Hub::good() : withAlpha(Hub::textDim(), 0.5);
+            paint([=](QPainter &q) { icons::paint(q, box, "live_tv", ink, 16); });
+            hit(Hit::stream, box,
+                live ? L10n::tr("Ver transmissão", "Watch stream", "Ver transmisión")
+                     : L10n::tr("Sem transmissão", "No stream", "Sin transmisión"));
         }
         return cy + rowH;
     }

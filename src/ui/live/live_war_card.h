@@ -22,6 +22,8 @@
 #include <QWidget>
 
 #include <functional>
+#include "data/models/schedule.h"
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,6 +51,8 @@ struct LiveCardForm {
     std::function<void(const LiveMember &)> onOpenPlayer;
     // This war's feed items, newest first: the headline of the top row.
     QList<LiveFeedItem> feed;
+    // The esports match this war is live in, with its streams: the stream button opens them.
+    std::optional<UpcomingMatch> streamMatch;
 };
 
 class LiveWarCard : public QWidget {

@@ -91,7 +91,9 @@ public:
             m_text = new TextLabel([text] { return text; }, textStyle, this);
         for (const DialogButton &b : spec.buttons) {
             const QVariant result = b.result;
-            auto tap = [layer, result] { layer->close(result); };
+            std::function<void()> tap = [layer, result] { layer->close(result); };
+            if (!spec.stayOpenButton.isEmpty() && b.objectName == spec.stayOpenButton && spec.stayOpenAction)
+                tap = spec.stayOpenAction;
             m_buttons.append(actionButton(b, tap, this));
         }
     }

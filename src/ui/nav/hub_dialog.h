@@ -36,6 +36,9 @@ struct DialogSpec {
     // An icon before the title (22 px), in titleIconColor; none when empty.
     QString titleIcon;
     std::function<QColor()> titleIconColor;
+    // Presses of the button with this object name run stayOpenAction and leave the dialog open.
+    QString stayOpenButton;
+    std::function<void()> stayOpenAction;
 };
 
 // Shows the dialog in the context's window; resolves with the pressed button's result, invalid

@@ -3,7 +3,6 @@
 #include "core/bool_notifier.h"
 #include "core/format.h"
 #include "core/l10n.h"
-#include "platform/url_launcher.h"
 #include "services/usage/usage.h"
 #include "ui/band/band_compact_row.h"
 #include "ui/band/folding_band_card.h"
@@ -14,11 +13,13 @@
 #include "ui/design/hub.h"
 #include "ui/now/countdown.h"
 #include "ui/now/live_dot.h"
+#include "ui/sheets/upcoming_match_streams.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 #include <QPainter>
 #include <QUrl>
 
@@ -362,6 +363,23 @@ QWidget *upcomingWars(const QList<AgendaEntry> &entries, std::function<void()> o
         fields.value = [hour] { return hour; };
         if (isNow)
             fields.valueColor = [] { return Hub::bad(); };
+        if (!match.streams.isEmpty()) {
+            auto *streams = new PaintedBox([] { return QColor(Qt::transparent); }, 18, {}, 0);
+            QPointer<PaintedBox> guard(streams);
+            streams->setOnTap([guard, match] {
+                if (guard)
+                    UpcomingMatchStreams::show(guard, match);
+            });
+            streams->setObjectName(QStringLiteral("now-agenda-streams"));
+            const QString tip = L10n::tr("Ver transmissões", "See streams", "Ver transmisiones");
+            streams->setToolTip(tip);
+            streams->setAccessibleName(tip);
+            streams->setFixedSize(36, 36);
+            auto *icon = new QHBoxLayout(streams);
+            icon->setContentsMargins(0, 0, 0, 0);
+            icon->addWidget(new GlyphIcon(QStringLiteral("live_tv"), 22, [] { return Hub::good(); }), 0, Qt::AlignCenter);
+            fields.trailing = streams;
+        }
         col->addWidget(new ValueRow(fields));
     }
     auto *card = new AppCard(content, components::contentCardPadding(), std::move(onTap));
@@ -390,7 +408,7 @@ QWidget *newsCard(const QList<NewsPost> &posts, bool loading)
         const QString url = post.url;
         onTap = [url] {
             Usage::instance().action(QStringLiteral("external_open"), QStringLiteral("news"));
-            UrlLauncher::current().open(QUrl(url));
+            UpcomingMatchStreams::openUrl(url);
         };
     }
     auto *card = new AppCard(content, components::contentCardPadding(), onTap);

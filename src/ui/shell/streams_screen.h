@@ -1,15 +1,14 @@
 #pragma once
 
-// The streams page: a full page titled "Streams" whose content is at most kWideMaxWidth wide from a
-// window width of kWideFrom, else kNarrowMaxWidth. Its schedule area fills the page above a bottom
-// inset of at least kMinBottomInset and draws nothing until the schedule screen takes it.
+// The streams page: a full page titled "Streams", with the data-source button in its bar, whose
+// content is at most kWideMaxWidth wide from a window width of kWideFrom, else kNarrowMaxWidth. The
+// esports schedule fills the body and keeps a bottom inset of at least kMinBottomInset below its
+// content.
 //
-//   ┌ HubPage bar: back · "Transmissões" ──────────────────────────┐
-//   │ ┌ body (≤ maxWidth) ─────────────────────────────────────────┐ │
-//   │ │ kPad ┌ schedule area ────────────────────────────────┐ kPad │ │
-//   │ │      └───────────────────────────────────────────────┘      │ │
-//   │ │      bottomInset                                             │ │
-//   └─┴─────────────────────────────────────────────────────────────┴─┘
+//   ┌ HubPage bar: back · "Transmissões" ·················· (i) ┐
+//   │ ┌ body (≤ maxWidth) ──────────────────────────────────────┐ │
+//   │ │ EsportsScheduleScreen                                    │ │
+//   └─┴──────────────────────────────────────────────────────────┴─┘
 
 #include "data/models/profiles.h"
 #include "ui/nav/hub_page.h"
@@ -31,7 +30,6 @@ public:
     static constexpr qreal kWideMaxWidth = 1280;
     static constexpr int kWideFrom = 1100;
     static constexpr qreal kMinBottomInset = 16;
-    static constexpr int kPad = 16;
 
     // compare and openTeam are the shell's actions, handed to the schedule: the schedule closes the
     // page before it compares. The repository must outlive the page.
@@ -44,7 +42,7 @@ public:
     static qreal bottomInsetFor(qreal systemBottomInset);
     // The inset the schedule gets here (desktop windows have no system inset).
     qreal bottomInset() const { return m_bottomInset; }
-    // The schedule's area inside the body.
+    // The schedule screen filling the body.
     QWidget *scheduleArea() const { return m_schedule; }
     // The schedule's close action: pops this page.
     void closePage();

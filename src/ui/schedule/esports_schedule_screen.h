@@ -1,0 +1,95 @@
+#pragma once
+
+// The esports matches from an hour ago to a day ahead as a grid of match cards grouped by day, with
+// a search by team name, four filters on a page laid over the list, calendar links, unfolding stream
+// links, adding a team's clan and comparing the two teams' clans. The state lives in
+// EsportsScheduleState; this view binds it. It paints no background.
+//
+//   ┌ header (≤ 1400, 20 left and right, 12 above, 8 below) ───────────────────────┐
+//   │ [🔍 Search clan ......................] 8 [tune·badge] 8 [refresh]           │
+//   └───────────────────────────────────────────────────────────────────────────────┘
+//   ┌ list (side margins (W − C) / 2, C = min(W, 1400) − 32) ───────────────────────┐
+//   │ Today · dd/MM                                                                 │
+//   │ [card] 12 [card] 12 [card]          3 columns from 1100, 2 from 640, else 1   │
+//   └───────────────────────────────────────────────────────────────────────────────┘
+
+#include "data/models/profiles.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class EsportsScheduleState;
+class OverlayLayer;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class StatsRepository;
+struct UpcomingMatch;
+class UsageScreen;
+
+class EsportsScheduleScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    using CompareFn = std::function<void(SearchHit, SearchHit)>;
+    using AddClanFn = std::function<void(QString)>;
+    using CloseFn = std::function<void()>;
+
+    static constexpr int kHeaderPadH = 20;
+    static constexpr int kRowGap = 12;
+    static constexpr int kHeaderGapAbove = 8;
+    // The centre of the list sits this far below its top.
+    static constexpr int kCentreOffset = 16;
+
+    // The repository must outlive the screen.
+    EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
+                          qreal bottomInset, QWidget *parent = nullptr);
+    ~EsportsScheduleScreen() override;
+
+    EsportsScheduleState &state() const { return *m_state; }
+    QLineEdit *searchField() const { return m_search; }
+    QScrollArea *list() const { return m_scroll; }
+    // The grid's column count at the list's present width.
+    int columns() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void rebuildList();
+    void rebuildFilters();
+    QWidget *card(const UpcomingMatch &match);
+    QWidget *team(const QString &name, std::optional<qint64> elo);
+
+    EsportsScheduleState *m_state;
+    CompareFn m_onCompare;
+    AddClanFn m_onAddClan;
+    CloseFn m_onClose;
+    qreal m_bottomInset;
+    UsageScreen *m_usage = nullptr;
+    QWidget *m_loader = nullptr;
+    QWidget *m_main = nullptr;
+    QWidget *m_header = nullptr;
+    QLineEdit *m_search = nullptr;
+    QWidget *m_badge = nullptr;
+    QWidget *m_message = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_filters = nullptr;
+    QVBoxLayout *m_filtersColumn = nullptr;
+    QWidget *m_clear = nullptr;
+    // The page layer whose Esc closes the filters page first (kept as an object: it may be
+    // half destroyed when the screen goes).
+    QPointer<QObject> m_layer;
+    int m_builtColumns = 0;
+    // The list's scroll position relative to its centre, kept across rebuilds.
+    int m_fromCentre = 0;
+    int m_centreY = 0;
+    bool m_rebuildQueued = false;
+    // The id of the card being built, for its controls' focus keys.
+    QString m_cardKey;
+};

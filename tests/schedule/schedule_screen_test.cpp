@@ -1,0 +1,373 @@
+// The esports schedule on the streams page and the upcoming matches tile against the sample
+// service, driven with real mouse and key events.
+
+#include "ui/hub/upcoming_matches_section.h"
+#include "ui/schedule/esports_schedule_screen.h"
+#include "ui/shell/streams_screen.h"
+
+#include "core/app_config.h"
+#include "core/l10n.h"
+#include "services/schedule/match_links.h"
+#include "data/repositories/stats_repository.h"
+#include "platform/url_launcher.h"
+#include "services/schedule/esports_schedule_rules.h"
+#include "services/schedule/esports_schedule_state.h"
+#include "services/schedule/upcoming_matches_state.h"
+#include "ui/design/animation.h"
+#include "ui/design/motion.h"
+#include "ui/nav/hub_page.h"
+#include "ui/nav/hub_sheet.h"
+#include "ui/nav/snack_bar.h"
+#include "ui/widgets/text_label.h"
+#include "support/await_task.h"
+#include "support/overlay_window.h"
+#include "support/road_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+#include <vector>
+
+namespace schedule_screen_test {
+
+namespace {
+
+using testsupport::spinUntil;
+
+const QString kClan = QStringLiteral("Tropa do Trovão");
+
+QStringList texts(QWidget *root, const QString &objectName)
+{
+    QStringList out;
+    for (TextLabel *l : root->findChildren<TextLabel *>(objectName)) {
+        if (l->isVisibleTo(root))
+            out << l->text();
+    }
+    return out;
+}
+
+QWidget *visibleChild(QWidget *root, const QString &objectName, const std::function<bool(QWidget *)> &pick = {})
+{
+    for (QWidget *w : root->findChildren<QWidget *>(objectName)) {
+        if (w->isVisible() && (!pick || pick(w)))
+            return w;
+    }
+    return nullptr;
+}
+
+void click(QWidget *w)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+class ScheduleScreenTest : public testsupport::RoadFixture, protected testsupport::OverlayWindow {
+protected:
+    ScheduleScreenTest() : RoadFixture(QDateTime::currentDateTime()) {}
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        AnimationDriver::setManualTimeForTesting(true);
+        repository = std::make_unique<StatsRepository>();
+    }
+    void TearDown() override
+    {
+        pushes.clear();
+        window.reset();
+        QCoreApplication::processEvents();
+        AnimationDriver::setManualTimeForTesting(false);
+        motion::setReducedOverride(std::nullopt);
+        RoadFixture::TearDown();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            AnimationDriver::advanceForTesting(200);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The streams page pushed over a window of that width, its schedule loaded.
+    EsportsScheduleScreen *open(int width, int height = 900)
+    {
+        showWindow({width, height});
+        pushes.push_back(HubPage::push(content, [this] {
+            return new StreamsScreen(
+                *repository, [this](SearchHit a, SearchHit b) { compared.append({a, b}); },
+                [this](QString team) { teams.append(team); });
+        }));
+        settle();
+        auto *screen = window->findChild<EsportsScheduleScreen *>();
+        EXPECT_NE(screen, nullptr);
+        if (!screen)
+            return nullptr;
+        EXPECT_TRUE(spinUntil([&] { return screen->state().status() != EsportsScheduleState::Status::loading; }));
+        settle();
+        return screen;
+    }
+
+    // Cards per row of the grid (the fullest row).
+    static int cardsPerRow(EsportsScheduleScreen *screen)
+    {
+        int most = 0;
+        QWidget *content = screen->list()->widget();
+        for (QWidget *row : content->findChildren<QWidget *>(QStringLiteral("schedule_cards_row"))) {
+            int n = 0;
+            for (QObject *c : row->children())
+                n += c->objectName() == QLatin1String("schedule_card") ? 1 : 0;
+            most = std::max(most, n);
+        }
+        if (most == 0 && !content->findChildren<QWidget *>(QStringLiteral("schedule_card")).isEmpty())
+            most = 1;
+        return most;
+    }
+
+    std::unique_ptr<StatsRepository> repository;
+    std::vector<QCoro::Task<QVariant>> pushes;
+    QList<QPair<SearchHit, SearchHit>> compared;
+    QStringList teams;
+};
+
+} // namespace
+
+TEST_F(ScheduleScreenTest, DaysGetTheirHeadersAndTheGridItsColumnsByWidth)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString today = QStringLiteral("Today · ") + now.date().toString(QStringLiteral("dd/MM"));
+    const QString tomorrow = QStringLiteral("Tomorrow · ") + now.date().addDays(1).toString(QStringLiteral("dd/MM"));
+    struct Case {
+        int window;
+        int columns;
+    };
+    for (const Case c : {Case{1500, 3}, Case{900, 2}, Case{639, 1}}) {
+        SCOPED_TRACE(c.window);
+        EsportsScheduleScreen *screen = open(c.window);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->columns(), esports_schedule::columnsFor(screen->list()->viewport()->width()));
+        EXPECT_EQ(cardsPerRow(screen), c.columns);
+        const QStringList headers = texts(screen->list()->widget(), QStringLiteral("schedule_day_header"));
+        ASSERT_EQ(headers.size(), 2);
+        EXPECT_EQ(headers[0], today);
+        EXPECT_EQ(headers[1], tomorrow);
+        // The cards keep the side margins of the grid.
+        QWidget *card = visibleChild(screen->list()->widget(), QStringLiteral("schedule_card"));
+        ASSERT_NE(card, nullptr);
+        const int left = card->mapTo(screen->list()->widget(), QPoint(0, 0)).x();
+        EXPECT_EQ(left, int(esports_schedule::sideMargin(screen->list()->viewport()->width())));
+        pushes.clear();
+        window.reset();
+    }
+}
+
+TEST_F(ScheduleScreenTest, SearchFiltersBadgeAndClearWorkWithMouseAndKeys)
+{
+    EsportsScheduleScreen *screen = open(1200);
+    ASSERT_NE(screen, nullptr);
+    const int all = screen->state().filtered().size();
+    ASSERT_GT(all, 5);
+
+    // Typing filters the list; the field keeps its text across a refresh.
+    click(screen->searchField());
+    QTest::keyClicks(screen->searchField(), QStringLiteral("  TROPA"));
+    settle();
+    ASSERT_FALSE(texts(screen->list()->widget(), QStringLiteral("schedule_team_name")).isEmpty());
+    for (const UpcomingMatch &m : screen->state().filtered())
+        EXPECT_TRUE((m.teamA + QLatin1Char('|') + m.teamB).toLower().contains(QStringLiteral("tropa")));
+    EXPECT_LT(screen->state().filtered().size(), all);
+    click(visibleChild(screen, QStringLiteral("schedule_refresh")));
+    ASSERT_TRUE(spinUntil([&] { return screen->state().status() == EsportsScheduleState::Status::loaded; }));
+    settle();
+    EXPECT_EQ(screen->searchField()->text(), QStringLiteral("  TROPA"));
+    EXPECT_EQ(screen->state().query(), screen->searchField()->text());
+
+    // A search that keeps nothing says so.
+    screen->searchField()->selectAll();
+    QTest::keyClicks(screen->searchField(), QStringLiteral("zzzz"));
+    settle();
+    EXPECT_EQ(texts(screen->list()->widget(), QStringLiteral("schedule_message")),
+              QStringList{QStringLiteral("No matches found for this clan.")});
+    screen->searchField()->clear();
+    settle();
+
+    // The filters page: two selections, the badge, Clear, and Esc back to the list.
+    click(visibleChild(screen, QStringLiteral("schedule_filters_button")));
+    settle();
+    QWidget *page = visibleChild(screen, QStringLiteral("schedule_filters_page"));
+    ASSERT_NE(page, nullptr);
+    click(visibleChild(page, QStringLiteral("schedule_chip"), [](QWidget *w) {
+        return w->accessibleName() == QLatin1String("With stream");
+    }));
+    settle();
+    click(visibleChild(page, QStringLiteral("schedule_chip"), [&](QWidget *w) {
+        return screen->state().options().platforms.contains(QStringLiteral("twitch")) &&
+               w->accessibleName() == QLatin1String("Twitch");
+    }));
+    settle();
+    EXPECT_EQ(screen->state().activeCount(), 2);
+    for (const UpcomingMatch &m : screen->state().filtered())
+        EXPECT_TRUE(esports_schedule::hasStream(m));
+    QWidget *clear = visibleChild(page, QStringLiteral("schedule_filters_clear"));
+    ASSERT_NE(clear, nullptr);
+    // Tapping the selected chip turns its filter off.
+    click(visibleChild(page, QStringLiteral("schedule_chip_selected"), [](QWidget *w) {
+        return w->accessibleName() == QLatin1String("Twitch");
+    }));
+    settle();
+    EXPECT_EQ(screen->state().activeCount(), 1);
+    click(visibleChild(page, QStringLiteral("schedule_filters_clear")));
+    settle();
+    EXPECT_EQ(screen->state().activeCount(), 0);
+    EXPECT_FALSE(clear->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(screen->state().filtersOpen());
+    EXPECT_NE(window->findChild<StreamsScreen *>(), nullptr) << "Esc closes the filters page, not the page";
+    EXPECT_EQ(screen->state().filtered().size(), screen->state().data().size());
+}
+
+TEST_F(ScheduleScreenTest, StreamsUnfoldAndOnlyWebLinksAndTheCalendarLeaveTheApp)
+{
+    RecordingUrlLauncher launcher;
+    ScopedUrlLauncherOverride scoped(launcher);
+    EsportsScheduleScreen *screen = open(1200);
+    ASSERT_NE(screen, nullptr);
+    // A match with the odd links: unfold it.
+    std::optional<UpcomingMatch> odd;
+    std::optional<UpcomingMatch> silent;
+    for (const UpcomingMatch &m : screen->state().data()) {
+        for (const MatchStream &s : m.streams) {
+            if (s.name == QLatin1String("Canal Tarvok ES") && !odd)
+                odd = m;
+        }
+        if (!esports_schedule::hasStream(m) && !silent)
+            silent = m;
+    }
+    ASSERT_TRUE(odd && silent);
+    const QString oddKey = odd->matchId + QStringLiteral("|stream");
+    QWidget *stream = visibleChild(screen->list()->widget(), QStringLiteral("schedule_stream"),
+                                   [&](QWidget *w) { return w->property("focusKey").toString() == oddKey; });
+    ASSERT_NE(stream, nullptr);
+    click(stream);
+    settle();
+    EXPECT_TRUE(screen->state().isExpanded(odd->matchId));
+    QList<QWidget *> chips;
+    for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("stream_link_chip")))
+        chips << w;
+    ASSERT_EQ(chips.size(), 7);
+    for (QWidget *chip : chips) {
+        screen->list()->ensureWidgetVisible(chip);
+        QCoreApplication::processEvents();
+        click(chip);
+    }
+    QStringList opened;
+    for (const QUrl &u : launcher.opened())
+        opened << u.toString();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://www.twitch.tv/tarvokes"), QStringLiteral("https://www.huya.com/tarvok"),
+                                   QStringLiteral("https://esports.tarvokofclans.com/watch"), QStringLiteral("https://x.com/TarvokEsports")}));
+
+    // A match without streams has a disabled Stream button.
+    const QString silentKey = silent->matchId + QStringLiteral("|stream");
+    QWidget *off = nullptr;
+    for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("schedule_stream"))) {
+        if (w->property("focusKey").toString() == silentKey)
+            off = w;
+    }
+    ASSERT_NE(off, nullptr);
+    EXPECT_FALSE(off->isEnabled());
+
+    // The calendar button of the unfolded match opens the calendar page.
+    launcher.clear();
+    const QString calendarKey = odd->matchId + QStringLiteral("|calendar");
+    QWidget *calendar = nullptr;
+    for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("schedule_calendar"))) {
+        if (w->property("focusKey").toString() == calendarKey)
+            calendar = w;
+    }
+    ASSERT_NE(calendar, nullptr);
+    screen->list()->ensureWidgetVisible(calendar);
+    QCoreApplication::processEvents();
+    click(calendar);
+    ASSERT_EQ(launcher.opened().size(), 1);
+    EXPECT_EQ(launcher.opened().first(),
+              UpcomingMatchCalendar::link(*odd, UpcomingMatchCalendar::title(odd->teamA, odd->teamB, odd->competition),
+                                          AppConfig::calendarHost()));
+}
+
+TEST_F(ScheduleScreenTest, CompareOnACardOfTwoKnownClansClosesThePageAndCompares)
+{
+    EsportsScheduleScreen *screen = open(1200);
+    ASSERT_NE(screen, nullptr);
+    std::optional<UpcomingMatch> both;
+    for (const UpcomingMatch &m : screen->state().data()) {
+        if (m.teamA == kClan && m.teamB == QLatin1String("Guerreiros do Norte"))
+            both = m;
+    }
+    ASSERT_TRUE(both);
+    const QString key = both->matchId + QStringLiteral("|compare");
+    QWidget *compare = nullptr;
+    for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("schedule_compare"))) {
+        if (w->property("focusKey").toString() == key)
+            compare = w;
+    }
+    ASSERT_NE(compare, nullptr);
+    screen->list()->ensureWidgetVisible(compare);
+    QCoreApplication::processEvents();
+    // From the keyboard: focus and Space.
+    compare->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(compare, Qt::Key_Space);
+    ASSERT_TRUE(spinUntil([&] { return !compared.isEmpty(); }));
+    EXPECT_EQ(compared.first().first.name, kClan);
+    EXPECT_EQ(compared.first().second.name, QStringLiteral("Guerreiros do Norte"));
+    settle();
+    EXPECT_EQ(window->findChild<StreamsScreen *>(), nullptr);
+}
+
+TEST_F(ScheduleScreenTest, TheTileCountsEightAndItsSheetListsThem)
+{
+    RecordingUrlLauncher launcher;
+    ScopedUrlLauncherOverride scoped(launcher);
+    showWindow({800, 900});
+    motion::setReducedOverride(true);
+    auto *section = new UpcomingMatchesSection(QStringLiteral("Schedule"), kClan, *repository, std::nullopt, {}, {},
+                                               std::nullopt, content);
+    section->move(40, 40);
+    section->resize(section->sizeHint());
+    section->show();
+    EXPECT_EQ(section->badgeCount(), 0);
+    EXPECT_EQ(section->toolTip(), QStringLiteral("Upcoming matches"));
+    ASSERT_TRUE(spinUntil([&] { return !section->state().loading(); }));
+    EXPECT_EQ(section->badgeCount(), 8);
+    EXPECT_EQ(section->toolTip(), QStringLiteral("Upcoming matches (8)"));
+    EXPECT_FALSE(section->pulsing());
+    EXPECT_EQ(section->pulse(), 0);
+
+    click(section->findChild<QWidget *>(QStringLiteral("upcoming_matches_tap")));
+    settle();
+    QWidget *sheet = window->findChild<QWidget *>(QStringLiteral("upcoming_matches_sheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(texts(sheet, QStringLiteral("upcoming_sheet_title")), QStringList{QStringLiteral("Upcoming matches")});
+    EXPECT_EQ(sheet->findChildren<QWidget *>(QStringLiteral("upcoming_match_card")).size(), 8);
+    QWidget *menuButton = sheet->findChildren<QWidget *>(QStringLiteral("upcoming_match_menu_button")).first();
+    click(menuButton);
+    QWidget *menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        menu = QApplication::activePopupWidget();
+        return menu != nullptr;
+    }));
+    QList<QWidget *> items = menu->findChildren<QWidget *>(QStringLiteral("upcoming_menu_item"));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->accessibleName(), QStringLiteral("Add to calendar"));
+    click(items[1]);
+    ASSERT_EQ(launcher.opened().size(), 1);
+    EXPECT_EQ(launcher.opened().first().host(), AppConfig::calendarHost());
+    EXPECT_TRUE(launcher.opened().first().toString().contains(QStringLiteral("Tropa")));
+    motion::setReducedOverride(false);
+}
+
+} // namespace schedule_screen_test

@@ -1,0 +1,257 @@
+// The schedule's and the upcoming matches' states against the sample service: the loaded window,
+// the search and filters over it, the compare flow's requests, and the upcoming matches of a clan
+// with its live match report.
+
+#include "services/schedule/esports_schedule_state.h"
+#include "services/schedule/upcoming_matches_state.h"
+
+#include "data/repositories/stats_repository.h"
+#include "support/await_task.h"
+#include "support/road_fixture.h"
+#include "support/sample_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace schedule_state_test {
+
+namespace {
+
+using testsupport::await;
+using testsupport::spinUntil;
+
+const QString kClan = QStringLiteral("Tropa do Trovão");
+const QString kSecondClan = QStringLiteral("Guerreiros do Norte");
+
+class ScheduleStateTest : public testsupport::RoadFixture {
+protected:
+    // The service's agenda follows real time.
+    ScheduleStateTest() : RoadFixture(QDateTime::currentDateTime()) {}
+
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        repo = std::make_unique<StatsRepository>();
+    }
+
+    // A loaded schedule state.
+    std::unique_ptr<EsportsScheduleState> loaded()
+    {
+        auto state = std::make_unique<EsportsScheduleState>(*repo);
+        state->setRouteReady();
+        state->start();
+        EXPECT_TRUE(spinUntil([&] { return state->status() != EsportsScheduleState::Status::loading; }));
+        return state;
+    }
+
+    static int registrations()
+    {
+        int n = 0;
+        for (const testsupport::LoggedRequest &r : testsupport::requestLog()) {
+            if (r.method == QLatin1String("POST") && r.path.startsWith(QLatin1String("/api/clans/")) &&
+                r.path.endsWith(QLatin1String("/wars")))
+                ++n;
+        }
+        return n;
+    }
+
+    std::unique_ptr<StatsRepository> repo;
+};
+
+} // namespace
+
+TEST_F(ScheduleStateTest, LoadsTheNextDayAndTheLastHourAndShowsItOnlyOnceThePageHasEntered)
+{
+    EsportsScheduleState state(*repo);
+    state.start();
+    ASSERT_TRUE(spinUntil([] { return testsupport::requestsTo(QStringLiteral("/api/schedule/matches")) == 1; }));
+    testsupport::spinFor(300);
+    EXPECT_EQ(state.status(), EsportsScheduleState::Status::loading);
+    state.setRouteReady();
+    ASSERT_EQ(state.status(), EsportsScheduleState::Status::loaded);
+    ASSERT_FALSE(state.data().isEmpty());
+    const QDateTime now = clock.now();
+    for (const UpcomingMatch &m : state.data()) {
+        EXPECT_GE(m.startsAt, now.addSecs(-3600)) << m.matchId.toStdString();
+        EXPECT_LE(m.startsAt, now.addSecs(24 * 3600)) << m.matchId.toStdString();
+    }
+    EXPECT_EQ(state.usageResult(), QStringLiteral("ok"));
+}
+
+TEST_F(ScheduleStateTest, AFailedLoadIsAnErrorAndARefreshKeepsTheQueryAndSelections)
+{
+    auto state = loaded();
+    state->setQuery(QStringLiteral("  TROPA "));
+    const QString competition = state->options().competitions.value(0);
+    ASSERT_FALSE(competition.isEmpty());
+    state->choose(EsportsScheduleState::Group::competition, competition);
+    state->chooseStream(true);
+    EXPECT_EQ(state->activeCount(), 2);
+
+    testsupport::addScenario({{"path", "/api/schedule/matches"}, {"status", 503}, {"message", "down"}});
+    state->refresh();
+    ASSERT_TRUE(spinUntil([&] { return state->status() == EsportsScheduleState::Status::failed; }));
+    EXPECT_EQ(state->usageResult(), QStringLiteral("error"));
+    EXPECT_TRUE(state->data().isEmpty());
+
+    state->refresh();
+    ASSERT_TRUE(spinUntil([&] { return state->status() == EsportsScheduleState::Status::loaded; }));
+    EXPECT_EQ(state->query(), QStringLiteral("  TROPA "));
+    EXPECT_EQ(state->activeCount(), 2);
+    for (const UpcomingMatch &m : state->filtered()) {
+        EXPECT_TRUE((m.teamA + m.teamB).toLower().contains(QStringLiteral("tropa")));
+        EXPECT_EQ(m.competition, competition);
+    }
+    // The selected chip turns its filter off; Clear turns off the rest.
+    state->choose(EsportsScheduleState::Group::competition, competition);
+    EXPECT_EQ(state->activeCount(), 1);
+    state->clearFilters();
+    EXPECT_EQ(state->activeCount(), 0);
+}
+
+TEST_F(ScheduleStateTest, ABadReplyFailsTheLoadWithoutShowingPartOfIt)
+{
+    auto state = loaded();
+    ASSERT_FALSE(state->data().isEmpty());
+    for (const char *mangle : {"numbersAsText", "truncate"}) {
+        SCOPED_TRACE(mangle);
+        testsupport::addScenario({{"path", "/api/schedule/matches"}, {"mangle", mangle}});
+        state->refresh();
+        ASSERT_TRUE(spinUntil([&] { return state->status() != EsportsScheduleState::Status::loading; }));
+        EXPECT_EQ(state->status(), EsportsScheduleState::Status::failed);
+        EXPECT_TRUE(state->data().isEmpty());
+    }
+    testsupport::addScenario({{"path", "/api/schedule/matches"}, {"body", "html"}});
+    state->refresh();
+    ASSERT_TRUE(spinUntil([&] { return state->status() != EsportsScheduleState::Status::loading; }));
+    EXPECT_NE(state->status(), EsportsScheduleState::Status::loading);
+    EXPECT_TRUE(state->data().isEmpty());
+}
+
+TEST_F(ScheduleStateTest, CompareRegistersBothClansThenClosesAndCompares)
+{
+    auto state = loaded();
+    std::optional<UpcomingMatch> both;
+    for (const UpcomingMatch &m : state->data()) {
+        if (m.teamA == kClan && m.teamB == kSecondClan)
+            both = m;
+    }
+    ASSERT_TRUE(both);
+    QStringList order;
+    QList<SearchHit> compared;
+    QObject::connect(state.get(), &EsportsScheduleState::closeRequested, [&] { order << QStringLiteral("close"); });
+    QObject::connect(state.get(), &EsportsScheduleState::compareRequested, [&](const SearchHit &a, const SearchHit &b) {
+        order << QStringLiteral("compare");
+        compared = {a, b};
+    });
+    QSignalSpy snacks(state.get(), &EsportsScheduleState::snackBarRequested);
+    testsupport::resetService();
+    await(state->openStats(*both));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("close"), QStringLiteral("compare")}));
+    ASSERT_EQ(compared.size(), 2);
+    EXPECT_EQ(compared[0].name, kClan);
+    EXPECT_EQ(compared[1].name, kSecondClan);
+    EXPECT_EQ(registrations(), 2);
+    EXPECT_EQ(testsupport::requestsTo(QStringLiteral("/api/clans/%232PQ8/wars")), 1);
+    EXPECT_EQ(snacks.count(), 0);
+}
+
+TEST_F(ScheduleStateTest, CompareWithAnUnknownTeamShowsOneNoticeAndSendsNothing)
+{
+    auto state = loaded();
+    std::optional<UpcomingMatch> unknownSecond;
+    for (const UpcomingMatch &m : state->data()) {
+        if (m.teamA == kClan && m.teamB != kSecondClan)
+            unknownSecond = m;
+    }
+    ASSERT_TRUE(unknownSecond);
+    QSignalSpy snacks(state.get(), &EsportsScheduleState::snackBarRequested);
+    QSignalSpy compares(state.get(), &EsportsScheduleState::compareRequested);
+    QSignalSpy closes(state.get(), &EsportsScheduleState::closeRequested);
+    testsupport::resetService();
+    await(state->openStats(*unknownSecond));
+    ASSERT_EQ(snacks.count(), 1);
+    EXPECT_EQ(snacks.first().first().toString(),
+              QStringLiteral("The clan ") + unknownSecond->teamB + QStringLiteral(" has no data to compare stats yet."));
+    EXPECT_EQ(registrations(), 0);
+    EXPECT_EQ(compares.count(), 0);
+    EXPECT_EQ(closes.count(), 0);
+
+    // A failed search counts as no clan.
+    testsupport::addScenario({{"path", "/api/clans/search"}, {"status", 500}});
+    snacks.clear();
+    await(state->openStats(*unknownSecond));
+    EXPECT_EQ(snacks.count(), 1);
+    EXPECT_EQ(registrations(), 0);
+}
+
+TEST_F(ScheduleStateTest, UpcomingMatchesCountAtMostEightAndReportTheLiveMatchOncePerChange)
+{
+    QList<std::optional<UpcomingMatch>> reports;
+    UpcomingMatchesState state(*repo, kClan, std::nullopt,
+                               [&](const std::optional<UpcomingMatch> &m) { reports.append(m); });
+    EXPECT_TRUE(state.loading());
+    EXPECT_EQ(state.count(), 0);
+    ASSERT_TRUE(spinUntil([&] { return !state.loading(); }));
+    int ahead = 0;
+    for (const UpcomingMatch &m : state.matches())
+        ahead += m.startsAt > clock.now() ? 1 : 0;
+    ASSERT_GE(ahead, 9);
+    EXPECT_EQ(state.count(), 8);
+    EXPECT_TRUE(state.pulses(false));
+    EXPECT_FALSE(state.pulses(true));
+    EXPECT_TRUE(reports.isEmpty());
+
+    // The war's opponent, written with other capitals and blanks, makes its match the live one.
+    std::optional<UpcomingMatch> target;
+    for (const UpcomingMatch &m : state.matches()) {
+        if (std::llabs(clock.now().secsTo(m.startsAt)) <= 24 * 3600) {
+            target = m;
+            break;
+        }
+    }
+    ASSERT_TRUE(target);
+    const QString opponent = QStringLiteral("  ") + target->opponentOf(kClan).toUpper() + QStringLiteral(" ");
+    state.setLiveOpponent(opponent);
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_TRUE(reports[0]);
+    EXPECT_EQ(reports[0]->matchId, target->matchId);
+    for (const UpcomingMatch &m : state.visible())
+        EXPECT_NE(m.matchId, target->matchId);
+    state.notify();
+    EXPECT_EQ(reports.size(), 1);
+
+    state.setLiveOpponent(std::nullopt);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_FALSE(reports[1]);
+
+    // Made anew with the id the tab holds, nothing is reported until the match changes.
+    reports.clear();
+    UpcomingMatchesState again(*repo, kClan, opponent, [&](const std::optional<UpcomingMatch> &m) { reports.append(m); },
+                               target->matchId);
+    ASSERT_TRUE(spinUntil([&] { return !again.loading(); }));
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ScheduleStateTest, AnAnswerForANameNoLongerShownIsDropped)
+{
+    testsupport::addScenario({{"path", "/api/schedule/upcoming"}, {"delayMs", 400}});
+    UpcomingMatchesState state(*repo, kClan, std::nullopt, {});
+    state.setTeamName(QStringLiteral("Nobody At All"));
+    EXPECT_TRUE(state.loading());
+    ASSERT_TRUE(spinUntil([&] { return !state.loading(); }));
+    EXPECT_TRUE(state.matches().isEmpty());
+    testsupport::spinFor(600);
+    EXPECT_TRUE(state.matches().isEmpty());
+    EXPECT_EQ(state.teamName(), QStringLiteral("Nobody At All"));
+
+    // A failure reads as no matches.
+    testsupport::addScenario({{"path", "/api/schedule/upcoming"}, {"status", 500}});
+    state.setTeamName(QStringLiteral("Guerreiros do Norte"));
+    ASSERT_TRUE(spinUntil([&] { return !state.loading(); }));
+    EXPECT_TRUE(state.matches().isEmpty());
+    EXPECT_EQ(state.count(), 0);
+}
+
+} // namespace schedule_state_test

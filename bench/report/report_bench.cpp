@@ -1,14 +1,18 @@
 // The probe report rendered on a worker against a plain baseline on the same run: ten pages of
 // plain text written with QPdfWriter. Counters: both times, their ratio (the target is at most 5),
 // and the longest stretch the event loop was kept busy while the report rendered (at most 16 ms).
+// Then the clan report of a clan with 50 members and 30 wars (target 300 ms, with its peak memory
+// above idle at most 60 MB) and the comparison of two such clans (target 400 ms), on a worker.
 
 #include "support/await_task.h"
 #include "support/loop_gap_probe.h"
+#include "support/report_fixtures.h"
 #include "support/report_probe.h"
 
 #include "core/async/worker.h"
 #include "core/l10n.h"
 #include "ui/design/fonts.h"
+#include "ui/report/report_entries.h"
 #include "ui/report/report_pdf.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +23,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -75,6 +81,73 @@ void BM_ProbeReportAgainstPlainPages(benchmark::State &state)
     state.counters["loop_gap_ms"] = double(worstGap);
 }
 BENCHMARK(BM_ProbeReportAgainstPlainPages)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+double statusKb(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').constFirst().toDouble();
+    return 0;
+}
+
+report::ClanReportData bigClan(const QString &tag)
+{
+    testsupport::ClanShape shape;
+    shape.members = 50;
+    shape.wars = 30;
+    shape.compare = true;
+    report::ClanReportData data = testsupport::clanFixture(shape);
+    data.tag = tag;
+    return data;
+}
+
+void renderOnWorker(benchmark::State &state, const report::ReportRecord &record, bool memory)
+{
+    // Writing 5 to clear_refs resets the peak to the present size.
+    if (QFile refs(QStringLiteral("/proc/self/clear_refs")); refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    const double idleKb = statusKb("VmRSS");
+    double ms = 0;
+    qint64 worstGap = 0;
+    for (auto _ : state) {
+        testsupport::LoopGapProbe gaps;
+        auto renderJob = [job = testsupport::probeJob(record)] { return report::render(job, report::makeReport); };
+        QElapsedTimer timer;
+        timer.start();
+        gaps.start();
+        const QByteArray bytes = testsupport::await(worker::run(renderJob));
+        gaps.stop();
+        ms += timer.nsecsElapsed() / 1e6;
+        worstGap = std::max(worstGap, gaps.longestGapMs());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["report_ms"] = ms / double(state.iterations());
+    state.counters["loop_gap_ms"] = double(worstGap);
+    if (memory)
+        state.counters["peak_above_idle_mb"] = (statusKb("VmHWM") - idleKb) / 1024.0;
+}
+
+void BM_ClanReport50Members30Wars(benchmark::State &state)
+{
+    renderOnWorker(state, bigClan(QStringLiteral("#2PQ8")), true);
+}
+BENCHMARK(BM_ClanReport50Members30Wars)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CompareReportTwo50MemberClans(benchmark::State &state)
+{
+    const report::ClanReportData a = bigClan(QStringLiteral("#2PQ8")), b = bigClan(QStringLiteral("#B0OQ"));
+    report::ClanCompareReportData data;
+    data.sideA = {a.name, a.tag, a.leagueName, a.levelText, std::nullopt, a.summary, a.performance};
+    data.sideB = {QStringLiteral("Beta Ravens"), b.tag, b.leagueName, b.levelText, std::nullopt, b.summary, b.performance};
+    data.period = a.period;
+    data.filters = a.filters;
+    renderOnWorker(state, data, false);
+}
+BENCHMARK(BM_CompareReportTwo50MemberClans)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -84,9 +84,17 @@ protected:
             return {};
         testsupport::LoopGapProbe gaps;
         gaps.start();
+        const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT");
+        QWidget *row = button->parentWidget();
+        if (!out.isEmpty() && row)
+            row->grab().save(out + QStringLiteral("/actions-%1.png").arg(L10n::lang()));
         click(button);
         EXPECT_TRUE(button->busy());
         EXPECT_NE(button->findChild<QWidget *>(QStringLiteral("profile_report_spinner")), nullptr);
+        if (!out.isEmpty() && row) {
+            advanceAnimations(200);
+            row->grab().save(out + QStringLiteral("/actions-busy-%1.png").arg(L10n::lang()));
+        }
         // A second tap while it renders starts nothing.
         click(button);
         EXPECT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000));

@@ -1,11 +1,16 @@
-// The other half of the start-up benchmark: "prepare" fills the app folder (under XDG_DATA_HOME,
-// where the app looks) with 3 saved clans, 2 saved players and their cached wars, and fails when
-// saving refuses one; "empty" shows an empty 1280 × 720 window and prints, like the app under
+// The other half of the start-up benchmark: "prepare API CLANS PLAYERS" fills the app folder (under
+// XDG_DATA_HOME, where the app looks) with the saved clans and players (tags joined by ",") and
+// their cached wars, fetched from the statistics service at API as the app fetches them, and fails
+// when saving refuses one or a fetch fails; "empty" shows an empty 1280 × 720 window and prints, like the app under
 // VELLORAN_STARTUP_REPORT, the monotonic time at the end of its first frame and the resident
 // memory after 2 s of idling.
-#include "bench_support.h"
+#include "core/app_config.h"
+#include "core/async/worker.h"
 #include "data/cache/stats_cache.h"
+#include "data/models/clan_summary.h"
 #include "data/models/date_period.h"
+#include "data/models/player_summary.h"
+#include "data/repositories/stats_repository.h"
 #include "main/preferences_file.h"
 #include "platform/file_preferences_store.h"
 #include "state/saved_tags_state.h"
@@ -58,33 +63,38 @@ private:
 };
 
 // Whether the stores took every tag: a profile that saving refused would time an empty start.
-QCoro::Task<bool> prepare()
+QCoro::Task<bool> prepare(QString api, QStringList clanTags, QStringList playerTags)
 {
+    AppConfig::setApiBaseUrl(api);
     SavedTagsState clans(SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
     SavedTagsState players(SavedTagsState::kPlayerStorageKey);
     co_await clans.init();
     co_await players.init();
     co_await StatsCacheManager::init();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < 3; ++i) {
-        const QString tag = bench_support::clanTag(i);
-        clans.add(tag, QStringLiteral("Clan %1").arg(i));
-        co_await StatsCacheManager::mergeAndSaveClanWars(tag, bench_support::clanWars(300, i, now),
-                                                         DatePeriod::currentMonth(), true);
+    StatsRepository repository;
+    const DatePeriod period = DatePeriod::lastDays(62);
+    try {
+        // A summary's road syncs the wars into the stats cache as the app's first visit does.
+        for (const QString &tag : clanTags) {
+            clans.add(tag, tag);
+            co_await repository.getClanSummary(tag, period);
+        }
+        for (const QString &tag : playerTags) {
+            players.add(tag, tag);
+            co_await repository.getPlayerSummary(tag, period);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "fetch failed: %s\n", e.what());
+        co_return false;
     }
-    for (int i = 0; i < 2; ++i) {
-        const QString tag = bench_support::playerTag(i);
-        players.add(tag, QStringLiteral("Player %1").arg(i));
-        co_await StatsCacheManager::mergeAndSavePlayerRecords(
-            tag, bench_support::playerRecords(300, i, now), DatePeriod::currentMonth(), true);
-    }
-    clans.select(bench_support::clanTag(0));
-    players.select(bench_support::playerTag(0));
+    clans.select(clanTags.value(0));
+    players.select(playerTags.value(0));
     QTimer settle;
     settle.setSingleShot(true);
     settle.start(300);
     co_await settle;
-    co_return clans.items().size() == 3 && players.items().size() == 2;
+    worker::waitForDone();
+    co_return clans.items().size() == clanTags.size() && players.items().size() == playerTags.size();
 }
 
 } // namespace
@@ -92,8 +102,8 @@ QCoro::Task<bool> prepare()
 int main(int argc, char **argv)
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode != "prepare" && mode != "empty") {
-        std::fprintf(stderr, "usage: %s prepare | empty\n", argv[0]);
+    if ((mode != "prepare" || argc != 5) && mode != "empty") {
+        std::fprintf(stderr, "usage: %s prepare API CLANS PLAYERS | empty\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
@@ -109,9 +119,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Velloran"));
     auto prefs = openUserPreferences();
     PreferencesStore::setInstance(prefs.get());
+    const QString api = QString::fromLocal8Bit(argv[2]);
+    const QStringList clanTags = QString::fromLocal8Bit(argv[3]).split(u',', Qt::SkipEmptyParts);
+    const QStringList playerTags = QString::fromLocal8Bit(argv[4]).split(u',', Qt::SkipEmptyParts);
     // The closure outlives its coroutine: it is a local of main.
-    auto run = []() -> QCoro::Task<void> {
-        const bool saved = co_await prepare();
+    auto run = [&]() -> QCoro::Task<void> {
+        const bool saved = co_await prepare(api, clanTags, playerTags);
         if (!saved)
             std::fprintf(stderr, "the saved profile was refused\n");
         QCoreApplication::exit(saved ? 0 : 1);

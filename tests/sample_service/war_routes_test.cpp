@@ -95,8 +95,16 @@ protected:
             const QDateTime at = now.addSecs(step * 6 * 3600);
             testsupport::setLiveClock(at);
             const json::Document war = liveWar(tag);
-            if (json::readText(war.root(), "state") == state)
-                return at;
+            if (json::readText(war.root(), "state") == state) {
+                if (state != QLatin1String("inWar"))
+                    return at;
+                // Halfway through the battle day, so that both sides have attacked.
+                const std::optional<QDateTime> start = iso8601::parse(json::readText(war.root(), "startTime"));
+                if (!start)
+                    return std::nullopt;
+                testsupport::setLiveClock(start->addSecs(12 * 3600));
+                return start->addSecs(12 * 3600);
+            }
             if (state.isEmpty() && !war.root().is_object())
                 return at;
         }

@@ -1,6 +1,7 @@
 #include "support/live_control.h"
 
 #include "core/json/json_read.h"
+#include "core/time/iso8601.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,31 @@ LiveControlState setLiveControl(const json::Ordered &settings)
 LiveControlState setLiveClock(const QDateTime &at)
 {
     return setLiveControl({{"at", at.toUTC().toString(Qt::ISODateWithMs).toStdString()}});
+}
+
+QDateTime freezeClockAtWar(const QString &tag)
+{
+    QString encoded = tag;
+    encoded.replace(u'#', QStringLiteral("%23"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Six-hour steps meet every battle day (24 h) of the 72 h cycle.
+    for (int step = 0; step <= 12; ++step) {
+        QDateTime at = now.addSecs(qint64(step) * 6 * 3600);
+        setLiveClock(at);
+        const ServiceReply reply = sendToApi("GET", QStringLiteral("/clans/") + encoded + QStringLiteral("/war/live"));
+        const json::Document war = json::Document::parseOrNull(reply.body.toStdString());
+        if (json::readText(war.root(), "state") != QLatin1String("inWar"))
+            continue;
+        // Later in a battle day met near its start, so that attacks have been made.
+        const std::optional<QDateTime> start = iso8601::parse(json::readText(war.root(), "startTime"));
+        if (step > 0 && start && at < start->addSecs(6 * 3600)) {
+            at = start->addSecs(6 * 3600);
+            setLiveClock(at);
+        }
+        return at;
+    }
+    ADD_FAILURE() << "no battle day of " << tag.toStdString() << " within a cycle";
+    return QDateTime();
 }
 
 } // namespace testsupport

@@ -31,4 +31,9 @@ LiveControlState setLiveControl(const json::Ordered &settings);
 // Stops the service's live clock at the instant.
 LiveControlState setLiveClock(const QDateTime &at);
 
+// Stops the live clock where the clan's live war (and so its war under way on the wars route) is in
+// its battle day, with attacks made: now when its battle day holds now, else some hours into its
+// next battle day. Gives the instant; invalid (and a test failure) when none is found.
+QDateTime freezeClockAtWar(const QString &tag);
+
 } // namespace testsupport

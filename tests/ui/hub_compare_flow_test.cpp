@@ -9,6 +9,7 @@
 #include "platform/app_paths.h"
 #include "services/hub/hub_profile_tab_state.h"
 #include "services/tag_adder.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 #include "ui/design/app_palette.h"
 #include "ui/hub/compare_page.h"
@@ -39,6 +40,13 @@ const QString kClan = QStringLiteral("#2PQ8");
 
 class HubCompareFlowTest : public ServiceShellFixture {
 protected:
+    void SetUp() override
+    {
+        ServiceShellFixture::SetUp();
+        // The sample clan's war is under way on every route of the service.
+        testsupport::freezeClockAtWar(kClan);
+    }
+
     void TearDown() override
     {
         AppPalette::setPaintOverride(nullptr);

@@ -10,6 +10,7 @@
 #include "services/links/share_service.h"
 #include "services/live/live_hub_state.h"
 #include "services/tag_adder.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 #include "ui/accounts/account_sheet.h"
 #include "ui/hub/hub_profile_body.h"
@@ -37,6 +38,13 @@ const QString kClan = QStringLiteral("#2PQ8");
 
 class HubProfileTabFlowTest : public ServiceShellFixture {
 protected:
+    void SetUp() override
+    {
+        ServiceShellFixture::SetUp();
+        // The sample clan's war is under way on every route of the service.
+        testsupport::freezeClockAtWar(kClan);
+    }
+
     HubProfileTab *tab(int index) const { return qobject_cast<HubProfileTab *>(shell->tabContent(index)); }
 
     // The page the tab shows once its body has one; null while it has none.

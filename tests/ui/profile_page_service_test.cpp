@@ -13,6 +13,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 #include "ui/band/band_card_row.h"
 #include "ui/band/band_scaffold.h"
@@ -46,6 +47,8 @@ protected:
     void SetUp() override
     {
         testsupport::resetService();
+        // The sample clan's war is under way on every route of the service.
+        testsupport::freezeClockAtWar(kClan);
         AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
         app_paths::setAppSupportDirForTesting(dataDir.path());
         StatsCacheManager::resetForTesting();

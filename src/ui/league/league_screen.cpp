@@ -398,9 +398,10 @@ QCoro::Task<void> ClanWarLeagueScreen::switchClan()
     if (!self || !pick)
         co_return;
     // The new page takes this one's place: back leaves the league.
-    QWidget *host = window();
+    QPointer<OverlayHost> host(OverlayHost::of(this));
     HubPage::pop(this);
-    open(host, pick->tag, pick->name, *repo, saved);
+    if (host)
+        open(host, pick->tag, pick->name, *repo, saved);
 }
 
 void ClanWarLeagueScreen::reveal(LeagueScreenState::SectionId section)

@@ -394,6 +394,10 @@ QWidget *NowTab::buildBand(bool wide)
             fold);
         items.append({seen(QStringLiteral("now.other_wars"), card), QStringLiteral("war|") + tag, nullptr});
     }
+    if (wide && m_leagueCard && !clanTag.isEmpty()) {
+        if (QWidget *card = m_leagueCard(this, clanTag, fold))
+            items.append({seen(QStringLiteral("now.cwl"), card), QStringLiteral("clan-league"), nullptr});
+    }
     const int perView = wide ? now_rules::bandPerView(int(others.size()), false, false) : 1;
     auto *pager = keep(QStringLiteral("band"), new SwipePager(items, 0, true, perView));
     pager->setObjectName(QStringLiteral("now-band-pager"));

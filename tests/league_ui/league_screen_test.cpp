@@ -7,6 +7,7 @@
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/band_fold.h"
+#include "ui/design/app_palette.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
 #include "ui/league/league_card.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
@@ -202,6 +204,42 @@ TEST_F(LeagueScreenTest, TheCardShowsRankStarsAndPendingAttacksAndTheNextLeagueO
         }
         delete outside;
     }
+}
+
+TEST_F(LeagueScreenTest, ThePageInBothThemesThreeLanguagesNarrowAndWide)
+{
+    const QString dir = qEnvironmentVariable("VELLORAN_SHOT_DIR");
+    for (const bool dark : {false, true}) {
+        AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+        for (const char *lang : {"pt", "en", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            for (const int width : {500, 1400}) {
+                SCOPED_TRACE(std::string(lang) + " " + std::to_string(width) + (dark ? " dark" : " light"));
+                window->resize(width, 900);
+                content->setGeometry(window->rect());
+                ClanWarLeagueScreen *s = openScreen(inLeague);
+                ASSERT_NE(s, nullptr);
+                ASSERT_TRUE(spinUntil([&] { return layerSettled(s) && s->findChild<StandingsCard *>(); }));
+                QCoreApplication::processEvents();
+                auto *standings = s->findChild<StandingsCard *>();
+                ASSERT_NE(standings, nullptr);
+                EXPECT_EQ(standings->isWide(), width >= 560 + 32);
+                const QImage shot = window->grab().toImage();
+                EXPECT_FALSE(shot.isNull());
+                if (!dir.isEmpty()) {
+                    QDir().mkpath(dir);
+                    shot.save(QStringLiteral("%1/league-page-%2-%3-%4.png")
+                                  .arg(dir, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                       QString::fromLatin1(lang))
+                                  .arg(width));
+                }
+                HubPage::pop(s);
+                ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
+            }
+        }
+    }
+    AppPalette::setPaintOverride(nullptr);
+    L10n::setLang(QStringLiteral("en"));
 }
 
 } // namespace league_screen_test

@@ -316,4 +316,19 @@ ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QS
     return new ClanLeagueCard(clanTag, repository, std::move(options));
 }
 
+ClanLeagueCard *nowLeagueCardFor(QWidget *context, const QString &clanTag, StatsRepository &repository,
+                                 SavedTagsState *saved, AnimationController *fold)
+{
+    ClanLeagueCard::Options options;
+    QPointer<QWidget> where(context);
+    StatsRepository *repo = &repository;
+    options.onTap = [where, clanTag, repo, saved] {
+        if (where && !clanTag.isEmpty())
+            ClanWarLeagueScreen::open(where, clanTag, QString(), *repo, saved);
+    };
+    options.fold = fold;
+    options.showNext = true;
+    return new ClanLeagueCard(clanTag, repository, std::move(options));
+}
+
 } // namespace clan_war_league_screen

@@ -104,4 +104,9 @@ private:
 ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QString &clanName,
                               StatsRepository &repository, SavedTagsState *saved, qreal topGap);
 
+// The Now tab's band card of the clan (folding with the band): the next league's countdown outside a
+// league; a tap opens the clan's league page.
+ClanLeagueCard *nowLeagueCardFor(QWidget *context, const QString &clanTag, StatsRepository &repository,
+                                 SavedTagsState *saved, AnimationController *fold);
+
 } // namespace clan_war_league_screen

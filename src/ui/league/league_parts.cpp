@@ -272,7 +272,7 @@ qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const Tex
     const QFontMetricsF fm(style.font);
     QTextLayout layout(text, style.font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     QList<QPair<int, int>> lines;

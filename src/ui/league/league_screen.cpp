@@ -176,7 +176,8 @@ void ClanWarLeagueScreen::resizeEvent(QResizeEvent *event)
 
 void ClanWarLeagueScreen::rebuild()
 {
-    m_fold->setEnabled(m_state->data().has_value());
+    const bool hasData = m_state->data().has_value();
+    m_fold->setEnabled(hasData);
     m_usage->setLoading(m_state->usageLoading());
     m_usage->setResult(m_state->usageResult());
     // The old views leave at once and are deleted later: a tap on one of them may be running.
@@ -193,6 +194,11 @@ void ClanWarLeagueScreen::rebuild()
     m_body = buildBody();
     m_sheetLayout->addWidget(m_body);
     m_scaffold->sync();
+    // The band opens with the first league shown; its measures while empty do not count.
+    if (hasData && !m_shownData) {
+        m_shownData = true;
+        m_fold->foldTo(false);
+    }
 }
 
 QWidget *ClanWarLeagueScreen::buildHeader()
@@ -381,9 +387,13 @@ QWidget *ClanWarLeagueScreen::buildDashboard(int width)
     }
     c->addSpacing(14);
     c->addWidget(players);
+    // At most kMaxWidth wide, centred.
+    columnHost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *outer = new QWidget;
     QBoxLayout *o = row(outer, 0);
-    o->addWidget(columnHost, 1, Qt::AlignHCenter | Qt::AlignTop);
+    o->addStretch(1);
+    o->addWidget(columnHost, 1000);
+    o->addStretch(1);
     return outer;
 }
 
@@ -398,9 +408,10 @@ QCoro::Task<void> ClanWarLeagueScreen::switchClan()
     if (!self || !pick)
         co_return;
     // The new page takes this one's place: back leaves the league.
-    QWidget *host = window();
+    QPointer<OverlayHost> host(OverlayHost::of(this));
     HubPage::pop(this);
-    open(host, pick->tag, pick->name, *repo, saved);
+    if (host)
+        open(host, pick->tag, pick->name, *repo, saved);
 }
 
 void ClanWarLeagueScreen::reveal(LeagueScreenState::SectionId section)

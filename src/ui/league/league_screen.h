@@ -81,6 +81,7 @@ private:
     QPointer<QWidget> m_standings;
     QPointer<QWidget> m_rounds;
     int m_builtBucket = -1;
+    bool m_shownData = false;
 };
 
 } // namespace clan_war_league_screen

@@ -415,7 +415,15 @@ QWidget *NowTab::buildBand(bool wide)
             fold);
         items.append({seen(QStringLiteral("now.other_wars"), card), QStringLiteral("war|") + tag, nullptr});
     }
-    const int perView = wide ? now_rules::bandPerView(int(others.size()), ranked && m_rankedShown->value(), false) : 1;
+    bool leagueShown = false;
+    if (wide && m_leagueCard && !clanTag.isEmpty()) {
+        if (QWidget *card = m_leagueCard(this, clanTag, fold)) {
+            items.append({seen(QStringLiteral("now.cwl"), card), QStringLiteral("clan-league"), nullptr});
+            leagueShown = true;
+        }
+    }
+    const int perView =
+        wide ? now_rules::bandPerView(int(others.size()), ranked && m_rankedShown->value(), leagueShown) : 1;
     auto *pager = keep(QStringLiteral("band"), new SwipePager(items, 0, true, perView));
     pager->setObjectName(QStringLiteral("now-band-pager"));
     m_bandPager = pager;

@@ -24,8 +24,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
+class AnimationController;
 class BandFold;
 class BandScaffold;
 class BoolNotifier;
@@ -51,6 +54,15 @@ public:
     QWidget *sheetContent() const { return m_sheet; }
     bool showsEmptyState() const { return m_empty != nullptr; }
     QWidget *emptyState() const { return m_empty; }
+
+    // Builds the wide band's league card of the active player's clan (context: the tab, for what it
+    // opens; fold: the band's). None leaves it out.
+    using LeagueCardBuilder = std::function<QWidget *(QWidget *context, const QString &clanTag, AnimationController *fold)>;
+    void setLeagueCard(LeagueCardBuilder build)
+    {
+        m_leagueCard = std::move(build);
+        scheduleRebuild();
+    }
 
     void setHeaderInset(int inset) override;
     // Rebuilds now instead of at the next turn.
@@ -96,4 +108,5 @@ private:
     int m_headerInset = 0;
     int m_builtColumns = -1;
     bool m_rebuildQueued = false;
+    LeagueCardBuilder m_leagueCard;
 };

@@ -3,11 +3,13 @@
 #include "core/bool_notifier.h"
 #include "services/home_shell_state.h"
 #include "services/live/pip_service.h"
+#include "services/now/now_tab_state.h"
 #include "ui/analytics/metric_detail_screen.h"
 #include "ui/community/community_chrome.h"
 #include "ui/community/community_screen.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/league/league_card.h"
+#include "ui/league/league_screen.h"
 #include "ui/now/now_tab.h"
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
@@ -61,8 +63,22 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
         });
         return hub;
     }
-    case HomeShellState::kNowTab:
-        return new NowTab(state, parent);
+    case HomeShellState::kNowTab: {
+        auto *now = new NowTab(state, parent);
+        QPointer<HomeShellState> shell(&state);
+        now->setLeagueCard([shell](QWidget *context, const QString &tag, AnimationController *fold) -> QWidget * {
+            if (!shell)
+                return nullptr;
+            return clan_war_league_screen::nowLeagueCardFor(context, tag, shell->repository(), &shell->clanTags(),
+                                                            fold);
+        });
+        QObject::connect(&now->state(), &NowTabState::leagueRequested, now, [shell, now](const QString &clanTag) {
+            if (shell && !clanTag.isEmpty())
+                clan_war_league_screen::ClanWarLeagueScreen::open(now, clanTag, QString(), shell->repository(),
+                                                                  &shell->clanTags());
+        });
+        return now;
+    }
     case HomeShellState::kCommunityTab: {
         QPointer<HomeShellState> shell(&state);
         CommunityScreen::Options options;

@@ -11,6 +11,9 @@
 #include "ui/community/community_controls.h"
 #include "ui/community/community_screen.h"
 #include "ui/design/animation.h"
+#include "ui/design/app_palette.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/design/motion.h"
 #include "ui/hub/hub_segmented.h"
 #include "ui/nav/overlay_host.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -303,6 +307,51 @@ TEST_F(CommunityScreenTest, AShortLandscapeWindowTakesTheCompactBand)
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->compact());
     ASSERT_TRUE(settled());
+}
+
+
+// The competitive page and an opened army card of Legend I in both themes, the three languages,
+// 500 and 1400 px wide: the page around the body is the theme's background (no unthemed area);
+// with VELLORAN_SHOT_DIR set the pictures are written there for review.
+TEST_F(CommunityScreenTest, PicturesInEveryThemeLanguageAndWidth)
+{
+    const QString dir = qEnvironmentVariable("VELLORAN_SHOT_DIR");
+    for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::dark()}) {
+        AppPalette::setPaintOverride(palette);
+        emit UiEvents::instance().paletteChanged();
+        for (const char *lang : {"pt", "en", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            for (const int width : {500, 1400}) {
+                const QString name = QStringLiteral("%1_%2_%3").arg(palette->isLight ? "light" : "dark").arg(lang).arg(width);
+                SCOPED_TRACE(name.toStdString());
+                open({width, 900});
+                ASSERT_TRUE(settled());
+                QImage competitive = screen->grab().toImage();
+                EXPECT_EQ(competitive.pixelColor(4, competitive.height() - 4), Hub::bg());
+                screen->state().selectScope(QStringLiteral("ranked:legend1"));
+                screen->state().setPage(1);
+                QCoreApplication::processEvents();
+                auto cards = screen->currentPage()->findChildren<rank_widgets::ArmyRankCard *>();
+                const auto opens = std::find_if(cards.begin(), cards.end(), [](auto *c) { return c->details(); });
+                ASSERT_NE(opens, cards.end());
+                (*opens)->toggle();
+                for (int i = 0; i < 3; ++i) {
+                    QTest::qWait(120);
+                    QCoreApplication::processEvents();
+                }
+                const QImage armies = screen->grab().toImage();
+                EXPECT_EQ(armies.pixelColor(4, armies.height() - 4), Hub::bg());
+                if (!dir.isEmpty()) {
+                    QDir().mkpath(dir);
+                    competitive.save(QDir(dir).filePath(QStringLiteral("community_") + name + QStringLiteral(".png")));
+                    armies.save(QDir(dir).filePath(QStringLiteral("community_armies_") + name + QStringLiteral(".png")));
+                }
+                window.reset();
+            }
+        }
+    }
+    AppPalette::setPaintOverride(nullptr);
+    emit UiEvents::instance().paletteChanged();
 }
 
 } // namespace

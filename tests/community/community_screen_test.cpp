@@ -310,6 +310,31 @@ TEST_F(CommunityScreenTest, AShortLandscapeWindowTakesTheCompactBand)
 }
 
 
+TEST_F(CommunityScreenTest, TheToggleAndTheTabsAnswerTheKeyboard)
+{
+    L10n::setLang(QStringLiteral("en"));
+    open({1000, 800});
+    ASSERT_TRUE(settled());
+    CommunityTabBar *tabs = screen->tabBar();
+    tabs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(screen->state().page(), 1);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(screen->state().page(), 2);
+    CommunitySeasonToggle *toggle = screen->seasonToggle();
+    toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(toggle, Qt::Key_Right);
+    EXPECT_TRUE(screen->state().previous());
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_FALSE(screen->state().previous());
+    // The rows take focus from Tab and open with Return.
+    ASSERT_TRUE(settled());
+    QWidget *row = screen->currentPage()->findChildren<QWidget *>(QStringLiteral("community_row")).value(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus);
+}
+
 // The competitive page and an opened army card of Legend I in both themes, the three languages,
 // 500 and 1400 px wide: the page around the body is the theme's background (no unthemed area);
 // with VELLORAN_SHOT_DIR set the pictures are written there for review.

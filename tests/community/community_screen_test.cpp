@@ -225,6 +225,16 @@ TEST_F(CommunityScreenTest, ATapOnARowOpensTheProfileAndAPushedPageClosesFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
 }
 
+TEST_F(CommunityScreenTest, EscapeClosesAPushedPage)
+{
+    showWindow({1000, 800});
+    CommunityScreen::open(content, *repository, {});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->findChild<CommunityScreen *>() != nullptr; }, 2000));
+    const QPointer<CommunityScreen> page(window->findChild<CommunityScreen *>());
+    QTest::keyClick(page.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
+}
+
 TEST_F(CommunityScreenTest, LegendArmyPagesGroupFamiliesAndAnUnparsableCodeCannotOpen)
 {
     L10n::setLang(QStringLiteral("en"));

@@ -24,6 +24,7 @@
 #include "ui/widgets/velloran_loader.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -193,6 +194,15 @@ void CommunityScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (chromeKey() != m_chromeKey)
         rebuildChrome();
+}
+
+void CommunityScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_options.embedded && event->key() == Qt::Key_Escape) {
+        HubPage::pop(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CommunityScreen::paintEvent(QPaintEvent *)

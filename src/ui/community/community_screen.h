@@ -85,6 +85,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Esc closes a pushed page.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct ChromeKey {

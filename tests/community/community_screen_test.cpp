@@ -249,6 +249,7 @@ TEST_F(CommunityScreenTest, LegendArmyPagesGroupFamiliesAndAnUnparsableCodeCanno
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center().toPoint());
     EXPECT_EQ(screen->state().page(), 1);
     QCoreApplication::processEvents();
+    QWidget *legendOne = screen->content();
     const QList<rank_widgets::ArmyRankCard *> cards = screen->currentPage()->findChildren<rank_widgets::ArmyRankCard *>();
     const community_rules::ArmyRanking ranking = community_rules::armyRanking(*screen->state().shownScope(), 1);
     ASSERT_EQ(cards.size(), ranking.groups.size());
@@ -266,7 +267,11 @@ TEST_F(CommunityScreenTest, LegendArmyPagesGroupFamiliesAndAnUnparsableCodeCanno
     EXPECT_EQ(screen->state().page(), 0);
     QTest::mouseClick(scopes->segment(3), Qt::LeftButton);
     EXPECT_EQ(screen->state().page(), 1);
-    EXPECT_EQ(tabs->labels(), community_rules::pageLabels(true));
+    EXPECT_EQ(screen->tabBar()->labels(), community_rules::pageLabels(true));
+    // Back on Legend I, its pages are the ones built before.
+    QTest::mouseClick(scopes->segment(1), Qt::LeftButton);
+    EXPECT_EQ(screen->content(), legendOne);
+    EXPECT_TRUE(legendOne->isVisibleTo(screen));
 }
 
 TEST_F(CommunityScreenTest, AMedalShowsItsRankingAndOpensIt)

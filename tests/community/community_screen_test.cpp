@@ -11,6 +11,9 @@
 #include "ui/community/community_controls.h"
 #include "ui/community/community_screen.h"
 #include "ui/design/animation.h"
+#include "ui/design/app_palette.h"
+#include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/design/motion.h"
 #include "ui/hub/hub_segmented.h"
 #include "ui/nav/overlay_host.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -221,6 +225,16 @@ TEST_F(CommunityScreenTest, ATapOnARowOpensTheProfileAndAPushedPageClosesFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
 }
 
+TEST_F(CommunityScreenTest, EscapeClosesAPushedPage)
+{
+    showWindow({1000, 800});
+    CommunityScreen::open(content, *repository, {});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->findChild<CommunityScreen *>() != nullptr; }, 2000));
+    const QPointer<CommunityScreen> page(window->findChild<CommunityScreen *>());
+    QTest::keyClick(page.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 3000));
+}
+
 TEST_F(CommunityScreenTest, LegendArmyPagesGroupFamiliesAndAnUnparsableCodeCannotOpen)
 {
     L10n::setLang(QStringLiteral("en"));
@@ -235,6 +249,7 @@ TEST_F(CommunityScreenTest, LegendArmyPagesGroupFamiliesAndAnUnparsableCodeCanno
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center().toPoint());
     EXPECT_EQ(screen->state().page(), 1);
     QCoreApplication::processEvents();
+    QWidget *legendOne = screen->content();
     const QList<rank_widgets::ArmyRankCard *> cards = screen->currentPage()->findChildren<rank_widgets::ArmyRankCard *>();
     const community_rules::ArmyRanking ranking = community_rules::armyRanking(*screen->state().shownScope(), 1);
     ASSERT_EQ(cards.size(), ranking.groups.size());
@@ -252,7 +267,11 @@ TEST_F(CommunityScreenTest, LegendArmyPagesGroupFamiliesAndAnUnparsableCodeCanno
     EXPECT_EQ(screen->state().page(), 0);
     QTest::mouseClick(scopes->segment(3), Qt::LeftButton);
     EXPECT_EQ(screen->state().page(), 1);
-    EXPECT_EQ(tabs->labels(), community_rules::pageLabels(true));
+    EXPECT_EQ(screen->tabBar()->labels(), community_rules::pageLabels(true));
+    // Back on Legend I, its pages are the ones built before.
+    QTest::mouseClick(scopes->segment(1), Qt::LeftButton);
+    EXPECT_EQ(screen->content(), legendOne);
+    EXPECT_TRUE(legendOne->isVisibleTo(screen));
 }
 
 TEST_F(CommunityScreenTest, AMedalShowsItsRankingAndOpensIt)
@@ -303,6 +322,76 @@ TEST_F(CommunityScreenTest, AShortLandscapeWindowTakesTheCompactBand)
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->compact());
     ASSERT_TRUE(settled());
+}
+
+
+TEST_F(CommunityScreenTest, TheToggleAndTheTabsAnswerTheKeyboard)
+{
+    L10n::setLang(QStringLiteral("en"));
+    open({1000, 800});
+    ASSERT_TRUE(settled());
+    CommunityTabBar *tabs = screen->tabBar();
+    tabs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(screen->state().page(), 1);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(screen->state().page(), 2);
+    CommunitySeasonToggle *toggle = screen->seasonToggle();
+    toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(toggle, Qt::Key_Right);
+    EXPECT_TRUE(screen->state().previous());
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_FALSE(screen->state().previous());
+    // The rows take focus from Tab and open with Return.
+    ASSERT_TRUE(settled());
+    QWidget *row = screen->currentPage()->findChildren<QWidget *>(QStringLiteral("community_row")).value(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus);
+}
+
+// The competitive page and an opened army card of Legend I in both themes, the three languages,
+// 500 and 1400 px wide: the page around the body is the theme's background (no unthemed area);
+// with VELLORAN_SHOT_DIR set the pictures are written there for review.
+TEST_F(CommunityScreenTest, PicturesInEveryThemeLanguageAndWidth)
+{
+    const QString dir = qEnvironmentVariable("VELLORAN_SHOT_DIR");
+    for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::dark()}) {
+        AppPalette::setPaintOverride(palette);
+        emit UiEvents::instance().paletteChanged();
+        for (const char *lang : {"pt", "en", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            for (const int width : {500, 1400}) {
+                const QString name = QStringLiteral("%1_%2_%3").arg(palette->isLight ? "light" : "dark").arg(lang).arg(width);
+                SCOPED_TRACE(name.toStdString());
+                open({width, 900});
+                ASSERT_TRUE(settled());
+                QImage competitive = screen->grab().toImage();
+                EXPECT_EQ(competitive.pixelColor(4, competitive.height() - 4), Hub::bg());
+                screen->state().selectScope(QStringLiteral("ranked:legend1"));
+                screen->state().setPage(1);
+                QCoreApplication::processEvents();
+                auto cards = screen->currentPage()->findChildren<rank_widgets::ArmyRankCard *>();
+                const auto opens = std::find_if(cards.begin(), cards.end(), [](auto *c) { return c->details(); });
+                ASSERT_NE(opens, cards.end());
+                (*opens)->toggle();
+                for (int i = 0; i < 3; ++i) {
+                    QTest::qWait(120);
+                    QCoreApplication::processEvents();
+                }
+                const QImage armies = screen->grab().toImage();
+                EXPECT_EQ(armies.pixelColor(4, armies.height() - 4), Hub::bg());
+                if (!dir.isEmpty()) {
+                    QDir().mkpath(dir);
+                    competitive.save(QDir(dir).filePath(QStringLiteral("community_") + name + QStringLiteral(".png")));
+                    armies.save(QDir(dir).filePath(QStringLiteral("community_armies_") + name + QStringLiteral(".png")));
+                }
+                window.reset();
+            }
+        }
+    }
+    AppPalette::setPaintOverride(nullptr);
+    emit UiEvents::instance().paletteChanged();
 }
 
 } // namespace

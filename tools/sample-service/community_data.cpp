@@ -140,7 +140,10 @@ Json armies(const QString &scope, const Season &season, bool byHitRate)
     const bool ranked = scope != QLatin1String("competitive");
     for (const Army &a : kArmies) {
         const QString key = QString::fromLatin1(a.code) + scope + season.name;
-        const int attacks = 40 + int(unitOf(key + QStringLiteral("n")) * (ranked ? 900 : 260));
+        int attacks = 40 + int(unitOf(key + QStringLiteral("n")) * (ranked ? 900 : 260));
+        // The old code is still used now and then, by a few.
+        if (a.code[0] != 'h')
+            attacks = 31 + int(unitOf(key + QStringLiteral("n")) * 40);
         const double rate = 0.35 + unitOf(key + QStringLiteral("r")) * 0.4;
         rows.push_back({&a, attacks, round2(rate), round2(2.1 + rate * 0.9)});
     }

@@ -290,31 +290,43 @@ void CommunityChromeSurface::resizeEvent(QResizeEvent *event)
 
 void CommunityChromeSurface::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = faceRect();
-    const QColor metal = community_chrome::metal(m_rank);
-
-    // Shadow: the face's shape 4 px lower, spread over 14 px in fading rings.
-    const qreal opacity = m_light ? 0.3 : 0.18;
-    const QRectF shadow = face.translated(0, 4);
-    constexpr int kRings = 7;
-    for (int i = kRings; i >= 1; --i) {
-        const qreal grow = 7.0 * i / kRings;
-        QPainterPath ring;
-        ring.addRoundedRect(shadow.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), kRadius + grow / 2,
-                            kRadius + grow / 2);
-        p.fillPath(ring, faded(metal, opacity / kRings));
-    }
-
-    // Face.
-    QLinearGradient gradient(face.topLeft(), face.bottomRight());
     const QList<QColor> tones = shownTones();
-    for (int i = 0; i < tones.size() && i < 9; ++i)
-        gradient.setColorAt(community_chrome::kFaceStops[i], tones[i]);
-    QPainterPath path;
-    path.addRoundedRect(face, kRadius, kRadius);
-    p.fillPath(path, QBrush(gradient));
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_faceCache.size() != pixels || m_cachedTones != tones || m_cachedLight != m_light ||
+        m_faceCache.devicePixelRatio() != dpr) {
+        m_faceCache = QPixmap(pixels);
+        m_faceCache.setDevicePixelRatio(dpr);
+        m_faceCache.fill(Qt::transparent);
+        m_cachedTones = tones;
+        m_cachedLight = m_light;
+        QPainter c(&m_faceCache);
+        c.setRenderHint(QPainter::Antialiasing);
+        const QRectF face = faceRect();
+        const QColor metal = community_chrome::metal(m_rank);
+
+        // Shadow: the face's shape 4 px lower, spread over 14 px in fading rings.
+        const qreal opacity = m_light ? 0.3 : 0.18;
+        const QRectF shadow = face.translated(0, 4);
+        constexpr int kRings = 7;
+        for (int i = kRings; i >= 1; --i) {
+            const qreal grow = 7.0 * i / kRings;
+            QPainterPath ring;
+            ring.addRoundedRect(shadow.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), kRadius + grow / 2,
+                                kRadius + grow / 2);
+            c.fillPath(ring, faded(metal, opacity / kRings));
+        }
+
+        // Face.
+        QLinearGradient gradient(face.topLeft(), face.bottomRight());
+        for (int i = 0; i < tones.size() && i < 9; ++i)
+            gradient.setColorAt(community_chrome::kFaceStops[i], tones[i]);
+        QPainterPath path;
+        path.addRoundedRect(face, kRadius, kRadius);
+        c.fillPath(path, QBrush(gradient));
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_faceCache);
 }
 
 CommunityPressable::CommunityPressable(QWidget *child, TapFn onTap, TapFn onLongPress, Look look, QWidget *parent)

@@ -25,6 +25,7 @@
 #include <QColor>
 #include <QList>
 #include <QMargins>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -104,6 +105,10 @@ private:
     AnimationController *m_face;
     QList<QColor> m_fromTones;
     QList<QColor> m_toTones;
+    // The shadow and the face as last painted, reused while size, tones and theme stand.
+    QPixmap m_faceCache;
+    QList<QColor> m_cachedTones;
+    bool m_cachedLight = false;
 };
 
 class CommunityPressable : public TapSurface {

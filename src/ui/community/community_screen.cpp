@@ -24,6 +24,7 @@
 #include "ui/widgets/velloran_loader.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -195,6 +196,15 @@ void CommunityScreen::resizeEvent(QResizeEvent *event)
         rebuildChrome();
 }
 
+void CommunityScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_options.embedded && event->key() == Qt::Key_Escape) {
+        HubPage::pop(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void CommunityScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -220,6 +230,8 @@ void CommunityScreen::rebuildChrome()
     m_pages = nullptr;
     m_pageScrolls.clear();
     m_contentKey.reset();
+    m_cached.clear();
+    m_cachedFor.reset();
 
     const QPointer<CommunityScreen> self(this);
     auto *frameCol = community_screen::column(m_frame);
@@ -436,7 +448,7 @@ void CommunityScreen::syncContent(bool force)
                                                  self->m_state->setPage(page);
                                          });
         tabs->setObjectName(QStringLiteral("community_tabs"));
-        m_tabs->parentWidget()->layout()->replaceWidget(m_tabs, tabs);
+        delete m_tabs->parentWidget()->layout()->replaceWidget(m_tabs, tabs);
         m_tabs->deleteLater();
         m_tabs = tabs;
     }
@@ -451,10 +463,33 @@ void CommunityScreen::syncContent(bool force)
     if (!force && m_contentKey == key)
         return;
     saveScroll();
+    const QString cacheKey = (key.previous ? QStringLiteral("true|") : QStringLiteral("false|")) + key.scope;
+    if (m_contentKey && m_pages && m_contentKey->phase == CommunityScreenState::Phase::data) {
+        const QString shownKey =
+            (m_contentKey->previous ? QStringLiteral("true|") : QStringLiteral("false|")) + m_contentKey->scope;
+        m_cached[shownKey].scrolls = m_pageScrolls;
+    }
     m_contentKey = key;
+    // New statistics or a new scale: the kept pages are of no use any more.
+    if (m_cachedFor != std::make_pair(key.version, key.scale)) {
+        for (const CachedPages &c : std::as_const(m_cached)) {
+            if (c.pages) {
+                if (c.pages == m_content)
+                    m_content = nullptr;
+                c.pages->hide();
+                c.pages->deleteLater();
+            }
+        }
+        m_cached.clear();
+        m_cachedFor = std::make_pair(key.version, key.scale);
+    }
     if (m_content) {
         m_content->hide();
-        m_content->deleteLater();
+        bool kept = false;
+        for (const CachedPages &c : std::as_const(m_cached))
+            kept = kept || c.pages == m_content;
+        if (!kept)
+            m_content->deleteLater();
     }
     m_pages = nullptr;
     m_pageScrolls.clear();
@@ -480,6 +515,10 @@ void CommunityScreen::syncContent(bool force)
     case CommunityScreenState::Phase::data:
         if (!m_state->shownScope()) {
             content = single(community_pages::emptyNote(community_rules::emptyScopeText(m_state->previous())));
+        } else if (m_cached.value(cacheKey).pages) {
+            m_pages = m_cached.value(cacheKey).pages;
+            m_pageScrolls = m_cached.value(cacheKey).scrolls;
+            content = m_pages;
         } else {
             m_pages = new QStackedWidget;
             m_pages->setObjectName(QStringLiteral("community_pages"));
@@ -489,12 +528,15 @@ void CommunityScreen::syncContent(bool force)
                 m_pages->addWidget(slot);
             }
             m_pageScrolls = {nullptr, nullptr, nullptr};
+            m_cached[cacheKey] = {m_pages, m_pageScrolls};
             content = m_pages;
         }
         break;
     }
     m_content = content;
-    m_statusBody->layout()->addWidget(content);
+    if (m_statusBody->layout()->indexOf(content) < 0)
+        m_statusBody->layout()->addWidget(content);
+    content->show();
     if (m_pages)
         showPage(m_state->page());
 }

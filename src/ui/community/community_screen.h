@@ -85,6 +85,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Esc closes a pushed page.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct ChromeKey {
@@ -139,4 +141,12 @@ private:
     std::optional<ChromeKey> m_chromeKey;
     std::optional<ContentKey> m_contentKey;
     QHash<QString, int> m_scrollPositions;
+    // The pages built for each season and scope of the statistics shown, kept while they stand,
+    // so that going back to a scope shows its pages at once.
+    struct CachedPages {
+        QPointer<QStackedWidget> pages;
+        QList<QPointer<QScrollArea>> scrolls;
+    };
+    QHash<QString, CachedPages> m_cached;
+    std::optional<std::pair<quint64, qreal>> m_cachedFor;
 };

@@ -21,6 +21,8 @@
 #include "ui/live/live_war_card.h"
 #include "ui/widgets/themed_tooltip.h"
 
+#include "support/overlay_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -336,6 +338,43 @@ TEST_F(LiveWarCardTest, CollapsingTheWarStatsHidesTheRowsAndTurnsTheTooltip)
     QTest::mouseClick(card, Qt::LeftButton, {}, button.center().toPoint());
     EXPECT_EQ(open - card->heightForWidth(440), 5 * 26 + 6);
     EXPECT_EQ(card->toolTipAt(card->hitRect(LiveWarCard::Hit::collapse).center().toPoint()), QStringLiteral("Expand"));
+}
+
+TEST_F(LiveWarCardTest, TheStreamButtonOpensTheStreamsOfTheLiveMatchOnly)
+{
+    LiveWarTracker &t = tracker(cardRow("inWar", kStart.addSecs(-60)), cardWar("inWar", kStart));
+    testsupport::OverlayWindow shown;
+    shown.showWindow({700, 900});
+    auto *inert = new LiveWarCard(t, source, LiveCardForm{}, shown.content);
+    inert->resize(440, inert->heightForWidth(440));
+    inert->show();
+    QApplication::processEvents();
+    const QRectF off = inert->hitRect(LiveWarCard::Hit::stream);
+    ASSERT_FALSE(off.isEmpty());
+    EXPECT_EQ(inert->toolTipAt(off.center().toPoint()), QStringLiteral("No stream"));
+    QTest::mouseClick(inert, Qt::LeftButton, {}, off.center().toPoint());
+    QApplication::processEvents();
+    EXPECT_EQ(shown.window->findChild<QWidget *>(QStringLiteral("match_streams_sheet")), nullptr);
+    delete inert;
+
+    LiveCardForm form;
+    UpcomingMatch match;
+    match.matchId = QStringLiteral("live-1");
+    match.teamA = QStringLiteral("Red");
+    match.teamB = QStringLiteral("Blue");
+    match.streamed = true;
+    match.streams = {MatchStream{QStringLiteral("Caster"),
+                                 {StreamLink{QStringLiteral("twitch"), QStringLiteral("https://example.org/c")}}}};
+    form.streamMatch = match;
+    auto *card = new LiveWarCard(t, source, form, shown.content);
+    card->resize(440, card->heightForWidth(440));
+    card->show();
+    QApplication::processEvents();
+    const QRectF on = card->hitRect(LiveWarCard::Hit::stream);
+    EXPECT_EQ(card->toolTipAt(on.center().toPoint()), QStringLiteral("Watch stream"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, on.center().toPoint());
+    QApplication::processEvents();
+    EXPECT_NE(shown.window->findChild<QWidget *>(QStringLiteral("match_streams_sheet")), nullptr);
 }
 
 TEST_F(LiveWarCardTest, TheCaptureLeavesOutTheControlsButKeepsTheirSpace)

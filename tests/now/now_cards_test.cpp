@@ -8,6 +8,8 @@
 #include "ui/now/now_cards.h"
 #include "ui/widgets/text_label.h"
 
+#include "support/overlay_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -183,6 +185,36 @@ TEST_F(NowCardsTest, TheAgendaCardShowsTheFirstMatchByCalendarDay)
     card.reset(now_cards::upcomingWars({}, [] {}, QStringLiteral("emoji_events"), QStringLiteral("Competitive"),
                                        QStringLiteral("Nothing"), kNow));
     EXPECT_TRUE(textsOf(card.get()).contains(QStringLiteral("Nothing")));
+}
+
+TEST_F(NowCardsTest, TheAgendaCardOffersTheStreamsOfAMatchThatHasThem)
+{
+    testsupport::OverlayWindow shown;
+    shown.showWindow({800, 600});
+    AgendaEntry entry;
+    entry.match.matchId = QStringLiteral("m1");
+    entry.match.teamA = QStringLiteral("Red");
+    entry.match.teamB = QStringLiteral("Blue");
+    entry.match.startsAt = QDateTime(QDate(2026, 12, 17), QTime(0, 30));
+    QWidget *card = now_cards::upcomingWars({entry}, [] {}, QStringLiteral("emoji_events"), QStringLiteral("Competitive"),
+                                            QStringLiteral("Nothing"), kNow);
+    EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("now-agenda-streams")), nullptr);
+    delete card;
+
+    entry.match.streamed = true;
+    entry.match.streams = {MatchStream{QStringLiteral("Caster"),
+                                       {StreamLink{QStringLiteral("twitch"), QStringLiteral("https://example.org/c")}}}};
+    card = now_cards::upcomingWars({entry}, [] {}, QStringLiteral("emoji_events"), QStringLiteral("Competitive"),
+                                   QStringLiteral("Nothing"), kNow);
+    card->setParent(shown.content);
+    card->resize(400, 260);
+    card->show();
+    QWidget *streams = card->findChild<QWidget *>(QStringLiteral("now-agenda-streams"));
+    ASSERT_NE(streams, nullptr);
+    EXPECT_EQ(streams->toolTip(), QStringLiteral("See streams"));
+    QTest::mouseClick(streams, Qt::LeftButton, Qt::NoModifier, streams->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_NE(shown.window->findChild<QWidget *>(QStringLiteral("match_streams_sheet")), nullptr);
 }
 
 TEST_F(NowCardsTest, TheNewsCardOpensOnlyAPost)

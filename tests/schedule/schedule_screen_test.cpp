@@ -6,6 +6,7 @@
 #include "ui/shell/streams_screen.h"
 
 #include "core/app_config.h"
+#include "core/palette_flag.h"
 #include "core/l10n.h"
 #include "services/schedule/match_links.h"
 #include "data/repositories/stats_repository.h"
@@ -18,6 +19,7 @@
 #include "ui/nav/hub_page.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/sheets/upcoming_match_streams.h"
 #include "ui/widgets/text_label.h"
 #include "support/await_task.h"
 #include "support/overlay_window.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -368,6 +371,70 @@ TEST_F(ScheduleScreenTest, TheTileCountsEightAndItsSheetListsThem)
     EXPECT_EQ(launcher.opened().first().host(), AppConfig::calendarHost());
     EXPECT_TRUE(launcher.opened().first().toString().contains(QStringLiteral("Tropa")));
     motion::setReducedOverride(false);
+}
+
+TEST_F(ScheduleScreenTest, EveryLanguageThemeAndWidthPaintsItsDayHeaders)
+{
+    // With VELLORAN_SCHEDULE_SHOTS naming a folder, the pictures are kept there to be looked at.
+    const QString shots = qEnvironmentVariable("VELLORAN_SCHEDULE_SHOTS");
+    const bool wasLight = PaletteFlag::isLight();
+    struct Lang {
+        const char *code;
+        const char *today;
+    };
+    for (const bool light : {true, false}) {
+        PaletteFlag::setLight(light);
+        for (const Lang lang : {Lang{"pt", "Hoje · "}, Lang{"en", "Today · "}, Lang{"es", "Hoy · "}}) {
+            L10n::setLang(QString::fromLatin1(lang.code));
+            for (const int width : {500, 1400}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(light ? "light" : "dark", lang.code).arg(width).toStdString());
+                EsportsScheduleScreen *screen = open(width, 900);
+                ASSERT_NE(screen, nullptr);
+                const QStringList headers = texts(screen->list()->widget(), QStringLiteral("schedule_day_header"));
+                ASSERT_FALSE(headers.isEmpty());
+                EXPECT_TRUE(headers.first().startsWith(QString::fromUtf8(lang.today)));
+                const QImage picture = window->grab().toImage();
+                EXPECT_EQ(picture.width(), width);
+                if (!shots.isEmpty()) {
+                    const QString name = QStringLiteral("%1/schedule_%2_%3_%4").arg(shots, light ? "light" : "dark", lang.code).arg(width);
+                    picture.save(name + QStringLiteral(".png"));
+                    // The filters page and an unfolded card.
+                    click(visibleChild(screen, QStringLiteral("schedule_filters_button")));
+                    settle();
+                    window->grab().save(name + QStringLiteral("_filters.png"));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    settle();
+                    QWidget *stream = visibleChild(screen->list()->widget(), QStringLiteral("schedule_stream"),
+                                                   [](QWidget *w) { return w->isEnabled(); });
+                    click(stream);
+                    settle();
+                    window->grab().save(name + QStringLiteral("_unfolded.png"));
+                }
+                pushes.clear();
+                window.reset();
+            }
+        }
+    }
+    if (!shots.isEmpty()) {
+        // The tile and its sheet, and a streams sheet, in the last language and theme.
+        showWindow({500, 900});
+        auto *section = new UpcomingMatchesSection(QStringLiteral("Agenda"), kClan, *repository, std::nullopt, {}, {},
+                                                   std::nullopt, content);
+        section->move(40, 40);
+        section->resize(section->sizeHint());
+        section->show();
+        ASSERT_TRUE(spinUntil([&] { return !section->state().loading(); }));
+        settle();
+        window->grab().save(shots + QStringLiteral("/tile.png"));
+        section->openSheet();
+        settle();
+        window->grab().save(shots + QStringLiteral("/tile_sheet.png"));
+        UpcomingMatchStreams::show(content, section->state().visible().first());
+        settle();
+        window->grab().save(shots + QStringLiteral("/streams_sheet.png"));
+    }
+    PaletteFlag::setLight(wasLight);
+    L10n::setLang(QStringLiteral("en"));
 }
 
 } // namespace schedule_screen_test

@@ -174,8 +174,15 @@ EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, Compar
                                      }, true);
     refreshButton->setObjectName(QStringLiteral("schedule_refresh"));
     headerRow->addWidget(refreshButton);
-    mainBox->addWidget(m_header, 0, Qt::AlignHCenter);
+    // Centred and at most kMaxContentWidth wide: the stretches share what is left beside it.
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *headerLine = new QHBoxLayout;
+    headerLine->setContentsMargins(0, 0, 0, 0);
+    headerLine->setSpacing(0);
+    headerLine->addStretch(1);
+    headerLine->addWidget(m_header, 1000);
+    headerLine->addStretch(1);
+    mainBox->addLayout(headerLine);
 
     m_scroll = clear_scroll::area();
     m_scroll->setObjectName(QStringLiteral("schedule_list"));
@@ -537,9 +544,11 @@ QWidget *EsportsScheduleScreen::card(const UpcomingMatch &match)
     const auto ink = streamable ? std::function<QColor()>([] { return Hub::accent(); })
                                 : std::function<QColor()>([] { return Hub::textDim(); });
     streamRow->addWidget(new GlyphIcon(expanded ? QStringLiteral("expand_less") : QStringLiteral("live_tv"), 18, ink));
-    streamRow->addWidget(new TextLabel([streamText] { return streamText; },
-                                       streamable ? SchedStyleFn([]() -> const TextStyle & { return Hub::body(14, Hub::accent(), 700); })
-                                                  : SchedStyleFn([]() -> const TextStyle & { return Hub::body(14, Hub::textDim(), 700); })));
+    auto *streamLabel = new TextLabel([streamText] { return streamText; },
+                                      streamable ? SchedStyleFn([]() -> const TextStyle & { return Hub::body(14, Hub::accent(), 700); })
+                                                 : SchedStyleFn([]() -> const TextStyle & { return Hub::body(14, Hub::textDim(), 700); }));
+    streamLabel->setMaxLines(1);
+    streamRow->addWidget(streamLabel, 0, Qt::AlignVCenter);
     streamRow->addStretch(1);
     buttons->addWidget(stream, 1);
     column->addLayout(buttons);

@@ -353,6 +353,8 @@ TacticalSankeyFlowCard::TacticalSankeyFlowCard(QList<TacticalAttackRecord> recor
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(m_canvas);
+    // setWidget turns the fill on; the canvas lies on the card.
+    m_canvas->setAutoFillBackground(false);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);

@@ -93,7 +93,7 @@ QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env)
                                                    env.isClan ? std::nullopt : data.playerSummary, data.tag, repository);
     const bool isClan = env.isClan;
     auto builder = [data, env, isClan](bool unlocked, std::function<void()> onUnlock) -> QWidget * {
-        auto *tile = new ExploreTile(unlocked ? QStringLiteral("local_fire_department") : QStringLiteral("lock"),
+        auto *tile = new ExploreTile(unlocked ? QStringLiteral("local_fire_department") : QStringLiteral("lock_outline_rounded"),
                                      [] { return pageTitle(true); }, {}, !unlocked);
         if (unlocked) {
             QPointer<ExploreTile> self(tile);

@@ -20,7 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -52,7 +52,13 @@ QStringList outside(QWidget *root)
     QStringList out;
     const QRect bounds = root->rect();
     for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(root) || w->width() == 0 || qobject_cast<QScrollArea *>(w->parentWidget()))
+        if (!w->isVisibleTo(root) || w->width() == 0)
+            continue;
+        // What a scroll area holds may be wider than the page: the area clips and scrolls it.
+        bool scrolled = false;
+        for (QWidget *p = w->parentWidget(); p && p != root && !scrolled; p = p->parentWidget())
+            scrolled = qobject_cast<QAbstractScrollArea *>(p) != nullptr;
+        if (scrolled)
             continue;
         const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
         if (r.right() > bounds.right() + 1 || r.left() < -1)

@@ -23,6 +23,7 @@
 #include "ui/tactical/tactical_analytics_section.h"
 #include "ui/tactical/tactical_hooks.h"
 #include "ui/tactical/tactical_module.h"
+#include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -417,13 +418,14 @@ TEST_F(TacticalSheetsTest, ModuleTileOpensTheTacticalPageBehindTheGate)
     tiles[0]->setGeometry(0, 0, 200, 140);
     tiles[0]->show();
     ASSERT_TRUE(spinUntil([this] { return find<ExploreTile>(QStringLiteral("clan.tactical_intelligence")); }));
-    EXPECT_NE(find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"))->lockView(), nullptr);
+    auto iconOf = [this] {
+        auto *tile = find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"));
+        return tile ? tile->iconView()->name() : QString();
+    };
+    EXPECT_EQ(iconOf(), QStringLiteral("lock_outline_rounded"));
 
     verified(war.editor);
-    ASSERT_TRUE(spinUntil([this] {
-        auto *tile = find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"));
-        return tile && !tile->lockView();
-    }));
+    ASSERT_TRUE(spinUntil([&iconOf]() -> bool { return iconOf() == QStringLiteral("local_fire_department"); }));
     click(find<ExploreTile>(QStringLiteral("clan.tactical_intelligence")));
     ASSERT_TRUE(spinUntil([this] { return find<TacticalAnalyticsSection>(QStringLiteral("tactical_section")); }));
     auto *section = find<TacticalAnalyticsSection>(QStringLiteral("tactical_section"));

@@ -234,6 +234,7 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
     QPointer<HubProfileTab> self(this);
     QPointer<StatsRepository> repository(&m_shell.repository());
     env.repository = &m_shell.repository();
+    env.tab = m_state;
     env.wars.openWarDetail = [self, state, repository, name = data.name, tag = data.tag](const WarLine &line) {
         if (!self || !state || !repository)
             return;

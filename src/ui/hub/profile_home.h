@@ -28,6 +28,7 @@ class TextLabel;
 // What the page works with. An empty function stands for a screen that is not there: the page
 // then shows nothing that would lead to it.
 class BoolNotifier;
+class HubProfileTabState;
 class StatsRepository;
 
 struct ProfileEnv {
@@ -35,6 +36,8 @@ struct ProfileEnv {
     FilterState *filters = nullptr;
     // The session's repository, for the module pages; none leaves them out.
     StatsRepository *repository = nullptr;
+    // The tab whose data the module pages follow while they are open; none keeps them as opened.
+    HubProfileTabState *tab = nullptr;
     // The band cards fold with its controller; none keeps them open.
     BandFold *fold = nullptr;
     WarRowHooks wars;

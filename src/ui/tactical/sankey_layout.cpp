@@ -83,62 +83,92 @@ SankeyLayout SankeyLayout::compute(bool isClan, const QList<TacticalAttackRecord
         out.stageLabels << sankeyStageTitle(s, isClan);
     }
 
+    // Each stage's values as node numbers in first-appearance order, so that the links are
+    // counted over integers.
+    QList<QList<int>> ids(stages);
+    QList<QStringList> names(stages);
+    QList<QList<qint64>> counts(stages);
     for (int s = 0; s < stages; ++s) {
-        OrderedMap<QString, qint64> counts;
-        for (const QString &v : out.stageValues[s])
-            ++counts[v];
-        QList<std::pair<QString, qint64>> nodes(counts.begin(), counts.end());
-        std::stable_sort(nodes.begin(), nodes.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
-        const qsizetype count = nodes.size();
-        OrderedMap<QString, QRectF> rects;
+        QHash<QString, int> index;
+        ids[s].reserve(n);
+        for (const QString &v : out.stageValues[s]) {
+            auto it = index.constFind(v);
+            if (it == index.cend()) {
+                it = index.insert(v, int(names[s].size()));
+                names[s] << v;
+                counts[s] << 0;
+            }
+            ++counts[s][*it];
+            ids[s] << *it;
+        }
+    }
+
+    QList<QList<QRectF>> rects(stages);
+    for (int s = 0; s < stages; ++s) {
+        const qsizetype count = names[s].size();
+        QList<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return counts[s][a] > counts[s][b]; });
+        OrderedMap<QString, QRectF> placed;
+        rects[s].resize(count);
         if (count > 0) {
             const qreal gap = gapFor(count, usable);
             const qreal gaps = gap * qreal(count - 1);
             const qreal cap = std::max(0.0, (usable - gaps) / qreal(count));
             const qreal unit = std::min(sankeyUnitCap(count), (usable - gaps) / qreal(std::max<qsizetype>(n, 1)));
-            QList<qreal> heights;
-            for (const auto &node : nodes)
-                heights << std::min(std::max(qreal(node.second) * unit, kMinNode), cap);
-            const qreal block = std::accumulate(heights.begin(), heights.end(), 0.0) + gaps;
+            QList<qreal> heights(count);
+            qreal block = gaps;
+            for (qsizetype k = 0; k < count; ++k) {
+                heights[k] = std::min(std::max(qreal(counts[s][order[k]]) * unit, kMinNode), cap);
+                block += heights[k];
+            }
             qreal y = kTop + std::max(0.0, (usable - block) / 2);
             const qreal x = s == 0 ? 8 : s == stages - 1 ? width - 16 : 8 + qreal(s) / qreal(stages - 1) * (width - 24);
             for (qsizetype k = 0; k < count; ++k) {
-                rects[nodes[k].first] = QRectF(QPointF(x, y), QPointF(x + kBarWidth, y + heights[k]));
+                const QRectF r(QPointF(x, y), QPointF(x + kBarWidth, y + heights[k]));
+                rects[s][order[k]] = r;
+                placed[names[s][order[k]]] = r;
                 y += heights[k] + gap;
             }
         }
-        out.nodeRects << rects;
+        out.nodeRects << placed;
     }
 
     for (int s = 0; s + 1 < stages; ++s) {
-        OrderedMap<std::pair<QString, QString>, qint64> pairs;
-        QHash<QString, qint64> outTotal;
-        QHash<QString, qint64> inTotal;
-        const QStringList &from = out.stageValues[s];
-        const QStringList &to = out.stageValues[s + 1];
+        const qint64 targets = names[s + 1].size();
+        QHash<qint64, int> pairIndex;
+        QList<std::pair<int, int>> pairs;
+        QList<QList<qsizetype>> members;
         for (qsizetype j = 0; j < n; ++j) {
-            ++pairs[{from[j], to[j]}];
-            ++outTotal[from[j]];
-            ++inTotal[to[j]];
-            out.linkRecords[SankeyLinkKey{s, from[j], to[j]}].append(j);
+            const qint64 key = qint64(ids[s][j]) * targets + ids[s + 1][j];
+            auto it = pairIndex.constFind(key);
+            if (it == pairIndex.cend()) {
+                it = pairIndex.insert(key, int(pairs.size()));
+                pairs.append({ids[s][j], ids[s + 1][j]});
+                members.append(QList<qsizetype>());
+            }
+            members[*it].append(j);
         }
-        QHash<QString, qreal> sourceOffset;
-        QHash<QString, qreal> targetOffset;
-        for (const auto &[value, rect] : out.nodeRects[s])
-            sourceOffset[value] = rect.top();
-        for (const auto &[value, rect] : out.nodeRects[s + 1])
-            targetOffset[value] = rect.top();
-        for (const auto &[pair, c] : pairs) {
-            const QRectF r = *out.nodeRects[s].find(pair.first);
-            const QRectF t = *out.nodeRects[s + 1].find(pair.second);
-            const qreal ts = r.height() * qreal(c) / qreal(std::max<qint64>(outTotal.value(pair.first), 1));
-            const qreal td = t.height() * qreal(c) / qreal(std::max<qint64>(inTotal.value(pair.second), 1));
-            const qreal sTop = sourceOffset[pair.first];
+        QList<qreal> sourceOffset(names[s].size());
+        QList<qreal> targetOffset(names[s + 1].size());
+        for (qsizetype k = 0; k < sourceOffset.size(); ++k)
+            sourceOffset[k] = rects[s][k].top();
+        for (qsizetype k = 0; k < targetOffset.size(); ++k)
+            targetOffset[k] = rects[s + 1][k].top();
+        for (qsizetype p = 0; p < pairs.size(); ++p) {
+            const auto [from, to] = pairs[p];
+            const qreal c = qreal(members[p].size());
+            const QRectF r = rects[s][from];
+            const QRectF t = rects[s + 1][to];
+            // A node's out-total and in-total are its count.
+            const qreal ts = r.height() * c / qreal(std::max<qint64>(counts[s][from], 1));
+            const qreal td = t.height() * c / qreal(std::max<qint64>(counts[s + 1][to], 1));
+            const qreal sTop = sourceOffset[from];
             const qreal sBottom = sTop + ts;
-            sourceOffset[pair.first] = sBottom;
-            const qreal tTop = targetOffset[pair.second];
+            sourceOffset[from] = sBottom;
+            const qreal tTop = targetOffset[to];
             const qreal tBottom = tTop + td;
-            targetOffset[pair.second] = tBottom;
+            targetOffset[to] = tBottom;
             const qreal m = (r.right() + t.left()) / 2;
             QPainterPath path;
             path.moveTo(r.right(), sTop);
@@ -147,7 +177,9 @@ SankeyLayout SankeyLayout::compute(bool isClan, const QList<TacticalAttackRecord
             path.cubicTo(m, tBottom, m, sBottom, r.right(), sBottom);
             path.closeSubpath();
             path.setFillRule(Qt::WindingFill);
-            out.linkPaths[SankeyLinkKey{s, pair.first, pair.second}] = path;
+            const SankeyLinkKey key{s, names[s][from], names[s + 1][to]};
+            out.linkRecords[key] = std::move(members[p]);
+            out.linkPaths[key] = path;
         }
     }
     return out;

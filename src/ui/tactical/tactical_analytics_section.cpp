@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
+#include "ui/tactical/sankey_flow_card.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_findings_card.h"
@@ -124,6 +125,7 @@ void TacticalAnalyticsSection::rebuild()
         box->addWidget(m_empty);
     } else {
         box->addWidget(new TacticalFindingsCard(m_shown));
+        box->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
     }
     if (m_body) {
         m_column->removeWidget(m_body);

@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "data/repositories/stats_repository.h"
+#include "services/hub/hub_profile_tab_state.h"
 #include "ui/accounts/tactical_gate.h"
 #include "ui/components/cards.h"
 #include "ui/hub/attack_order_widgets.h"
@@ -53,6 +54,15 @@ QWidget *page(const HomeData &data, const ProfileEnv &env)
         };
     }
     auto *section = new TacticalAnalyticsSection(std::move(config));
+    if (env.tab) {
+        // A tagging saved from this page reloads the hub; the section follows its new summary.
+        QPointer<HubProfileTabState> tab(env.tab);
+        QObject::connect(env.tab, &LiveHubTab::shownDataChanged, section, [section, tab, tag = data.tag] {
+            if (!tab || !tab->shownData() || tab->shownData()->tag != tag)
+                return;
+            section->setSummaries(tab->shownData()->clanSummary, tab->shownData()->playerSummary);
+        });
+    }
     auto *column = new QWidget;
     auto *box = new QVBoxLayout(column);
     box->setContentsMargins(16, 16, 16, 24);
@@ -83,7 +93,7 @@ QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env)
                                                    env.isClan ? std::nullopt : data.playerSummary, data.tag, repository);
     const bool isClan = env.isClan;
     auto builder = [data, env, isClan](bool unlocked, std::function<void()> onUnlock) -> QWidget * {
-        auto *tile = new ExploreTile(unlocked ? QStringLiteral("local_fire_department") : QStringLiteral("lock"),
+        auto *tile = new ExploreTile(unlocked ? QStringLiteral("local_fire_department") : QStringLiteral("lock_outline_rounded"),
                                      [] { return pageTitle(true); }, {}, !unlocked);
         if (unlocked) {
             QPointer<ExploreTile> self(tile);

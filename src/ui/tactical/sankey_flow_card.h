@@ -1,0 +1,90 @@
+#pragma once
+
+// The decision flow card: the alluvial diagram of the attacks (player, for a clan, → army → layout
+// → outcome) with a highlight that a tap on a node or a band sets and a summary of the highlighted
+// attacks. The card keeps only its highlight, which new records do not reset; a fullscreen copy has
+// its own.
+//
+//   Hub::card 20, margin 16 (10 fullscreen), in a chart capture "velloran"
+//   [route icon] title (title 15; not fullscreen) / subtitle (body 11)      [⤓][⛶]
+//   10 [touch 13] hint (caption) ............. [× "Clear highlight"] while highlighted
+//   10 canvas W × H (W = max(w, 480 clan / 380 player); H 280, fullscreen max(h − 80, 200)),
+//      scrolling sideways when wider than the card
+//   12 summary card while highlighted records exist
+
+#include "ui/tactical/sankey_layout.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+
+struct SankeyHighlight {
+    std::optional<int> stage;
+    std::optional<QString> value;
+    std::optional<SankeyLinkKey> link;
+
+    bool any() const { return stage || value || link; }
+    bool operator==(const SankeyHighlight &) const = default;
+};
+
+namespace sankey_flow {
+
+// The value of a record at a stage, as the layout names its nodes.
+QString stageValue(const TacticalAttackRecord &record, int stage, bool isClan);
+bool inHighlight(const TacticalAttackRecord &record, const SankeyHighlight &highlight, bool isClan);
+// The highlight after a tap at the point: nodes first (the box reaches 4 px left of a bar on stage
+// 0, 12 px elsewhere, 70 px right of it and 6 px above and below), then bands in layout order; the
+// highlighted node or band again, or nothing hit, clears it.
+SankeyHighlight afterTap(const SankeyLayout &layout, QPointF point, const SankeyHighlight &current);
+// The canvas of a content width.
+QSizeF canvasSize(bool isClan, qreal width, std::optional<QSizeF> fullscreenArea);
+QColor outcomeColor(const QString &value);
+QColor stageColor(int stage, int stages, bool isClan, const QString &value);
+// "Army: "hybrid"", "a ➔ b" or "Selected Flow".
+QString summaryTitle(const SankeyHighlight &highlight, bool isClan);
+// "3 attack(s) · 2× 3★ Triple · Star efficiency: 89% · Dest.: 97% · 142s".
+QString summaryLine(const QList<TacticalAttackRecord> &records);
+
+} // namespace sankey_flow
+
+class SankeyCanvas;
+
+class TacticalSankeyFlowCard : public QWidget {
+    Q_OBJECT
+
+public:
+    TacticalSankeyFlowCard(QList<TacticalAttackRecord> records, bool isClan, bool fullscreen = false,
+                           std::optional<QSizeF> availableSize = std::nullopt, QWidget *parent = nullptr);
+
+    const SankeyHighlight &highlight() const { return m_highlight; }
+    // New records keep the highlight.
+    void setRecords(QList<TacticalAttackRecord> records);
+    void handleTap(QPointF point);
+    void clearSelection();
+    QWidget *canvas() const;
+    QScrollArea *canvasScroll() const { return m_scroll; }
+    // The summary while it is shown, else null.
+    QWidget *summary() const { return m_summary; }
+    QWidget *clearButton() const { return m_clear; }
+    const SankeyLayout &layout() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void placeCanvas();
+
+    QList<TacticalAttackRecord> m_records;
+    bool m_isClan;
+    bool m_fullscreen;
+    std::optional<QSizeF> m_available;
+    SankeyHighlight m_highlight;
+    QWidget *m_body = nullptr;
+    SankeyCanvas *m_canvas = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_summary = nullptr;
+    QWidget *m_clear = nullptr;
+};

@@ -123,6 +123,7 @@ TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheC
     RankedLeagueScreen *screen = openScreen();
     EXPECT_TRUE(screen->loader() || screen->state()->overview()) << "the loading mark before an overview";
     ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    EXPECT_FALSE(screen->fold()->folded()) << "a 760-px window opens with the band open";
     EXPECT_EQ(screen->tabs()->tabs().first(), RankedTab::group) << "a player with standings opens on Group";
     EXPECT_EQ(screen->tabs()->selectedTab(), RankedTab::group);
     auto *name = screen->findChild<QWidget *>(QStringLiteral("ranked-band-name"));

@@ -188,7 +188,8 @@ void RankedLeagueScreen::paintEvent(QPaintEvent *)
 void RankedLeagueScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_fold->sync(this);
+    if (parentWidget())
+        m_fold->sync(this);
     const int mode = !m_state->overview() ? kEmpty : (m_fold->shortLandscape() ? kLandscape : kOrdinary);
     if (mode != m_built.mode || ranked_notes::contentLimit(window()->width()) != m_built.limit)
         scheduleRebuild();
@@ -227,7 +228,10 @@ QWidget *RankedLeagueScreen::refreshNote() const
 void RankedLeagueScreen::rebuild()
 {
     m_queued = false;
-    m_fold->sync(this);
+    // Not before the page is in its window: a page without one would count as a short window and
+    // start folded.
+    if (parentWidget())
+        m_fold->sync(this);
     const std::optional<RankedOverview> &overview = m_state->overview();
     m_usage->setSub(m_state->usageSub());
     m_usage->setLoading(m_state->usageLoading());
@@ -417,6 +421,11 @@ QWidget *RankedLeagueScreen::buildBand(const RankedOverview *overview, bool with
                     co_await state->pullToRefresh();
             },
             scroll, 0, [fold](const ScrollNote &note) { return note.depth == 0 && fold->value() < 0.01; });
+        // The card grows and shrinks with the fold; the scroll view follows its height.
+        connect(fold->controller(), &AnimationController::valueChanged, refresh, [refresh, scroll] {
+            scroll->updateGeometry();
+            refresh->updateGeometry();
+        });
         col->addWidget(refresh);
     }
 

@@ -2,8 +2,11 @@
 
 #include "core/format.h"
 #include "core/l10n.h"
+#include "data/ranked/ranked_screen_logic.h"
+#include "data/ranked/ranked_zones.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace home_widget_kind {
 
@@ -320,6 +323,140 @@ QString offline(const QString &previousUpdated)
     if (!previousUpdated.isEmpty())
         text += QStringLiteral(" · ") + previousUpdated;
     return text;
+}
+
+namespace {
+
+const QString kRankedMinus = QStringLiteral("\u2212");
+
+QString rankedGrouped(qint64 value)
+{
+    return ranked_screen_logic::n(value);
+}
+
+QString perBattle(const RankedBattleStats &stats, bool defense)
+{
+    if (stats.count <= 0)
+        return QString();
+    const double v = stats.avgTrophies;
+    const QString sign = v > 0 ? QStringLiteral("+") : (v < 0 ? kRankedMinus : QString());
+    const QString unit = defense ? L10n::tr("/defesa", "/defense", "/defensa") : L10n::tr("/ataque", "/attack", "/ataque");
+    return sign + QString::number(std::abs(v), 'f', 1) + QLatin1Char(' ') + unit;
+}
+
+QString balanceLine(double attack, double defense, const QString &label)
+{
+    using ranked_screen_logic::rankedBalance;
+    return label + QStringLiteral(": ") + rankedBalance(attack) + QLatin1Char(' ') +
+           L10n::tr("ataques", "attacks", "ataques") + QStringLiteral(" · ") + rankedBalance(defense) + QLatin1Char(' ') +
+           L10n::tr("defesas", "defenses", "defensas") + QStringLiteral(" = ") + rankedBalance(attack + defense);
+}
+
+} // namespace
+
+WidgetPayload ranked(const std::optional<RankedOverview> &overview, const QDateTime &now)
+{
+    const QString prefix = QStringLiteral("rk");
+    const QString label = L10n::tr("Liga ranqueada", "Ranked league", "Liga clasificatoria");
+    if (!overview || !overview->supported)
+        return nonePayload(prefix, label,
+                           L10n::tr("Fora da liga ranqueada", "Not in the ranked league", "Fuera de la liga"), now);
+    const RankedSeason &s = overview->current;
+    const RankedCycle &cycle = s.cycle;
+    const std::optional<RankedTier> tier = s.leagueTier ? s.leagueTier : overview->leagueTier;
+    const bool global = s.groupSize == 0;
+    const bool tournament = cycle.isLegendTournament();
+    const std::optional<qint64> day = cycle.currentDay;
+    std::optional<RankedDay> today;
+    if (day) {
+        for (const RankedDay &d : s.days) {
+            if (d.day == *day) {
+                today = d;
+                break;
+            }
+        }
+    }
+    const RankedInstant at = now.toMSecsSinceEpoch() * 1000;
+    const QString of = L10n::tr("de", "of", "de");
+
+    WidgetPayload p;
+    if (tournament) {
+        p.set(QStringLiteral("rk_mode"), QStringLiteral("legend"));
+        p.set(QStringLiteral("rk_week"),
+              day ? L10n::tr("Semana", "Week", "Semana") + QLatin1Char(' ') + QString::number(cycle.weekIndex) +
+                        QLatin1Char(' ') + of + QLatin1Char(' ') + QString::number(cycle.weeks()) + QStringLiteral(" · ") +
+                        ranked_screen_logic::rankedCountdown(
+                            cycle.weekEnd, L10n::tr("rebaixamento em", "demotion in", "descenso en"), at)
+                  : QString());
+        if (day) {
+            const auto balance = ranked_screen_logic::rankedLegendDayBalance(today);
+            p.set(QStringLiteral("rk_bal_today"), balanceLine(double(balance.attack), double(balance.defense), balance.label));
+        } else {
+            p.set(QStringLiteral("rk_bal_today"), QString());
+        }
+        const auto average = day ? ranked_screen_logic::rankedLegendSeasonAverage(s.days, *day) : std::nullopt;
+        p.set(QStringLiteral("rk_bal_avg"), average ? balanceLine(average->attack, average->defense, average->label) : QString());
+    } else {
+        p.set(QStringLiteral("rk_mode"), QStringLiteral("league"));
+        p.set(QStringLiteral("rk_week"), QString());
+        p.set(QStringLiteral("rk_bal_today"), QString());
+        p.set(QStringLiteral("rk_bal_avg"), QString());
+    }
+    p.set(QStringLiteral("rk_state"), QStringLiteral("ok"));
+    p.set(QStringLiteral("rk_label"), ranked_screen_logic::rankedTierName(tier));
+    p.set(QStringLiteral("rk_icon_url"), tier ? tier->iconUrl.value_or(QString()) : QString());
+    p.set(QStringLiteral("rk_cycle"),
+          !day ? L10n::tr("Ciclo encerrado", "Cycle ended", "Ciclo terminado")
+               : L10n::tr("Dia", "Day", "Día") + QLatin1Char(' ') + QString::number(*day) + QLatin1Char(' ') + of +
+                     QLatin1Char(' ') + QString::number(cycle.days) + QStringLiteral(" · ") +
+                     ranked_screen_logic::rankedCountdown(cycle.end, L10n::tr("termina em", "ends in", "termina en"), at));
+    p.set(QStringLiteral("rk_trophies_label"), L10n::tr("Troféus", "Trophies", "Trofeos"));
+    p.set(QStringLiteral("rk_trophies"), rankedGrouped(s.trophies));
+    p.set(QStringLiteral("rk_projected_label"), s.projection ? L10n::tr("Projeção", "Projection", "Proyección") : QString());
+    p.set(QStringLiteral("rk_projected"), s.projection ? rankedGrouped(s.projection->finalTrophies) : QString());
+    const auto split = ranked_screen_logic::rankedTrophySplit(s);
+    p.set(QStringLiteral("rk_split_atk"), split ? ranked_screen_logic::rankedBalance(double(split->attack)) : QString());
+    p.set(QStringLiteral("rk_split_def"), split ? ranked_screen_logic::rankedBalance(double(split->defense)) : QString());
+    const auto psplit = ranked_screen_logic::rankedProjectedSplit(s);
+    p.set(QStringLiteral("rk_psplit_atk"), psplit ? ranked_screen_logic::rankedBalance(double(psplit->attack)) : QString());
+    p.set(QStringLiteral("rk_psplit_def"), psplit ? ranked_screen_logic::rankedBalance(double(psplit->defense)) : QString());
+    p.set(QStringLiteral("rk_rank_note"), global ? L10n::tr("Posição global", "Global rank", "Posición global")
+                                                : L10n::tr("Posição no grupo", "Group rank", "Posición en el grupo"));
+    QString rank;
+    if (s.rank)
+        rank = global ? QStringLiteral("#") + rankedGrouped(*s.rank) : QString::number(*s.rank) + QStringLiteral("\u00BA");
+    p.set(QStringLiteral("rk_rank"), rank);
+    const std::optional<qint64> projectedRank = s.projectedRank();
+    p.set(QStringLiteral("rk_rank_proj"), projectedRank ? QString::number(*projectedRank) + QStringLiteral("\u00BA") : QString());
+    QString zone;
+    if (s.rank) {
+        if (const auto z = ranked_zones::rankedZoneOf(tier ? std::optional<QString>(tier->name) : std::nullopt, *s.rank))
+            zone = z->first ? QStringLiteral("up") : QStringLiteral("down");
+    }
+    p.set(QStringLiteral("rk_zone"), zone);
+    auto battleValue = [&](bool defense) -> QString {
+        if (!s.projection || !day)
+            return QString();
+        if (tournament) {
+            const qint64 done = today ? (defense ? today->defenses : today->attacks) : 0;
+            return QString::number(done) + QLatin1Char(' ') + of + QStringLiteral(" 8");
+        }
+        const qint64 count = defense ? s.defenses.count : s.attacks.count;
+        const qint64 left = (defense ? s.projection->remainingDefenses : s.projection->remainingAttacks).value_or(0);
+        return QString::number(count) + QLatin1Char(' ') + of + QLatin1Char(' ') + QString::number(count + left);
+    };
+    p.set(QStringLiteral("rk_atk_label"), tournament ? L10n::tr("Ataques hoje", "Attacks today", "Ataques hoy")
+                                                     : L10n::tr("Ataques", "Attacks", "Ataques"));
+    p.set(QStringLiteral("rk_atk_value"), battleValue(false));
+    p.set(QStringLiteral("rk_atk_avg"), perBattle(s.attacks, false));
+    p.set(QStringLiteral("rk_def_label"), tournament ? L10n::tr("Defesas hoje", "Defenses today", "Defensas hoy")
+                                                     : L10n::tr("Defesas", "Defenses", "Defensas"));
+    p.set(QStringLiteral("rk_def_value"), battleValue(true));
+    p.set(QStringLiteral("rk_def_avg"), perBattle(s.defenses, true));
+    const QStringList cuts = ranked_screen_logic::rankedCutLines(s);
+    p.set(QStringLiteral("rk_cut"), cuts.isEmpty() ? QString() : cuts.first());
+    p.set(QStringLiteral("rk_updated"), updatedLine(now));
+    return p;
 }
 
 } // namespace widget_snapshots

@@ -6,6 +6,7 @@
 // home-screen widgets, so nothing publishes them.
 
 #include "data/models/live_war.h"
+#include "data/ranked/ranked_overview.h"
 #include "services/now/now_rules.h"
 
 #include <QDateTime>
@@ -57,6 +58,8 @@ QString updatedLine(const QDateTime &now);
 WidgetPayload war(const std::optional<LiveWar> &war, const QDateTime &now, const QString &playerTag);
 WidgetPayload followedWars(const QList<WidgetWar> &wars, const QDateTime &now);
 WidgetPayload nextMatch(const QList<AgendaEntry> &entries, const QDateTime &now);
+// The "rk" payload of the player's ranked league.
+WidgetPayload ranked(const std::optional<RankedOverview> &overview, const QDateTime &now);
 // "Updating…".
 QString updating();
 // "No connection", then " · " and the previous text when there is one.

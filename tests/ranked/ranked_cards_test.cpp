@@ -407,6 +407,24 @@ TEST_F(RankedCards, TheSeasonChartFollowsTheCompareLoad)
     EXPECT_EQ(card.compareRows().size(), 1);
     EXPECT_EQ(card.pills().size(), 3);
 
+    // With motion, the items of the other colours fade to 0.4 over 150 ms when one is highlighted.
+    motion::setReducedOverride(false);
+    ASSERT_FALSE(card.legendItems().isEmpty());
+    card.toggleHighlight(QColor(0xFF123456));
+    settle();
+    const QWidget *item = card.legendItems().first();
+    EXPECT_NEAR(card.legendOpacity(item), 1.0, 0.01) << "it starts where it was";
+    AnimationDriver::advanceForTesting(75);
+    EXPECT_GT(card.legendOpacity(card.legendItems().first()), 0.45);
+    EXPECT_LT(card.legendOpacity(card.legendItems().first()), 0.95);
+    AnimationDriver::advanceForTesting(100);
+    EXPECT_NEAR(card.legendOpacity(card.legendItems().first()), 0.4, 0.01);
+    card.toggleHighlight(QColor(0xFF123456));
+    settle();
+    AnimationDriver::advanceForTesting(200);
+    EXPECT_NEAR(card.legendOpacity(card.legendItems().first()), 1.0, 0.01);
+    motion::setReducedOverride(true);
+
     CompareLoad failed;
     failed.state = CompareLoad::State::failed;
     failed.error = QStringLiteral("No connection");
@@ -430,6 +448,10 @@ TEST_F(RankedCards, TheSeasonChartFollowsTheCompareLoad)
 
     auto *remove = card.pills().first()->findChild<QWidget *>(QStringLiteral("pill-remove"));
     ASSERT_NE(remove, nullptr);
+    auto *removeButton = qobject_cast<CardIconButton *>(remove);
+    ASSERT_NE(removeButton, nullptr);
+    EXPECT_EQ(removeButton->iconSize(), 16) << "the pill's close icon is 16 px in a small round area";
+    EXPECT_EQ(removeButton->sizeHint(), QSize(24, 24));
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(removed, 1);
 }

@@ -123,6 +123,7 @@ TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheC
     RankedLeagueScreen *screen = openScreen();
     EXPECT_TRUE(screen->loader() || screen->state()->overview()) << "the loading mark before an overview";
     ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    EXPECT_FALSE(screen->fold()->folded()) << "a 760-px window opens with the band open";
     EXPECT_EQ(screen->tabs()->tabs().first(), RankedTab::group) << "a player with standings opens on Group";
     EXPECT_EQ(screen->tabs()->selectedTab(), RankedTab::group);
     auto *name = screen->findChild<QWidget *>(QStringLiteral("ranked-band-name"));
@@ -154,7 +155,10 @@ TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheC
     ASSERT_TRUE(spinUntil([&] { return !again->state()->isLoading(); }));
     ASSERT_TRUE(spinUntil([&] { return !again->findChild<RefreshNote *>(); }));
 
-    // The service gone: a pull shows the connection note over the cached data.
+    // The service gone: a pull shows the connection note over the cached data, on the tab in view.
+    RankedTabBar *againBar = again->tabs()->bar();
+    const int attack = int(again->tabs()->tabs().indexOf(RankedTab::attack));
+    QTest::mouseClick(againBar, Qt::LeftButton, {}, againBar->tabRect(attack).center().toPoint());
     serviceDown();
     await(again->state()->pullToRefresh());
     ASSERT_TRUE(spinUntil([&] {
@@ -163,7 +167,16 @@ TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheC
     }));
     EXPECT_TRUE(again->findChild<RefreshNote *>()->text().startsWith(QStringLiteral("No connection: showing data from ")));
     EXPECT_TRUE(again->state()->overview().has_value());
+    EXPECT_EQ(again->tabs()->selectedTab(), RankedTab::attack);
     shoot(window.get(), QStringLiteral("screen-offline"));
+    // A fresh overview builds the pages again on the same tab.
+    serviceUp();
+    const int revision = again->state()->overviewRevision();
+    await(again->state()->pullToRefresh());
+    ASSERT_TRUE(spinUntil([&] { return again->state()->overviewRevision() > revision && again->tabs(); }));
+    again->rebuildNow();
+    EXPECT_EQ(again->tabs()->selectedTab(), RankedTab::attack);
+    EXPECT_FALSE(again->findChild<RefreshNote *>());
 }
 
 TEST_F(RankedScreenTest, AFirstLoadFailureShowsTheErrorViewAndTryAgainRecovers)

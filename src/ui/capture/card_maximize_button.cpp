@@ -103,13 +103,23 @@ void CardIconButton::leaveEvent(QEvent *event)
     update();
 }
 
+void CardIconButton::setCompact(qreal iconSize, int side)
+{
+    m_iconSize = iconSize;
+    m_side = side;
+    m_inkRadius = side / 2.0;
+    setFixedSize(side, side);
+    updateGeometry();
+    update();
+}
+
 void CardIconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     QPainterPath face;
-    face.addRoundedRect(box, kInkRadius, kInkRadius);
+    face.addRoundedRect(box, m_inkRadius, m_inkRadius);
     if (underMouse() && isEnabled())
         p.fillPath(face, withAlpha(Hub::text(), kMaximizeHoverAlpha));
     const qreal ink = m_fade->value();
@@ -125,9 +135,9 @@ void CardIconButton::paintEvent(QPaintEvent *)
         p.drawEllipse(m_inkCentre, radius, radius);
         p.restore();
     }
-    icons::paint(p, box, m_icon, Hub::textDim(), kIconSize);
+    icons::paint(p, box, m_icon, Hub::textDim(), m_iconSize);
     if (m_focus->ringShown())
-        focus_ring::paint(p, box, kInkRadius);
+        focus_ring::paint(p, box, m_inkRadius);
 }
 
 CardMaximizeButton::CardMaximizeButton(TapFn onMaximize, QWidget *parent) : QWidget(parent)

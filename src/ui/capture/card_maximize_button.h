@@ -40,8 +40,11 @@ public:
     QString icon() const { return m_icon; }
     // Strength of the press ink now, 0 (none) to 1.
     qreal inkOpacity() const;
+    // A small round control instead: the glyph at iconSize in a side × side circle.
+    void setCompact(qreal iconSize, int side);
+    qreal iconSize() const { return m_iconSize; }
 
-    QSize sizeHint() const override { return {kSize, kSize}; }
+    QSize sizeHint() const override { return {m_side, m_side}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -56,6 +59,9 @@ private:
     void releaseInk();
 
     QString m_icon;
+    qreal m_iconSize = kIconSize;
+    int m_side = kSize;
+    qreal m_inkRadius = kInkRadius;
     TextFn m_tooltip;
     TapFn m_onTap;
     QPointF m_inkCentre;

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace ranked_league_screen {
 
@@ -151,9 +152,7 @@ QCoro::Task<std::optional<QString>> AddPlayerSheet::show(QWidget *context, AddPl
 {
     SheetOptions options;
     options.builder = [inputs = std::move(inputs)]() -> QWidget * {
-        auto *sheet = new AddPlayerSheet(inputs);
-        sheet->m_field->setFocus();
-        return sheet;
+        return new AddPlayerSheet(inputs);
     };
     options.backgroundColor = Qt::transparent;
     const QVariant result = co_await showHubSheet(context, std::move(options));
@@ -302,6 +301,16 @@ void AddPlayerSheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitList();
+}
+
+void AddPlayerSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Typing starts in the field as soon as the sheet is up.
+    QTimer::singleShot(0, m_field, [field = QPointer<QLineEdit>(m_field)] {
+        if (field)
+            field->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void AddPlayerSheet::paintEvent(QPaintEvent *)

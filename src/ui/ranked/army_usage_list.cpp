@@ -325,6 +325,7 @@ ArmyVariations::ArmyVariations(const RankedArmyUsage &army, QWidget *parent) : Q
                                                                  "Copiar ejército en el juego"); },
                                             [link] { openArmyLink(link); }, this);
             copy->setObjectName(QStringLiteral("variation-copy"));
+            copy->setCompact(15, 24);
             row->addWidget(copy, 0, Qt::AlignVCenter);
         }
         column->addLayout(row);

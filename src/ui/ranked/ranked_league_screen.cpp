@@ -110,6 +110,16 @@ private:
     int m_cap = 100000;
 };
 
+// The pull-to-refresh around the header card's scroll view, as tall as the view wants.
+class CardRefresh : public TarvokRefresh {
+public:
+    using TarvokRefresh::TarvokRefresh;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return child()->heightForWidth(w); }
+    QSize sizeHint() const override { return child()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 std::optional<RankedTier> screenTierOf(const RankedOverview &o)
 {
     return o.current.leagueTier ? o.current.leagueTier : o.leagueTier;
@@ -178,7 +188,8 @@ void RankedLeagueScreen::paintEvent(QPaintEvent *)
 void RankedLeagueScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_fold->sync(this);
+    if (parentWidget())
+        m_fold->sync(this);
     const int mode = !m_state->overview() ? kEmpty : (m_fold->shortLandscape() ? kLandscape : kOrdinary);
     if (mode != m_built.mode || ranked_notes::contentLimit(window()->width()) != m_built.limit)
         scheduleRebuild();
@@ -217,7 +228,10 @@ QWidget *RankedLeagueScreen::refreshNote() const
 void RankedLeagueScreen::rebuild()
 {
     m_queued = false;
-    m_fold->sync(this);
+    // Not before the page is in its window: a page without one would count as a short window and
+    // start folded.
+    if (parentWidget())
+        m_fold->sync(this);
     const std::optional<RankedOverview> &overview = m_state->overview();
     m_usage->setSub(m_state->usageSub());
     m_usage->setLoading(m_state->usageLoading());
@@ -232,12 +246,13 @@ void RankedLeagueScreen::rebuild()
     }
     Built now{m_state->overviewRevision(), mode, tabs.size(), ranked_notes::contentLimit(window()->width()),
               m_state->error().has_value(), m_state->isLoading()};
-    if (overview && now.revision == m_built.revision && now.mode == m_built.mode && now.limit == m_built.limit) {
+    if (overview && m_tabs && now.revision == m_built.revision && now.mode == m_built.mode &&
+        now.limit == m_built.limit) {
         // The same overview: only the note and the compared players change.
         if (now.hasError != m_built.hasError || now.loading != m_built.loading) {
-            m_built = {};
-            rebuild();
-            return;
+            m_built.hasError = now.hasError;
+            m_built.loading = now.loading;
+            m_tabs->setNote(refreshNote());
         }
         updateCompare();
         return;
@@ -245,6 +260,13 @@ void RankedLeagueScreen::rebuild()
     if (!overview && m_built.mode == kEmpty && now.hasError == m_built.hasError && now.loading == m_built.loading &&
         m_shown)
         return;
+    // A newer overview on the same set of tabs keeps the tab in view and the pages' offsets.
+    std::optional<int> keepIndex;
+    QList<int> keepOffsets;
+    if (m_tabs && now.mode == m_built.mode && now.tabCount == m_built.tabCount) {
+        keepIndex = m_tabs->selected();
+        keepOffsets = m_tabs->offsets();
+    }
     m_built = now;
 
     delete m_shown.data();
@@ -282,6 +304,8 @@ void RankedLeagueScreen::rebuild()
         in.tournament = o.current.cycle.isLegendTournament();
         in.fold = m_fold;
         in.note = refreshNote();
+        in.keepIndex = keepIndex;
+        in.keepOffsets = keepOffsets;
         QPointer<RankedScreenState> state(m_state);
         in.refresh = [state]() -> QCoro::Task<void> {
             if (state)
@@ -391,12 +415,17 @@ QWidget *RankedLeagueScreen::buildBand(const RankedOverview *overview, bool with
         scroll->setContent(card);
         scroll->setCap(std::max(int(kCardCapShare * window()->height()), kCardCapMin));
         QPointer<RankedScreenState> state(m_state);
-        auto *refresh = new TarvokRefresh(
+        auto *refresh = new CardRefresh(
             [state]() -> QCoro::Task<void> {
                 if (state)
                     co_await state->pullToRefresh();
             },
             scroll, 0, [fold](const ScrollNote &note) { return note.depth == 0 && fold->value() < 0.01; });
+        // The card grows and shrinks with the fold; the scroll view follows its height.
+        connect(fold->controller(), &AnimationController::valueChanged, refresh, [refresh, scroll] {
+            scroll->updateGeometry();
+            refresh->updateGeometry();
+        });
         col->addWidget(refresh);
     }
 

@@ -204,9 +204,13 @@ TrackingNote::TrackingNote(bool supported, std::optional<RankedInstant> trackedS
 
 CenteredBox::CenteredBox(QWidget *child, bool hug, QWidget *parent) : QWidget(parent), m_child(child)
 {
+    // Stretches on both sides take only what the limited child leaves.
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(child, 1, hug ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignHCenter);
+    box->setSpacing(0);
+    box->addStretch(1);
+    box->addWidget(child, 1000, hug ? Qt::AlignTop : Qt::Alignment());
+    box->addStretch(1);
     child->setMaximumWidth(ranked_notes::contentLimit(window() ? window()->width() : 0));
 }
 

@@ -10,6 +10,7 @@
 #include "ui/band/section_spy.h"
 #include "ui/band/sheet_grip.h"
 #include "ui/band/tarvok_refresh.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/sword_icons.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
@@ -41,6 +42,7 @@ constexpr int kTabPageGap = 16;
 constexpr int kTabPageBottom = 16 + 96;
 constexpr int kTabListBottom = 16 + 24;
 constexpr qreal kTabSectionTitle = 20;
+constexpr int kTabSide = 16;
 
 const TextStyle &tabLabelStyle(bool selected)
 {
@@ -287,13 +289,38 @@ void RankedTabBar::keyPressEvent(QKeyEvent *event)
 RankedTabs::RankedTabs(Inputs inputs, QWidget *parent) : QWidget(parent), m_in(std::move(inputs))
 {
     setObjectName(QStringLiteral("ranked-tabs"));
-    m_selected = ranked_tabs::initialIndex(m_in.tabs, RankedPrefs::get(RankedPrefs::kTab));
+    m_selected = m_in.keepIndex && *m_in.keepIndex >= 0 && *m_in.keepIndex < m_in.tabs.size()
+                     ? *m_in.keepIndex
+                     : ranked_tabs::initialIndex(m_in.tabs, RankedPrefs::get(RankedPrefs::kTab));
     if (m_in.band)
         buildShortLandscape();
     else
         buildOrdinary();
     if (m_in.onTab && !m_in.tabs.isEmpty())
         m_in.onTab(ranked_tabs::name(selectedTab()));
+    if (!m_in.keepOffsets.isEmpty()) {
+        const QList<int> offsets = m_in.keepOffsets;
+        QTimer::singleShot(0, this, [this, offsets] {
+            for (int i = 0; i < m_lists.size() && i < offsets.size(); ++i)
+                m_lists[i]->verticalScrollBar()->setValue(offsets[i]);
+        });
+    }
+}
+
+void RankedTabs::setNote(QWidget *note)
+{
+    delete m_note.data();
+    m_note = note;
+    if (note && m_noteBox)
+        m_noteBox->addWidget(note);
+}
+
+QList<int> RankedTabs::offsets() const
+{
+    QList<int> out;
+    for (BandScrollArea *list : m_lists)
+        out << list->verticalScrollBar()->value();
+    return out;
 }
 
 RankedTabs::~RankedTabs() = default;
@@ -362,8 +389,10 @@ void RankedTabs::buildOrdinary()
     auto *header = new QWidget;
     auto *hbox = tabsColumn(header);
     hbox->addWidget(new SheetGrip);
-    if (m_in.note)
-        hbox->addWidget(m_in.note);
+    m_noteBox = new QVBoxLayout;
+    m_noteBox->setContentsMargins(0, 0, 0, 0);
+    hbox->addLayout(m_noteBox);
+    setNote(m_in.note);
     m_bar = new RankedTabBar(m_in.tabs, m_in.tournament, m_selected);
     auto *barArea = new QScrollArea;
     barArea->setObjectName(QStringLiteral("ranked-tab-bar-area"));
@@ -373,11 +402,10 @@ void RankedTabs::buildOrdinary()
     barArea->viewport()->setAutoFillBackground(false);
     barArea->setWidgetResizable(true);
     auto *barHolder = new QWidget;
-    barHolder->setAutoFillBackground(false);
     auto *barBox = new QHBoxLayout(barHolder);
     barBox->setContentsMargins(0, 0, 0, 0);
     barBox->addWidget(m_bar);
-    barArea->setWidget(barHolder);
+    clear_scroll::setContent(barArea, barHolder);
     barArea->setFixedHeight(m_bar->sizeHint().height());
     hbox->addWidget(barArea);
     connect(m_bar, &RankedTabBar::chosen, this, [this, barArea](int index) {
@@ -392,7 +420,7 @@ void RankedTabs::buildOrdinary()
         const RankedTab tab = m_in.tabs[i];
         auto *content = new QWidget;
         auto *col = tabsColumn(content, kTabPageGap);
-        col->setContentsMargins(0, 4, 0, kTabPageBottom);
+        col->setContentsMargins(kTabSide, 4, kTabSide, kTabPageBottom);
         const QList<QWidget *> views = m_in.page ? m_in.page(tab) : QList<QWidget *>{};
         for (QWidget *view : views)
             col->addWidget(view);
@@ -432,8 +460,10 @@ void RankedTabs::buildShortLandscape()
     auto *sheetTop = new QWidget;
     auto *topBox = tabsColumn(sheetTop);
     topBox->addWidget(new SheetGrip);
-    if (m_in.note)
-        topBox->addWidget(m_in.note);
+    m_noteBox = new QVBoxLayout;
+    m_noteBox->setContentsMargins(0, 0, 0, 0);
+    topBox->addLayout(m_noteBox);
+    setNote(m_in.note);
     col->addWidget(new BandSheet(sheetTop));
     QList<RailSection> rail;
     for (int i = 0; i < m_in.tabs.size(); ++i) {
@@ -442,7 +472,7 @@ void RankedTabs::buildShortLandscape()
         auto *section = new QWidget;
         section->setObjectName(QStringLiteral("ranked-section-") + ranked_tabs::name(tab));
         auto *sbox = tabsColumn(section, kTabPageGap);
-        sbox->setContentsMargins(0, kTabPageGap, 0, 0);
+        sbox->setContentsMargins(kTabSide, kTabPageGap, kTabSide, 0);
         if (tab != RankedTab::attack && tab != RankedTab::defense) {
             auto *title = new TextLabel([tab, tournament] { return ranked_tabs::label(tab, tournament); },
                                         []() -> const TextStyle & { return Hub::title(kTabSectionTitle); });

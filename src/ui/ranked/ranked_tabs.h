@@ -31,6 +31,7 @@ class BandScrollArea;
 class KeyboardFocus;
 class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 class SectionRail;
 class SectionSpy;
 
@@ -116,6 +117,10 @@ public:
         QWidget *band = nullptr;
         QWidget *inlineCard = nullptr;
         Centre centre;
+        // The same set of tabs built again for a newer overview: the tab in view and the scroll
+        // offsets of the pages stay.
+        std::optional<int> keepIndex;
+        QList<int> keepOffsets;
     };
 
     explicit RankedTabs(Inputs inputs, QWidget *parent = nullptr);
@@ -138,6 +143,11 @@ public:
     TabActive *marker(int index) const;
     // The views of a tab, as the builder gave them.
     QList<QWidget *> views(int index) const;
+    // Replaces the refresh note (owned; null removes it).
+    void setNote(QWidget *note);
+    QWidget *note() const { return m_note; }
+    // The scroll offsets of the lists, in list order.
+    QList<int> offsets() const;
 
 private:
     void buildOrdinary();
@@ -154,6 +164,8 @@ private:
     QList<TabActive *> m_markers;
     QList<QList<QWidget *>> m_views;
     QList<QWidget *> m_sections;
+    QPointer<QWidget> m_note;
+    QVBoxLayout *m_noteBox = nullptr;
     SectionRail *m_rail = nullptr;
     SectionSpy *m_spy = nullptr;
 };

@@ -201,7 +201,9 @@ using season_chart::Loaded;
 class LegendItem : public QWidget {
 public:
     static constexpr int kFadeMs = 150;
-    LegendItem(ChartSeries series, bool selected, bool dimmed, std::function<void()> onTap, QWidget *parent)
+    // from: the opacity the item of this colour had before the rebuild; it fades from there.
+    LegendItem(ChartSeries series, bool selected, bool dimmed, std::optional<qreal> from, std::function<void()> onTap,
+               QWidget *parent)
         : QWidget(parent), m_series(std::move(series)), m_selected(selected), m_onTap(std::move(onTap)),
           m_fade(new AnimationController(kFadeMs, this)), m_focus(new KeyboardFocus(this))
     {
@@ -211,12 +213,16 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAccessibleName(m_series.label);
         setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-        m_fade->setValue(dimmed ? 0.4 : 1.0);
+        const qreal target = dimmed ? 0.4 : 1.0;
+        m_fade->setValue(from.value_or(target));
         connect(m_fade, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        if (from && *from != target)
+            m_fade->animateTo(target);
         connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
     }
     bool selected() const { return m_selected; }
     qreal opacity() const { return m_fade->value(); }
+    QColor color() const { return m_series.color; }
     QSize sizeHint() const override
     {
         const QSizeF s = measureText(Hub::body(11, Hub::text()), m_series.label);
@@ -316,7 +322,7 @@ public:
         auto *close = new CardIconButton(QStringLiteral("close"), [] { return L10n::tr("Remover", "Remove", "Quitar"); },
                                          std::move(remove), this);
         close->setObjectName(QStringLiteral("pill-remove"));
-        close->setFixedSize(24, 24);
+        close->setCompact(16, 24);
         row->addWidget(close);
     }
 
@@ -448,6 +454,11 @@ SeasonChartCard::SeasonChartCard(SeasonChartInputs inputs, QWidget *parent) : QW
     rebuild();
 }
 
+qreal SeasonChartCard::legendOpacity(const QWidget *item) const
+{
+    return m_legend.contains(const_cast<QWidget *>(item)) ? static_cast<const LegendItem *>(item)->opacity() : 1.0;
+}
+
 void SeasonChartCard::setInputs(SeasonChartInputs inputs)
 {
     m_in.current = std::move(inputs.current);
@@ -498,7 +509,12 @@ void SeasonChartCard::rebuild()
         data.height = 240;
     m_chart->setData(data);
 
-    // The details, built anew.
+    // The details, built anew; the legend items fade from the opacity they had.
+    QHash<QRgb, qreal> opacities;
+    for (QWidget *w : std::as_const(m_legend)) {
+        if (auto *item = static_cast<LegendItem *>(w))
+            opacities.insert(item->color().rgba(), item->opacity());
+    }
     while (QLayoutItem *item = m_detailColumn->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -521,7 +537,9 @@ void SeasonChartCard::rebuild()
         const bool selected = m_highlight && *m_highlight == s.color;
         const bool dimmed = m_highlight && *m_highlight != s.color;
         const QColor color = s.color;
-        auto *item = new LegendItem(s, selected, dimmed, [self, color] {
+        const auto before = opacities.constFind(s.color.rgba());
+        const std::optional<qreal> from = before == opacities.constEnd() ? std::nullopt : std::optional<qreal>(*before);
+        auto *item = new LegendItem(s, selected, dimmed, from, [self, color] {
             if (!self)
                 return;
             // The item runs its tap: rebuild after it returns.

@@ -101,6 +101,8 @@ public:
     QList<QWidget *> pills() const { return m_pills; }
     QList<QWidget *> compareRows() const { return m_rows; }
     QList<QWidget *> legendItems() const { return m_legend; }
+    // The opacity a legend item is drawn with now (0.4 dimmed, 1 otherwise, fading over 150 ms).
+    qreal legendOpacity(const QWidget *item) const;
     QWidget *addButton() const { return m_add; }
 
 private:

@@ -11,6 +11,7 @@
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/press_scale_effect.h"
+#include "ui/widgets/show_in_parent.h"
 #include "ui/widgets/usage_seen.h"
 
 #include <QHBoxLayout>
@@ -467,5 +468,5 @@ void CommunityMedal::present(const CommunityHighlights &highlights)
     m_button = button;
     layout()->addWidget(new UsageSeen(m_isClan ? QStringLiteral("clan.community") : QStringLiteral("player.community"),
                                       button));
-    QWidget::show();
+    showInParent(this, true);
 }

@@ -14,6 +14,7 @@
 #include "ui/components/rows.h"
 #include "ui/components/sword_icons.h"
 #include "ui/design/hub.h"
+#include "ui/widgets/show_in_parent.h"
 #include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
@@ -301,8 +302,7 @@ void MainArmyCard::rebuild()
     m_switch = nullptr;
     m_copy = nullptr;
     if (!has) {
-        if (parentWidget())
-            setVisible(false);
+        showInParent(this, false);
         updateGeometry();
         return;
     }
@@ -323,7 +323,7 @@ void MainArmyCard::rebuild()
     }
     m_content = frame;
     layout()->addWidget(frame);
-    setVisible(true);
+    showInParent(this, true);
     updateGeometry();
 }
 

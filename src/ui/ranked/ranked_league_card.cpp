@@ -16,6 +16,7 @@
 #include "ui/ranked/ranked_formats.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/network_image.h"
+#include "ui/widgets/show_in_parent.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/velloran_loader.h"
 
@@ -241,7 +242,7 @@ void RankedLeagueCard::rebuild()
     m_current = view;
     if (view)
         layout()->addWidget(view);
-    setVisible(view != nullptr || !parentWidget());
+    showInParent(this, view != nullptr);
     updateGeometry();
 }
 

@@ -299,4 +299,14 @@ QWidget *build(const MetricDetailController &controller, const HubSnapshot &snap
     return body;
 }
 
+void carryOver(QWidget *from, QWidget *to)
+{
+    if (!from || !to)
+        return;
+    auto *oldChart = from->findChild<MetricChart *>();
+    auto *newChart = to->findChild<MetricChart *>();
+    if (oldChart && newChart)
+        newChart->animateFrom(oldChart->data());
+}
+
 } // namespace metric_detail_body

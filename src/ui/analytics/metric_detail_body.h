@@ -66,5 +66,7 @@ struct Hooks {
 
 // The body for the controller's metric over the snapshot.
 QWidget *build(const MetricDetailController &controller, const HubSnapshot &snapshot, Hooks hooks);
+// A body rebuilt in the place of another: its chart moves from the old one's lines.
+void carryOver(QWidget *from, QWidget *to);
 
 } // namespace metric_detail_body

@@ -512,27 +512,38 @@ void CompetitivenessRadarCard::rebuild()
     }
     if (!m_chart)
         return;
-    m_chart->setState(list, curShown, prevShown);
+    // The radar itself shows no selection: it is painted again only when a series shows or hides.
+    if (m_chips.isEmpty() || m_chartCurrent != curShown || m_chartPrevious != prevShown) {
+        m_chart->setState(list, curShown, prevShown);
+        m_chartCurrent = curShown;
+        m_chartPrevious = prevShown;
+    }
 
     auto *lower = static_cast<QVBoxLayout *>(m_lower->layout());
-    clearRadarLayout(lower);
-    m_chips.clear();
-    auto *chipBox = new QWidget;
-    auto *chips = new FlowLayout(8, 8, chipBox);
-    for (int i = 0; i < list.size(); ++i) {
-        PillChip::Fields f;
-        f.icon = list[i].icon;
-        f.label = [label = list[i].shortLabel] { return label; };
-        f.value = percentText(list[i].value);
-        f.color = list[i].color;
-        f.selected = m_view.selectedAxis == i;
-        f.onTap = [this, i] { select(m_view.selectedAxis == i ? std::nullopt : std::optional<int>(i)); };
-        auto *chip = new PillChip(std::move(f));
-        chip->setObjectName(QStringLiteral("radar_chip_%1").arg(i));
-        chips->addWidget(chip);
-        m_chips.append(chip);
+    if (m_chips.isEmpty()) {
+        auto *chipBox = new QWidget;
+        auto *chips = new FlowLayout(8, 8, chipBox);
+        for (int i = 0; i < list.size(); ++i) {
+            PillChip::Fields f;
+            f.icon = list[i].icon;
+            f.label = [label = list[i].shortLabel] { return label; };
+            f.value = percentText(list[i].value);
+            f.color = list[i].color;
+            f.onTap = [this, i] { select(m_view.selectedAxis == i ? std::nullopt : std::optional<int>(i)); };
+            auto *chip = new PillChip(std::move(f));
+            chip->setObjectName(QStringLiteral("radar_chip_%1").arg(i));
+            chips->addWidget(chip);
+            m_chips.append(chip);
+        }
+        lower->addWidget(chipBox);
     }
-    lower->addWidget(chipBox);
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setSelected(m_view.selectedAxis == i);
+    if (m_panel) {
+        lower->removeWidget(m_panel);
+        m_panel->hide();
+        m_panel->deleteLater();
+    }
 
     auto *panel = new RadarPanel;
     auto *box = new QVBoxLayout(panel);
@@ -584,6 +595,7 @@ void CompetitivenessRadarCard::rebuild()
         }
     }
     lower->addWidget(panel);
+    m_panel = panel;
 }
 
 void CompetitivenessRadarCard::openFullscreen()

@@ -149,5 +149,8 @@ private:
     QWidget *m_legend = nullptr;
     QWidget *m_lower = nullptr;
     QList<PillChip *> m_chips;
+    QWidget *m_panel = nullptr;
+    bool m_chartCurrent = false;
+    bool m_chartPrevious = false;
     QString m_panelKey;
 };

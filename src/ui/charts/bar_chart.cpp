@@ -31,6 +31,43 @@ QPainterPath topRounded(const QRectF &r, qreal radius)
     return path;
 }
 
+// A rod: the rounded top antialiased, the straight body filled without (tall antialiased shapes
+// cost far more to blend), and a thin outline.
+void paintRod(QPainter &p, const QRectF &r, const QColor &fill, const std::optional<QColor> &outline, qreal radius)
+{
+    qreal cap = std::min({radius, r.width() / 2, r.height()});
+    // The body starts on a whole pixel, so that the two parts meet without a seam.
+    const qreal split = std::min(r.bottom(), std::ceil(r.top() + cap));
+    cap = split - r.top();
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.drawPath(topRounded(QRectF(r.left(), r.top(), r.width(), cap), radius));
+    if (r.bottom() > split) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(QRectF(r.left(), split, r.width(), r.bottom() - split), fill);
+    }
+    if (outline) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(*outline, 0.8));
+        QPainterPath edge;
+        const qreal rr = cap;
+        edge.moveTo(r.left(), r.top() + rr);
+        edge.quadTo(r.topLeft(), QPointF(r.left() + rr, r.top()));
+        edge.lineTo(r.right() - rr, r.top());
+        edge.quadTo(r.topRight(), QPointF(r.right(), r.top() + rr));
+        p.drawPath(edge);
+        if (r.height() > rr) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.drawLine(QPointF(r.left(), r.top() + rr), QPointF(r.left(), r.bottom()));
+            p.drawLine(QPointF(r.right(), r.top() + rr), QPointF(r.right(), r.bottom()));
+        }
+    }
+    p.restore();
+}
+
 qreal mapY(const QRectF &plot, const Style &style, double v)
 {
     return plot.bottom() - std::clamp(v, 0.0, style.maxY) / style.maxY * plot.height();
@@ -177,19 +214,14 @@ void BarChart::paintLayer(QPainter &p, QSizeF size) const
         p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_groups[g].label);
     }
     const QColor track = faded(Hub::surfaceHi(), m_style.trackOpacity);
-    const QPen outline(QColor(0, 0, 0, int(255 * 0.15)), 0.8);
+    const QColor outline(0, 0, 0, int(255 * 0.15));
     for (int g = 0; g < n; ++g) {
         const int rods = int(m_groups[g].rods.size());
         for (int r = 0; r < rods; ++r) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(track);
-            p.drawPath(topRounded(rodRect(plot, m_style, n, g, rods, r, m_style.track), m_style.radius));
+            paintRod(p, rodRect(plot, m_style, n, g, rods, r, m_style.track), track, std::nullopt, m_style.radius);
             const QRectF rod = rodRect(plot, m_style, n, g, rods, r, shownValue(g, r));
-            if (rod.height() <= 0)
-                continue;
-            p.setPen(outline);
-            p.setBrush(m_groups[g].rods[r].color);
-            p.drawPath(topRounded(rod, m_style.radius));
+            if (rod.height() > 0)
+                paintRod(p, rod, m_groups[g].rods[r].color, outline, m_style.radius);
         }
     }
     chart_kit::paintFrame(p, plot, Hub::outline(), 1);

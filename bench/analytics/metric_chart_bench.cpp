@@ -1,6 +1,7 @@
-// The metric detail's day chart and page: a frame of the chart with both sides over two months,
-// a hover that moves to the next day (tooltip found and frame painted), and the page from its
-// creation to its first painted frame when its data answers at once (as from the cache).
+// The metric detail's day chart and page: a frame of the chart with both sides over two months, the
+// lines painted afresh, a hover that moves to the next day (tooltip found and frame painted), and
+// the page from its creation to its first painted frame when its data answers at once (as from the
+// cache).
 
 #include "data/hub/hub_loader.h"
 #include "platform/memory_preferences_store.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -42,33 +44,58 @@ MetricChartData chartData()
     return d;
 }
 
+// The chart widget as the screen paints it: its lines kept between frames, the frame draws them
+// from the cache (what every frame but the first and those of a transition does).
 void BM_MetricChartFrameTwoSidesTwoMonths(benchmark::State &state)
 {
-    const metric_chart::View view(chartData(), QSizeF(900, 250));
+    MetricChart chart(chartData());
+    chart.resize(900, 250);
     QImage image(1800, 500, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
+    chart.render(&image);
     for (auto _ : state) {
-        QPainter p(&image);
-        p.fillRect(QRectF(0, 0, 900, 250), Qt::white);
-        view.paint(p);
+        image.fill(Qt::white);
+        chart.render(&image);
     }
+    if (chart.layerPaints() != 1)
+        state.SkipWithError("the lines were painted again");
     state.counters["budget_ms"] = 4;
 }
 BENCHMARK(BM_MetricChartFrameTwoSidesTwoMonths)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_MetricChartHoverToTheNextDay(benchmark::State &state)
+// The lines themselves: the first frame, a new size, and each frame of a transition.
+void BM_MetricChartLinesPaintedTwoSidesTwoMonths(benchmark::State &state)
 {
     const metric_chart::View view(chartData(), QSizeF(900, 250));
     QImage image(1800, 500, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        view.paintLayer(p);
+    }
+}
+BENCHMARK(BM_MetricChartLinesPaintedTwoSidesTwoMonths)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The pointer moves to the next day: the event finds the day's points, the frame draws the cached
+// lines and the new tooltip.
+void BM_MetricChartHoverToTheNextDay(benchmark::State &state)
+{
+    MetricChart chart(chartData());
+    chart.resize(900, 250);
+    QImage image(1800, 500, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    chart.render(&image);
     int day = 1;
     for (auto _ : state) {
-        const qreal x = view.scale().mapX(day);
-        benchmark::DoNotOptimize(view.tooltipAt(x));
-        QPainter p(&image);
-        view.paint(p, x);
+        const QPointF at(chart.view().scale().mapX(day), 120);
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &move);
+        chart.render(&image);
         day = day % 28 + 1;
     }
+    if (chart.layerPaints() != 1)
+        state.SkipWithError("the lines were painted again");
     state.counters["budget_ms"] = 2;
 }
 BENCHMARK(BM_MetricChartHoverToTheNextDay)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -10,9 +10,15 @@
 #include "state/filter_state.h"
 #include "support/await_task.h"
 #include "support/fake_hub_source.h"
+#include "ui/analytics/consistency_bar_chart.h"
+#include "ui/analytics/donut_card.h"
+#include "ui/analytics/scatter_card.h"
 #include "ui/analytics/fullscreen_chart_screen.h"
 #include "ui/analytics/metric_detail_body.h"
 #include "ui/analytics/metric_detail_screen.h"
+#include "ui/analytics/radar_card.h"
+#include "ui/analytics/visual_analytics_widgets.h"
+#include "ui/design/animation.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/hub/hub_message.h"
 #include "ui/charts/metric_chart.h"
@@ -22,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -49,6 +56,9 @@ struct Replies {
     std::optional<ApiException> error;
     QStringList calls;
     QList<std::optional<DatePeriod>> comparePeriods;
+    // The rest of a clan's and a player's performance replies.
+    ClanPerformance clanRest;
+    PlayerPerformance playerRest;
 
     HubSource source()
     {
@@ -67,8 +77,8 @@ struct Replies {
         };
         s.clanPerformance = [this](QString tag, DatePeriod, ClanPerformanceOptions) {
             const auto points = series.value(tag);
-            return testsupport::replyAfter<ClanPerformance>(delays.value(tag), [points] {
-                ClanPerformance p;
+            return testsupport::replyAfter<ClanPerformance>(delays.value(tag), [points, rest = clanRest] {
+                ClanPerformance p = rest;
                 p.series = points;
                 return p;
             });
@@ -84,8 +94,8 @@ struct Replies {
         };
         s.playerPerformance = [this](QString tag, DatePeriod, PlayerPerformanceOptions) {
             const auto points = series.value(tag);
-            return testsupport::replyAfter<PlayerPerformance>(delays.value(tag), [points] {
-                PlayerPerformance p;
+            return testsupport::replyAfter<PlayerPerformance>(delays.value(tag), [points, rest = playerRest] {
+                PlayerPerformance p = rest;
                 p.series = points;
                 return p;
             });
@@ -290,6 +300,92 @@ TEST_F(MetricDetailTest, TheScreenSwitchesMetricsWithoutAReloadAndOpensItsFilter
     EXPECT_EQ(replies.calls.size(), 1);
     ASSERT_NE(screen.compareSwitch(), nullptr);
     EXPECT_TRUE(screen.compareSwitch()->isChecked());
+}
+
+TEST_F(MetricDetailTest, AClanShowsItsRadarAndDonutWhoseChoicesAndTheChartSurviveAMetricSwitch)
+{
+    AnimationDriver::setManualTimeForTesting(true);
+    replies.series[QStringLiteral("#2PQ8")] = {point(2, 0.5), point(4, 0.6)};
+    replies.clanRest.metrics.attacks = 20;
+    replies.clanRest.metrics.hitRate = 0.6;
+    replies.clanRest.metrics.avgDestruction = 75;
+    replies.clanRest.distribution = {0.5, 0.3, 0.1, 0.1, 20};
+    MetricDetailScreen screen(clanArgs(), replies.source());
+    screen.resize(1400, 2400);
+    screen.show();
+    scheduler.advance(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.bodyWidget() && screen.bodyWidget()->findChild<StarDistributionDonutCard *>(); }));
+    auto *donut = screen.bodyWidget()->findChild<StarDistributionDonutCard *>();
+    auto *radar = screen.bodyWidget()->findChild<CompetitivenessRadarCard *>();
+    ASSERT_NE(radar, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return radar->isVisible() && radar->width() > 0; }));
+    // Side by side at this width.
+    EXPECT_EQ(radar->mapTo(&screen, QPoint()).y(), donut->mapTo(&screen, QPoint()).y());
+    EXPECT_EQ(donut->chips()[0]->fields().value, QStringLiteral("10"));
+    QTest::mouseClick(donut->chips()[1], Qt::LeftButton);
+    QTest::mouseClick(radar->chips()[2], Qt::LeftButton);
+    ASSERT_EQ(radar->view().selectedAxis, 2);
+
+    QWidget *stars = screen.metricChips()[3]->pressable();
+    QTest::mouseClick(stars, Qt::LeftButton, {}, stars->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return screen.controller().metric() == HubMetric(HubMetric::stars); }));
+    EXPECT_EQ(replies.calls.size(), 1);
+    auto *chart = screen.bodyWidget()->findChild<MetricChart *>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isChanging());
+    EXPECT_EQ(screen.bodyWidget()->findChild<StarDistributionDonutCard *>()->pinned(), StarSlice::two);
+    EXPECT_EQ(screen.bodyWidget()->findChild<CompetitivenessRadarCard *>()->view().selectedAxis, 2);
+    AnimationDriver::advanceForTesting(200);
+    EXPECT_FALSE(chart->isChanging());
+
+    // Pictures of the page at two widths; stacked below 680 px of section.
+    const QString dir = QDir::temp().filePath(QStringLiteral("velloran-analytics-cards"));
+    QDir().mkpath(dir);
+    for (const int width : {1400, 500}) {
+        screen.resize(width, 2400);
+        ASSERT_TRUE(spinUntil([&] { return screen.bodyWidget()->findChild<CompetitivenessRadarCard *>()->width() > 0; }));
+        testsupport::spinFor(100);
+        QImage image(screen.size(), QImage::Format_ARGB32_Premultiplied);
+        screen.render(&image);
+        EXPECT_TRUE(image.save(dir + QStringLiteral("/metric_detail_clan_%1.png").arg(width)));
+    }
+    auto *r = screen.bodyWidget()->findChild<CompetitivenessRadarCard *>();
+    auto *d = screen.bodyWidget()->findChild<StarDistributionDonutCard *>();
+    EXPECT_GT(d->mapTo(&screen, QPoint()).y(), r->mapTo(&screen, QPoint()).y());
+    AnimationDriver::setManualTimeForTesting(false);
+}
+
+TEST_F(MetricDetailTest, APlayerShowsTheScatterAndRadarSideBySideAndTheConsistencyChart)
+{
+    MetricDetailArgs args = clanArgs();
+    args.isClan = false;
+    args.tag = QStringLiteral("#P2Q9");
+    args.name = QStringLiteral("Bia");
+    replies.series[args.tag] = {point(2, 0.5), point(4, 0.6)};
+    replies.playerRest.metrics.attacks = 6;
+    replies.playerRest.metrics.hitRate = 0.7;
+    replies.playerRest.metrics.avgDestruction = 82;
+    replies.playerRest.scatter = {{95, 88, 3}, {120, 64, 1}, {70, 92, 2}};
+    replies.playerRest.consistency = {0.9, 0.7, 0.33, 100, 82, 51};
+    MetricDetailScreen screen(args, replies.source());
+    screen.resize(1400, 2400);
+    screen.show();
+    scheduler.advance(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.bodyWidget() && screen.bodyWidget()->findChild<PlayerConsistencyBarChart *>(); }));
+    auto *scatter = screen.bodyWidget()->findChild<TimeVsDestructionScatterCard *>();
+    auto *radar = screen.bodyWidget()->findChild<CompetitivenessRadarCard *>();
+    ASSERT_NE(scatter, nullptr);
+    ASSERT_NE(radar, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return radar->width() > 0 && scatter->width() > 0; }));
+    EXPECT_EQ(scatter->mapTo(&screen, QPoint()).y(), radar->mapTo(&screen, QPoint()).y());
+    EXPECT_EQ(scatter->height(), radar->height());
+    EXPECT_NE(scatter->chart(), nullptr);
+    testsupport::spinFor(100);
+    QImage image(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    screen.render(&image);
+    const QString dir = QDir::temp().filePath(QStringLiteral("velloran-analytics-cards"));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + QStringLiteral("/metric_detail_player_1400.png")));
 }
 
 TEST_F(MetricDetailTest, TheErrorCardRetriesAndOffersToClearOnlyActiveFilters)

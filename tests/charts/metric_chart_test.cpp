@@ -6,12 +6,16 @@
 #include "ui/charts/chart_kit.h"
 #include "ui/charts/evolution_axis.h"
 #include "ui/charts/metric_chart.h"
+#include "ui/charts/layer_cache.h"
+#include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
+#include "ui/design/motion.h"
 #include "ui/design/hub.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -286,6 +290,79 @@ TEST_F(MetricChartTest, NoValueAnywhereDrawsNothing)
     const metric_chart::View view(data, QSizeF(400, 250));
     EXPECT_TRUE(view.isEmpty());
     EXPECT_TRUE(view.legend().isEmpty());
+}
+
+TEST_F(MetricChartTest, HoveringDrawsTheLinesFromTheCacheAndOnlyANewDayRepaints)
+{
+    MetricChartData data;
+    data.metric = HubMetric::hitRate;
+    data.snapshot.series = {point(3, 2, 0.7), point(3, 9, 0.6), point(3, 20, 0.5)};
+    MetricChart chart(data);
+    chart.resize(726, 250);
+    QImage image(chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    chart.render(&image);
+    EXPECT_EQ(chart.layerPaints(), 1);
+    for (const int day : {2, 9, 20}) {
+        const QPointF at = chart.view().scale().map(day, 50);
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &move);
+        chart.render(&image);
+    }
+    EXPECT_EQ(chart.tooltipItems().size(), 1);
+    EXPECT_EQ(chart.layerPaints(), 1);
+    // A new size or palette paints the lines again.
+    chart.resize(500, 250);
+    chart.render(&image);
+    EXPECT_EQ(chart.layerPaints(), 2);
+
+    // The shared cache itself: the key, the size and the ratio decide.
+    chart_kit::LayerCache<int> cache;
+    QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    int paints = 0;
+    const auto layer = [&](QPainter &, QSizeF) { ++paints; };
+    cache.paint(p, QRectF(0, 0, 50, 50), 1, 7, layer);
+    cache.paint(p, QRectF(10, 10, 50, 50), 1, 7, layer);
+    EXPECT_EQ(paints, 1);
+    cache.paint(p, QRectF(0, 0, 50, 50), 2, 7, layer);
+    cache.paint(p, QRectF(0, 0, 50, 50), 2, 8, layer);
+    cache.invalidate();
+    cache.paint(p, QRectF(0, 0, 50, 50), 2, 8, layer);
+    EXPECT_EQ(paints, 4);
+}
+
+TEST_F(MetricChartTest, ANewStateMovesOverAHundredAndFiftyMillisecondsAndJumpsUnderReducedMotion)
+{
+    AnimationDriver::setManualTimeForTesting(true);
+    MetricChartData before;
+    before.metric = HubMetric::hitRate;
+    before.snapshot.series = {point(3, 2, 0.2), point(3, 9, 0.4)};
+    MetricChartData after = before;
+    after.snapshot.series = {point(3, 2, 0.8), point(3, 9, 0.6), point(3, 12, 0.5)};
+    {
+        MetricChart chart(after);
+        chart.resize(726, 250);
+        chart.animateFrom(before);
+        EXPECT_TRUE(chart.isChanging());
+        metric_chart::View shown = chart.view();
+        shown.setTransition(metric_chart::View(before, QSizeF(chart.size())), 0.5);
+        // Half way: 20 → 80 is at 50; the new day 12 rises from the old line's value at that day.
+        EXPECT_NEAR(shown.shownSpots()[0][0].y(), 50, 1e-9);
+        EXPECT_NEAR(shown.shownSpots()[0][2].y(), (40 + 50) / 2.0, 1e-9);
+        AnimationDriver::advanceForTesting(75);
+        EXPECT_TRUE(chart.isChanging());
+        AnimationDriver::advanceForTesting(80);
+        EXPECT_FALSE(chart.isChanging());
+    }
+    {
+        motion::setReducedOverride(true);
+        MetricChart chart(after);
+        chart.animateFrom(before);
+        EXPECT_FALSE(chart.isChanging());
+        motion::setReducedOverride(std::nullopt);
+    }
+    AnimationDriver::setManualTimeForTesting(false);
 }
 
 } // namespace metric_chart_test

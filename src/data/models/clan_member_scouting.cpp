@@ -18,10 +18,10 @@ double pillar(double value)
 
 } // namespace
 
-double ClanMemberScouting::rawRating() const
+ClanMemberScouting::Pillars ClanMemberScouting::pillars() const
 {
     if (attacks < 1)
-        return kNoAttacksRating;
+        return {};
     const double n = double(attacks);
     double hit = double(stars) / (3.0 * n) * 100.0;
     if (!(hit > 0)) {
@@ -31,7 +31,15 @@ double ClanMemberScouting::rawRating() const
         hit = (h > 1.05 || (h > 1.0 && avgDestruction <= 1.5)) ? h : h * 100.0;
     }
     const double quality = double(triples + highTwos) / n * 100.0;
-    return 0.35 * pillar(hit) + 0.35 * pillar(avgDestruction) + 0.30 * pillar(quality);
+    return {pillar(hit), pillar(avgDestruction), pillar(quality)};
+}
+
+double ClanMemberScouting::rawRating() const
+{
+    if (attacks < 1)
+        return kNoAttacksRating;
+    const Pillars p = pillars();
+    return 0.35 * p.starEfficiency + 0.35 * p.destruction + 0.30 * p.winContribution;
 }
 
 int ClanMemberScouting::ovrScore() const

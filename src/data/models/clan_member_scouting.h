@@ -31,6 +31,13 @@ struct ClanMemberScouting {
     qint64 defenses = 0;
     qint64 defenseHolds = 0;
 
+    // The rating's three parts, each 0..100 (all 0 without attacks).
+    struct Pillars {
+        double starEfficiency = 0;
+        double destruction = 0;
+        double winContribution = 0; // triples and high twos per attack
+    };
+    Pillars pillars() const;
     // 0..100; 45 without attacks.
     double rawRating() const;
     // 1..99; 45 without attacks.

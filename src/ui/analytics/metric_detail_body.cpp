@@ -1,5 +1,7 @@
 #include "ui/analytics/metric_detail_body.h"
 
+#include "ui/analytics/metric_detail_extras.h"
+
 #include "core/l10n.h"
 #include "services/analytics/metric_detail_controller.h"
 #include "ui/capture/card_maximize_button.h"
@@ -296,7 +298,20 @@ QWidget *build(const MetricDetailController &controller, const HubSnapshot &snap
                     : L10n::tr("Comparativo de métricas", "Metrics comparison", "Comparativa de métricas");
     }));
     column->addWidget(rowsCard(controller, snapshot, hooks));
+    if (QWidget *extras = metric_detail_extras::build(controller, snapshot))
+        column->addWidget(extras);
     return body;
+}
+
+void carryOver(QWidget *from, QWidget *to)
+{
+    if (!from || !to)
+        return;
+    auto *oldChart = from->findChild<MetricChart *>();
+    auto *newChart = to->findChild<MetricChart *>();
+    if (oldChart && newChart)
+        newChart->animateFrom(oldChart->data());
+    metric_detail_extras::carryOver(from, to);
 }
 
 } // namespace metric_detail_body

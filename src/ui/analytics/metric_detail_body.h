@@ -11,6 +11,7 @@
 //   └──────────────────────────────────────────────────────────────┘
 //   Metrics comparison / Metrics duel                  HubSectionTitle
 //   ┌ rows card ─ label ……… compare  value  [Δ 74] ───────────────┐
+//   the player's or the clan's cards (metric_detail_extras)
 
 #include "data/hub/hub_snapshot.h"
 #include "ui/widgets/tap_surface.h"
@@ -66,5 +67,8 @@ struct Hooks {
 
 // The body for the controller's metric over the snapshot.
 QWidget *build(const MetricDetailController &controller, const HubSnapshot &snapshot, Hooks hooks);
+// A body rebuilt in the place of another: its chart moves from the old one's lines and its cards
+// keep the old ones' selections.
+void carryOver(QWidget *from, QWidget *to);
 
 } // namespace metric_detail_body

@@ -34,9 +34,9 @@ namespace {
 constexpr int kLoaderSize = 64;
 constexpr int kLoaderLapMs = 2800;
 constexpr int kLoaderRoom = 80;
-constexpr int kGap = 12;
+constexpr int kScreenGap = 12;
 constexpr int kSidePad = 16;
-constexpr int kBarHeight = 64;
+constexpr int kScreenBarHeight = 64;
 
 void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
 {
@@ -107,7 +107,7 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
     content->setMaximumWidth(int(kMaxWidth));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(kSidePad, 12, kSidePad, 32);
-    column->setSpacing(kGap);
+    column->setSpacing(kScreenGap);
 
     m_chipsHost = new QWidget;
     auto *chipsBox = new QVBoxLayout(m_chipsHost);
@@ -176,7 +176,7 @@ void MetricDetailScreen::paintEvent(QPaintEvent *)
 QWidget *MetricDetailScreen::buildBar()
 {
     auto *bar = new PaintedBox([] { return Hub::bg(); }, 0);
-    bar->setFixedHeight(kBarHeight);
+    bar->setFixedHeight(kScreenBarHeight);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
@@ -405,6 +405,8 @@ void MetricDetailScreen::rebuildBody()
         hooks.selectMetric = [this](HubMetric m) { m_controller->setMetric(m); };
         next = metric_detail_body::build(*m_controller, *m_controller->snapshot(), std::move(hooks));
         next->setObjectName(QStringLiteral("metric_detail_body"));
+        if (m_body && m_body->objectName() == next->objectName())
+            metric_detail_body::carryOver(m_body, next);
         break;
     }
     case MetricDetailController::Status::failed:

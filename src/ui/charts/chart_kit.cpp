@@ -1,5 +1,7 @@
 #include "ui/charts/chart_kit.h"
 
+#include "ui/charts/soft_shadow.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -9,8 +11,6 @@
 namespace chart_kit {
 
 namespace {
-
-constexpr int kShadowLayers = 4;
 
 QPen dashedPen(const DashedLine &line)
 {
@@ -129,14 +129,24 @@ void paintFrame(QPainter &p, const QRectF &plot, const QColor &color, qreal widt
 
 void paintSeries(QPainter &p, const QRectF &plot, const QList<QPointF> &pixels, const SeriesStyle &style)
 {
-    if (pixels.isEmpty())
-        return;
+    paintSeriesSet(p, plot, {{pixels, style}});
+}
+
+void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &series)
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QPainterPath line = smoothPath(pixels, style.smoothness);
+    QList<QPainterPath> lines;
+    lines.reserve(series.size());
+    for (const SeriesPixels &s : series)
+        lines.append(s.pixels.isEmpty() ? QPainterPath() : smoothPath(s.pixels, s.style.smoothness));
 
-    if (style.areaOpacity && pixels.size() > 1) {
-        QPainterPath area = line;
+    for (int i = 0; i < series.size(); ++i) {
+        const SeriesStyle &style = series[i].style;
+        const QList<QPointF> &pixels = series[i].pixels;
+        if (!style.areaOpacity || pixels.size() < 2)
+            continue;
+        QPainterPath area = lines[i];
         area.lineTo(pixels.last().x(), plot.bottom());
         area.lineTo(pixels.first().x(), plot.bottom());
         area.closeSubpath();
@@ -145,34 +155,47 @@ void paintSeries(QPainter &p, const QRectF &plot, const QList<QPointF> &pixels, 
         p.fillPath(area, fill);
     }
 
-    if (style.shadowOpacity > 0 && pixels.size() > 1) {
-        // Wider, fainter strokes under the line stand in for a blur of the given radius.
-        const QPainterPath shadow = line.translated(style.shadowOffset);
-        for (int i = kShadowLayers; i >= 1; --i) {
-            QColor c = style.color;
-            c.setAlphaF(float(style.color.alphaF() * style.shadowOpacity / kShadowLayers));
-            QPen pen(c, style.width + style.shadowBlur * i / kShadowLayers, Qt::SolidLine, Qt::RoundCap,
-                     Qt::RoundJoin);
-            p.strokePath(shadow, pen);
+    QList<soft_shadow::Stroke> shadows;
+    QPointF offset;
+    qreal blur = 0;
+    for (int i = 0; i < series.size(); ++i) {
+        const SeriesStyle &style = series[i].style;
+        if (style.shadowOpacity <= 0 || series[i].pixels.size() < 2)
+            continue;
+        QColor c = style.color;
+        c.setAlphaF(float(style.color.alphaF() * style.shadowOpacity));
+        shadows.append({lines[i], c, style.width});
+        offset = style.shadowOffset;
+        blur = std::max(blur, style.shadowBlur);
+    }
+    if (!shadows.isEmpty()) {
+        QRectF bounds;
+        for (const soft_shadow::Stroke &s : shadows)
+            bounds |= s.path.boundingRect();
+        soft_shadow::paint(p, bounds.adjusted(-8, -8, 8, 8).translated(offset), shadows, offset, blur);
+    }
+
+    for (int i = 0; i < series.size(); ++i) {
+        const SeriesStyle &style = series[i].style;
+        const QList<QPointF> &pixels = series[i].pixels;
+        if (pixels.isEmpty())
+            continue;
+        QPen pen(style.color, style.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (!style.dash.isEmpty()) {
+            pen.setCapStyle(Qt::FlatCap);
+            QVector<qreal> pattern;
+            for (const qreal d : style.dash)
+                pattern.append(d / style.width);
+            pen.setDashPattern(pattern);
         }
-    }
-
-    QPen pen(style.color, style.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (!style.dash.isEmpty()) {
-        pen.setCapStyle(Qt::FlatCap);
-        QVector<qreal> pattern;
-        for (const qreal d : style.dash)
-            pattern.append(d / style.width);
-        pen.setDashPattern(pattern);
-    }
-    if (pixels.size() > 1)
-        p.strokePath(line, pen);
-
-    if (style.dotRadius > 0) {
-        p.setPen(QPen(style.color, style.ringWidth));
-        p.setBrush(style.dotFill);
-        for (const QPointF &pt : pixels)
-            p.drawEllipse(pt, style.dotRadius, style.dotRadius);
+        if (pixels.size() > 1)
+            p.strokePath(lines[i], pen);
+        if (style.dotRadius > 0) {
+            p.setPen(QPen(style.color, style.ringWidth));
+            p.setBrush(style.dotFill);
+            for (const QPointF &pt : pixels)
+                p.drawEllipse(pt, style.dotRadius, style.dotRadius);
+        }
     }
     p.restore();
 }
@@ -259,7 +282,8 @@ void paintLegend(QPainter &p, QPointF origin, const QList<LegendEntry> &entries,
 QRectF tooltipRect(const QList<TooltipItem> &items, const TooltipStyle &style, QPointF anchor, const QRectF &bounds)
 {
     const QFontMetricsF fm(style.font);
-    const qreal inner = style.maxWidth - 2 * style.padding;
+    const qreal padX = style.paddingX.value_or(style.padding);
+    const qreal inner = style.maxWidth - 2 * padX;
     qreal w = 0;
     qreal h = 0;
     for (int i = 0; i < items.size(); ++i) {
@@ -267,7 +291,7 @@ QRectF tooltipRect(const QList<TooltipItem> &items, const TooltipStyle &style, Q
         w = std::max(w, r.width());
         h += r.height() + (i > 0 ? style.itemGap : 0);
     }
-    const QSizeF size(std::ceil(w + 2 * style.padding), std::ceil(h + 2 * style.padding));
+    const QSizeF size(std::ceil(w + 2 * padX), std::ceil(h + 2 * style.padding));
     qreal x = anchor.x() - size.width() / 2;
     qreal y = anchor.y() - style.lift - size.height();
     if (y < bounds.top())
@@ -288,12 +312,13 @@ void paintTooltip(QPainter &p, const QList<TooltipItem> &items, const TooltipSty
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
     p.setFont(style.font);
     const QFontMetricsF fm(style.font);
-    const qreal inner = box.width() - 2 * style.padding;
+    const qreal padX = style.paddingX.value_or(style.padding);
+    const qreal inner = box.width() - 2 * padX;
     qreal y = box.top() + style.padding;
     for (const TooltipItem &item : items) {
         const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e6), textFlags(), item.text);
         p.setPen(item.color);
-        p.drawText(QRectF(box.left() + style.padding, y, inner, r.height()), textFlags(), item.text);
+        p.drawText(QRectF(box.left() + padX, y, inner, r.height()), textFlags(), item.text);
         y += r.height() + style.itemGap;
     }
     p.restore();

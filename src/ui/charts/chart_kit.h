@@ -82,6 +82,14 @@ struct SeriesStyle {
 // One line through points in pixels, x ascending.
 void paintSeries(QPainter &p, const QRectF &plot, const QList<QPointF> &pixels, const SeriesStyle &style);
 
+struct SeriesPixels {
+    QList<QPointF> pixels;
+    SeriesStyle style;
+};
+// Several lines: every area first, then the shadows of all of them in one blurred layer, then each
+// line with its dots, in order.
+void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &series);
+
 // Which of the labels centred at `centres` (ascending) with the given widths are drawn: the first,
 // then each that keeps `gap` pixels from the last one kept.
 QList<int> thinLabels(const QList<qreal> &centres, const QList<qreal> &widths, qreal gap);
@@ -114,6 +122,7 @@ void paintLegend(QPainter &p, QPointF origin, const QList<LegendEntry> &entries,
 struct TooltipItem {
     QString text;
     QColor color;
+    bool operator==(const TooltipItem &) const = default;
 };
 
 struct TooltipStyle {
@@ -122,6 +131,8 @@ struct TooltipStyle {
     QColor border;
     qreal maxWidth = 120;
     qreal padding = 8;
+    // Left and right when they differ from the top and bottom padding.
+    std::optional<qreal> paddingX;
     qreal radius = 8;
     qreal itemGap = 2;
     // Between the box and the point it stands over.

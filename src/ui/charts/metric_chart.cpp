@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "data/engines/series_fill.h"
+#include "ui/design/animation.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/ui_events.h"
@@ -192,6 +193,51 @@ View::View(MetricChartData data, QSizeF size) : m_data(std::move(data)), m_size(
     m_scale.maxY = maxY(m_data.metric, m_drawn);
     m_ticks = valueTicks(m_data.metric, m_scale.maxY);
     m_dayLabels = evolution_axis::axisDayLabels(size.width() - kLeftBand);
+    for (const DrawnLine &d : m_drawn)
+        m_shown.append(d.spots);
+    m_shownScale = m_scale;
+}
+
+namespace {
+
+// The value of a line at a day: its own point, else between its neighbours, else its nearest end.
+double valueAt(const QList<QPointF> &spots, double day)
+{
+    if (spots.isEmpty())
+        return 0;
+    if (day <= spots.first().x())
+        return spots.first().y();
+    if (day >= spots.last().x())
+        return spots.last().y();
+    for (int i = 1; i < spots.size(); ++i) {
+        if (spots[i].x() >= day) {
+            const QPointF a = spots[i - 1];
+            const QPointF b = spots[i];
+            return b.x() > a.x() ? a.y() + (b.y() - a.y()) * (day - a.x()) / (b.x() - a.x()) : b.y();
+        }
+    }
+    return spots.last().y();
+}
+
+} // namespace
+
+void View::setTransition(const View &from, qreal t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    m_shown.clear();
+    for (int i = 0; i < m_drawn.size(); ++i) {
+        const QList<QPointF> *old = i < from.m_drawn.size() ? &from.m_drawn[i].spots : nullptr;
+        QList<QPointF> line;
+        line.reserve(m_drawn[i].spots.size());
+        for (const QPointF &s : m_drawn[i].spots) {
+            const double y0 = old ? valueAt(*old, s.x()) : 0;
+            line.append(QPointF(s.x(), y0 + (s.y() - y0) * t));
+        }
+        m_shown.append(std::move(line));
+    }
+    m_shownScale = m_scale;
+    if (!from.m_drawn.isEmpty())
+        m_shownScale.maxY = from.m_scale.maxY + (m_scale.maxY - from.m_scale.maxY) * t;
 }
 
 QList<chart_kit::TooltipItem> View::tooltipAt(qreal x, QPointF *anchor) const
@@ -219,6 +265,12 @@ QList<chart_kit::TooltipItem> View::tooltipAt(qreal x, QPointF *anchor) const
 
 void View::paint(QPainter &p, std::optional<qreal> hoverX) const
 {
+    paintLayer(p);
+    paintOverlay(p, hoverX);
+}
+
+void View::paintLayer(QPainter &p) const
+{
     if (m_drawn.isEmpty())
         return;
     p.save();
@@ -236,12 +288,13 @@ void View::paint(QPainter &p, std::optional<qreal> hoverX) const
     chart_kit::paintLegend(p, QPointF(0, 0), legend, m_legendLayout, legendStyle);
 
     const QRectF plot = m_scale.plot;
+    const chart_kit::Scale &scale = m_shownScale;
     QList<double> days;
     for (int d = 1; d <= 31; ++d) {
         if (m_dayLabels.contains(d))
             days.append(d);
     }
-    chart_kit::paintGrid(p, m_scale, m_ticks, {withOpacity(Hub::outline(), 0.35), 1, 4, 4}, days,
+    chart_kit::paintGrid(p, scale, m_ticks, {withOpacity(Hub::outline(), 0.35), 1, 4, 4}, days,
                          {withOpacity(Hub::outline(), 0.20), 1, 4, 4});
     chart_kit::paintFrame(p, plot, withOpacity(Hub::outline(), 0.70), 1.5);
 
@@ -250,7 +303,9 @@ void View::paint(QPainter &p, std::optional<qreal> hoverX) const
     p.setFont(valueStyle.font);
     p.setPen(valueStyle.color);
     for (const double t : m_ticks) {
-        const qreal y = m_scale.mapY(t);
+        const qreal y = scale.mapY(t);
+        if (y < plot.top() - 1)
+            continue;
         p.drawText(QRectF(0, y - 8, kLeftBand - 6, 16), Qt::AlignRight | Qt::AlignVCenter, m_data.metric.format(t));
     }
     // Bottom titles and the axis name.
@@ -258,7 +313,7 @@ void View::paint(QPainter &p, std::optional<qreal> hoverX) const
     p.setFont(dayStyle.font);
     p.setPen(dayStyle.color);
     for (const double d : days) {
-        const qreal x = m_scale.mapX(d);
+        const qreal x = scale.mapX(d);
         p.drawText(QRectF(x - 16, plot.bottom() + kDayTitleGap, 32, kDayTitles - kDayTitleGap),
                    Qt::AlignHCenter | Qt::AlignTop, QString::number(int(d)));
     }
@@ -271,7 +326,9 @@ void View::paint(QPainter &p, std::optional<qreal> hoverX) const
     const bool area = m_drawn.size() <= kMaxAreaLines;
     p.save();
     p.setClipRect(plot.adjusted(-8, -8, 8, 8));
-    for (const DrawnLine &d : m_drawn) {
+    QList<chart_kit::SeriesPixels> series;
+    for (int i = 0; i < m_drawn.size(); ++i) {
+        const DrawnLine &d = m_drawn[i];
         chart_kit::SeriesStyle style;
         style.color = d.line.color;
         style.width = d.line.secondary ? kComparisonWidth : kCurrentWidth;
@@ -283,50 +340,83 @@ void View::paint(QPainter &p, std::optional<qreal> hoverX) const
         if (area)
             style.areaOpacity = d.line.secondary ? kComparisonArea : kCurrentArea;
         QList<QPointF> pixels;
-        pixels.reserve(d.spots.size());
-        for (const QPointF &s : d.spots)
-            pixels.append(m_scale.map(s.x(), s.y()));
-        chart_kit::paintSeries(p, plot, pixels, style);
+        const QList<QPointF> &spots = i < m_shown.size() ? m_shown[i] : d.spots;
+        pixels.reserve(spots.size());
+        for (const QPointF &s : spots)
+            pixels.append(scale.map(s.x(), std::min(s.y(), scale.maxY)));
+        series.append({std::move(pixels), style});
     }
+    chart_kit::paintSeriesSet(p, plot, series);
     p.restore();
+    p.restore();
+}
 
-    if (hoverX) {
-        QPointF anchor;
-        const QList<chart_kit::TooltipItem> items = tooltipAt(*hoverX, &anchor);
-        if (!items.isEmpty()) {
-            chart_kit::TooltipStyle tip;
-            tip.font = AppText::nunito(700, Hub::text(), 11, 0).font;
-            tip.fill = Hub::surfaceHi();
-            tip.border = Hub::outline();
-            const QRectF box = chart_kit::tooltipRect(items, tip, anchor, QRectF(QPointF(0, 0), m_size));
-            chart_kit::paintTooltip(p, items, tip, box);
-        }
-    }
+void View::paintOverlay(QPainter &p, std::optional<qreal> hoverX) const
+{
+    if (m_drawn.isEmpty() || !hoverX)
+        return;
+    QPointF anchor;
+    const QList<chart_kit::TooltipItem> items = tooltipAt(*hoverX, &anchor);
+    if (items.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    chart_kit::TooltipStyle tip;
+    tip.font = AppText::nunito(700, Hub::text(), 11, 0).font;
+    tip.fill = Hub::surfaceHi();
+    tip.border = Hub::outline();
+    const QRectF box = chart_kit::tooltipRect(items, tip, anchor, QRectF(QPointF(0, 0), m_size));
+    chart_kit::paintTooltip(p, items, tip, box);
     p.restore();
 }
 
 } // namespace metric_chart
 
-MetricChart::MetricChart(MetricChartData data, QWidget *parent) : QWidget(parent), m_data(std::move(data))
+MetricChart::MetricChart(MetricChartData data, QWidget *parent)
+    : CachedChart(parent), m_data(std::move(data)), m_change(new AnimationController(kChangeMs, this))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::NoFocus);
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] {
-        m_view.reset();
-        update();
+    m_change->setValue(1);
+    connect(m_change, &AnimationController::valueChanged, this, [this] { invalidateLayer(); });
+    connect(m_change, &AnimationController::finished, this, [this] {
+        m_from.reset();
+        invalidateLayer();
     });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
-        m_view.reset();
-        update();
-    });
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { m_view.reset(); });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { m_view.reset(); });
 }
 
 MetricChart::~MetricChart() = default;
 
+void MetricChart::setData(MetricChartData data)
+{
+    MetricChartData previous = std::move(m_data);
+    m_data = std::move(data);
+    m_view.reset();
+    animateFrom(std::move(previous));
+}
+
+void MetricChart::animateFrom(MetricChartData previous)
+{
+    m_from = std::move(previous);
+    m_change->setValue(0);
+    m_change->animateTo(1, kChangeMs, anim::Curve::linear);
+    if (m_change->value() >= 1)
+        m_from.reset();
+    invalidateLayer();
+}
+
+bool MetricChart::isChanging() const
+{
+    return m_from.has_value() && m_change->value() < 1;
+}
+
 const metric_chart::View &MetricChart::view() const
 {
-    if (!m_view || m_view->data().fullScreen != m_data.fullScreen)
+    if (!m_view || m_view->data().fullScreen != m_data.fullScreen || m_view->size() != QSizeF(size()))
         m_view = std::make_unique<metric_chart::View>(m_data, QSizeF(size()));
     return *m_view;
 }
@@ -348,10 +438,21 @@ QSize MetricChart::minimumSizeHint() const
     return {120, 120};
 }
 
-void MetricChart::paintEvent(QPaintEvent *)
+void MetricChart::paintLayer(QPainter &p, QSizeF size) const
 {
-    QPainter p(this);
-    view().paint(p, m_hoverX);
+    const metric_chart::View &target = view();
+    if (!isChanging()) {
+        target.paintLayer(p);
+        return;
+    }
+    metric_chart::View shown = target;
+    shown.setTransition(metric_chart::View(*m_from, size), m_change->value());
+    shown.paintLayer(p);
+}
+
+void MetricChart::paintOverlay(QPainter &p, QSizeF) const
+{
+    view().paintOverlay(p, m_hoverX);
 }
 
 void MetricChart::resizeEvent(QResizeEvent *event)
@@ -364,8 +465,11 @@ void MetricChart::hoverTo(std::optional<qreal> x)
 {
     if (x == m_hoverX)
         return;
+    // Only a change of the points under the pointer repaints.
+    const bool same = x && m_hoverX && view().tooltipAt(*x) == view().tooltipAt(*m_hoverX);
     m_hoverX = x;
-    update();
+    if (!same)
+        update();
 }
 
 void MetricChart::mouseMoveEvent(QMouseEvent *event)

@@ -14,6 +14,7 @@
 //   │                 Day of the month                              18
 
 #include "data/hub/hub_snapshot.h"
+#include "ui/charts/cached_chart.h"
 #include "ui/charts/chart_kit.h"
 #include "ui/charts/evolution_axis.h"
 
@@ -26,6 +27,8 @@
 
 #include <memory>
 #include <optional>
+
+class AnimationController;
 
 struct MetricChartData {
     HubMetric metric = HubMetric::hitRate;
@@ -91,15 +94,26 @@ public:
     QRectF plot() const { return m_scale.plot; }
     const chart_kit::Scale &scale() const { return m_scale; }
     QList<chart_kit::LegendEntry> legend() const { return m_legend; }
+    QSizeF size() const { return m_size; }
     // The items shown for a pointer at x (pixels), with the point they stand over.
     QList<chart_kit::TooltipItem> tooltipAt(qreal x, QPointF *anchor = nullptr) const;
+    // Draws the lines a fraction t of the way from another chart's values to these (matched by
+    // line and day; a value the other chart lacks rises from 0), the value range likewise.
+    void setTransition(const View &from, qreal t);
+    // The points drawn now (the drawn lines' spots, or those of a transition).
+    const QList<QList<QPointF>> &shownSpots() const { return m_shown; }
 
+    // Everything but the tooltip.
+    void paintLayer(QPainter &p) const;
+    void paintOverlay(QPainter &p, std::optional<qreal> hoverX) const;
     void paint(QPainter &p, std::optional<qreal> hoverX = std::nullopt) const;
 
 private:
     MetricChartData m_data;
     QSizeF m_size;
     QList<DrawnLine> m_drawn;
+    QList<QList<QPointF>> m_shown;
+    chart_kit::Scale m_shownScale;
     QList<chart_kit::LegendEntry> m_legend;
     QList<QRectF> m_legendLayout;
     chart_kit::Scale m_scale;
@@ -109,14 +123,21 @@ private:
 
 } // namespace metric_chart
 
-class MetricChart : public QWidget {
+class MetricChart : public CachedChart {
     Q_OBJECT
 
 public:
+    static constexpr int kChangeMs = 150;
+
     explicit MetricChart(MetricChartData data, QWidget *parent = nullptr);
     ~MetricChart() override;
 
     const MetricChartData &data() const { return m_data; }
+    // Moves from what is drawn now to the new data over 150 ms (at once under reduced motion).
+    void setData(MetricChartData data);
+    // Moves from another chart's data (the chart this one replaces) to its own.
+    void animateFrom(MetricChartData previous);
+    bool isChanging() const;
     // The geometry of the current size.
     const metric_chart::View &view() const;
     // The pointer's x while it is over the plot, else none.
@@ -127,7 +148,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintLayer(QPainter &p, QSizeF size) const override;
+    void paintOverlay(QPainter &p, QSizeF size) const override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -138,6 +160,8 @@ private:
     void hoverTo(std::optional<qreal> x);
 
     MetricChartData m_data;
+    std::optional<MetricChartData> m_from;
+    AnimationController *m_change;
     mutable std::unique_ptr<metric_chart::View> m_view;
     std::optional<qreal> m_hoverX;
 };

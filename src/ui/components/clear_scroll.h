@@ -14,5 +14,9 @@ namespace clear_scroll {
 QScrollArea *area(QWidget *parent = nullptr);
 // Makes content the area's widget and keeps it transparent.
 void setContent(QScrollArea *area, QWidget *content);
+// A clear area as tall as its content wants at the width it is given, up to maxHeight, so that a
+// sheet opens showing all of its content when the window has room for it (a plain scroll area asks
+// for a fixed few hundred pixels whatever its content).
+QScrollArea *fitted(int maxHeight, QWidget *parent = nullptr);
 
 } // namespace clear_scroll

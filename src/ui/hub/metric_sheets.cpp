@@ -317,46 +317,6 @@ void MetricsGuide::paintEvent(QPaintEvent *)
 
 // --- Openers
 
-namespace {
-
-// The info sheet's scroll: as tall as the sheet wants at the width it is given, up to the cap, so
-// that the sheet opens showing all of its content when the window has room for it (a plain scroll
-// area asks for a fixed few hundred pixels whatever its content).
-class MetricInfoScroll : public QScrollArea {
-public:
-    explicit MetricInfoScroll(int maxHeight) : m_maxHeight(maxHeight)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setMaximumHeight(maxHeight);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QWidget *content = widget();
-        if (!content)
-            return 0;
-        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-        return std::min(m_maxHeight, wanted);
-    }
-    QSize sizeHint() const override
-    {
-        const int w = widget() ? widget()->sizeHint().width() : 0;
-        return {w, heightForWidth(std::max(1, width() > 0 ? width() : w))};
-    }
-
-private:
-    int m_maxHeight;
-};
-
-} // namespace
-
 namespace hub_widgets {
 
 void showMetricInfoSheet(QWidget *context, const QString &title, const QString &subtitle, const QString &description,
@@ -368,7 +328,7 @@ void showMetricInfoSheet(QWidget *context, const QString &title, const QString &
     MetricInfoSheet::Fields fields{title, subtitle, description, formula, icon, color, higherIsBetter};
     const int maxHeight = context ? int(context->window()->height() * 0.88) : QWIDGETSIZE_MAX;
     options.builder = [fields, maxHeight]() -> QWidget * {
-        auto *scroll = new MetricInfoScroll(maxHeight);
+        QScrollArea *scroll = clear_scroll::fitted(maxHeight);
         auto *sheet = new MetricInfoSheet(fields);
         sheet->setAttribute(Qt::WA_TranslucentBackground);
         clear_scroll::setContent(scroll, sheet);

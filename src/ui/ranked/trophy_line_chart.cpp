@@ -367,19 +367,9 @@ void paintTrophyChart(QPainter &p, const QRectF &rect, const TrophyChartData &da
 void TrophyChartFrame::paint(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
                              const ZoomTransform &zoom, qreal dpr)
 {
-    const QSize pixels = (rect.size() * dpr).toSize();
-    if (!m_valid || m_size != rect.size() || m_dpr != dpr || !(m_zoom == zoom)) {
-        m_base = QPixmap(pixels);
-        m_base.setDevicePixelRatio(dpr);
-        m_base.fill(Qt::transparent);
-        QPainter bp(&m_base);
-        paintTrophyChartBase(bp, QRectF(QPointF(0, 0), rect.size()), data, zoom);
-        m_size = rect.size();
-        m_dpr = dpr;
-        m_zoom = zoom;
-        m_valid = true;
-    }
-    p.drawPixmap(rect.topLeft(), m_base);
+    m_base.paint(p, rect, dpr, zoom, [&](QPainter &bp, QSizeF size) {
+        paintTrophyChartBase(bp, QRectF(QPointF(0, 0), size), data, zoom);
+    });
     paintTrophyChartPins(p, rect, data, pins, zoom);
 }
 

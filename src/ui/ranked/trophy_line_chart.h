@@ -14,6 +14,7 @@
 // or dragged; a click leaves no pins. In the fullscreen page it fills its parent, zooms (wheel,
 // buttons, 1 … 8×), pans by dragging, and pins on tap or long press only.
 
+#include "ui/charts/layer_cache.h"
 #include "ui/ranked/ranked_chart_logic.h"
 
 #include <QColor>
@@ -97,15 +98,11 @@ public:
     void paint(QPainter &p, const QRectF &rect, const TrophyChartData &data, const QList<Pin> &pins,
                const ZoomTransform &zoom, qreal dpr);
     // The data, the palette or the language changed.
-    void invalidate() { m_valid = false; }
-    bool isCached() const { return m_valid; }
+    void invalidate() { m_base.invalidate(); }
+    bool isCached() const { return m_base.isCached(); }
 
 private:
-    QPixmap m_base;
-    QSizeF m_size;
-    qreal m_dpr = 0;
-    ZoomTransform m_zoom;
-    bool m_valid = false;
+    chart_kit::LayerCache<ZoomTransform> m_base;
 };
 
 class TrophyLineChart : public QWidget {

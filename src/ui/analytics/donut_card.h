@@ -1,0 +1,130 @@
+#pragma once
+
+// How a set of attacks splits into 3 stars, 2 stars and 1 star or a fail, as a donut with a centre
+// label, legend chips and an explanation box. Hovering a slice shows it; tapping a slice or its
+// chip pins it.
+//
+//   [◔] Star Distribution                                            76
+//   donut 205 (full screen 260..440, scaled)                         12
+//   (■ 3★ 12 40%) (■ 2★ 9 30%) (■ 1★/Fail 9 30%)                     8
+//   ┌ 3★ rate: 40.0%  ·  Safe (2★+): 70.0% … ─────────────────────┐ 10
+
+#include "ui/charts/cached_chart.h"
+
+#include <QColor>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class PillChip;
+class TextLabel;
+
+enum class StarSlice { three, two, fail };
+
+namespace donut_model {
+
+struct Counts {
+    qint64 three = 0;
+    qint64 two = 0;
+    qint64 fail = 0;
+    qint64 total() const { return three + two + fail; }
+};
+
+qint64 count(const Counts &c, StarSlice s);
+// count / total × 100, 0 when the total is below 1.
+double share(const Counts &c, StarSlice s);
+QList<StarSlice> drawn(const Counts &c);
+QString label(StarSlice s);
+QString name(StarSlice s);
+QColor color(StarSlice s);
+QString description(StarSlice s);
+// The share's ring title, only from 7 %.
+std::optional<QString> ringTitle(const Counts &c, StarSlice s);
+// The explanation without an active slice.
+QString summary(const Counts &c);
+// "3★: 12 (40%), …" over the drawn slices.
+QString accessibleText(const Counts &c);
+// hovered when set, else pinned.
+std::optional<StarSlice> active(std::optional<StarSlice> hovered, std::optional<StarSlice> pinned);
+// The chart box: 205, full screen the offered height less 200 in 260..440.
+int chartHeight(bool fullscreen, std::optional<QSizeF> available);
+
+} // namespace donut_model
+
+class DonutChart : public CachedChart {
+    Q_OBJECT
+
+public:
+    DonutChart(donut_model::Counts counts, bool fullscreen, qreal scale, QWidget *parent = nullptr);
+
+    void setCounts(donut_model::Counts counts);
+
+    void setActive(std::optional<StarSlice> active);
+    // The drawn slice under a point, or none.
+    std::optional<StarSlice> sliceAt(QPointF at) const;
+    // The middle of a drawn slice's ring.
+    QPointF pointIn(StarSlice s) const;
+
+    std::function<void(std::optional<StarSlice>)> onHover;
+    std::function<void(StarSlice)> onTap;
+
+protected:
+    void paintLayer(QPainter &p, QSizeF size) const override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    // Start and sweep (degrees, clockwise from the top) of each drawn slice.
+    QList<std::pair<qreal, qreal>> angles() const;
+    qreal hole() const { return m_fullscreen ? 64 * m_scale : 52; }
+    qreal ring() const { return m_fullscreen ? 32 * m_scale : 26; }
+
+    donut_model::Counts m_counts;
+    bool m_fullscreen;
+    qreal m_scale;
+    std::optional<StarSlice> m_active;
+    bool m_pressed = false;
+};
+
+class StarDistributionDonutCard : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Fields {
+        donut_model::Counts counts;
+        bool fullscreen = false;
+        bool fill = false;
+        std::optional<QSizeF> fullscreenSize;
+    };
+
+    explicit StarDistributionDonutCard(Fields fields, QWidget *parent = nullptr);
+
+    std::optional<StarSlice> pinned() const { return m_pinned; }
+    std::optional<StarSlice> hovered() const { return m_hovered; }
+    std::optional<StarSlice> activeSlice() const { return donut_model::active(m_hovered, m_pinned); }
+    void togglePinned(StarSlice s);
+    void setHovered(std::optional<StarSlice> s);
+    // Keeps the pinned slice of a card rebuilt in this one's place.
+    void setPinned(std::optional<StarSlice> s);
+    DonutChart *chart() const { return m_chart; }
+    QList<PillChip *> chips() const { return m_chips; }
+    QString centreKey() const;
+    QString infoText() const;
+    void openFullscreen();
+
+private:
+    void refresh();
+
+    Fields m_fields;
+    std::optional<StarSlice> m_pinned;
+    std::optional<StarSlice> m_hovered;
+    DonutChart *m_chart = nullptr;
+    QWidget *m_chipBox = nullptr;
+    TextLabel *m_info = nullptr;
+    QList<PillChip *> m_chips;
+};

@@ -1,0 +1,32 @@
+#include "ui/charts/cached_chart.h"
+
+#include "ui/design/ui_events.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+CachedChart::CachedChart(QWidget *parent) : QWidget(parent)
+{
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, &CachedChart::invalidateLayer);
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, &CachedChart::invalidateLayer);
+}
+
+void CachedChart::paintOverlay(QPainter &, QSizeF) const {}
+
+void CachedChart::invalidateLayer()
+{
+    ++m_generation;
+    update();
+}
+
+void CachedChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QSizeF s(size());
+    // The ratio of what is painted on: the backing store, or a picture the widget is rendered into.
+    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal dpr = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    m_layer.paint(p, QRectF(QPointF(0, 0), s), dpr, m_generation,
+                  [this](QPainter &layer, QSizeF size) { paintLayer(layer, size); });
+    paintOverlay(p, s);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// A chart widget painted in two layers: the static layer (axes, grid, series) is kept in a
+// LayerCache and painted again only after invalidateLayer(), a resize, a change of the pixel ratio,
+// the palette or the language; the overlay (hover, tooltip) is painted over it on every frame.
+
+#include "ui/charts/layer_cache.h"
+
+#include <QWidget>
+
+class CachedChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CachedChart(QWidget *parent = nullptr);
+
+    // How many times the static layer was painted (not drawn from the cache).
+    int layerPaints() const { return m_layer.paints(); }
+
+protected:
+    // The static layer, from (0, 0) over size.
+    virtual void paintLayer(QPainter &p, QSizeF size) const = 0;
+    // What moves with the pointer; nothing by default.
+    virtual void paintOverlay(QPainter &p, QSizeF size) const;
+    // The data or a transition changed what the static layer shows.
+    void invalidateLayer();
+
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    chart_kit::LayerCache<int> m_layer;
+    int m_generation = 0;
+};

@@ -307,6 +307,19 @@ std::shared_ptr<const Table> TacticalSections::counters(const QList<CounterPick>
     return m_report.table(columns, rows);
 }
 
+// One line of entries; what does not fit is cut at the cell's edge (several runs are clipped,
+// not ellipsed).
+BlockPtr TacticalSections::armiesCell(const QStringList &entries) const
+{
+    const TextStyle style = m_report.text(7.5);
+    QList<TextRun> runs;
+    for (int i = 0; i < entries.size(); ++i)
+        runs.append({(i > 0 ? QStringLiteral("  ·  ") : QString()) + entries[i], style, {}});
+    if (runs.size() < 2)
+        runs.append({QString(), style, {}});
+    return paragraph(runs, Qt::AlignLeft, false);
+}
+
 std::shared_ptr<const Table> TacticalSections::playerArmies(const QList<PlayerArmyRow> &list) const
 {
     const QList<TableColumn> columns{{0, 2.2}, {40, 0}, {44, 0}, {0, 4.5}};
@@ -332,7 +345,7 @@ std::shared_ptr<const Table> TacticalSections::playerArmies(const QList<PlayerAr
             m_report.cell(m_report.clean(p.name, p.tag), Qt::AlignLeft, true),
             m_report.cell(QString::number(p.overall.attacks)),
             m_report.cell(Format::pct(rate), Qt::AlignRight, true, rateText(rate)),
-            m_report.cell(entries.join(QStringLiteral("  ·  ")), Qt::AlignLeft),
+            armiesCell(entries),
         };
         line.fill = ReportBase::zebra(i);
         rows.append(line);

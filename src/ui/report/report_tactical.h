@@ -63,6 +63,7 @@ public:
     BlockPtr findingsList(const QList<tactical_insights::TacticalFinding> &findings) const;
 
 private:
+    BlockPtr armiesCell(const QStringList &entries) const;
     // Text with star icons, wrapped at word boundaries into lines of this width.
     BlockPtr wrappedWithStars(const QString &text, const TextStyle &style, qreal width) const;
 

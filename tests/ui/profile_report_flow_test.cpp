@@ -15,6 +15,7 @@
 #include "ui/hub/profile_content.h"
 #include "ui/hub/profile_report.h"
 #include "ui/report/report_export.h"
+#include "ui/widgets/text_label.h"
 
 #include "../report/pdf_tools.h"
 #include "shell_fixture.h"
@@ -74,6 +75,29 @@ protected:
         return p ? p->findChild<profile_report::ReportAction *>(QStringLiteral("profile_report_action")) : nullptr;
     }
 
+    // The tactical question's button of this name, once the dialog shows.
+    QWidget *questionButton(const QString &name) const
+    {
+        QWidget *found = nullptr;
+        spinUntil([&] {
+            advanceAnimations(50);
+            found = host->findChild<QWidget *>(name);
+            return found && found->isVisible();
+        });
+        // The dialog has come in fully before it is answered.
+        advanceAnimations(400);
+        return found;
+    }
+    // A new user has no validated account: the report asks, and goes without the tactical section.
+    void exportWithout()
+    {
+        QWidget *without = questionButton(QStringLiteral("tactical_question_without"));
+        ASSERT_NE(without, nullptr);
+        click(without);
+        // The answer is given once the dialog has gone.
+        advanceAnimations(400);
+    }
+
     // Follows the clan, shows its page and exports its report; the PDF handed to the share sheet.
     KeptShare::File exportReport()
     {
@@ -95,8 +119,9 @@ protected:
             advanceAnimations(200);
             row->grab().save(out + QStringLiteral("/actions-busy-%1.png").arg(L10n::lang()));
         }
-        // A second tap while it renders starts nothing.
+        // A second tap while it asks or renders starts nothing.
         click(button);
+        exportWithout();
         EXPECT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000));
         gaps.stop();
         // The page stays answering while the report renders on a worker (the sanitised debug build
@@ -179,6 +204,7 @@ TEST_F(ProfileReportFlowTest, ThePlayerHubExportsThePlayerReport)
     const HomeData data = playerTab->body()->findChild<ProfileContent *>()->data();
     click(button);
     EXPECT_TRUE(button->busy());
+    exportWithout();
     ASSERT_TRUE(spinUntil([&] { return !share.files.isEmpty(); }, 60000));
     const KeptShare::File file = share.files.last();
     EXPECT_EQ(file.name, QStringLiteral("velloran-%1-%2.pdf")
@@ -198,6 +224,7 @@ TEST_F(ProfileReportFlowTest, ThePlayerHubExportsThePlayerReport)
             const qsizetype before = share.files.size();
             if (lang != QLatin1String("en")) {
                 click(button);
+                exportWithout();
                 ASSERT_TRUE(spinUntil([&] { return share.files.size() > before && !button->busy(); }, 60000));
             }
             QFile saved(out + QStringLiteral("/player-%1.pdf").arg(QLatin1String(lang)));
@@ -287,6 +314,27 @@ TEST_F(ProfileReportFlowTest, TheComparePageExportsTheComparisonReport)
         }
     }
     L10n::setLang(QStringLiteral("en"));
+}
+
+TEST_F(ProfileReportFlowTest, CancellingTheTacticalQuestionExportsNothing)
+{
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    profile_report::ReportAction *button = action();
+
+    // Cancel: no file, no message, the button is free again.
+    click(button);
+    QWidget *cancel = questionButton(QStringLiteral("tactical_question_cancel"));
+    ASSERT_NE(cancel, nullptr);
+    const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT");
+    if (!out.isEmpty())
+        window->grab().save(out + QStringLiteral("/tactical-question-%1.png").arg(L10n::lang()));
+    click(cancel);
+    advanceAnimations(400);
+    ASSERT_TRUE(spinUntil([&] { return !button->busy(); }));
+    EXPECT_TRUE(share.files.isEmpty());
 }
 
 } // namespace profile_report_flow_test

@@ -4,16 +4,20 @@
 #include "core/l10n.h"
 #include "core/async/wait_at_most.h"
 #include "data/repositories/stats_repository.h"
+#include "data/repositories/tactical_access.h"
 #include "services/hub/hub_profile_source.h"
 #include "services/hub/team_wars.h"
 #include "services/links/share_service.h"
 #include "state/filter_state.h"
 #include "ui/components/painted_box.h"
+#include "ui/design/app_text.h"
 #include "ui/design/hub.h"
+#include "ui/nav/hub_dialog.h"
 #include "ui/report/clan_report.h"
 #include "ui/report/compare_report.h"
 #include "ui/report/player_report.h"
 #include "ui/report/report_export.h"
+#include "ui/sheets/verified_accounts_sheet.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -37,11 +41,102 @@ QCoro::Task<MaybeWars> teamWarsOf(SharedTask<QList<RecentClanWar>> task)
     }
 }
 
+// The builder of a tap on a Report button, given that button (the context of any question asked).
+using BuilderOf = std::function<ReportExport::Builder(QPointer<QWidget>)>;
+
 // A Report button whose tap runs `builder` through the exporter, from this button.
 QWidget *exportButton(ReportExport &exporter, QString subject, std::function<QString()> usageOption,
-                      std::function<ReportExport::Builder()> builder);
+                      BuilderOf builder);
+
+// Whether the user may see the subject's tactical data; any failure is a no.
+QCoro::Task<bool> tacticalAccess(QPointer<StatsRepository> repository, HomeData data, bool isClan)
+{
+    if (!repository)
+        co_return false;
+    try {
+        if (isClan) {
+            if (!data.clanSummary)
+                co_return false;
+            QStringList participants;
+            for (const RecentClanWar &war : data.clanSummary->recentWars)
+                for (const ClanWarMemberPerformance &member : war.members)
+                    participants.append(member.tag);
+            co_return co_await TacticalAccess::canViewClan(*repository, data.tag, participants);
+        }
+        if (!data.playerSummary)
+            co_return false;
+        QStringList warKeys;
+        for (const RecentPlayerWar &war : data.playerSummary->recentWars)
+            warKeys.append(war.warKey);
+        co_return co_await TacticalAccess::canViewPlayer(*repository, data.tag, warKeys);
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+const QString kExportWithout = QStringLiteral("without");
+const QString kValidate = QStringLiteral("validate");
 
 } // namespace
+
+DialogSpec tacticalQuestion(bool isClan, bool failed)
+{
+    DialogSpec spec;
+    spec.title = L10n::tr("Inteligência Tática", "Tactical Intelligence", "Inteligencia Táctica");
+    spec.titleIcon = QStringLiteral("lock_rounded");
+    spec.titleIconColor = [] { return Hub::accent(); };
+    QString message;
+    if (!failed)
+        message = L10n::tr("Para o relatório levar a Inteligência Tática (exército x layout de base), valide uma conta "
+                           "com acesso a ela.",
+                           "For the report to include Tactical Intelligence (army x base layout), validate an account "
+                           "with access to it.",
+                           "Para que el informe incluya la Inteligencia Táctica (ejército x diseño de base), valida una "
+                           "cuenta con acceso a ella.");
+    else if (isClan)
+        message = L10n::tr("Nenhuma das suas tags validadas tem acesso à Inteligência Tática deste clã.",
+                           "None of your validated tags has access to this clan's Tactical Intelligence.",
+                           "Ninguna de tus tags validadas tiene acceso a la Inteligencia Táctica de este clan.");
+    else
+        message = L10n::tr("Nenhuma das suas tags validadas tem acesso à Inteligência Tática deste jogador.",
+                           "None of your validated tags has access to this player's Tactical Intelligence.",
+                           "Ninguna de tus tags validadas tiene acceso a la Inteligencia Táctica de este jugador.");
+    // The dialog's text lays out in one block: its line breaks are line separators.
+    spec.text = QString(message + QStringLiteral("\n\n") + verified_accounts_sheet::attackEditRulesText())
+                    .replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (failed)
+        spec.textStyle = []() -> const TextStyle & { return AppText::body(Hub::bad()); };
+    spec.buttons = {
+        DialogButton{L10n::tr("Cancelar", "Cancel", "Cancelar"), [] { return Hub::textDim(); },
+                     QStringLiteral("tactical_question_cancel"), QVariant(), {}},
+        DialogButton{L10n::tr("Exportar sem", "Export without", "Exportar sin"), {},
+                     QStringLiteral("tactical_question_without"), QVariant(kExportWithout), {}},
+        DialogButton{L10n::tr("Validar conta", "Validate account", "Validar cuenta"), [] { return Hub::onAccent(); },
+                     QStringLiteral("tactical_question_validate"), QVariant(kValidate), [] { return Hub::accent(); }},
+    };
+    return spec;
+}
+
+QCoro::Task<std::optional<bool>> tacticalForReport(QPointer<QWidget> context, QPointer<StatsRepository> repository,
+                                                   HomeData data, bool isClan)
+{
+    if (co_await tacticalAccess(repository, data, isClan))
+        co_return true;
+    bool failed = false;
+    while (context) {
+        const QVariant choice = co_await showHubDialog(context, tacticalQuestion(isClan, failed));
+        if (choice.toString() == kExportWithout)
+            co_return false;
+        // Cancel, or the dialog closed another way.
+        if (choice.toString() != kValidate || !context)
+            co_return std::nullopt;
+        co_await verified_accounts_sheet::showVerifiedAccountsSheet(context, repository);
+        if (co_await tacticalAccess(repository, data, isClan))
+            co_return true;
+        failed = true;
+    }
+    co_return std::nullopt;
+}
 
 ReportFilters ReportFilters::of(const FilterState &filters)
 {
@@ -63,7 +158,7 @@ report::FilterRows ReportFilters::rows() const
 }
 
 report::ClanReportData clanRecord(const HomeData &data, const ReportFilters &filters,
-                                  std::optional<ClanPerformance> performance)
+                                  std::optional<ClanPerformance> performance, bool tactical)
 {
     report::ClanReportData record;
     record.name = data.name;
@@ -78,13 +173,13 @@ report::ClanReportData clanRecord(const HomeData &data, const ReportFilters &fil
     record.filters = filters.rows();
     record.shareUrl = ShareService::buildWebUrl(true, data.tag, L10n::lang());
     record.siteUrl = AppConfig::siteUrl();
-    // The tactical section is not part of the report yet.
-    record.includeTactical = false;
+    record.includeTactical = tactical;
     return record;
 }
 
 QCoro::Task<std::optional<QByteArray>> clanReport(QPointer<StatsRepository> repository, HomeData data,
-                                                  ReportFilters filters, std::optional<QStringList> clans)
+                                                  ReportFilters filters, std::optional<QStringList> clans,
+                                                  bool tactical)
 {
     std::optional<ClanPerformance> performance;
     if (repository) {
@@ -99,13 +194,13 @@ QCoro::Task<std::optional<QByteArray>> clanReport(QPointer<StatsRepository> repo
             qDebug().noquote() << QStringLiteral("Relatório sem a série do clã: ") + QString::fromUtf8(error.what());
         }
     }
-    co_return co_await report::ClanReportPdf::build(clanRecord(data, filters, std::move(performance)));
+    co_return co_await report::ClanReportPdf::build(clanRecord(data, filters, std::move(performance), tactical));
 }
 
 namespace {
 
 QWidget *exportButton(ReportExport &exporter, QString subject, std::function<QString()> usageOption,
-                      std::function<ReportExport::Builder()> builder)
+                      BuilderOf builder)
 {
     auto *button = new ReportAction(exporter, {});
     QPointer<ReportAction> guard(button);
@@ -113,7 +208,7 @@ QWidget *exportButton(ReportExport &exporter, QString subject, std::function<QSt
     button->setOnTap([guard, target, subject, usageOption, builder] {
         if (!guard || !target || target->busy())
             return;
-        ReportExport::Builder run = builder();
+        ReportExport::Builder run = builder(guard.data());
         if (!run)
             return;
         target->setButton(guard);
@@ -124,18 +219,47 @@ QWidget *exportButton(ReportExport &exporter, QString subject, std::function<QSt
 
 } // namespace
 
+namespace {
+
+// The reports of the Report actions: the tactical question first; its cancel ends the export.
+QCoro::Task<std::optional<QByteArray>> askedClanReport(QPointer<QWidget> context, QPointer<StatsRepository> repository,
+                                                       HomeData data, ReportFilters filters,
+                                                       std::optional<QStringList> clans)
+{
+    const std::optional<bool> tactical = co_await tacticalForReport(context, repository, data, true);
+    if (!tactical)
+        co_return std::nullopt;
+    co_return co_await clanReport(repository, std::move(data), std::move(filters), std::move(clans), *tactical);
+}
+
+QCoro::Task<std::optional<QByteArray>> askedPlayerReport(QPointer<QWidget> context,
+                                                         QPointer<StatsRepository> repository,
+                                                         QPointer<FilterState> filterState, HomeData data,
+                                                         ReportFilters filters, std::optional<QStringList> clans)
+{
+    const std::optional<bool> tactical = co_await tacticalForReport(context, repository, data, false);
+    if (!tactical)
+        co_return std::nullopt;
+    co_return co_await playerReport(repository, filterState, std::move(data), std::move(filters), std::move(clans),
+                                    *tactical);
+}
+
+} // namespace
+
 QWidget *clanReportAction(ReportExport &exporter, QPointer<StatsRepository> repository, const HomeData &data,
                           QPointer<FilterState> filters, std::function<std::optional<QStringList>()> clans,
                           std::function<QString()> usageOption)
 {
     // The filters and the scope are those of the tap.
-    return exportButton(exporter, data.name, std::move(usageOption), [repository, data, filters, clans] {
+    return exportButton(exporter, data.name, std::move(usageOption), [repository, data, filters, clans](QPointer<QWidget> context) {
         ReportExport::Builder run;
         if (!filters)
             return run;
         const ReportFilters snapshot = ReportFilters::of(*filters);
         std::optional<QStringList> scope = clans ? clans() : std::nullopt;
-        run = [repository, data, snapshot, scope] { return clanReport(repository, data, snapshot, scope); };
+        run = [context, repository, data, snapshot, scope] {
+            return askedClanReport(context, repository, data, snapshot, scope);
+        };
         return run;
     });
 }
@@ -144,14 +268,14 @@ QWidget *playerReportAction(ReportExport &exporter, QPointer<StatsRepository> re
                             QPointer<FilterState> filters, std::function<std::optional<QStringList>()> clans,
                             std::function<QString()> usageOption)
 {
-    return exportButton(exporter, data.name, std::move(usageOption), [repository, data, filters, clans] {
+    return exportButton(exporter, data.name, std::move(usageOption), [repository, data, filters, clans](QPointer<QWidget> context) {
         ReportExport::Builder run;
         if (!filters)
             return run;
         const ReportFilters snapshot = ReportFilters::of(*filters);
         std::optional<QStringList> scope = clans ? clans() : std::nullopt;
-        run = [repository, filters, data, snapshot, scope] {
-            return playerReport(repository, filters, data, snapshot, scope);
+        run = [context, repository, filters, data, snapshot, scope] {
+            return askedPlayerReport(context, repository, filters, data, snapshot, scope);
         };
         return run;
     });
@@ -202,7 +326,7 @@ QWidget *compareReportAction(ReportExport &exporter, QPointer<StatsRepository> r
                              const HomeData &other, QPointer<FilterState> filters)
 {
     return exportButton(exporter, main.name + QStringLiteral(" x ") + other.name,
-                        [] { return QStringLiteral("compare"); }, [repository, main, other, filters] {
+                        [] { return QStringLiteral("compare"); }, [repository, main, other, filters](QPointer<QWidget>) {
                             ReportExport::Builder run;
                             if (!filters)
                                 return run;
@@ -215,7 +339,8 @@ QWidget *compareReportAction(ReportExport &exporter, QPointer<StatsRepository> r
 }
 
 report::PlayerReportData playerRecord(const HomeData &data, const ReportFilters &filters,
-                                      std::optional<PlayerPerformance> performance, const QList<player_patterns::PlayerPattern> &patterns)
+                                      std::optional<PlayerPerformance> performance, const QList<player_patterns::PlayerPattern> &patterns,
+                                      bool tactical)
 {
     report::PlayerReportData record;
     record.name = data.name;
@@ -235,13 +360,14 @@ report::PlayerReportData playerRecord(const HomeData &data, const ReportFilters 
     record.filters = filters.rows();
     record.shareUrl = ShareService::buildWebUrl(false, data.tag, L10n::lang());
     record.siteUrl = AppConfig::siteUrl();
-    record.includeTactical = false;
+    record.includeTactical = tactical;
     return record;
 }
 
 QCoro::Task<std::optional<QByteArray>> playerReport(QPointer<StatsRepository> repository,
                                                     QPointer<FilterState> filterState, HomeData data,
-                                                    ReportFilters filters, std::optional<QStringList> clans)
+                                                    ReportFilters filters, std::optional<QStringList> clans,
+                                                    bool tactical)
 {
     std::optional<PlayerPerformance> performance;
     player_patterns::Team team;
@@ -271,7 +397,7 @@ QCoro::Task<std::optional<QByteArray>> playerReport(QPointer<StatsRepository> re
         for (const RecentPlayerWar &war : data.playerSummary->recentWars)
             entries.append(player_patterns::PatternAttack::fromPlayerWar(war));
     const QList<player_patterns::PlayerPattern> patterns = player_patterns::PlayerPatterns::analyze(entries, team.names, team.team);
-    co_return co_await report::PlayerReportPdf::build(playerRecord(data, filters, std::move(performance), patterns));
+    co_return co_await report::PlayerReportPdf::build(playerRecord(data, filters, std::move(performance), patterns, tactical));
 }
 
 ReportAction::ReportAction(ReportExport &exporter, TapFn onTap, QWidget *parent)

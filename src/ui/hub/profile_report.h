@@ -6,6 +6,7 @@
 #include "data/engines/player_patterns.h"
 #include "data/hub/home_data.h"
 #include "ui/hub/profile_home.h"
+#include "ui/nav/hub_dialog.h"
 #include "ui/report/report_records.h"
 
 #include <QCoroTask>
@@ -32,22 +33,32 @@ struct ReportFilters {
 
 // The clan report's record for the home data.
 report::ClanReportData clanRecord(const HomeData &data, const ReportFilters &filters,
-                                  std::optional<ClanPerformance> performance);
+                                  std::optional<ClanPerformance> performance, bool tactical = false);
 
 // The player report's record: the home data, its war series and the coaching patterns found.
 report::PlayerReportData playerRecord(const HomeData &data, const ReportFilters &filters,
-                                      std::optional<PlayerPerformance> performance, const QList<player_patterns::PlayerPattern> &patterns);
+                                      std::optional<PlayerPerformance> performance, const QList<player_patterns::PlayerPattern> &patterns,
+                                      bool tactical = false);
 
 // The player report of the home data: its war series, then its clan's esport wars (at most 8 s)
 // for the coaching patterns, then the render. Either fetch failing only leaves its part out.
 QCoro::Task<std::optional<QByteArray>> playerReport(QPointer<StatsRepository> repository,
                                                     QPointer<FilterState> filterState, HomeData data,
-                                                    ReportFilters filters, std::optional<QStringList> clans);
+                                                    ReportFilters filters, std::optional<QStringList> clans,
+                                                    bool tactical = false);
 
 // The clan report of the home data: the clan's war series fetched first (none on failure, so the
 // report goes without it), then rendered.
 QCoro::Task<std::optional<QByteArray>> clanReport(QPointer<StatsRepository> repository, HomeData data,
-                                                  ReportFilters filters, std::optional<QStringList> clans);
+                                                  ReportFilters filters, std::optional<QStringList> clans,
+                                                  bool tactical = false);
+
+// The tactical question: asked only when no validated account may see the subject's tactical data.
+// "Export without" gives false, "Validate account" opens the accounts sheet and asks again after a
+// failed check (`failed`: the second form); cancelling, closing or losing the context gives none.
+DialogSpec tacticalQuestion(bool isClan, bool failed);
+QCoro::Task<std::optional<bool>> tacticalForReport(QPointer<QWidget> context, QPointer<StatsRepository> repository,
+                                                   HomeData data, bool isClan);
 
 // The clan hub's Report action for the home data: a tap takes the filters and the clan scope of
 // that moment and exports the clan report, under the usage option `usageOption` gives.

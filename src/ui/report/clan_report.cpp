@@ -7,6 +7,7 @@
 #include "data/hub/hub_data.h"
 #include "data/models/modality.h"
 #include "ui/report/report_entries.h"
+#include "ui/report/report_tactical.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,8 @@ BlockList ClanReport::content()
                               clanWarDefenses(summary)));
     out.append(roster());
     out.append(defenders());
+    if (m_data.includeTactical)
+        out.append(TacticalSections(*this).tacticalSection(TacticalAttackRecord::fromClan(summary)));
     out.append(wars());
     return out;
 }

@@ -6,6 +6,8 @@
 #include "data/hub/hub_data.h"
 #include "data/models/modality.h"
 #include "ui/report/report_entries.h"
+#include "ui/report/report_pdf.h"
+#include "ui/report/report_tactical.h"
 
 #include <cmath>
 
@@ -91,6 +93,9 @@ BlockList PlayerReport::content()
         compared ? std::optional<DefenseTotals>(playerTotals(*compared)) : std::nullopt,
         playerWarDefenses(m_data.summary)));
     out.append(feedback());
+    if (m_data.includeTactical)
+        out.append(TacticalSections(*this).tacticalSection(TacticalAttackRecord::fromPlayer(m_data.summary, false),
+                                                           true));
     out.append(wars());
     return out;
 }

@@ -49,11 +49,6 @@ BlockPtr centred(BlockPtr block, qreal width)
     return row({{spacer(0), 0, 1}, {std::move(block), width, 0}, {spacer(0), 0, 1}});
 }
 
-qreal naturalWidth(const QString &text, const TextStyle &style)
-{
-    return QFontMetricsF(style.font, measureDevice()).horizontalAdvance(text) + 0.5;
-}
-
 } // namespace
 
 QString hex(const QColor &color)
@@ -159,7 +154,7 @@ BlockPtr ReportBase::section(const QString &heading, const QString &subtitle) co
     const TextStyle titleStyle = title(13);
     QList<RowItem> items{
         {painted(QSizeF(3, 14), [](QPainter &p, const QRectF &r) { p.fillRect(r, palette::accent); }), 3, 0},
-        {paragraph(heading, titleStyle, Qt::AlignLeft, false), std::min(width() - 9, naturalWidth(heading, titleStyle)), 0},
+        {paragraph(heading, titleStyle, Qt::AlignLeft, false), std::min(width() - 9, textWidth(heading, titleStyle)), 0},
     };
     if (!subtitle.isEmpty())
         items.append({textWithStars(subtitle, text(8, false, palette::muted)), 0, 1});
@@ -363,7 +358,7 @@ BlockPtr ReportBase::pageHeader() const
     const TextStyle kindStyle = text(8, false, palette::muted);
     const QString kind = kindText();
     return column({row({{paragraph(subjectLine(), text(8, true, palette::muted), Qt::AlignLeft, false), 0, 1},
-                        {paragraph(kind, kindStyle, Qt::AlignRight, false), naturalWidth(kind, kindStyle), 0}},
+                        {paragraph(kind, kindStyle, Qt::AlignRight, false), textWidth(kind, kindStyle), 0}},
                        8, Qt::AlignVCenter),
                    spacer(4), hairline(0.6, palette::hairline)});
 }
@@ -376,14 +371,14 @@ BlockPtr ReportBase::pageFooter(int page, int pages) const
         items.append({image(icon, 10, 2), 10, 0});
     const TextStyle product = text(7, true, palette::muted);
     const QString productLine = QStringLiteral("Velloran · ") + domainOf(AppConfig::siteUrl());
-    items.append({paragraph(productLine, product, Qt::AlignLeft, false), naturalWidth(productLine, product), 0});
+    items.append({paragraph(productLine, product, Qt::AlignLeft, false), textWidth(productLine, product), 0});
     items.append({spacer(0), 0, 1});
     const TextStyle numberStyle = text(7, false, palette::muted);
     const QString number = L10n::tr(QStringLiteral("Página %1 de %2"), QStringLiteral("Page %1 of %2"),
                                     QStringLiteral("Página %1 de %2"))
                                .arg(page)
                                .arg(pages);
-    items.append({paragraph(number, numberStyle, Qt::AlignRight, false), naturalWidth(number, numberStyle), 0});
+    items.append({paragraph(number, numberStyle, Qt::AlignRight, false), textWidth(number, numberStyle), 0});
     return row(items, 5, Qt::AlignVCenter);
 }
 

@@ -23,11 +23,6 @@ constexpr qreal kKpiTileHeight = 98;
 constexpr qreal kDonutSide = 92;
 constexpr qreal kDonutHole = 26;
 
-qreal textWidth(const QString &text, const TextStyle &style)
-{
-    return QFontMetricsF(style.font, measureDevice()).horizontalAdvance(text) + 0.5;
-}
-
 // A value's text by the metric's kind, as the period table writes it.
 QString byKind(const HubMetric &metric, double value)
 {

@@ -371,6 +371,11 @@ QPaintDevice *measureDevice()
     return &device;
 }
 
+qreal textWidth(const QString &text, const TextStyle &style)
+{
+    return QFontMetricsF(style.font, measureDevice()).horizontalAdvance(text) + 0.5;
+}
+
 BlockPtr paragraph(QList<TextRun> runs, Qt::Alignment align, bool wrap, int maxLines)
 {
     return std::make_shared<TextBlock>(std::move(runs), align, wrap, maxLines);

@@ -77,6 +77,9 @@ struct TextStyle {
     QColor color;
 };
 
+// The width of one line of text in the style, in points, with half a point to spare.
+qreal textWidth(const QString &text, const TextStyle &style);
+
 struct TextRun {
     QString text;
     TextStyle style;

@@ -34,11 +34,6 @@ bool known(const QString &slug)
     return slug != TacticalAttackRecord::kUnclassified;
 }
 
-qreal textWidth(const QString &text, const TextStyle &style)
-{
-    return QFontMetricsF(style.font, measureDevice()).horizontalAdvance(text) + 0.5;
-}
-
 } // namespace
 
 TacticalSections::TacticalSections(const ReportBase &report) : m_report(report) {}

@@ -226,6 +226,130 @@ TEST_F(AccountRoutesTest, AttackInfoIsAcceptedFromPlayersAndLeadershipAndRefused
               400);
 }
 
+// The player's line of the war with that key on the clan wars route, or none.
+std::optional<json::Element> lineIn(const json::Document &clanWars, const QString &warKey, const QString &player)
+{
+    std::vector<json::Element> all;
+    if (const json::Value ended = json::member(clanWars.root(), "ended"))
+        all = json::objects(json::member(*ended, "wars"));
+    if (const json::Value current = json::member(clanWars.root(), "current"); json::isObject(current))
+        all.push_back(*current);
+    for (const json::Element war : all) {
+        if (json::readText(war, "warKey") != warKey)
+            continue;
+        for (const json::Element line : json::objects(json::member(war, "players"))) {
+            if (json::readText(line, "tag") == player)
+                return line;
+        }
+    }
+    return std::nullopt;
+}
+
+// "army" and "baseStyle" of a line: the text, "null" for a null, "-" when missing.
+std::pair<QString, QString> tagsOf(std::optional<json::Element> line)
+{
+    // The readers take a null member for a missing one: the text tells them apart.
+    const std::string text = line ? json::compact(*line) : std::string();
+    const auto one = [&line, &text](const std::string &key) {
+        if (const json::Value v = line ? json::member(*line, key) : json::Value())
+            return json::toText(v);
+        return text.find('"' + key + "\":null") != std::string::npos ? QStringLiteral("null")
+                                                                      : QStringLiteral("-");
+    };
+    return {one("army"), one("baseStyle")};
+}
+
+TEST_F(AccountRoutesTest, AcceptedTagsAreServedInThePlayersLineOnEveryWarRouteUntilAReset)
+{
+    const json::Document before = ok(QStringLiteral("/clans/%232PQ8/wars"));
+    // The newest ended war, and the war under way when there is one.
+    QList<std::pair<QString, QString>> targets; // war key, player
+    const json::Element recent = wars(before).front();
+    const std::vector<json::Element> recentLines = json::objects(json::member(recent, "players"));
+    ASSERT_GE(recentLines.size(), 2u);
+    targets.append({json::readText(recent, "warKey"), json::readText(recentLines[0], "tag")});
+    if (const json::Value current = json::member(before.root(), "current"); json::isObject(current))
+        targets.append({json::readText(*current, "warKey"),
+                        json::readText(json::objects(json::member(*current, "players")).front(), "tag")});
+    const QString untouched = json::readText(recentLines[1], "tag");
+    const std::pair<QString, QString> untouchedTags = tagsOf(lineIn(before, targets[0].first, untouched));
+    const QString leaderProof = proofFor(members().value(0).tag);
+
+    const auto put = [&](const std::pair<QString, QString> &target, const QByteArray &army,
+                         const QByteArray &base) {
+        const QByteArray body = R"({"army":)" + army + R"(,"baseStyle":)" + base + R"(,"editorTag":")" +
+                                members().value(0).tag.toUtf8() + R"(","editorProof":")" +
+                                leaderProof.toUtf8() + "\"}";
+        return send("PUT",
+                    QStringLiteral("/wars/") + target.first + QStringLiteral("/players/") +
+                        target.second.mid(1).toLower() + QStringLiteral("/attack-info"),
+                    body);
+    };
+    // Every route that serves the player's line of that war.
+    const auto served = [&](const std::pair<QString, QString> &target) {
+        QList<std::pair<QString, QString>> out;
+        out.append(tagsOf(lineIn(ok(QStringLiteral("/clans/%232PQ8/wars")), target.first, target.second)));
+        std::optional<json::Element> own;
+        const json::Document player = ok(QStringLiteral("/players/") + encoded(target.second));
+        for (const json::Element line : json::objects(player.root())) {
+            if (json::readText(line, "warKey") == target.first)
+                own = line;
+        }
+        out.append(tagsOf(own));
+        return out;
+    };
+    const auto both = [](const char *army, const char *base) {
+        const std::pair<QString, QString> one{QString::fromLatin1(army), QString::fromLatin1(base)};
+        return QList<std::pair<QString, QString>>{one, one};
+    };
+
+    for (const auto &target : targets) {
+        const std::string name = (target.first + u' ' + target.second).toStdString();
+        ASSERT_EQ(put(target, R"("super-bowler")", R"("ring")").status, 200) << name;
+        EXPECT_EQ(served(target), both("super-bowler", "ring")) << name;
+        // A later tagging replaces the earlier; an empty or null tag clears it.
+        ASSERT_EQ(put(target, R"("root-rider")", R"("")").status, 200) << name;
+        EXPECT_EQ(served(target), both("root-rider", "null")) << name;
+        ASSERT_EQ(put(target, "null", R"("box-2")").status, 200) << name;
+        EXPECT_EQ(served(target), both("null", "box-2")) << name;
+    }
+    // The other lines of the war keep what they had.
+    EXPECT_EQ(tagsOf(lineIn(ok(QStringLiteral("/clans/%232PQ8/wars")), targets[0].first, untouched)),
+              untouchedTags);
+
+    // Tags that are not slugs are refused and change nothing.
+    const QByteArray hostile[] = {
+        R"("../../etc")", R"("Super Bowler")", R"("-hybrid")", R"("root--rider")", R"(12)", R"({"a":1})",
+        R"(["hybrid"])",  R"(true)",
+        "\"" + QByteArray(101, 'a') + "\"",
+    };
+    for (const QByteArray &value : hostile) {
+        const Reply asArmy = put(targets[0], value, R"("ring")");
+        EXPECT_EQ(asArmy.status, 400) << value.constData();
+        EXPECT_EQ(reasonOf(asArmy), QStringLiteral("invalidBody")) << value.constData();
+        EXPECT_EQ(put(targets[0], R"("hybrid")", value).status, 400) << value.constData();
+    }
+    EXPECT_EQ(put(targets[0], "\"" + QByteArray(100, 'a') + "\"", R"("box-2")").status, 200);
+    EXPECT_EQ(served(targets[0]), both(QByteArray(100, 'a').constData(), "box-2"));
+
+    // A refused editor changes nothing.
+    QString outsider;
+    const QSet<QString> players = playersOf(recent);
+    for (const Member &m : members()) {
+        if (!players.contains(m.tag) && m.role == QLatin1String("member"))
+            outsider = m.tag;
+    }
+    ASSERT_FALSE(outsider.isEmpty());
+    EXPECT_EQ(tag(targets[0].first, targets[0].second, outsider, proofFor(outsider)).status, 401);
+    EXPECT_EQ(served(targets[0]), both(QByteArray(100, 'a').constData(), "box-2"));
+
+    // A reset service holds its generated data again.
+    testsupport::resetService();
+    const json::Document after = ok(QStringLiteral("/clans/%232PQ8/wars"));
+    EXPECT_EQ(tagsOf(lineIn(after, targets[0].first, targets[0].second)),
+              tagsOf(lineIn(before, targets[0].first, targets[0].second)));
+}
+
 TEST_F(AccountRoutesTest, LeadershipFollowsTheRolesOfTheClanProfile)
 {
     int leaders = 0;

@@ -1,9 +1,14 @@
 // The catalog manager and the attack tagging sheet against the sample service, and the war
-// detail's tagging entries that open the sheet: what is sent, stored and shown.
+// detail's tagging entries that open the sheet: what is sent, stored and shown, and what the section
+// shows once reloaded from the service.
 
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "data/api_client.h"
+#include "data/cache/stats_cache.h"
+#include "data/engines/tactical_war_insights.h"
+#include "data/models/clan_summary.h"
+#include "data/models/date_period.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/protected_store.h"
 #include "state/tactical_catalog.h"
@@ -328,6 +333,57 @@ TEST_F(TacticalSheetsTest, AnEmptyTagFailsWithTheNotFoundTextAndSendsNothing)
     EXPECT_FALSE(closed);
     EXPECT_TRUE(testsupport::requestLog().isEmpty());
     EXPECT_EQ(TacticalCatalog::instance().armies(), armiesBefore);
+}
+
+// A tagging saved through the editor is kept by the service: the clan summary loaded again past the
+// caches counts the tagged attacks, and the section built from it shows them covered.
+TEST_F(TacticalSheetsTest, ASavedTaggingReachesTheSectionAfterAReloadFromTheService)
+{
+    // A line of the newest ended war with attacks and neither tag.
+    const json::Document reply = await(repo.api().get(QStringLiteral("/clans/%232PQ8/wars")));
+    const json::Value ended = json::member(reply.root(), "ended");
+    const std::vector<json::Element> wars = json::objects(ended ? json::member(*ended, "wars") : json::Value());
+    ASSERT_FALSE(wars.empty());
+    const QString warKey = json::readText(wars.front(), "warKey");
+    QString target, editorTag;
+    for (const json::Element p : json::objects(json::member(wars.front(), "players"))) {
+        const QString tag = json::readText(p, "tag");
+        if (target.isEmpty() && json::readInt(p, "attacks") > 0 && !json::member(p, "army") &&
+            !json::member(p, "baseStyle"))
+            target = tag;
+        else if (editorTag.isEmpty())
+            editorTag = tag;
+    }
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_FALSE(editorTag.isEmpty());
+    const VerifiedAccount editor = verified(editorTag);
+
+    const DatePeriod period = DatePeriod::lastDays(30);
+    ClanSummaryOptions reload;
+    reload.forceRefresh = true;
+    TacticalAnalyticsSection::Config config;
+    config.isClan = true;
+    config.clanSummary = await(repo.getClanSummary(QStringLiteral("#2PQ8"), period, reload));
+    auto *section = new TacticalAnalyticsSection(config, content);
+    const qsizetype classifiedBefore = section->classifiedCount();
+    const tactical_war_insights::CoverageReport coverageBefore = section->coverageCard()->report();
+
+    AttackTacticalEditorSheet *sheet = openEditor({editor, std::nullopt, std::nullopt, QStringLiteral("Target"),
+                                                   target, 90, &repo, 2, warKey});
+    ASSERT_NE(sheet, nullptr);
+    click(find<QWidget>(QStringLiteral("tactical_chip_hybrid")));
+    click(find<QWidget>(QStringLiteral("tactical_chip_ring")));
+    click(sheet->saveButton());
+    ASSERT_TRUE(spinUntil([this] { return closed; }));
+    ASSERT_TRUE(result);
+
+    // The local copies are dropped so that only the service can bring the tags back.
+    await(StatsCacheManager::clearAll());
+    section->setSummaries(await(repo.getClanSummary(QStringLiteral("#2PQ8"), period, reload)), std::nullopt);
+    EXPECT_GT(section->classifiedCount(), classifiedBefore);
+    const tactical_war_insights::CoverageReport coverageAfter = section->coverageCard()->report();
+    EXPECT_EQ(coverageAfter.attacks, coverageBefore.attacks);
+    EXPECT_GT(coverageAfter.fullyTagged, coverageBefore.fullyTagged);
 }
 
 // The clan view shows a tagging line per member once an editor is known; a save rewrites the

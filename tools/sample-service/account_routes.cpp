@@ -21,6 +21,7 @@ constexpr qint64 kProofLifetimeSecs = 30LL * 24 * 3600;
 constexpr qint64 kLockedAfterDays = 14;
 constexpr int kWarKeyDigits = 10;
 constexpr qsizetype kHistoryLimit = 50;
+constexpr std::size_t kTagMaxLength = 100;
 
 struct IssuedProof {
     QString tag;
@@ -81,6 +82,23 @@ std::optional<std::string> textMember(const Json &obj, const char *key)
     return it->get<std::string>();
 }
 
+// Empty, or lower-case letters and digits in runs joined by single "-", at most kTagMaxLength long.
+bool isSlug(const std::string &text)
+{
+    if (text.empty())
+        return true;
+    if (text.size() > kTagMaxLength || text.front() == '-' || text.back() == '-')
+        return false;
+    char previous = 0;
+    for (const char c : text) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum && (c != '-' || previous == '-'))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 Response verify(const Request &request, const PathParams &params)
 {
     const QString tag = normalizeClanTag(params.value(QStringLiteral("tag")));
@@ -136,9 +154,10 @@ Response attackInfo(const Request &request, const PathParams &params)
         Json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
     if (!body.is_object())
         return fail(400, "Corpo da requisição inválido.", "invalidBody");
+    // Tags are kept and served to every reader: only slugs (or nothing) are taken.
     for (const char *key : {"army", "baseStyle"}) {
         const auto it = body.find(key);
-        if (it != body.end() && !it->is_string() && !it->is_null())
+        if (it != body.end() && !it->is_null() && !(it->is_string() && isSlug(it->get_ref<const std::string &>())))
             return fail(400, "Corpo da requisição inválido.", "invalidBody");
     }
 
@@ -184,6 +203,11 @@ Response attackInfo(const Request &request, const PathParams &params)
         const auto it = body.find(key);
         return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
+    const auto tagOf = [&text](const char *key) {
+        std::string value = text(key);
+        return value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
+    };
+    LiveData::shared().tagAttacks(warKey, playerTag, {tagOf("army"), tagOf("baseStyle")});
     return Response::json({{"ok", true},
                            {"warKey", warKey.toStdString()},
                            {"playerTag", playerTag.toStdString()},

@@ -5,7 +5,9 @@
 //   POST /api/players/{tag}/verify {"token"}  {"tag","proof","expiresAt"} (UTC, 30 days on) for the
 //        player's in-game token; 400 "missingToken", 403 "invalidToken", 404 "PLAYER_NOT_FOUND"
 //   PUT  /api/wars/{warKey}/players/{playerTag}/attack-info {"army","baseStyle","editorTag",
-//        "editorProof"}  200 {"ok",...} when accepted; 401 {"message","reason"} with the reasons
+//        "editorProof"}  200 {"ok",...} when accepted; 400 "invalidBody" for a body that is no object
+//        or a tag that is not a slug (a-z, 0-9, single inner "-", at most 100 long; empty clears it);
+//        401 {"message","reason"} with the reasons
 //        "missingCredentials" (no editor tag or proof), "invalidProof" (a proof this service did not
 //        issue for that tag, or an expired one), "locked" (the war ended more than 14 days ago) and
 //        "notParticipant" (the editor neither played the war nor leads or co-leads its clan);
@@ -16,7 +18,8 @@
 //        "destructionPercentage","duration","clanOrder","clanAttackCount"}...]}}: each known player's
 //        attacks in ended wars of that size, newest war first, at most 50; unknown tags are left out
 // Proofs live in memory for the life of the process and are never written to the console.
-// Accepted tags are answered but not written into the stored war records.
+// Accepted tags are kept in memory (LiveData::tagAttacks) and served in the player's line of that
+// war on the clan and player war routes until the service is reset.
 
 #include <QString>
 

@@ -172,6 +172,43 @@ void LiveData::reset()
 {
     m_at.reset();
     m_batchFailure.reset();
+    m_tags.clear();
+}
+
+void LiveData::tagAttacks(const QString &warKey, const QString &playerTag, AttackTags tags)
+{
+    m_tags[warKey].insert(playerTag, std::move(tags));
+}
+
+QByteArray LiveData::tagged(const QByteArray &record) const
+{
+    if (m_tags.isEmpty())
+        return record;
+    // Both generators write the war key first.
+    static const QByteArray marker = "\"warKey\":\"";
+    const qsizetype from = record.indexOf(marker);
+    const qsizetype to = from < 0 ? -1 : record.indexOf('"', from + marker.size());
+    if (to < 0)
+        return record;
+    const auto lines = m_tags.constFind(QString::fromUtf8(record.mid(from + marker.size(), to - from - marker.size())));
+    if (lines == m_tags.constEnd())
+        return record;
+    Json war = Json::parse(record.constData(), record.constData() + record.size(), nullptr, false);
+    const auto players = war.is_object() ? war.find("players") : war.end();
+    if (!war.is_object() || players == war.end() || !players->is_array())
+        return record;
+    const auto value = [](const std::optional<std::string> &tag) { return tag ? Json(*tag) : Json(nullptr); };
+    for (Json &line : *players) {
+        const auto tag = line.is_object() ? line.find("tag") : line.end();
+        if (!line.is_object() || tag == line.end() || !tag->is_string())
+            continue;
+        const auto tags = lines->constFind(QString::fromStdString(tag->get<std::string>()));
+        if (tags == lines->constEnd())
+            continue;
+        line["army"] = value(tags->army);
+        line["baseStyle"] = value(tags->baseStyle);
+    }
+    return dumpJson(war);
 }
 
 const WarData::Clan *LiveData::leagueClan()
@@ -437,14 +474,15 @@ LiveData::Records LiveData::recordsOf(const WarData::Clan &clan, const QDateTime
 {
     const DrawnWar war = drawWar(clan, at);
     Records out;
-    const QByteArray record = recordJson(clan, war);
+    const LiveData &data = shared();
+    const QByteArray record = data.tagged(recordJson(clan, war));
     if (war.shown)
         out.current = record;
     else
         out.ended.push_back(WarData::War{war.end.date(), war.end, record});
     for (const WarData::War &w : clan.ended) {
         if (w.end < war.preparationStart)
-            out.ended.push_back(w);
+            out.ended.push_back(WarData::War{w.day, w.end, data.tagged(w.json)});
     }
     return out;
 }

@@ -19,8 +19,10 @@
 #include "war_data.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sample_service {
@@ -44,8 +46,15 @@ public:
     std::optional<int> batchFailure() const { return m_batchFailure; }
     void setBatchFailure(std::optional<int> status) { m_batchFailure = status; }
 
-    // Real time again, batch answering.
+    // Real time again, batch answering, no attack tags.
     void reset();
+
+    // The army and base-layout tags of a player's line in a war, as the attack-info route accepted
+    // them; none clears a tag. They last for the life of the process, or until a reset.
+    struct AttackTags {
+        std::optional<std::string> army, baseStyle;
+    };
+    void tagAttacks(const QString &warKey, const QString &playerTag, AttackTags tags);
 
     // The clan's live war at the instant, or none while it is not at war.
     static std::optional<Json> warOf(const WarData::Clan &clan, const QDateTime &at);
@@ -53,7 +62,8 @@ public:
     // The clan's war records at the instant, as the clan and player war routes serve them. The war
     // of its live cycle is the record of the live war above: "current" while the live routes show
     // it, else the newest ended war. The generated history follows, from before that war's
-    // preparation, newest first.
+    // preparation, newest first. Every line tagged through tagAttacks carries its tags as "army" and
+    // "baseStyle" (null for a cleared tag).
     struct Records {
         QByteArray current; // empty when none
         std::vector<WarData::War> ended;
@@ -63,7 +73,12 @@ public:
     static const WarData::Clan *leagueClan();
 
 private:
+    // The record with the tags of its tagged lines written in; the record itself when none is.
+    QByteArray tagged(const QByteArray &record) const;
+
     std::optional<QDateTime> m_at;
+    // War key → player tag → tags.
+    QHash<QString, QHash<QString, AttackTags>> m_tags;
     std::optional<int> m_batchFailure;
 };
 

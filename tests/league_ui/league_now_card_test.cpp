@@ -107,6 +107,8 @@ protected:
         if (dir.isEmpty())
             return;
         QDir().mkpath(dir);
+        // The pagers and cards take their heights over a few turns.
+        QTest::qWait(300);
         window->grab().save(QStringLiteral("%1/%2.png").arg(dir, name));
     }
 

@@ -317,7 +317,8 @@ ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QS
 }
 
 ClanLeagueCard *nowLeagueCardFor(QWidget *context, const QString &clanTag, StatsRepository &repository,
-                                 SavedTagsState *saved, AnimationController *fold)
+                                 SavedTagsState *saved, AnimationController *fold, BoolNotifier *shown,
+                                 IntNotifier *reload)
 {
     ClanLeagueCard::Options options;
     QPointer<QWidget> where(context);
@@ -327,6 +328,8 @@ ClanLeagueCard *nowLeagueCardFor(QWidget *context, const QString &clanTag, Stats
             ClanWarLeagueScreen::open(where, clanTag, QString(), *repo, saved);
     };
     options.fold = fold;
+    options.shown = shown;
+    options.reload = reload;
     options.showNext = true;
     return new ClanLeagueCard(clanTag, repository, std::move(options));
 }

@@ -104,9 +104,11 @@ private:
 ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QString &clanName,
                               StatsRepository &repository, SavedTagsState *saved, qreal topGap);
 
-// The Now tab's band card of the clan (folding with the band): the next league's countdown outside a
-// league; a tap opens the clan's league page.
+// The Now tab's card of the clan (folding with the band when given its fold): the next league's
+// countdown outside a league; it reports into shown and reloads when reload changes; a tap opens
+// the clan's league page.
 ClanLeagueCard *nowLeagueCardFor(QWidget *context, const QString &clanTag, StatsRepository &repository,
-                                 SavedTagsState *saved, AnimationController *fold);
+                                 SavedTagsState *saved, AnimationController *fold, BoolNotifier *shown,
+                                 IntNotifier *reload);
 
 } // namespace clan_war_league_screen

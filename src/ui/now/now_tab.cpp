@@ -1,6 +1,7 @@
 #include "ui/now/now_tab.h"
 
 #include "core/bool_notifier.h"
+#include "core/int_notifier.h"
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "services/home_shell_state.h"
@@ -29,6 +30,7 @@
 #include "ui/widgets/usage_seen.h"
 
 #include <QBoxLayout>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -92,7 +94,8 @@ std::function<void()> openCommunityOf(HomeShellState &shell, const CommunityTop 
 
 NowTab::NowTab(HomeShellState &shell, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_liveAvailable(new BoolNotifier(shell.liveAvailable(), this)),
-      m_rankedShown(new BoolNotifier(false, this))
+      m_rankedShown(new BoolNotifier(false, this)), m_leagueShown(new BoolNotifier(false, this)),
+      m_leagueReload(new IntNotifier(0, this))
 {
     const QPointer<HomeShellState> shellGuard(&shell);
     NowTabDeps deps{shell.playerTags(), shell.clanTags(), shell.repository(), &shell.usage(),
@@ -126,9 +129,17 @@ NowTab::NowTab(HomeShellState &shell, QWidget *parent)
         if (m_builtColumns >= 2)
             scheduleRebuild();
     });
+    connect(m_leagueShown, &BoolNotifier::changed, this, [this] {
+        if (m_builtColumns >= 2)
+            scheduleRebuild();
+    });
+    // The league card reloads on each load after the first, not on each rebuild.
+    connect(m_state, &NowTabState::leagueRevisionChanged, m_leagueReload, &IntNotifier::setValue);
     // Texts made with the data (the community tops) are made again in the new language.
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
         m_state->retranslate();
+        // The league card holds texts of its data too: the next build makes it anew.
+        m_leagueKey.clear();
         scheduleRebuild();
     });
     connect(&shell, &HomeShellState::followedWarsChanged, this, &NowTab::scheduleRebuild);
@@ -161,6 +172,8 @@ NowTab::~NowTab()
 {
     m_state->dispose();
     m_fold->dispose();
+    if (m_leagueHeld && !m_leagueHeld->parent())
+        delete m_leagueHeld.data();
 }
 
 bool NowTab::tabVisible() const
@@ -243,6 +256,15 @@ void NowTab::rebuild()
             m_stops.insert(it.key(), Stop{it.value()->currentStop(), it.value()->keyAtStop(it.value()->currentStop())});
     }
     m_pagers.clear();
+    // The league card outlives the pager it stood in; a build that does not take it again drops it.
+    if (m_leagueHeld)
+        m_leagueHeld->setParent(nullptr);
+    const auto dropUnusedLeague = qScopeGuard([this] {
+        if (m_leagueHeld && !m_leagueHeld->parent()) {
+            delete m_leagueHeld.data();
+            m_leagueShown->setValue(false);
+        }
+    });
 
     const int columns = AppLayout::columnsOf(this);
     m_builtColumns = columns;
@@ -403,6 +425,9 @@ QWidget *NowTab::buildBand(bool wide)
     QWidget *ranked = wide ? rankedCard(true) : nullptr;
     if (ranked)
         items.append({ranked, QStringLiteral("ranked"), m_rankedShown});
+    QWidget *league = wide ? leagueCard(true) : nullptr;
+    if (league)
+        items.append({league, QStringLiteral("clan-league"), m_leagueShown});
     items.append({seen(QStringLiteral("now.my_war"), now_cards::nowWarCard(in)), QStringLiteral("my-war"), nullptr});
     for (const LiveStripWar &war : others) {
         const QString tag = war.clanTag;
@@ -415,15 +440,9 @@ QWidget *NowTab::buildBand(bool wide)
             fold);
         items.append({seen(QStringLiteral("now.other_wars"), card), QStringLiteral("war|") + tag, nullptr});
     }
-    bool leagueShown = false;
-    if (wide && m_leagueCard && !clanTag.isEmpty()) {
-        if (QWidget *card = m_leagueCard(this, clanTag, fold)) {
-            items.append({seen(QStringLiteral("now.cwl"), card), QStringLiteral("clan-league"), nullptr});
-            leagueShown = true;
-        }
-    }
-    const int perView =
-        wide ? now_rules::bandPerView(int(others.size()), ranked && m_rankedShown->value(), leagueShown) : 1;
+    const int perView = wide ? now_rules::bandPerView(int(others.size()), ranked && m_rankedShown->value(),
+                                                      league && m_leagueShown->value())
+                             : 1;
     auto *pager = keep(QStringLiteral("band"), new SwipePager(items, 0, true, perView));
     pager->setObjectName(QStringLiteral("now-band-pager"));
     m_bandPager = pager;
@@ -457,6 +476,23 @@ QWidget *NowTab::rankedCard(bool inBand)
     QWidget *card = ranked_slots::current().rankedCard(args);
     card->setObjectName(QStringLiteral("now-ranked"));
     return seen(QStringLiteral("now.ranked"), card);
+}
+
+QWidget *NowTab::leagueCard(bool inBand)
+{
+    const QString clanTag = m_state->clanTag();
+    if (!m_leagueCard || clanTag.isEmpty())
+        return nullptr;
+    const QString key = clanTag + (inBand ? QStringLiteral("|band") : QStringLiteral("|sheet"));
+    if (m_leagueHeld && m_leagueKey == key)
+        return m_leagueHeld;
+    delete m_leagueHeld.data();
+    QWidget *card = m_leagueCard({this, clanTag, inBand ? m_fold->controller() : nullptr, m_leagueShown, m_leagueReload});
+    if (!card)
+        return nullptr;
+    m_leagueHeld = seen(QStringLiteral("now.cwl"), card);
+    m_leagueKey = key;
+    return m_leagueHeld;
 }
 
 QWidget *NowTab::deck(const QString &name, const QList<CommunityTop> &tops)
@@ -500,14 +536,20 @@ QWidget *NowTab::buildSheet(bool wide, int columns)
     col->setContentsMargins(0, 0, 0, kSheetBottom);
     if (!wide) {
         bool first = true;
-        if (QWidget *ranked = rankedCard(false)) {
+        QList<SwipePagerItem> leagues;
+        if (QWidget *ranked = rankedCard(false))
+            leagues.append({ranked, QStringLiteral("ranked"), m_rankedShown});
+        if (QWidget *league = leagueCard(false))
+            leagues.append({league, QStringLiteral("clan-league"), m_leagueShown});
+        if (!leagues.isEmpty()) {
+            const auto anyShown = [this] { return m_rankedShown->value() || m_leagueShown->value(); };
             QWidget *week = sectionHeader(L10n::tr("Sua semana", "Your week", "Tu semana"), true, "header-your-week");
-            week->setVisible(m_rankedShown->value());
-            connect(m_rankedShown, &BoolNotifier::changed, week, &QWidget::setVisible);
+            week->setVisible(anyShown());
+            for (BoolNotifier *flag : {m_rankedShown, m_leagueShown})
+                connect(flag, &BoolNotifier::changed, week, [week, anyShown] { week->setVisible(anyShown()); });
             col->addWidget(week);
-            first = !m_rankedShown->value();
-            auto *pager = keep(QStringLiteral("leagues"),
-                               new SwipePager({{ranked, QStringLiteral("ranked"), m_rankedShown}}, 0, false, 1));
+            first = !anyShown();
+            auto *pager = keep(QStringLiteral("leagues"), new SwipePager(leagues, 0, false, 1));
             pager->setObjectName(QStringLiteral("now-leagues"));
             col->addWidget(pager);
         }

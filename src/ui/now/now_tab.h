@@ -33,6 +33,7 @@ class BandFold;
 class BandScaffold;
 class BoolNotifier;
 class HomeShellState;
+class IntNotifier;
 class NowTabState;
 class TarvokRefresh;
 class UsageScreen;
@@ -55,14 +56,26 @@ public:
     bool showsEmptyState() const { return m_empty != nullptr; }
     QWidget *emptyState() const { return m_empty; }
 
-    // Builds the wide band's league card of the active player's clan (context: the tab, for what it
-    // opens; fold: the band's). None leaves it out.
-    using LeagueCardBuilder = std::function<QWidget *(QWidget *context, const QString &clanTag, AnimationController *fold)>;
+    // What the clan league card of the active player's clan is built with: the tab (for what it
+    // opens), the band's fold in the wide band (none in the narrow sheet), the flag it reports whether
+    // it shows something into, and the counter it reloads on.
+    struct LeagueCardArgs {
+        QWidget *context = nullptr;
+        QString clanTag;
+        AnimationController *fold = nullptr;
+        BoolNotifier *shown = nullptr;
+        IntNotifier *reload = nullptr;
+    };
+    // Builds the card; none leaves it out. The tab keeps the card across its rebuilds.
+    using LeagueCardBuilder = std::function<QWidget *(const LeagueCardArgs &args)>;
     void setLeagueCard(LeagueCardBuilder build)
     {
         m_leagueCard = std::move(build);
         scheduleRebuild();
     }
+    // The clan league card of the current build, null without one.
+    QWidget *leagueCardWidget() const { return m_leagueHeld; }
+    BoolNotifier *leagueShown() const { return m_leagueShown; }
 
     void setHeaderInset(int inset) override;
     // Rebuilds now instead of at the next turn.
@@ -81,6 +94,9 @@ private:
     QWidget *deck(const QString &name, const QList<CommunityTop> &tops);
     // The ranked card for the player, or null without one installed.
     QWidget *rankedCard(bool inBand);
+    // The clan league card for the band or the sheet: the one kept from the last build when it is
+    // for the same clan and place, else a new one; null without a clan or a builder.
+    QWidget *leagueCard(bool inBand);
     void openRanked();
     SwipePager *keep(const QString &name, SwipePager *pager);
 
@@ -89,6 +105,8 @@ private:
     BandFold *m_fold;
     BoolNotifier *m_liveAvailable;
     BoolNotifier *m_rankedShown;
+    BoolNotifier *m_leagueShown;
+    IntNotifier *m_leagueReload;
     UsageScreen *m_usage;
     QWidget *m_body;
     QPointer<QWidget> m_shown;
@@ -109,4 +127,6 @@ private:
     int m_builtColumns = -1;
     bool m_rebuildQueued = false;
     LeagueCardBuilder m_leagueCard;
+    QPointer<QWidget> m_leagueHeld;
+    QString m_leagueKey;
 };

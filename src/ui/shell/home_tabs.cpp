@@ -66,11 +66,11 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
     case HomeShellState::kNowTab: {
         auto *now = new NowTab(state, parent);
         QPointer<HomeShellState> shell(&state);
-        now->setLeagueCard([shell](QWidget *context, const QString &tag, AnimationController *fold) -> QWidget * {
+        now->setLeagueCard([shell](const NowTab::LeagueCardArgs &args) -> QWidget * {
             if (!shell)
                 return nullptr;
-            return clan_war_league_screen::nowLeagueCardFor(context, tag, shell->repository(), &shell->clanTags(),
-                                                            fold);
+            return clan_war_league_screen::nowLeagueCardFor(args.context, args.clanTag, shell->repository(),
+                                                            &shell->clanTags(), args.fold, args.shown, args.reload);
         });
         QObject::connect(&now->state(), &NowTabState::leagueRequested, now, [shell, now](const QString &clanTag) {
             if (shell && !clanTag.isEmpty())

@@ -150,6 +150,9 @@ TEST_P(TacticalPictures, SectionOfAClan)
     page.resize(width(), std::max(400, column->totalHeightForWidth(width())));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The matrix lays its table out for the width it gets, which may change its height.
+    QApplication::processEvents();
+    page.resize(width(), std::max(400, column->totalHeightForWidth(width())));
     const QImage image = shoot(page, QStringLiteral("tactical-section") + suffix());
     EXPECT_EQ(outside(&page), QStringList());
     EXPECT_EQ(image.pixelColor(2, 2), Hub::bg());

@@ -471,7 +471,7 @@ void TacticalEfficiencyMatrixCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_corner) {
         m_corner->adjustSize();
-        m_corner->move(width() - 12 - m_corner->width(), 12);
+        m_corner->move(width() - 8 - m_corner->width(), 8);
         m_corner->raise();
     }
     if (std::abs(qreal(width() - 40) - m_tableWidthFor) > 0.5)

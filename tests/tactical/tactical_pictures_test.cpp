@@ -14,6 +14,7 @@
 #include "ui/tactical/attack_tactical_editor_sheet.h"
 #include "ui/tactical/tactical_analytics_section.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
+#include "ui/tactical/tactical_efficiency_matrix_card.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,9 @@ TEST_P(TacticalPictures, SectionOfAClan)
     page.resize(width(), std::max(400, column->totalHeightForWidth(width())));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The matrix lays its table out for the width it gets, which may change its height.
+    QApplication::processEvents();
+    page.resize(width(), std::max(400, column->totalHeightForWidth(width())));
     const QImage image = shoot(page, QStringLiteral("tactical-section") + suffix());
     EXPECT_EQ(outside(&page), QStringList());
     EXPECT_EQ(image.pixelColor(2, 2), Hub::bg());
@@ -178,6 +182,28 @@ TEST_P(TacticalPictures, TaggingAndCatalogSheets)
     ASSERT_TRUE(testsupport::spinUntil([this] { return layerSettled(window->findChild<TacticalCatalogManagerSheet *>()); }));
     shoot(*window, QStringLiteral("tactical-catalog") + suffix());
     EXPECT_EQ(outside(window->findChild<TacticalCatalogManagerSheet *>()), QStringList());
+}
+
+TEST_P(TacticalPictures, MatrixInDestructionAndItsCellSheet)
+{
+    showWindow({width(), 900});
+    auto *column = new QVBoxLayout(content);
+    auto *card = new TacticalEfficiencyMatrixCard(TacticalAttackRecord::fromClan(clanFixture()));
+    column->addWidget(card);
+    column->addStretch(1);
+    card->setShowDestruction(true);
+    QApplication::processEvents();
+    shoot(*window, QStringLiteral("tactical-matrix") + suffix());
+    EXPECT_EQ(outside(card), QStringList());
+
+    QWidget *cell = card->findChild<QWidget *>(QStringLiteral("matrix_cell"));
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(testsupport::spinUntil([this] { return window->findChild<QWidget *>(QStringLiteral("matrix_cell_sheet")); }));
+    QWidget *sheet = window->findChild<QWidget *>(QStringLiteral("matrix_cell_sheet"));
+    ASSERT_TRUE(testsupport::spinUntil([sheet] { return layerSettled(sheet); }));
+    shoot(*window, QStringLiteral("tactical-matrix-sheet") + suffix());
+    EXPECT_EQ(outside(sheet), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesLanguagesWidths, TacticalPictures,

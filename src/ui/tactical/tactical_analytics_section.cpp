@@ -6,6 +6,7 @@
 #include "ui/tactical/sankey_flow_card.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_coverage_card.h"
+#include "ui/tactical/tactical_efficiency_matrix_card.h"
 #include "ui/tactical/tactical_findings_card.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/glyph_icon.h"
@@ -125,6 +126,7 @@ void TacticalAnalyticsSection::rebuild()
         box->addWidget(m_empty);
     } else {
         box->addWidget(new TacticalFindingsCard(m_shown));
+        box->addWidget(new TacticalEfficiencyMatrixCard(m_shown));
         box->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
     }
     if (m_body) {

@@ -19,6 +19,7 @@
 #include "ui/components/cards.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/motion.h"
+#include "ui/design/scroll_bar_style.h"
 #include "ui/nav/hub_page.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/snack_bar.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -101,6 +103,24 @@ protected:
     {
         ASSERT_TRUE(w);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    // The visible descendants of root that reach past its right edge.
+    static QStringList overflowing(QWidget *root)
+    {
+        QStringList out;
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(root) || w->width() <= 0)
+                continue;
+            const QRect r(w->mapTo(root, QPoint()), w->size());
+            bool clipped = false;
+            for (QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+                if (qobject_cast<QAbstractScrollArea *>(p))
+                    clipped = true;
+            }
+            if (!clipped && r.right() >= root->width())
+                out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+        }
+        return out;
     }
     void shoot(QWidget *w, const QString &name)
     {
@@ -329,6 +349,69 @@ TEST_F(RankedScreenTest, TheEmbeddedCardsShowTheirStatesAndTheArmyLinkOpens)
         ASSERT_EQ(links.size(), 1);
     }
     main_army_card::MainArmyCard::openLink() = [](const QUrl &) {};
+}
+
+TEST_F(RankedScreenTest, AtFiveHundredPixelsTheTabsTheSheetAndTheCardsStayInsideInBothThemes)
+{
+    L10n::setLang(QStringLiteral("es"));
+    // The application's own scroll bars, as the program installs them at start.
+    AppScrollBarStyle::install();
+    window->resize(500, 900);
+    content->setGeometry(window->rect());
+    players.add(QStringLiteral("#2PQ8YC"), QStringLiteral("Ana Beatriz dos Santos Oliveira"));
+    RankedLeagueScreen *screen = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    for (const bool dark : {false, true}) {
+        AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+        const QString theme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const RankedTab tab : screen->tabs()->tabs()) {
+            if (tab == RankedTab::group)
+                continue;
+            SCOPED_TRACE(ranked_tabs::name(tab).toStdString());
+            screen->tabs()->go(tab);
+            QTest::qWait(50);
+            EXPECT_EQ(overflowing(screen), QStringList{});
+            shoot(window.get(), QStringLiteral("narrow-tab-") + ranked_tabs::name(tab) + theme);
+        }
+        screen->openAddPlayer();
+        AddPlayerSheet *sheet = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<AddPlayerSheet *>()) && sheet->row("#2PQ8YC"); }));
+        ASSERT_TRUE(spinUntil([&] { return OverlayWindow::layerSettled(sheet); }));
+        EXPECT_EQ(overflowing(sheet), QStringList{});
+        shoot(window.get(), QStringLiteral("narrow-sheet") + theme);
+        QTest::keyClick(sheet->field(), Qt::Key_Escape);
+        ASSERT_TRUE(spinUntil([&] { return window->findChild<AddPlayerSheet *>() == nullptr; }));
+    }
+    AppPalette::setPaintOverride(nullptr);
+}
+
+TEST_F(RankedScreenTest, AtFiveHundredPixelsTheLeagueAndArmyCardsStayInsideInBothThemes)
+{
+    L10n::setLang(QStringLiteral("es"));
+    auto *box = new QWidget(content);
+    auto *col = new QVBoxLayout(box);
+    auto *card = new RankedLeagueCard({kPlayer, &repo, [] {}, nullptr, nullptr, false});
+    col->addWidget(card);
+    PlayerSummary summary;
+    summary.tag = kPlayer;
+    auto *army = new main_army_card::MainArmyCard(summary, repo);
+    col->addWidget(army);
+    col->addStretch(1);
+    box->setGeometry(0, 0, 500, 900);
+    box->setAutoFillBackground(true);
+    box->show();
+    ASSERT_TRUE(spinUntil([&] { return card->face() == RankedCardState::Face::detailed; }));
+    ASSERT_TRUE(spinUntil([&] { return army->rankedSummary().has_value(); }));
+    for (const bool dark : {false, true}) {
+        AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+        QPalette back = box->palette();
+        back.setColor(QPalette::Window, AppPalette::color(AppPalette::current().bg));
+        box->setPalette(back);
+        ASSERT_TRUE(spinUntil([&] { return army->content() && army->content()->isVisible() && army->height() > 0; }));
+        EXPECT_EQ(overflowing(box), QStringList{});
+        shoot(box, dark ? QStringLiteral("narrow-cards-dark") : QStringLiteral("narrow-cards-light"));
+    }
+    AppPalette::setPaintOverride(nullptr);
 }
 
 } // namespace ranked_screen_test

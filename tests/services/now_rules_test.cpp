@@ -203,6 +203,76 @@ TEST_F(NowRulesTest, CommunityTopsFollowThePlayersScopeAndMarkTheUser)
     EXPECT_FALSE(now_rules::communityTops(stats, QStringLiteral("Legend III"), QStringLiteral("#P1"), QString()).mainTop);
 }
 
+TEST_F(NowRulesTest, ArmyTopsFoldTheMostUsedArmiesIntoFamiliesByAttacks)
+{
+    CommunityStats stats;
+    CommunityScope legend1;
+    legend1.armiesMostUsed = {
+        {QStringLiteral("nonsense"), QStringLiteral("Mystery"), 0, 0.9, 2},
+        {QStringLiteral("u10x11-5x22"), QStringLiteral("A"), 100, 0.5, 2.5},
+        {QStringLiteral("u1x0"), QStringLiteral("Barbs"), 50, 0.333, 2},
+        {QStringLiteral("u5x22-12x11"), QStringLiteral("B"), 300, 0.1, 2.1},
+        {QStringLiteral("u1x1"), QStringLiteral("Archers"), 60, 0.125, 2},
+    };
+    stats.scopes.insert(QStringLiteral("ranked:legend1"), legend1);
+    CommunityScope legend2;
+    legend2.players.append(CommunityPlayerEntry{});
+    stats.scopes.insert(QStringLiteral("ranked:legend2"), legend2);
+    stats.scopes.insert(QStringLiteral("competitive"), CommunityScope{});
+
+    const auto top = now_rules::armiesTop(stats, QStringLiteral("ranked:legend1"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->kind, QStringLiteral("attackers"));
+    EXPECT_EQ(top->title, QStringLiteral("Most used armies · Legend I"));
+    EXPECT_EQ(top->metric, QStringLiteral("Hit rate"));
+    // The two hog variations weigh 400 attacks at 20%; rates round half up.
+    ASSERT_EQ(top->rows.size(), 3);
+    EXPECT_EQ(top->rows[0], (CommunityTopRow{false, QStringLiteral("Hog Rider + Bowler"), 1, QStringLiteral("20%")}));
+    EXPECT_EQ(top->rows[1].rank, 2);
+    EXPECT_EQ(top->rows[1].value, QStringLiteral("13%"));
+    EXPECT_EQ(top->rows[2].value, QStringLiteral("33%"));
+
+    // Hit rate keeps its English text; the title follows the language.
+    L10n::setLang(QStringLiteral("es"));
+    EXPECT_EQ(now_rules::armiesTop(stats, QStringLiteral("ranked:legend1"))->title,
+              QStringLiteral("Ejércitos más usados · Leyenda I"));
+    EXPECT_EQ(now_rules::armiesTop(stats, QStringLiteral("ranked:legend1"))->metric, QStringLiteral("Hit rate"));
+    L10n::setLang(QStringLiteral("en"));
+
+    // An empty or missing list gives no top at all; a family without attacks shows 0%.
+    EXPECT_FALSE(now_rules::armiesTop(stats, QStringLiteral("ranked:legend2")));
+    EXPECT_FALSE(now_rules::armiesTop(stats, QStringLiteral("ranked:legend3")));
+    CommunityStats idle;
+    CommunityScope legend3;
+    legend3.armiesMostUsed = {{QStringLiteral("nonsense"), QStringLiteral("Mystery"), 0, 0.9, 2}};
+    idle.scopes.insert(QStringLiteral("ranked:legend3"), legend3);
+    const auto idleTop = now_rules::armiesTop(idle, QStringLiteral("ranked:legend3"));
+    ASSERT_TRUE(idleTop);
+    EXPECT_EQ(idleTop->title, QStringLiteral("Most used armies · Legend III"));
+    EXPECT_EQ(idleTop->rows, (QList<CommunityTopRow>{{false, QStringLiteral("Mystery"), 1, QStringLiteral("0%")}}));
+
+    // Legend two: his own armies top is empty, the legend-one one is an extra after the players top.
+    CommunityTops tops = now_rules::communityTops(stats, QStringLiteral("Legend II"), QStringLiteral("#P1"), QString());
+    EXPECT_FALSE(tops.myArmiesTop);
+    ASSERT_TRUE(tops.legendArmiesTop);
+    QStringList others;
+    for (const CommunityTop &t : now_rules::otherTops(tops))
+        others.append(t.scope + QLatin1Char('|') + t.kind);
+    EXPECT_EQ(others, (QStringList{QStringLiteral("competitive|clans"), QStringLiteral("ranked:legend1|players"),
+                                   QStringLiteral("ranked:legend1|attackers")}));
+
+    // Legend one: his armies top follows the main top; the legend-one extras drop out.
+    tops = now_rules::communityTops(stats, QStringLiteral("Legend I"), QStringLiteral("#P1"), QString());
+    QStringList mine;
+    for (const CommunityTop &t : now_rules::myTops(tops))
+        mine.append(t.scope + QLatin1Char('|') + t.kind);
+    EXPECT_EQ(mine, (QStringList{QStringLiteral("ranked:legend1|players"), QStringLiteral("ranked:legend1|attackers")}));
+    EXPECT_EQ(now_rules::otherTops(tops).size(), 1);
+
+    // A competitive player has no armies top of his own.
+    EXPECT_FALSE(now_rules::communityTops(stats, QString(), QStringLiteral("#P1"), QString()).myArmiesTop);
+}
+
 TEST_F(NowRulesTest, TheBandLeavesOutThePlayersOwnClanAndTakesUpToThreePerView)
 {
     LiveStripWar mine{.clanTag = QStringLiteral("#AAA"), .opponentTag = QStringLiteral("#BBB")};

@@ -3,10 +3,12 @@
 #include "core/format.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
+#include "data/ranked/army_groups.h"
 
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace now_rules {
 
@@ -195,14 +197,37 @@ std::optional<CommunityTop> clansTop(const CommunityStats &stats, const QString 
     return top;
 }
 
+std::optional<CommunityTop> armiesTop(const CommunityStats &stats, const QString &scope)
+{
+    const auto found = stats.scopes.constFind(scope);
+    if (found == stats.scopes.constEnd() || found->armiesMostUsed.isEmpty())
+        return std::nullopt;
+    CommunityTop top;
+    top.scope = scope;
+    top.kind = QStringLiteral("attackers");
+    top.title = L10n::tr("Exércitos mais usados", "Most used armies", "Ejércitos más usados") + QStringLiteral(" · ") +
+                legendLabel(scope);
+    top.metric = QStringLiteral("Hit rate");
+    for (const ArmyGroup &group : army_groups::groupArmies(found->armiesMostUsed, true)) {
+        if (top.rows.size() == 3)
+            break;
+        top.rows.append({false, group.label(), group.rank,
+                         QString::number(std::lround(group.threeStarRate() * 100)) + QLatin1Char('%')});
+    }
+    return top;
+}
+
 CommunityTops communityTops(const CommunityStats &stats, const QString &leagueName, const QString &playerTag,
                             const QString &clanTag)
 {
     const QString scope = communityScopeFor(leagueName);
     CommunityTops tops;
     tops.mainTop = scope == kCompetitiveScope ? clansTop(stats, clanTag) : playersTop(stats, scope, playerTag);
+    if (scope != kCompetitiveScope)
+        tops.myArmiesTop = armiesTop(stats, scope);
     tops.competitiveClansTop = clansTop(stats, clanTag);
     tops.legendPlayersTop = playersTop(stats, kLegend1Scope, playerTag);
+    tops.legendArmiesTop = armiesTop(stats, kLegend1Scope);
     return tops;
 }
 

@@ -82,7 +82,10 @@ QString starsPerAttackValue(double starsPerAttack);
 // None when the scope is missing from the statistics.
 std::optional<CommunityTop> playersTop(const CommunityStats &stats, const QString &scope, const QString &playerTag);
 std::optional<CommunityTop> clansTop(const CommunityStats &stats, const QString &clanTag);
-// The tops for a player of the league; the army tops stay none (see the report).
+// The scope's most-used armies folded into families, largest first; none when the scope is missing
+// or has no most-used armies.
+std::optional<CommunityTop> armiesTop(const CommunityStats &stats, const QString &scope);
+// The tops for a player of the league.
 CommunityTops communityTops(const CommunityStats &stats, const QString &leagueName, const QString &playerTag,
                             const QString &clanTag);
 // The main top and the player's armies top, those present.

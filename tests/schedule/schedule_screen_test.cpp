@@ -20,6 +20,7 @@
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/sheets/upcoming_match_streams.h"
+#include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 #include "support/await_task.h"
 #include "support/overlay_window.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -300,6 +302,95 @@ TEST_F(ScheduleScreenTest, StreamsUnfoldAndOnlyWebLinksAndTheCalendarLeaveTheApp
     EXPECT_EQ(launcher.opened().first(),
               UpcomingMatchCalendar::link(*odd, UpcomingMatchCalendar::title(odd->teamA, odd->teamB, odd->competition),
                                           AppConfig::calendarHost()));
+}
+
+TEST_F(ScheduleScreenTest, FiltersPageClearStreamTurnAndUnfoldAreTimedAndJumpUnderReducedMotion)
+{
+    EsportsScheduleScreen *screen = open(1200);
+    ASSERT_NE(screen, nullptr);
+    std::optional<UpcomingMatch> streamed;
+    for (const UpcomingMatch &m : screen->state().data()) {
+        if (esports_schedule::hasStream(m) && !streamed)
+            streamed = m;
+    }
+    ASSERT_TRUE(streamed);
+    const QString key = streamed->matchId + QStringLiteral("|stream");
+    const auto opacity = [](QWidget *w) {
+        auto *fade = w ? qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect()) : nullptr;
+        return w && w->isVisible() && fade ? (fade->isEnabled() ? fade->opacity() : 1.0) : 0.0;
+    };
+    const auto streamButton = [&]() -> QWidget * {
+        return visibleChild(screen->list()->widget(), QStringLiteral("schedule_stream"),
+                            [&](QWidget *w) { return w->property("focusKey").toString() == key; });
+    };
+    const auto turns = [&] {
+        QWidget *button = streamButton();
+        auto *icon = button ? button->findChild<GlyphIcon *>(QStringLiteral("schedule_stream_icon")) : nullptr;
+        return icon ? icon->turns() : -1.0;
+    };
+    const auto unfolded = [&] {
+        QWidget *button = streamButton();
+        QWidget *card = button ? button->parentWidget() : nullptr;
+        QWidget *fold = card ? card->findChild<QWidget *>(QStringLiteral("schedule_stream_unfold")) : nullptr;
+        if (!fold || !fold->isVisible())
+            return 0.0;
+        QWidget *links = fold->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        // The height the fold asks of the card, against the links' full height.
+        return links && links->isVisible() && links->height() > 0
+                   ? qreal(fold->heightForWidth(fold->width())) / links->height()
+                   : 0.0;
+    };
+    struct Case {
+        const char *name;
+        int ms;
+        std::function<void()> toggle;
+        std::function<qreal()> probe;
+        qreal from;
+        qreal to;
+    };
+    EsportsScheduleState &state = screen->state();
+    const std::vector<Case> cases{
+        {"filters page", EsportsScheduleScreen::kFiltersMs, [&] { state.setFiltersOpen(!state.filtersOpen()); },
+         [&] { return opacity(screen->findChild<QWidget *>(QStringLiteral("schedule_filters_page"))); }, 0, 1},
+        {"clear", EsportsScheduleScreen::kClearFadeMs,
+         [&] { state.choose(EsportsScheduleState::Group::stream, QStringLiteral("true")); },
+         [&] { return opacity(screen->findChild<QWidget *>(QStringLiteral("schedule_filters_clear"))); }, 0, 1},
+        {"stream turn", EsportsScheduleScreen::kStreamTurnMs, [&] { state.toggleExpanded(streamed->matchId); }, turns,
+         0, 0.5},
+        {"unfold", EsportsScheduleScreen::kUnfoldMs, [&] { state.toggleExpanded(streamed->matchId); }, unfolded, 0,
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Clear is on the filters page; the cards are under it.
+        const bool pageOpen = std::string_view(c.name) == "clear";
+        if (std::string_view(c.name) != "filters page" && state.filtersOpen() != pageOpen) {
+            state.setFiltersOpen(pageOpen);
+            settle();
+        }
+        EXPECT_NEAR(c.probe(), c.from, 1e-6);
+        // Timed: part way at half the duration, at the end after it.
+        c.toggle();
+        QCoreApplication::processEvents();
+        AnimationDriver::advanceForTesting(c.ms / 2);
+        QCoreApplication::processEvents();
+        const qreal half = c.probe();
+        EXPECT_GT(half, std::min(c.from, c.to) + 0.02);
+        EXPECT_LT(half, std::max(c.from, c.to) - 0.02);
+        AnimationDriver::advanceForTesting(c.ms);
+        // Nested layouts settle one pass each.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_NEAR(c.probe(), c.to, 1e-6);
+        // Reduced motion: the way back ends at once.
+        motion::setReducedOverride(true);
+        c.toggle();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_NEAR(c.probe(), c.from, 1e-6);
+        motion::setReducedOverride(std::nullopt);
+        settle();
+    }
 }
 
 TEST_F(ScheduleScreenTest, CompareOnACardOfTwoKnownClansClosesThePageAndCompares)

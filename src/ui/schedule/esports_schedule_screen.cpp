@@ -7,6 +7,7 @@
 #include "ui/components/cards.h"
 #include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
+#include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/nav/overlay_host.h"
@@ -23,8 +24,10 @@
 #include "core/time/clock.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -44,6 +47,8 @@ constexpr int kSchedLoaderLapMs = 2800;
 constexpr int kSchedButtonSide = 44;
 constexpr int kSchedCardPad = 20;
 constexpr int kSchedSlotGap = 12;
+// The filters page comes in from this fraction of its width to the right.
+constexpr qreal kSchedPageShift = 0.08;
 
 using SchedStyleFn = std::function<const TextStyle &()>;
 
@@ -89,6 +94,72 @@ private:
     int m_count = 0;
 };
 
+// Holds one child at the host's size, shifted right by a fraction of its width (clipped).
+class SchedSlideHost : public QWidget {
+public:
+    explicit SchedSlideHost(QWidget *child) : m_child(child) { child->setParent(this); }
+    void setShift(qreal fraction)
+    {
+        m_shift = fraction;
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place() { m_child->setGeometry(int(std::round(m_shift * width())), 0, width(), height()); }
+
+    QWidget *m_child;
+    qreal m_shift = 0;
+};
+
+// Shows the top of its child, as tall as the child times the controller's value.
+class SchedUnfold : public QWidget {
+public:
+    SchedUnfold(QWidget *child, AnimationController *motion) : m_child(child), m_motion(motion)
+    {
+        child->setParent(this);
+        connect(motion, &AnimationController::valueChanged, this, [this] { refresh(); });
+        refresh();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return int(std::ceil(fullHeight(w) * shown())); }
+    // Layouts that ask for the size hint get the height at the present width.
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : m_child->sizeHint().width();
+        return {m_child->sizeHint().width(), heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        place();
+        if (event->oldSize().width() != width())
+            updateGeometry();
+    }
+
+private:
+    qreal shown() const { return m_motion ? m_motion->value() : 1; }
+    int fullHeight(int w) const
+    {
+        return m_child->hasHeightForWidth() ? m_child->heightForWidth(w) : m_child->sizeHint().height();
+    }
+    void refresh()
+    {
+        // Folded links take no focus.
+        m_child->setVisible(shown() > 0);
+        updateGeometry();
+        place();
+    }
+    void place() { m_child->setGeometry(0, 0, width(), fullHeight(width())); }
+
+    QWidget *m_child;
+    QPointer<AnimationController> m_motion;
+};
+
 // A choice chip of the filters page.
 PaintedBox *schedChoiceChip(const QString &text, bool selected, std::function<void()> onTap)
 {
@@ -111,7 +182,9 @@ PaintedBox *schedChoiceChip(const QString &text, bool selected, std::function<vo
 EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan,
                                              CloseFn onClose, qreal bottomInset, QWidget *parent)
     : QWidget(parent), m_state(new EsportsScheduleState(repository, this)), m_onCompare(std::move(onCompare)),
-      m_onAddClan(std::move(onAddClan)), m_onClose(std::move(onClose)), m_bottomInset(bottomInset)
+      m_onAddClan(std::move(onAddClan)), m_onClose(std::move(onClose)), m_bottomInset(bottomInset),
+      m_mainMotion(new AnimationController(kFiltersMs, this)), m_filtersMotion(new AnimationController(kFiltersMs, this)),
+      m_clearMotion(new AnimationController(kClearFadeMs, this))
 {
     setObjectName(QStringLiteral("esports_schedule"));
     auto *inner = new QWidget;
@@ -190,6 +263,9 @@ EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, Compar
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { m_fromCentre = value - m_centreY; });
     stack->addWidget(m_main);
+    m_mainFade = new QGraphicsOpacityEffect(m_main);
+    m_main->setGraphicsEffect(m_mainFade);
+    m_mainMotion->setValue(1);
 
     // The filters page, laid over the main view.
     m_filters = new QWidget;
@@ -220,6 +296,8 @@ EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, Compar
     keep.setRetainSizeWhenHidden(true);
     clear->setSizePolicy(keep);
     m_clear = clear;
+    m_clearFade = new QGraphicsOpacityEffect(clear);
+    clear->setGraphicsEffect(m_clearFade);
     fh->addWidget(clear);
     filtersBox->addWidget(filtersHeader);
     auto *groups = new QWidget;
@@ -230,7 +308,15 @@ EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, Compar
     QScrollArea *groupsScroll = clear_scroll::area();
     clear_scroll::setContent(groupsScroll, groups);
     filtersBox->addWidget(groupsScroll, 1);
-    stack->addWidget(m_filters);
+    m_filtersFade = new QGraphicsOpacityEffect(m_filters);
+    m_filters->setGraphicsEffect(m_filtersFade);
+    m_filtersHost = new SchedSlideHost(m_filters);
+    m_filtersHost->setObjectName(QStringLiteral("schedule_filters_host"));
+    stack->addWidget(m_filtersHost);
+    connect(m_mainMotion, &AnimationController::valueChanged, this, [this] { placeFiltersPage(); });
+    connect(m_filtersMotion, &AnimationController::valueChanged, this, [this] { placeFiltersPage(); });
+    connect(m_clearMotion, &AnimationController::valueChanged, this, [this] { placeClear(); });
+    placeClear();
 
     connect(m_state, &EsportsScheduleState::changed, this, [this] {
         // One rebuild per turn of the event loop, however many changes came.
@@ -313,8 +399,17 @@ void EsportsScheduleScreen::rebuild()
     const bool loading = status == EsportsScheduleState::Status::loading;
     m_usage->report(loading, m_state->usageResult());
     m_loader->setVisible(loading);
-    m_main->setVisible(!loading && !m_state->filtersOpen());
-    m_filters->setVisible(!loading && m_state->filtersOpen());
+    // Read before the page is disabled, which moves the focus.
+    const bool focusInPage = m_filters->isAncestorOf(focusWidget());
+    if (m_state->filtersOpen() != m_filtersShown) {
+        m_filtersShown = m_state->filtersOpen();
+        m_mainMotion->animateTo(m_filtersShown ? 0 : 1, kFiltersMs, anim::Curve::easeOutCubic);
+        if (m_filtersShown)
+            m_filtersMotion->forward();
+        else
+            m_filtersMotion->reverse();
+    }
+    placeFiltersPage();
     static_cast<SchedCountBadge *>(m_badge)->setCount(m_state->activeCount());
     // The field shows the query it filters by, also after a refresh.
     if (m_search->text() != m_state->query())
@@ -326,10 +421,37 @@ void EsportsScheduleScreen::rebuild()
     if (m_state->filtersOpen()) {
         if (!m_filters->isAncestorOf(focusWidget()))
             m_filters->findChild<QWidget *>(QStringLiteral("schedule_filters_back"))->setFocus(Qt::OtherFocusReason);
-    } else if (m_filters->isAncestorOf(focusWidget())) {
+    } else if (focusInPage || m_filters->isAncestorOf(focusWidget())) {
         if (QWidget *button = findChild<QWidget *>(QStringLiteral("schedule_filters_button")))
             button->setFocus();
     }
+}
+
+void EsportsScheduleScreen::placeFiltersPage()
+{
+    const bool loading = m_state->status() == EsportsScheduleState::Status::loading;
+    const qreal main = m_mainMotion->value();
+    m_mainFade->setOpacity(main);
+    m_mainFade->setEnabled(main < 1);
+    m_main->setVisible(!loading && main > 0);
+    m_main->setEnabled(!m_filtersShown);
+    // The page eases out cubic on its way in and in cubic on its way out.
+    const qreal page = anim::ease(m_filtersShown ? anim::Curve::easeOutCubic : anim::Curve::easeInCubic,
+                                  m_filtersMotion->value());
+    m_filtersFade->setOpacity(page);
+    m_filtersFade->setEnabled(page < 1);
+    static_cast<SchedSlideHost *>(m_filtersHost)->setShift(kSchedPageShift * (1 - page));
+    m_filtersHost->setVisible(!loading && (m_filtersShown || page > 0));
+    m_filtersHost->setEnabled(m_filtersShown);
+}
+
+void EsportsScheduleScreen::placeClear()
+{
+    const qreal v = m_clearMotion->value();
+    m_clearFade->setOpacity(v);
+    m_clearFade->setEnabled(v < 1);
+    m_clear->setVisible(m_clearShown || v > 0);
+    m_clear->setEnabled(m_clearShown);
 }
 
 void EsportsScheduleScreen::rebuildList()
@@ -522,6 +644,23 @@ QWidget *EsportsScheduleScreen::card(const UpcomingMatch &match)
     const bool streamable = sched_rules::hasStream(match);
     const bool expanded = streamable && m_state->isExpanded(match.matchId);
     const QString matchId = match.matchId;
+    AnimationController *turn = nullptr;
+    AnimationController *unfold = nullptr;
+    if (streamable) {
+        auto it = m_cardMotion.find(matchId);
+        if (it == m_cardMotion.end()) {
+            it = m_cardMotion.insert(matchId, CardMotion{new AnimationController(kStreamTurnMs, this),
+                                                         new AnimationController(kUnfoldMs, this), expanded});
+            it->turn->setValue(expanded ? 1 : 0);
+            it->unfold->setValue(expanded ? 1 : 0);
+        } else if (it->expanded != expanded) {
+            it->expanded = expanded;
+            it->turn->animateTo(expanded ? 1 : 0, kStreamTurnMs);
+            it->unfold->animateTo(expanded ? 1 : 0, kUnfoldMs, anim::Curve::easeOutCubic);
+        }
+        turn = it->turn;
+        unfold = it->unfold;
+    }
     auto *stream = new PaintedBox([] { return QColor(Qt::transparent); }, HubFilledButton::kRadius,
                                   streamable ? std::function<QColor()>([] { return Hub::accent(); })
                                              : std::function<QColor()>([] { return Hub::outline(); }),
@@ -543,7 +682,14 @@ QWidget *EsportsScheduleScreen::card(const UpcomingMatch &match)
     streamRow->addStretch(1);
     const auto ink = streamable ? std::function<QColor()>([] { return Hub::accent(); })
                                 : std::function<QColor()>([] { return Hub::textDim(); });
-    streamRow->addWidget(new GlyphIcon(expanded ? QStringLiteral("expand_less") : QStringLiteral("live_tv"), 18, ink));
+    // Folded a live-TV icon; unfolded an expand-more icon turned half a turn.
+    auto *streamIcon = new GlyphIcon(expanded ? QStringLiteral("expand_more") : QStringLiteral("live_tv"), 18, ink);
+    streamIcon->setObjectName(QStringLiteral("schedule_stream_icon"));
+    if (turn) {
+        streamIcon->setTurns(turn->value() / 2);
+        connect(turn, &AnimationController::valueChanged, streamIcon, [streamIcon](qreal v) { streamIcon->setTurns(v / 2); });
+    }
+    streamRow->addWidget(streamIcon);
     auto *streamLabel = new TextLabel([streamText] { return streamText; },
                                       streamable ? SchedStyleFn([]() -> const TextStyle & { return Hub::body(14, Hub::accent(), 700); })
                                                  : SchedStyleFn([]() -> const TextStyle & { return Hub::body(14, Hub::textDim(), 700); }));
@@ -553,9 +699,15 @@ QWidget *EsportsScheduleScreen::card(const UpcomingMatch &match)
     buttons->addWidget(stream, 1);
     column->addLayout(buttons);
 
-    if (expanded) {
-        column->addSpacing(10);
-        column->addWidget(UpcomingMatchStreams::links(match));
+    // The links unfold from the top, and fold back before they go.
+    if (unfold && (expanded || unfold->value() > 0)) {
+        auto *links = new QWidget;
+        auto *linksBox = new QVBoxLayout(links);
+        linksBox->setContentsMargins(0, 10, 0, 0);
+        linksBox->addWidget(UpcomingMatchStreams::links(match));
+        auto *fold = new SchedUnfold(links, unfold);
+        fold->setObjectName(QStringLiteral("schedule_stream_unfold"));
+        column->addWidget(fold);
     }
 
     auto *face = new AppCard(cardBox, QMargins(0, 0, 0, 0));
@@ -574,8 +726,11 @@ void EsportsScheduleScreen::rebuildFilters()
         delete item;
     }
     const int active = m_state->activeCount();
-    m_clear->setVisible(active >= 1);
-    m_clear->setEnabled(active >= 1);
+    if ((active >= 1) != m_clearShown) {
+        m_clearShown = active >= 1;
+        m_clearMotion->animateTo(m_clearShown ? 1 : 0, kClearFadeMs);
+    }
+    placeClear();
     const sched_rules::ScheduleOptions opts = m_state->options();
     const sched_rules::ScheduleFilters &f = m_state->filters();
     QPointer<EsportsScheduleState> state(m_state);

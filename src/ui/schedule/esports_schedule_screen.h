@@ -15,12 +15,15 @@
 
 #include "data/models/profiles.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class AnimationController;
 class EsportsScheduleState;
+class QGraphicsOpacityEffect;
 class OverlayLayer;
 class QLineEdit;
 class QScrollArea;
@@ -42,6 +45,10 @@ public:
     static constexpr int kHeaderGapAbove = 8;
     // The centre of the list sits this far below its top.
     static constexpr int kCentreOffset = 16;
+    static constexpr int kFiltersMs = 260;
+    static constexpr int kClearFadeMs = 200;
+    static constexpr int kStreamTurnMs = 220;
+    static constexpr int kUnfoldMs = 240;
 
     // The repository must outlive the screen.
     EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
@@ -63,6 +70,9 @@ private:
     void rebuild();
     void rebuildList();
     void rebuildFilters();
+    // Opacity, offset and input of the main view and the filters page at the controllers' values.
+    void placeFiltersPage();
+    void placeClear();
     QWidget *card(const UpcomingMatch &match);
     QWidget *team(const QString &name, std::optional<qint64> elo);
 
@@ -82,6 +92,23 @@ private:
     QWidget *m_filters = nullptr;
     QVBoxLayout *m_filtersColumn = nullptr;
     QWidget *m_clear = nullptr;
+    QWidget *m_filtersHost = nullptr;
+    QGraphicsOpacityEffect *m_mainFade = nullptr;
+    QGraphicsOpacityEffect *m_filtersFade = nullptr;
+    QGraphicsOpacityEffect *m_clearFade = nullptr;
+    // The main view's opacity; the filters page's entrance (0 gone, 1 in place); Clear's opacity.
+    AnimationController *m_mainMotion;
+    AnimationController *m_filtersMotion;
+    AnimationController *m_clearMotion;
+    bool m_filtersShown = false;
+    bool m_clearShown = false;
+    // Per match: the Stream icon's turn and the links' unfold, kept across rebuilds.
+    struct CardMotion {
+        AnimationController *turn;
+        AnimationController *unfold;
+        bool expanded;
+    };
+    QHash<QString, CardMotion> m_cardMotion;
     // The page layer whose Esc closes the filters page first (kept as an object: it may be
     // half destroyed when the screen goes).
     QPointer<QObject> m_layer;

@@ -27,6 +27,14 @@ void GlyphIcon::setColorSource(ColorFn color)
     update();
 }
 
+void GlyphIcon::setTurns(qreal turns)
+{
+    if (turns == m_turns)
+        return;
+    m_turns = turns;
+    update();
+}
+
 QSize GlyphIcon::sizeHint() const
 {
     const int s = int(std::ceil(m_size));
@@ -36,5 +44,11 @@ QSize GlyphIcon::sizeHint() const
 void GlyphIcon::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_turns != 0) {
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.rotate(360 * m_turns);
+        p.translate(-centre);
+    }
     icons::paint(p, rect(), m_name, m_color(), m_size);
 }

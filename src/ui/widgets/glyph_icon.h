@@ -17,6 +17,9 @@ public:
     QString name() const { return m_name; }
     void setName(const QString &name);
     void setColorSource(ColorFn color);
+    // Turns about the centre, in whole turns (0.5 = upside down).
+    qreal turns() const { return m_turns; }
+    void setTurns(qreal turns);
     QSize sizeHint() const override;
 
 protected:
@@ -26,4 +29,5 @@ private:
     QString m_name;
     qreal m_size;
     ColorFn m_color;
+    qreal m_turns = 0;
 };

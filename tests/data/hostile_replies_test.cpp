@@ -17,6 +17,7 @@
 #include "data/repositories/war_records_road.h"
 
 #include "support/await_task.h"
+#include "support/live_control.h"
 #include "support/loop_gap_probe.h"
 #include "support/road_fixture.h"
 #include "support/sample_service.h"
@@ -198,6 +199,8 @@ TEST_F(HostileRepliesTest, RepliesThatAreNoDataFailEveryRoadAndLeaveTheStoreAsIt
     for (const FailureMode &mode : failureModes()) {
         SCOPED_TRACE(mode.name);
         testsupport::resetService();
+        // The live war road meets a war under way, whatever the hour of the run.
+        testsupport::freezeClockAtWar(kClan);
         // Past every lifetime of the roads' memory, so that each mode meets fresh requests.
         clock.advance(3600LL * 1000);
         everyReply(mode.scenario);

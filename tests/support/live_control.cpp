@@ -77,26 +77,45 @@ LiveControlState setLiveClock(const QDateTime &at)
 
 QDateTime freezeClockAtWar(const QString &tag)
 {
-    QString encoded = tag;
-    encoded.replace(u'#', QStringLiteral("%23"));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    // Six-hour steps meet every battle day (24 h) of the 72 h cycle.
-    for (int step = 0; step <= 12; ++step) {
-        QDateTime at = now.addSecs(qint64(step) * 6 * 3600);
+    return freezeClockAtWar(QStringList{tag});
+}
+
+QDateTime freezeClockAtWar(const QStringList &tags)
+{
+    // The latest start of the clans' wars at that instant, when every one is in its battle day.
+    const auto battleStart = [&tags](const QDateTime &at) -> std::optional<QDateTime> {
         setLiveClock(at);
-        const ServiceReply reply = sendToApi("GET", QStringLiteral("/clans/") + encoded + QStringLiteral("/war/live"));
-        const json::Document war = json::Document::parseOrNull(reply.body.toStdString());
-        if (json::readText(war.root(), "state") != QLatin1String("inWar"))
+        QDateTime latest;
+        for (QString encoded : tags) {
+            encoded.replace(u'#', QStringLiteral("%23"));
+            const ServiceReply reply = sendToApi("GET", QStringLiteral("/clans/") + encoded + QStringLiteral("/war/live"));
+            const json::Document war = json::Document::parseOrNull(reply.body.toStdString());
+            if (json::readText(war.root(), "state") != QLatin1String("inWar"))
+                return std::nullopt;
+            const std::optional<QDateTime> start = iso8601::parse(json::readText(war.root(), "startTime"));
+            if (start && (!latest.isValid() || *start > latest))
+                latest = *start;
+        }
+        return latest;
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Hour steps meet every battle day (24 h) of the 72 h cycle, and the overlaps of several.
+    for (int step = 0; step <= 72; ++step) {
+        QDateTime at = now.addSecs(qint64(step) * 3600);
+        const std::optional<QDateTime> start = battleStart(at);
+        if (!start)
             continue;
         // Later in a battle day met near its start, so that attacks have been made.
-        const std::optional<QDateTime> start = iso8601::parse(json::readText(war.root(), "startTime"));
-        if (step > 0 && start && at < start->addSecs(6 * 3600)) {
-            at = start->addSecs(6 * 3600);
-            setLiveClock(at);
+        if (step > 0 && start->isValid() && at < start->addSecs(6 * 3600)) {
+            const QDateTime later = start->addSecs(6 * 3600);
+            if (battleStart(later))
+                at = later;
+            else
+                setLiveClock(at);
         }
         return at;
     }
-    ADD_FAILURE() << "no battle day of " << tag.toStdString() << " within a cycle";
+    ADD_FAILURE() << "no battle day of " << tags.join(QStringLiteral(", ")).toStdString() << " within a cycle";
     return QDateTime();
 }
 

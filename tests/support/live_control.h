@@ -33,7 +33,9 @@ LiveControlState setLiveClock(const QDateTime &at);
 
 // Stops the live clock where the clan's live war (and so its war under way on the wars route) is in
 // its battle day, with attacks made: now when its battle day holds now, else some hours into its
-// next battle day. Gives the instant; invalid (and a test failure) when none is found.
+// next battle day. Gives the instant; invalid (and a test failure) when none is found. With several
+// clans, an instant where every one of them is in its battle day.
 QDateTime freezeClockAtWar(const QString &tag);
+QDateTime freezeClockAtWar(const QStringList &tags);
 
 } // namespace testsupport

@@ -46,6 +46,8 @@ protected:
     // The shell on the Clan tab with the war clan saved, once the scan has found its war.
     HubProfileTab *openWithLiveWar(bool secondWar = false)
     {
+        // The service's clock in the war clans' battle day.
+        testsupport::freezeClockAtWar(secondWar ? QStringList{kWarClan, kSecondWarClan} : QStringList{kWarClan});
         if (secondWar)
             session.clanTags->add(kSecondWarClan, QStringLiteral("Storm"));
         session.clanTags->add(kWarClan, QStringLiteral("Sample"));

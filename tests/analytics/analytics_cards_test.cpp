@@ -18,13 +18,16 @@
 #include "ui/capture/card_maximize_button.h"
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/charts/bar_chart.h"
+#include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
+#include "ui/design/motion.h"
 #include "ui/nav/overlay_host.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 
 namespace analytics_cards_test {
@@ -435,6 +438,210 @@ TEST_F(CardsTest, DonutSlicesAndChipsPinAndHoverWithTheMouse)
     StarDistributionDonutCard empty({});
     EXPECT_EQ(empty.chart(), nullptr);
     EXPECT_NE(empty.findChild<QWidget *>(QStringLiteral("donut_empty")), nullptr);
+}
+
+// Hovering slices and axes paints neither the ring nor the radar again, and a radar panel seen
+// before is shown again rather than built anew.
+TEST_F(CardsTest, HoversKeepTheChartLayersAndTheRadarPanels)
+{
+    StarDistributionDonutCard donut({{6, 3, 3}});
+    showAt(donut, 500);
+    donut.repaint();
+    const int ringPaints = donut.chart()->layerPaints();
+    ASSERT_GT(ringPaints, 0);
+    for (const StarSlice s : {StarSlice::two, StarSlice::fail, StarSlice::three}) {
+        QTest::mouseMove(donut.chart(), donut.chart()->pointIn(s).toPoint());
+        donut.repaint();
+        EXPECT_EQ(donut.activeSlice(), s);
+    }
+    EXPECT_EQ(donut.chart()->layerPaints(), ringPaints);
+
+    CompetitivenessRadarCard::Fields f;
+    f.values = {61, 78, 84, 46, 55, 72, 80, 50, std::nullopt, std::nullopt, std::nullopt};
+    CompetitivenessRadarCard radar(f);
+    showAt(radar, 500);
+    RadarChart *chart = radar.chart();
+    ASSERT_NE(chart, nullptr);
+    const auto shownPanel = [&radar] {
+        for (QWidget *p : radar.findChildren<QWidget *>(QStringLiteral("radar_panel")))
+            if (p->isVisible())
+                return p;
+        return static_cast<QWidget *>(nullptr);
+    };
+    const auto hover = [chart](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &move);
+        QCoreApplication::processEvents();
+    };
+    hover(chart->pointOf(0, false));
+    const QString first = radar.panelKey();
+    QWidget *const firstPanel = shownPanel();
+    ASSERT_NE(firstPanel, nullptr);
+    hover(chart->pointOf(1, false));
+    EXPECT_NE(radar.panelKey(), first);
+    EXPECT_NE(shownPanel(), firstPanel);
+    hover(chart->pointOf(0, false));
+    EXPECT_EQ(radar.panelKey(), first);
+    EXPECT_EQ(shownPanel(), firstPanel);
+    ASSERT_NE(shownPanel()->findChild<QWidget *>(QStringLiteral("radar_axis_previous")), nullptr);
+    // Hiding a series drops the kept panels and builds the shown one again.
+    const QPointer<QWidget> kept = firstPanel;
+    QTest::mouseClick(radar.findChild<QWidget *>(QStringLiteral("radar_legend_previous")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(radar.view().showPrevious);
+    EXPECT_EQ(radar.panelKey(), first);
+    EXPECT_TRUE(kept.isNull());
+    ASSERT_NE(shownPanel(), nullptr);
+}
+
+// The radar and donut chips change over 160 ms through the animation driver, and at once under
+// reduced motion; the consistency chips, asked for no animation, change at once.
+TEST_F(CardsTest, ChipSelectionChangesOverTimeOrAtOnceUnderReducedMotion)
+{
+    AnimationDriver::setManualTimeForTesting(true);
+    motion::setReducedOverride(false);
+    StarDistributionDonutCard donut({{6, 3, 3}});
+    showAt(donut, 500);
+    PillChip *chip = donut.chips()[1];
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_TRUE(chip->isSelected());
+    EXPECT_DOUBLE_EQ(chip->selection(), 0);
+    AnimationDriver::advanceForTesting(80);
+    EXPECT_NEAR(chip->selection(), 0.5, 0.07);
+    AnimationDriver::advanceForTesting(100);
+    EXPECT_DOUBLE_EQ(chip->selection(), 1);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    AnimationDriver::advanceForTesting(40);
+    EXPECT_GT(chip->selection(), 0.6);
+    EXPECT_LT(chip->selection(), 0.9);
+
+    motion::setReducedOverride(true);
+    CompetitivenessRadarCard::Fields f;
+    f.values = {61, 78, 84, 46, 55, 72, 80, 50, std::nullopt, std::nullopt, std::nullopt};
+    CompetitivenessRadarCard radar(f);
+    showAt(radar, 500);
+    QTest::mouseClick(radar.chips()[2], Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(radar.chips()[2]->selection(), 1);
+
+    PillChip::Fields plain;
+    plain.label = [] { return QStringLiteral("x"); };
+    PillChip still(plain);
+    motion::setReducedOverride(false);
+    still.setSelected(true);
+    EXPECT_DOUBLE_EQ(still.selection(), 1);
+    motion::setReducedOverride(std::nullopt);
+    AnimationDriver::setManualTimeForTesting(false);
+}
+
+// New counts move the sections over 150 ms and a new active slice cross-fades the centre over
+// 150 ms; under reduced motion both land at once.
+TEST_F(CardsTest, DonutCountsAndActiveSliceChangeOverTimeOrAtOnce)
+{
+    AnimationDriver::setManualTimeForTesting(true);
+    motion::setReducedOverride(false);
+    StarDistributionDonutCard card({{6, 3, 3}});
+    showAt(card, 500);
+    DonutChart *chart = card.chart();
+    const QPointF centre(chart->width() / 2.0, chart->height() / 2.0);
+    const auto angleOf = [&](StarSlice s) {
+        const QPointF d = chart->pointIn(s) - centre;
+        return std::atan2(d.y(), d.x());
+    };
+    // Three goes from half the ring to a quarter: its middle turns from the right to the top right.
+    const qreal before = angleOf(StarSlice::three);
+    chart->setCounts({3, 6, 3});
+    EXPECT_DOUBLE_EQ(chart->change(), 0);
+    EXPECT_NEAR(angleOf(StarSlice::three), before, 1e-9);
+    AnimationDriver::advanceForTesting(75);
+    EXPECT_NEAR(chart->change(), 0.5, 0.07);
+    const qreal halfway = angleOf(StarSlice::three);
+    AnimationDriver::advanceForTesting(80);
+    EXPECT_DOUBLE_EQ(chart->change(), 1);
+    const qreal after = angleOf(StarSlice::three);
+    EXPECT_LT(after, halfway);
+    EXPECT_LT(halfway, before);
+
+    QTest::mouseMove(chart, chart->pointIn(StarSlice::two).toPoint());
+    EXPECT_EQ(card.activeSlice(), StarSlice::two);
+    EXPECT_DOUBLE_EQ(chart->switchProgress(), 0);
+    AnimationDriver::advanceForTesting(75);
+    EXPECT_NEAR(chart->switchProgress(), 0.5, 0.07);
+    AnimationDriver::advanceForTesting(80);
+    EXPECT_DOUBLE_EQ(chart->switchProgress(), 1);
+
+    motion::setReducedOverride(true);
+    chart->setCounts({1, 1, 1});
+    EXPECT_DOUBLE_EQ(chart->change(), 1);
+    QTest::mouseMove(chart, chart->pointIn(StarSlice::fail).toPoint());
+    EXPECT_EQ(card.activeSlice(), StarSlice::fail);
+    EXPECT_DOUBLE_EQ(chart->switchProgress(), 1);
+    motion::setReducedOverride(std::nullopt);
+    AnimationDriver::setManualTimeForTesting(false);
+}
+
+// A series hidden fades over 150 ms, the detail panel cross-fades over 180 ms, and a scatter
+// rebuilt over an older one moves its dots from the old places over 150 ms; under reduced motion
+// all of them land at once.
+TEST_F(CardsTest, RadarAndScatterChangesRunOverTimeOrAtOnce)
+{
+    AnimationDriver::setManualTimeForTesting(true);
+    motion::setReducedOverride(false);
+    CompetitivenessRadarCard::Fields f;
+    f.values = {61, 78, 84, 46, 55, 72, 80, 50, std::nullopt, std::nullopt, std::nullopt};
+    CompetitivenessRadarCard radar(f);
+    showAt(radar, 500);
+    RadarChart *chart = radar.chart();
+    EXPECT_DOUBLE_EQ(chart->change(), 1);
+    QTest::mouseClick(radar.findChild<QWidget *>(QStringLiteral("radar_legend_previous")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(chart->change(), 0);
+    AnimationDriver::advanceForTesting(75);
+    EXPECT_NEAR(chart->change(), 0.5, 0.07);
+    AnimationDriver::advanceForTesting(80);
+    EXPECT_DOUBLE_EQ(chart->change(), 1);
+
+    // The new panel is shown once the event loop runs.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(radar.chips()[1], Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(radar.panelFade(), 0);
+    AnimationDriver::advanceForTesting(90);
+    EXPECT_NEAR(radar.panelFade(), 0.5, 0.07);
+    AnimationDriver::advanceForTesting(100);
+    EXPECT_DOUBLE_EQ(radar.panelFade(), 1);
+
+    const QList<ScatterPoint> early{sp(60, 50, 1), sp(120, 90, 3)};
+    const QList<ScatterPoint> late{sp(150, 100, 3), sp(90, 70, 2), sp(100, 60, 1)};
+    TimeVsDestructionScatterCard::Fields a;
+    a.points = early;
+    TimeVsDestructionScatterCard oldCard(a);
+    showAt(oldCard, 500);
+    TimeVsDestructionScatterCard::Fields b;
+    b.points = late;
+    TimeVsDestructionScatterCard newCard(b);
+    showAt(newCard, 500);
+    auto *was = oldCard.findChild<ScatterChart *>();
+    auto *now = newCard.findChild<ScatterChart *>();
+    ASSERT_TRUE(was && now);
+    now->animateFrom(*was);
+    const QPointF start = now->drawnAt(0);
+    EXPECT_NEAR(start.x(), was->drawnAt(0).x(), 0.5);
+    EXPECT_NEAR(start.y(), was->drawnAt(0).y(), 0.5);
+    AnimationDriver::advanceForTesting(75);
+    const QPointF end = now->pixelOf(now->dots()[0]);
+    EXPECT_NEAR(now->drawnAt(0).x(), (start.x() + end.x()) / 2, 4);
+    AnimationDriver::advanceForTesting(80);
+    EXPECT_EQ(now->drawnAt(0), end);
+
+    motion::setReducedOverride(true);
+    QTest::mouseClick(radar.findChild<QWidget *>(QStringLiteral("radar_legend_previous")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(chart->change(), 1);
+    QTest::mouseClick(radar.chips()[2], Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(radar.panelFade(), 1);
+    now->animateFrom(*was);
+    EXPECT_DOUBLE_EQ(now->change(), 1);
+    EXPECT_EQ(now->drawnAt(0), end);
+    motion::setReducedOverride(std::nullopt);
+    AnimationDriver::setManualTimeForTesting(false);
 }
 
 TEST_F(CardsTest, TheCeilingAndFloorListShowsTheBestEightAttackers)

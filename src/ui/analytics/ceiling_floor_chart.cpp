@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "ui/analytics/visual_analytics_widgets.h"
+#include "ui/charts/cached_chart.h"
 #include "ui/components/cards.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/color_mix.h"
@@ -14,94 +15,109 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kCeilingFloorShown = 8;
 
 
-// A rounded panel in surfaceHi at 35 %.
-class CeilingFloorPanel : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
+// One member on a rounded panel in surfaceHi at 35 %: the townhall badge, the name, the attack
+// count, then the average and floor bars. Painted as one cached layer.
+class CeilingFloorMember : public CachedChart {
+public:
+    explicit CeilingFloorMember(ClanMemberScouting member) : m_member(std::move(member))
     {
-        QPainter p(this);
+        setObjectName(QStringLiteral("ceiling_floor_member"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setAccessibleName(m_member.name + QStringLiteral(", ") + ceiling_floor::attacksText(m_member.attacks));
+    }
+    QSize sizeHint() const override { return {240, panelHeight()}; }
+    QSize minimumSizeHint() const override { return {160, panelHeight()}; }
+
+protected:
+    void paintLayer(QPainter &p, QSizeF size) const override
+    {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
         p.setBrush(faded(Hub::surfaceHi(), 0.35));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-};
+        p.drawRoundedRect(QRectF(QPointF(0, 0), size), 12, 12);
 
-class CeilingFloorBadge : public QWidget {
-public:
-    explicit CeilingFloorBadge(QString text) : m_text(std::move(text)) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(Hub::body(12, Hub::accent(), 700).font);
-        return {int(std::ceil(fm.horizontalAdvance(m_text) + 12)), int(std::ceil(fm.height() + 4))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
+        const qreal left = 12;
+        const qreal right = size.width() - 12;
+        const qreal top = 10;
+        const qreal head = headHeight();
+        // The badge.
+        const TextStyle &badge = Hub::body(12, Hub::accent(), 700);
+        const QString badgeText = QStringLiteral("CV ") + QString::number(m_member.townhallLevel);
+        const QFontMetricsF bfm(badge.font);
+        const QSizeF bs(std::ceil(bfm.horizontalAdvance(badgeText) + 12), std::ceil(bfm.height() + 4));
+        const QRectF badgeBox(left, top + (head - bs.height()) / 2, bs.width(), bs.height());
         p.setBrush(faded(Hub::accent(), 0.15));
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-        const TextStyle &s = Hub::body(12, Hub::accent(), 700);
-        p.setFont(s.font);
-        p.setPen(s.color);
-        p.drawText(rect(), Qt::AlignCenter, m_text);
+        p.drawRoundedRect(badgeBox, 6, 6);
+        p.setFont(badge.font);
+        p.setPen(badge.color);
+        p.drawText(badgeBox, Qt::AlignCenter, badgeText);
+        // The attack count, then the name in what is left.
+        const TextStyle &count = Hub::body(12, Hub::textDim());
+        const QString countText = ceiling_floor::attacksText(m_member.attacks);
+        const qreal countWidth = std::ceil(QFontMetricsF(count.font).horizontalAdvance(countText));
+        p.setFont(count.font);
+        p.setPen(count.color);
+        p.drawText(QRectF(right - countWidth, top, countWidth, head), Qt::AlignRight | Qt::AlignVCenter, countText);
+        const TextStyle &name = Hub::title(13);
+        const qreal nameLeft = badgeBox.right() + 8;
+        const qreal nameWidth = std::max(0.0, right - countWidth - 8 - nameLeft);
+        p.setFont(name.font);
+        p.setPen(name.color);
+        p.drawText(QRectF(nameLeft, top, nameWidth, head), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(name.font).elidedText(m_member.name, Qt::ElideRight, nameWidth));
+        // The two bars.
+        const qreal row = rowHeight();
+        const qreal first = top + head + 8;
+        paintRow(p, left, right, first, row, L10n::tr("Média", "Avg", "Prom."), m_member.avgDestruction, Hub::info());
+        paintRow(p, left, right, first + row + 5, row, L10n::tr("Piso", "Floor", "Piso"), m_member.worstDestruction, Hub::bad());
     }
 
 private:
-    QString m_text;
-};
-
-// A 7 px bar filled to a fraction on a surface track.
-class CeilingFloorBar : public QWidget {
-public:
-    CeilingFloorBar(double fraction, std::function<QColor()> color) : m_fraction(fraction), m_color(std::move(color))
+    static qreal headHeight()
     {
-        setFixedHeight(7);
+        const qreal badge = std::ceil(QFontMetricsF(Hub::body(12, Hub::accent(), 700).font).height() + 4);
+        return std::max({badge, std::ceil(QFontMetricsF(Hub::title(13).font).height()),
+                         std::ceil(QFontMetricsF(Hub::body(12, Hub::textDim()).font).height())});
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    static qreal rowHeight()
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
+        return std::max(7.0, std::ceil(QFontMetricsF(Hub::body(12, Hub::textDim(), 600).font).height()));
+    }
+    static int panelHeight() { return int(std::ceil(10 + headHeight() + 8 + rowHeight() + 5 + rowHeight() + 10)); }
+
+    // "Avg" [██████░░░] "86.4%": a 48 px label, a 7 px bar, a 46 px value, 8 px apart.
+    static void paintRow(QPainter &p, qreal left, qreal right, qreal top, qreal height, const QString &label,
+                         double value, const QColor &color)
+    {
+        const TextStyle &ls = Hub::body(12, Hub::textDim(), 600);
+        p.setFont(ls.font);
+        p.setPen(ls.color);
+        p.drawText(QRectF(left, top, 48, height), Qt::AlignLeft | Qt::AlignVCenter, label);
+        const TextStyle &vs = Hub::body(12, color, 700);
+        p.setFont(vs.font);
+        p.setPen(vs.color);
+        p.drawText(QRectF(right - 46, top, 46, height), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(value, 'f', 1) + QLatin1Char('%'));
+        const QRectF track(left + 56, top + (height - 7) / 2, std::max(0.0, right - 46 - 8 - left - 56), 7);
         p.setPen(Qt::NoPen);
         p.setBrush(Hub::surface());
-        p.drawRoundedRect(QRectF(rect()), 3.5, 3.5);
-        if (m_fraction > 0) {
-            p.setBrush(m_color());
-            p.drawRoundedRect(QRectF(0, 0, width() * m_fraction, height()), 3.5, 3.5);
+        p.drawRoundedRect(track, 3.5, 3.5);
+        const double fraction = std::clamp(value / 100, 0.0, 1.0);
+        if (fraction > 0) {
+            p.setBrush(color);
+            p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * fraction, track.height())), 3.5, 3.5);
         }
     }
 
-private:
-    double m_fraction;
-    std::function<QColor()> m_color;
+    ClanMemberScouting m_member;
 };
-
-QHBoxLayout *ceilingFloorRow(const QString &label, double value, std::function<QColor()> color)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    auto *name = new TextLabel([label] { return label; }, []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 600); });
-    name->setFixedWidth(48);
-    row->addWidget(name);
-    row->addWidget(new CeilingFloorBar(std::clamp(value / 100, 0.0, 1.0), color), 1, Qt::AlignVCenter);
-    const QString text = QString::number(value, 'f', 1) + QLatin1Char('%');
-    auto *v = new TextLabel([text] { return text; }, [color]() -> const TextStyle & { return Hub::body(12, color(), 700); });
-    v->setFixedWidth(46);
-    v->setAlignment(Qt::AlignRight);
-    row->addWidget(v);
-    return row;
-}
 
 } // namespace
 
@@ -164,28 +180,7 @@ ConsistencyCeilingFloorChart::ConsistencyCeilingFloorChart(QList<ClanMemberScout
     column->addWidget(legendBox);
     column->addSpacing(16);
     for (const ClanMemberScouting &m : m_shown) {
-        auto *panel = new CeilingFloorPanel;
-        panel->setObjectName(QStringLiteral("ceiling_floor_member"));
-        auto *box = new QVBoxLayout(panel);
-        box->setContentsMargins(12, 10, 12, 10);
-        box->setSpacing(0);
-        auto *identity = new QHBoxLayout;
-        identity->setSpacing(8);
-        identity->addWidget(new CeilingFloorBadge(QStringLiteral("CV ") + QString::number(m.townhallLevel)));
-        auto *name = new TextLabel([n = m.name] { return n; }, []() -> const TextStyle & { return Hub::title(13); });
-        name->setMaxLines(1);
-        identity->addWidget(name, 1);
-        const qint64 attacks = m.attacks;
-        auto *count = new TextLabel([attacks] { return ceiling_floor::attacksText(attacks); },
-                                    []() -> const TextStyle & { return Hub::body(12, Hub::textDim()); });
-        count->setObjectName(QStringLiteral("ceiling_floor_attacks"));
-        identity->addWidget(count);
-        box->addLayout(identity);
-        box->addSpacing(8);
-        box->addLayout(ceilingFloorRow(L10n::tr("Média", "Avg", "Prom."), m.avgDestruction, [] { return Hub::info(); }));
-        box->addSpacing(5);
-        box->addLayout(ceilingFloorRow(L10n::tr("Piso", "Floor", "Piso"), m.worstDestruction, [] { return Hub::bad(); }));
-        column->addWidget(panel);
+        column->addWidget(new CeilingFloorMember(m));
         column->addSpacing(10);
     }
     outer->addWidget(new AppCard(content, QMargins(20, 20, 20, 20)));

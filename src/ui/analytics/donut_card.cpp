@@ -5,6 +5,7 @@
 #include "ui/analytics/visual_analytics_widgets.h"
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/components/hub_widgets.h"
+#include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr qreal kSliceGap = 4;
 constexpr qreal kActiveSliceGrow = 8;
+constexpr qreal kDimmed = 0.35;
+constexpr int kDonutChangeMs = 150;
 
 
 QString donutTitle()
@@ -194,17 +197,32 @@ int chartHeight(bool fullscreen, std::optional<QSizeF> available)
 } // namespace donut_model
 
 DonutChart::DonutChart(donut_model::Counts counts, bool fullscreen, qreal scale, QWidget *parent)
-    : CachedChart(parent), m_counts(counts), m_fullscreen(fullscreen), m_scale(scale)
+    : CachedChart(parent), m_counts(counts), m_fromCounts(counts), m_fullscreen(fullscreen), m_scale(scale),
+      m_change(new AnimationController(kDonutChangeMs, this)), m_switch(new AnimationController(kDonutChangeMs, this))
 {
     setMouseTracking(true);
     setObjectName(QStringLiteral("donut_chart"));
     setAccessibleName(donut_model::accessibleText(m_counts));
+    m_change->setValue(1);
+    m_switch->setValue(1);
+    // New counts move the sections: the layer is painted again on each frame of the change.
+    connect(m_change, &AnimationController::valueChanged, this, [this] { invalidateLayer(); });
+    connect(m_switch, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void DonutChart::setCounts(donut_model::Counts counts)
 {
+    animateFrom(m_counts);
     m_counts = counts;
     setAccessibleName(donut_model::accessibleText(m_counts));
+    invalidateLayer();
+}
+
+void DonutChart::animateFrom(donut_model::Counts from)
+{
+    m_fromCounts = from;
+    m_change->setValue(0);
+    m_change->animateTo(1, kDonutChangeMs, anim::Curve::linear);
     invalidateLayer();
 }
 
@@ -212,23 +230,54 @@ void DonutChart::setActive(std::optional<StarSlice> active)
 {
     if (active == m_active)
         return;
+    m_fromActive = m_active;
     m_active = active;
-    invalidateLayer();
+    m_switch->setValue(0);
+    m_switch->animateTo(1, kDonutChangeMs, anim::Curve::linear);
+    update();
 }
 
-QList<std::pair<qreal, qreal>> DonutChart::angles() const
+qreal DonutChart::change() const
 {
-    QList<std::pair<qreal, qreal>> out;
-    const QList<StarSlice> slices = donut_model::drawn(m_counts);
-    const qreal total = qreal(m_counts.total());
-    if (slices.isEmpty() || total <= 0)
+    return m_change->value();
+}
+
+qreal DonutChart::switchProgress() const
+{
+    return m_switch->value();
+}
+
+qreal DonutChart::layerOpacity() const
+{
+    return anim::lerp(m_fromActive ? kDimmed : 1, m_active ? kDimmed : 1, m_switch->value());
+}
+
+QList<DonutChart::Section> DonutChart::sections() const
+{
+    // Each slice's share moves from the old counts to the new ones.
+    const qreal t = m_change->value();
+    const qreal fromTotal = qreal(m_fromCounts.total());
+    const qreal toTotal = qreal(m_counts.total());
+    QList<std::pair<StarSlice, qreal>> shares;
+    for (const StarSlice s : donutSlices()) {
+        const qreal from = fromTotal > 0 ? qreal(donut_model::count(m_fromCounts, s)) / fromTotal : 0;
+        const qreal to = toTotal > 0 ? qreal(donut_model::count(m_counts, s)) / toTotal : 0;
+        const qreal v = t >= 1 ? to : anim::lerp(from, to, t);
+        if (v > 0)
+            shares.append({s, v});
+    }
+    qreal sum = 0;
+    for (const auto &sh : shares)
+        sum += sh.second;
+    QList<Section> out;
+    if (shares.isEmpty() || sum <= 0)
         return out;
     const qreal mid = hole() + ring() / 2;
-    const qreal gap = slices.size() > 1 ? kSliceGap / mid * 180 / M_PI : 0;
+    const qreal gap = shares.size() > 1 ? kSliceGap / mid * 180 / M_PI : 0;
     qreal start = 0;
-    for (const StarSlice s : slices) {
-        const qreal sweep = 360 * qreal(donut_model::count(m_counts, s)) / total;
-        out.append({start + gap / 2, std::max(0.0, sweep - gap)});
+    for (const auto &[slice, share] : shares) {
+        const qreal sweep = 360 * share / sum;
+        out.append({slice, start + gap / 2, std::max(0.0, sweep - gap)});
         start += sweep;
     }
     return out;
@@ -236,16 +285,15 @@ QList<std::pair<qreal, qreal>> DonutChart::angles() const
 
 QPointF DonutChart::pointIn(StarSlice s) const
 {
-    const QList<StarSlice> slices = donut_model::drawn(m_counts);
-    const qsizetype i = slices.indexOf(s);
-    const QList<std::pair<qreal, qreal>> a = angles();
     const QPointF c(width() / 2.0, height() / 2.0);
-    if (i < 0 || i >= a.size())
-        return c;
-    const qreal deg = a[i].first + a[i].second / 2;
-    const qreal rad = (deg - 90) * M_PI / 180;
-    const qreal r = hole() + ring() / 2;
-    return c + QPointF(std::cos(rad), std::sin(rad)) * r;
+    for (const Section &sec : sections()) {
+        if (sec.slice != s)
+            continue;
+        const qreal rad = (sec.start + sec.sweep / 2 - 90) * M_PI / 180;
+        const qreal r = hole() + ring() / 2;
+        return c + QPointF(std::cos(rad), std::sin(rad)) * r;
+    }
+    return c;
 }
 
 std::optional<StarSlice> DonutChart::sliceAt(QPointF at) const
@@ -259,65 +307,95 @@ std::optional<StarSlice> DonutChart::sliceAt(QPointF at) const
     qreal deg = std::atan2(d.y(), d.x()) * 180 / M_PI + 90;
     if (deg < 0)
         deg += 360;
-    const QList<StarSlice> slices = donut_model::drawn(m_counts);
-    const QList<std::pair<qreal, qreal>> a = angles();
-    for (int i = 0; i < a.size(); ++i) {
-        if (deg >= a[i].first && deg <= a[i].first + a[i].second)
-            return slices[i];
+    for (const Section &sec : sections()) {
+        if (deg >= sec.start && deg <= sec.start + sec.sweep)
+            return sec.slice;
     }
     return std::nullopt;
+}
+
+void DonutChart::paintSlice(QPainter &p, QPointF c, const Section &sec, qreal grow) const
+{
+    const qreal outer = hole() + ring() + grow * kActiveSliceGrow;
+    QPainterPath path;
+    const QRectF outerBox(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer);
+    const QRectF innerBox(c.x() - hole(), c.y() - hole(), 2 * hole(), 2 * hole());
+    // Qt's angles run counter-clockwise from three o'clock.
+    const qreal qtStart = 90 - sec.start;
+    path.arcMoveTo(outerBox, qtStart);
+    path.arcTo(outerBox, qtStart, -sec.sweep);
+    path.arcTo(innerBox, qtStart - sec.sweep, sec.sweep);
+    path.closeSubpath();
+    p.setBrush(donut_model::color(sec.slice));
+    p.setPen(grow > 0 ? QPen(faded(Hub::text(), 0.85), 2) : Qt::NoPen);
+    p.drawPath(path);
 }
 
 void DonutChart::paintLayer(QPainter &p, QSizeF size) const
 {
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPointF c(size.width() / 2, size.height() / 2);
-    const QList<StarSlice> slices = donut_model::drawn(m_counts);
-    const QList<std::pair<qreal, qreal>> a = angles();
-    for (int i = 0; i < slices.size() && i < a.size(); ++i) {
-        const StarSlice s = slices[i];
-        const bool isActive = m_active == s;
-        const qreal outer = hole() + ring() + (isActive ? kActiveSliceGrow : 0);
-        QPainterPath path;
-        const QRectF outerBox(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer);
-        const QRectF innerBox(c.x() - hole(), c.y() - hole(), 2 * hole(), 2 * hole());
-        // Qt's angles run counter-clockwise from three o'clock.
-        const qreal qtStart = 90 - a[i].first;
-        path.arcMoveTo(outerBox, qtStart);
-        path.arcTo(outerBox, qtStart, -a[i].second);
-        path.arcTo(innerBox, qtStart - a[i].second, a[i].second);
-        path.closeSubpath();
-        const QColor col = !m_active || isActive ? donut_model::color(s) : faded(donut_model::color(s), 0.35);
-        p.setBrush(col);
-        p.setPen(isActive ? QPen(faded(Hub::text(), 0.85), 2) : Qt::NoPen);
-        p.drawPath(path);
-        if (const std::optional<QString> t = donut_model::ringTitle(m_counts, s)) {
-            const QPointF at = pointIn(s);
-            p.setFont(Hub::title(12).font);
-            p.setPen(s == StarSlice::fail ? Qt::white : Qt::black);
-            p.drawText(QRectF(at.x() - 30, at.y() - 10, 60, 20), Qt::AlignCenter, *t);
+    for (const Section &sec : sections())
+        paintSlice(p, c, sec, 0);
+}
+
+void DonutChart::paintOverlay(QPainter &p, QSizeF size) const
+{
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF c(size.width() / 2, size.height() / 2);
+    const qreal t = m_switch->value();
+    const QList<Section> all = sections();
+    // The slice left fades and shrinks; the new one grows (and fades in over another active one).
+    for (const Section &sec : all) {
+        if (t < 1 && m_fromActive == sec.slice && m_active != sec.slice) {
+            p.setOpacity(1 - t);
+            paintSlice(p, c, sec, 1 - t);
+        } else if (m_active == sec.slice) {
+            p.setOpacity(m_fromActive ? t : 1);
+            paintSlice(p, c, sec, t);
         }
     }
+    p.setOpacity(1);
+    p.setFont(Hub::title(12).font);
+    for (const Section &sec : all) {
+        if (const std::optional<QString> title = donut_model::ringTitle(m_counts, sec.slice)) {
+            const QPointF at = pointIn(sec.slice);
+            p.setPen(sec.slice == StarSlice::fail ? Qt::white : Qt::black);
+            p.drawText(QRectF(at.x() - 30, at.y() - 10, 60, 20), Qt::AlignCenter, *title);
+        }
+    }
+    // The centre label cross-fades between the old key and the new one.
+    if (t < 1 && m_fromActive != m_active) {
+        p.setOpacity(1 - t);
+        paintCentre(p, c, m_fromActive);
+        p.setOpacity(t);
+    }
+    paintCentre(p, c, m_active);
+    p.setOpacity(1);
+}
+
+void DonutChart::paintCentre(QPainter &p, QPointF c, std::optional<StarSlice> active) const
+{
     const qreal box = (m_fullscreen ? 112 * m_scale : 92);
     const QRectF centre(c.x() - box / 2, c.y() - box / 2, box, box);
-    if (!m_active) {
+    if (!active) {
         const TextStyle &n = Hub::number(m_fullscreen ? 24 * m_scale : 20);
-        const TextStyle &cap = Hub::caption(Hub::textDim());
         p.setFont(n.font);
         p.setPen(n.color);
         p.drawText(centre.adjusted(0, 0, 0, -box / 2 + 6), Qt::AlignHCenter | Qt::AlignBottom,
                    QString::number(m_counts.total()));
+        const TextStyle &cap = Hub::caption(Hub::textDim());
         p.setFont(cap.font);
         p.setPen(cap.color);
         p.drawText(centre.adjusted(0, box / 2 + 4, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                    L10n::tr("Ataques", "Attacks", "Ataques"));
     } else {
-        const StarSlice s = *m_active;
+        const StarSlice s = *active;
         const TextStyle &n = Hub::number(m_fullscreen ? 22 * m_scale : 18, donut_model::color(s));
-        const TextStyle &t = Hub::title(11);
         p.setFont(n.font);
         p.setPen(n.color);
         p.drawText(centre.adjusted(0, 0, 0, -box / 2 + 4), Qt::AlignHCenter | Qt::AlignBottom, donut_model::label(s));
+        const TextStyle &t = Hub::title(11);
         p.setFont(t.font);
         p.setPen(t.color);
         p.drawText(centre.adjusted(0, box / 2 + 4, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
@@ -468,6 +546,7 @@ void StarDistributionDonutCard::refresh()
             f.note = roundedShare(donut_model::share(m_fields.counts, s));
             f.color = donut_model::color(s);
             f.dimmed = n < 1;
+            f.changeMs = 160;
             if (n >= 1)
                 f.onTap = [this, s] { togglePinned(s); };
             auto *chip = new PillChip(std::move(f));

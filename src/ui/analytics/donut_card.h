@@ -19,6 +19,7 @@
 
 #include <optional>
 
+class AnimationController;
 class PillChip;
 class TextLabel;
 
@@ -60,7 +61,14 @@ class DonutChart : public CachedChart {
 public:
     DonutChart(donut_model::Counts counts, bool fullscreen, qreal scale, QWidget *parent = nullptr);
 
+    // New counts: the sections move from the old ones over 150 ms.
     void setCounts(donut_model::Counts counts);
+    // Draws `from` first and moves to this chart's counts (a chart rebuilt over an older one).
+    void animateFrom(donut_model::Counts from);
+    const donut_model::Counts &counts() const { return m_counts; }
+    // 0..1 through a change of the counts, and through a change of the active slice.
+    qreal change() const;
+    qreal switchProgress() const;
 
     void setActive(std::optional<StarSlice> active);
     // The drawn slice under a point, or none.
@@ -72,22 +80,37 @@ public:
     std::function<void(StarSlice)> onTap;
 
 protected:
+    // The slices; the active one, the ring titles and the centre label are painted over them.
     void paintLayer(QPainter &p, QSizeF size) const override;
+    void paintOverlay(QPainter &p, QSizeF size) const override;
+    qreal layerOpacity() const override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
-    // Start and sweep (degrees, clockwise from the top) of each drawn slice.
-    QList<std::pair<qreal, qreal>> angles() const;
+    // A drawn slice: start and sweep in degrees, clockwise from the top.
+    struct Section {
+        StarSlice slice;
+        qreal start;
+        qreal sweep;
+    };
+    QList<Section> sections() const;
+    // grow 0..1: how far the active slice stands out.
+    void paintSlice(QPainter &p, QPointF centre, const Section &section, qreal grow) const;
+    void paintCentre(QPainter &p, QPointF centre, std::optional<StarSlice> active) const;
     qreal hole() const { return m_fullscreen ? 64 * m_scale : 52; }
     qreal ring() const { return m_fullscreen ? 32 * m_scale : 26; }
 
     donut_model::Counts m_counts;
+    donut_model::Counts m_fromCounts;
     bool m_fullscreen;
     qreal m_scale;
     std::optional<StarSlice> m_active;
+    std::optional<StarSlice> m_fromActive;
+    AnimationController *m_change;
+    AnimationController *m_switch;
     bool m_pressed = false;
 };
 

@@ -153,12 +153,23 @@ void carryOver(QWidget *from, QWidget *to)
             b->setShowDestruction(a->showDestruction());
     }
     if (auto *a = from->findChild<CompetitivenessRadarCard *>()) {
-        if (auto *b = to->findChild<CompetitivenessRadarCard *>())
+        if (auto *b = to->findChild<CompetitivenessRadarCard *>()) {
             b->setView(a->view());
+            if (a->chart() && b->chart())
+                b->chart()->animateFrom(*a->chart());
+        }
     }
     if (auto *a = from->findChild<StarDistributionDonutCard *>()) {
-        if (auto *b = to->findChild<StarDistributionDonutCard *>())
+        if (auto *b = to->findChild<StarDistributionDonutCard *>()) {
             b->setPinned(a->pinned());
+            if (a->chart() && b->chart())
+                b->chart()->animateFrom(a->chart()->counts());
+        }
+    }
+    // The new data moves in from where the old charts drew it.
+    if (auto *a = from->findChild<ScatterChart *>()) {
+        if (auto *b = to->findChild<ScatterChart *>())
+            b->animateFrom(*a);
     }
 }
 

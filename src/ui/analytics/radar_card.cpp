@@ -5,6 +5,7 @@
 #include "ui/analytics/visual_analytics_widgets.h"
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/components/hub_widgets.h"
+#include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/widgets/color_mix.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr qreal kRadarReach = 10;
 constexpr qreal kRadarRoom = 18;
+constexpr int kRadarChangeMs = 150;
+constexpr int kRadarPanelFadeMs = 180;
 
 
 QString radarTitle()
@@ -138,6 +141,41 @@ protected:
         p.setBrush(Hub::surfaceHi());
         p.drawRoundedRect(QRectF(rect()), 14, 14);
     }
+};
+
+// The panel left behind, fading out over the new one while the panel changes.
+class RadarPanelGhost : public QWidget {
+public:
+    explicit RadarPanelGhost(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void start(QWidget &panel)
+    {
+        m_picture = panel.grab();
+        setGeometry(panel.geometry());
+        raise();
+        show();
+    }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        setVisible(opacity > 0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1;
 };
 
 TextLabel *radarText(QString t, std::function<const TextStyle &()> style)
@@ -284,14 +322,20 @@ int chartHeight(bool fullscreen, bool fill, std::optional<QSizeF> available)
 
 } // namespace radar_model
 
-RadarChart::RadarChart(QWidget *parent) : CachedChart(parent)
+RadarChart::RadarChart(QWidget *parent) : CachedChart(parent), m_change(new AnimationController(kRadarChangeMs, this))
 {
     setMouseTracking(true);
     setObjectName(QStringLiteral("radar_chart"));
+    m_change->setValue(1);
+    // The layer is painted again on each frame of a change.
+    connect(m_change, &AnimationController::valueChanged, this, [this] { invalidateLayer(); });
 }
 
 void RadarChart::setState(QList<RadarAxis> axes, bool currentShown, bool previousShown)
 {
+    // The first state is drawn at once; later ones move from what is drawn.
+    if (!m_axes.isEmpty())
+        animateFrom(*this);
     m_axes = std::move(axes);
     m_current = currentShown;
     m_previous = previousShown;
@@ -313,6 +357,46 @@ qreal RadarChart::radius() const
     const qreal byHeight = (height() / 2.0 - kRadarRoom) / 1.2;
     const qreal byWidth = (width() / 2.0 - 80) / 1.2;
     return std::max(10.0, std::min(byHeight, byWidth));
+}
+
+void RadarChart::animateFrom(const RadarChart &old)
+{
+    if (old.m_axes.isEmpty())
+        return;
+    // What the old chart draws now, its own change included.
+    Drawn from;
+    for (int i = 0; i < old.m_axes.size(); ++i) {
+        from.current.append(old.drawnValue(i, false));
+        from.previous.append(old.drawnValue(i, true));
+    }
+    from.currentOpacity = old.seriesOpacity(false);
+    from.previousOpacity = old.seriesOpacity(true);
+    m_from = std::move(from);
+    m_change->setValue(0);
+    m_change->animateTo(1, kRadarChangeMs, anim::Curve::linear);
+    invalidateLayer();
+}
+
+qreal RadarChart::change() const
+{
+    return m_change->value();
+}
+
+double RadarChart::drawnValue(int axis, bool previous) const
+{
+    const double to = previous ? m_axes[axis].previous.value_or(0) : m_axes[axis].value;
+    const qreal t = m_change->value();
+    const QList<double> &from = previous ? m_from.previous : m_from.current;
+    if (t >= 1 || axis >= from.size())
+        return radar_model::plotted(to);
+    return anim::lerp(from[axis], radar_model::plotted(to), t);
+}
+
+qreal RadarChart::seriesOpacity(bool previous) const
+{
+    const qreal to = (previous ? m_previous : m_current) ? 1 : 0;
+    const qreal t = m_change->value();
+    return t >= 1 ? to : anim::lerp(previous ? m_from.previousOpacity : m_from.currentOpacity, to, t);
 }
 
 QPointF RadarChart::pointOf(int axis, bool previous) const
@@ -351,9 +435,16 @@ void RadarChart::paintLayer(QPainter &p, QSizeF) const
     p.drawPolygon(ring(1));
 
     auto series = [&](bool previous, const QColor &color, qreal fillOpacity, qreal width, qreal dot) {
+        const qreal opacity = seriesOpacity(previous);
+        if (opacity <= 0)
+            return;
+        p.setOpacity(opacity);
         QPolygonF poly;
-        for (int i = 0; i < n; ++i)
-            poly.append(pointOf(i, previous));
+        for (int i = 0; i < n; ++i) {
+            const qreal rr = r * drawnValue(i, previous) / 100.0;
+            const qreal angle = -M_PI / 2 + i * 2 * M_PI / n;
+            poly.append(c + QPointF(std::cos(angle) * rr, std::sin(angle) * rr));
+        }
         p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(faded(color, fillOpacity));
         p.drawPolygon(poly);
@@ -361,11 +452,10 @@ void RadarChart::paintLayer(QPainter &p, QSizeF) const
         p.setBrush(color);
         for (const QPointF &pt : poly)
             p.drawEllipse(pt, dot, dot);
+        p.setOpacity(1);
     };
-    if (m_previous)
-        series(true, Hub::info(), 0.20, 2.2, 4);
-    if (m_current)
-        series(false, Hub::accent(), 0.28, 2.6, 4.5);
+    series(true, Hub::info(), 0.20, 2.2, 4);
+    series(false, Hub::accent(), 0.28, 2.6, 4.5);
 
     const TextStyle &st = Hub::body(12, Hub::textDim(), 700, 1.25);
     p.setFont(st.font);
@@ -499,27 +589,41 @@ void CompetitivenessRadarCard::rebuild()
     const bool curShown = currentVisible(v, m_view);
     const QList<RadarAxis> list = axes(v);
 
-    auto *legend = static_cast<FlowLayout *>(m_legend->layout());
-    clearRadarLayout(legend);
-    auto *current = new RadarToggleLegend(Hub::accent(), currentCaption(v), curShown,
-                                     prev ? TapSurface::TapFn([this] { toggleSeries(Series::current); }) : TapSurface::TapFn());
-    current->setObjectName(QStringLiteral("radar_legend_current"));
-    legend->addWidget(current);
-    if (prev) {
-        auto *previous = new RadarToggleLegend(Hub::info(), previousCaption(v), prevShown, [this] { toggleSeries(Series::previous); });
-        previous->setObjectName(QStringLiteral("radar_legend_previous"));
-        legend->addWidget(previous);
+    // The legend, the radar and the kept panels change only when a series shows or hides.
+    const bool seriesChanged = !m_built || m_chartCurrent != curShown || m_chartPrevious != prevShown;
+    if (seriesChanged) {
+        auto *legend = static_cast<FlowLayout *>(m_legend->layout());
+        clearRadarLayout(legend);
+        auto *current = new RadarToggleLegend(Hub::accent(), currentCaption(v), curShown,
+                                         prev ? TapSurface::TapFn([this] { toggleSeries(Series::current); }) : TapSurface::TapFn());
+        current->setObjectName(QStringLiteral("radar_legend_current"));
+        legend->addWidget(current);
+        if (prev) {
+            auto *previous = new RadarToggleLegend(Hub::info(), previousCaption(v), prevShown, [this] { toggleSeries(Series::previous); });
+            previous->setObjectName(QStringLiteral("radar_legend_previous"));
+            legend->addWidget(previous);
+        }
     }
+    m_built = true;
+    m_chartCurrent = curShown;
+    m_chartPrevious = prevShown;
     if (!m_chart)
         return;
+    auto *lower = static_cast<QVBoxLayout *>(m_lower->layout());
     // The radar itself shows no selection: it is painted again only when a series shows or hides.
-    if (m_chips.isEmpty() || m_chartCurrent != curShown || m_chartPrevious != prevShown) {
+    if (seriesChanged) {
         m_chart->setState(list, curShown, prevShown);
-        m_chartCurrent = curShown;
-        m_chartPrevious = prevShown;
+        if (m_panel && m_panel->isVisible())
+            fadeOut(*m_panel);
+        for (QWidget *kept : std::as_const(m_panels)) {
+            lower->removeWidget(kept);
+            kept->hide();
+            kept->deleteLater();
+        }
+        m_panels.clear();
+        m_panel = nullptr;
     }
 
-    auto *lower = static_cast<QVBoxLayout *>(m_lower->layout());
     if (m_chips.isEmpty()) {
         auto *chipBox = new QWidget;
         auto *chips = new FlowLayout(8, 8, chipBox);
@@ -529,6 +633,7 @@ void CompetitivenessRadarCard::rebuild()
             f.label = [label = list[i].shortLabel] { return label; };
             f.value = percentText(list[i].value);
             f.color = list[i].color;
+            f.changeMs = 160;
             f.onTap = [this, i] { select(m_view.selectedAxis == i ? std::nullopt : std::optional<int>(i)); };
             auto *chip = new PillChip(std::move(f));
             chip->setObjectName(QStringLiteral("radar_chip_%1").arg(i));
@@ -539,18 +644,30 @@ void CompetitivenessRadarCard::rebuild()
     }
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(m_view.selectedAxis == i);
+    const bool overall = !m_view.selectedAxis || *m_view.selectedAxis >= list.size();
+    m_panelKey = overall ? QStringLiteral("radar-overall") : QStringLiteral("radar-axis-") + list[*m_view.selectedAxis].shortLabel;
+    if (m_panel && m_panel == m_panels.value(m_panelKey))
+        return;
     if (m_panel) {
+        if (m_panel->isVisible())
+            fadeOut(*m_panel);
         lower->removeWidget(m_panel);
         m_panel->hide();
-        m_panel->deleteLater();
+    }
+    if (QWidget *kept = m_panels.value(m_panelKey)) {
+        lower->addWidget(kept);
+        kept->show();
+        m_panel = kept;
+        if (m_ghost)
+            m_ghost->raise();
+        return;
     }
 
     auto *panel = new RadarPanel;
     auto *box = new QVBoxLayout(panel);
     box->setContentsMargins(12, 12, 12, 12);
     box->setSpacing(2);
-    if (!m_view.selectedAxis || *m_view.selectedAxis >= list.size()) {
-        m_panelKey = QStringLiteral("radar-overall");
+    if (overall) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *number = radarText(QString::number(qint64(std::round(index(list)))),
@@ -574,7 +691,6 @@ void CompetitivenessRadarCard::rebuild()
         box->addLayout(row);
     } else {
         const RadarAxis &a = list[*m_view.selectedAxis];
-        m_panelKey = QStringLiteral("radar-axis-") + a.shortLabel;
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new GlyphIcon(a.icon, 18, [c = a.color] { return c; }));
@@ -596,6 +712,28 @@ void CompetitivenessRadarCard::rebuild()
     }
     lower->addWidget(panel);
     m_panel = panel;
+    m_panels.insert(m_panelKey, panel);
+    if (m_ghost)
+        m_ghost->raise();
+}
+
+void CompetitivenessRadarCard::fadeOut(QWidget &panel)
+{
+    if (!m_ghost) {
+        m_ghost = new RadarPanelGhost(m_lower);
+        m_panelFade = new AnimationController(kRadarPanelFadeMs, this);
+        m_panelFade->setValue(1);
+        connect(m_panelFade, &AnimationController::valueChanged, m_ghost,
+                [this](qreal t) { static_cast<RadarPanelGhost *>(m_ghost)->setOpacity(1 - t); });
+    }
+    static_cast<RadarPanelGhost *>(m_ghost)->start(panel);
+    m_panelFade->setValue(0);
+    m_panelFade->animateTo(1, kRadarPanelFadeMs, anim::Curve::linear);
+}
+
+qreal CompetitivenessRadarCard::panelFade() const
+{
+    return m_panelFade ? m_panelFade->value() : 1;
 }
 
 void CompetitivenessRadarCard::openFullscreen()

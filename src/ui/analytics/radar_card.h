@@ -14,6 +14,7 @@
 #include "ui/charts/cached_chart.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -22,6 +23,7 @@
 #include <optional>
 
 class QVBoxLayout;
+class AnimationController;
 class PillChip;
 
 struct RadarAxis {
@@ -94,7 +96,12 @@ class RadarChart : public CachedChart {
 public:
     explicit RadarChart(QWidget *parent = nullptr);
 
+    // A new state after the first moves the series there over 150 ms; a series shown or hidden fades.
     void setState(QList<RadarAxis> axes, bool currentShown, bool previousShown);
+    // Draws what `old` draws first and moves to this chart's state (a chart rebuilt over an older one).
+    void animateFrom(const RadarChart &old);
+    // 0..1 through a change.
+    qreal change() const;
     // The pixel of an axis's point of a series.
     QPointF pointOf(int axis, bool previous) const;
     std::function<void(int)> onSelect;
@@ -109,10 +116,23 @@ private:
     QPointF centre() const;
     qreal radius() const;
     void touch(QPointF at);
+    // The plotted value and the opacity of a series as drawn now, through a change.
+    double drawnValue(int axis, bool previous) const;
+    qreal seriesOpacity(bool previous) const;
+
+    // Where a change starts: the plotted values and the series' opacities.
+    struct Drawn {
+        QList<double> current;
+        QList<double> previous;
+        qreal currentOpacity = 0;
+        qreal previousOpacity = 0;
+    };
 
     QList<RadarAxis> m_axes;
     bool m_current = true;
     bool m_previous = false;
+    Drawn m_from;
+    AnimationController *m_change;
 };
 
 class CompetitivenessRadarCard : public QWidget {
@@ -138,10 +158,13 @@ public:
     RadarChart *chart() const { return m_chart; }
     QList<PillChip *> chips() const { return m_chips; }
     QString panelKey() const { return m_panelKey; }
+    // 0..1 through the cross-fade from one panel to another.
+    qreal panelFade() const;
     void openFullscreen();
 
 private:
     void rebuild();
+    void fadeOut(QWidget &panel);
 
     Fields m_fields;
     radar_model::View m_view;
@@ -150,7 +173,12 @@ private:
     QWidget *m_lower = nullptr;
     QList<PillChip *> m_chips;
     QWidget *m_panel = nullptr;
+    // The panels built so far, by key, while the shown series stay the same.
+    QHash<QString, QWidget *> m_panels;
+    bool m_built = false;
     bool m_chartCurrent = false;
     bool m_chartPrevious = false;
     QString m_panelKey;
+    QWidget *m_ghost = nullptr;
+    AnimationController *m_panelFade = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/charts/chart_kit.h"
 #include "ui/components/hub_widgets.h"
+#include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr double kScatterMaxTime = 180;
+constexpr int kScatterChangeMs = 150;
 constexpr double kScatterTimeCap = 185;
 constexpr int kScatterLeftTitle = 16;
 constexpr int kScatterLeftLabels = 36;
@@ -108,10 +110,47 @@ int boxHeight(bool fullscreen, std::optional<QSizeF> available)
 } // namespace scatter_chart
 
 ScatterChart::ScatterChart(QList<scatter_chart::Dot> dots, ScatterScale scale, bool duel, QWidget *parent)
-    : CachedChart(parent), m_dots(std::move(dots)), m_scale(scale), m_duel(duel)
+    : CachedChart(parent), m_dots(std::move(dots)), m_scale(scale), m_duel(duel),
+      m_change(new AnimationController(kScatterChangeMs, this))
 {
     setMouseTracking(true);
     setObjectName(QStringLiteral("scatter_chart"));
+    m_change->setValue(1);
+    // The layer is painted again on each frame of a change.
+    connect(m_change, &AnimationController::valueChanged, this, [this] { invalidateLayer(); });
+}
+
+void ScatterChart::animateFrom(const ScatterChart &old)
+{
+    // Where the old chart draws its dots now, as fractions of its plot.
+    const QRectF r = old.plot();
+    QList<QPointF> from;
+    for (int i = 0; i < old.m_dots.size(); ++i) {
+        const QPointF at = old.drawnAt(i);
+        from.append(r.width() > 0 && r.height() > 0
+                        ? QPointF((at.x() - r.left()) / r.width(), (at.y() - r.top()) / r.height())
+                        : QPointF(0.5, 0.5));
+    }
+    m_from = std::move(from);
+    m_change->setValue(0);
+    m_change->animateTo(1, kScatterChangeMs, anim::Curve::linear);
+    invalidateLayer();
+}
+
+qreal ScatterChart::change() const
+{
+    return m_change->value();
+}
+
+QPointF ScatterChart::drawnAt(int i) const
+{
+    const QPointF to = pixelOf(m_dots[i]);
+    const qreal t = m_change->value();
+    if (t >= 1 || i >= m_from.size())
+        return to;
+    const QRectF r = plot();
+    const QPointF from(r.left() + m_from[i].x() * r.width(), r.top() + m_from[i].y() * r.height());
+    return from + (to - from) * t;
 }
 
 ScatterChart::~ScatterChart() = default;
@@ -170,8 +209,18 @@ void ScatterChart::paintLayer(QPainter &p, QSizeF) const
                L10n::tr("Destruição (%)", "Destruction (%)", "Destrucción (%)"));
     p.restore();
 
-    for (const scatter_chart::Dot &d : m_dots) {
-        const QPointF at = s.map(d.time, d.destruction);
+    const qreal t = m_change->value();
+    for (int i = 0; i < m_dots.size(); ++i) {
+        const scatter_chart::Dot &d = m_dots[i];
+        const QPointF at = drawnAt(i);
+        // A dot the old chart did not have grows in place.
+        const qreal grow = t >= 1 || i < m_from.size() ? 1 : t;
+        if (grow <= 0)
+            continue;
+        p.save();
+        p.translate(at);
+        p.scale(grow, grow);
+        p.translate(-at);
         const QColor fill = scatter_chart::tierColor(d.tier);
         p.setBrush(fill);
         if (d.rival) {
@@ -184,6 +233,7 @@ void ScatterChart::paintLayer(QPainter &p, QSizeF) const
             p.setPen(QPen(QColor(0, 0, 0, int(255 * 0.54)), 1.5));
             p.drawEllipse(at, 6, 6);
         }
+        p.restore();
     }
 }
 

@@ -14,6 +14,8 @@
 #include "data/models/performance.h"
 #include "ui/charts/cached_chart.h"
 
+class AnimationController;
+
 #include <QColor>
 #include <QList>
 #include <QRectF>
@@ -68,6 +70,13 @@ public:
     QPointF pixelOf(const scatter_chart::Dot &dot) const;
     const QList<scatter_chart::Dot> &dots() const { return m_dots; }
     std::optional<int> hovered() const { return m_hover; }
+    // Draws the dots where `old` draws them first and moves them here over 150 ms (a chart rebuilt
+    // over an older one); dots the old one did not have grow in place.
+    void animateFrom(const ScatterChart &old);
+    // 0..1 through a change.
+    qreal change() const;
+    // Where dot i is drawn now, through a change.
+    QPointF drawnAt(int i) const;
 
 protected:
     void paintLayer(QPainter &p, QSizeF size) const override;
@@ -83,6 +92,9 @@ private:
     ScatterScale m_scale;
     bool m_duel;
     std::optional<int> m_hover;
+    // Where a change starts: each old dot as fractions of the plot.
+    QList<QPointF> m_from;
+    AnimationController *m_change;
 };
 
 class TimeVsDestructionScatterCard : public QWidget {

@@ -365,9 +365,12 @@ const TextStyle &pillChipLabel(const PillChip::Fields &f)
 } // namespace
 
 PillChip::PillChip(Fields fields, QWidget *parent)
-    : TapSurface(fields.onTap, 0, parent), m_fields(std::move(fields))
+    : TapSurface(fields.onTap, 0, parent), m_fields(std::move(fields)),
+      m_selection(new AnimationController(m_fields.changeMs, this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_selection->setValue(m_fields.selected ? 1 : 0);
+    connect(m_selection, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
         updateGeometry();
         update();
@@ -379,9 +382,18 @@ void PillChip::setSelected(bool selected)
 {
     if (selected == m_fields.selected)
         return;
+    // The size does not depend on the selection.
     m_fields.selected = selected;
-    updateGeometry();
+    if (m_fields.changeMs > 0)
+        m_selection->animateTo(selected ? 1 : 0);
+    else
+        m_selection->setValue(selected ? 1 : 0);
     update();
+}
+
+qreal PillChip::selection() const
+{
+    return m_selection->value();
 }
 
 QSize PillChip::sizeHint() const
@@ -407,13 +419,9 @@ void PillChip::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r = QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8);
     const qreal radius = r.height() / 2;
-    if (m_fields.selected) {
-        p.setPen(QPen(m_fields.color, 1.6));
-        p.setBrush(faded(m_fields.color, 0.18));
-    } else {
-        p.setPen(QPen(Hub::outline(), 1));
-        p.setBrush(Qt::NoBrush);
-    }
+    const qreal t = m_selection->value();
+    p.setPen(QPen(mixColors(Hub::outline(), m_fields.color, t), anim::lerp(1, 1.6, t)));
+    p.setBrush(t > 0 ? QBrush(faded(m_fields.color, 0.18 * t)) : QBrush(Qt::NoBrush));
     p.drawRoundedRect(r, radius, radius);
     p.setOpacity(m_fields.dimmed ? 0.45 : 1);
     qreal x = kPillPadX;
@@ -431,8 +439,16 @@ void PillChip::paintEvent(QPaintEvent *)
     }
     const TextStyle &label = pillChipLabel(m_fields);
     p.setFont(label.font);
-    p.setPen(label.color);
-    const qreal lw = QFontMetricsF(label.font).horizontalAdvance(labelText());
+    if (m_fields.changeMs > 0 && m_selection->isAnimating()) {
+        Fields other = m_fields;
+        other.selected = !m_fields.selected;
+        const QColor from = pillChipLabel(m_fields.selected ? other : m_fields).color;
+        const QColor to = pillChipLabel(m_fields.selected ? m_fields : other).color;
+        p.setPen(mixColors(from, to, t));
+    } else {
+        p.setPen(label.color);
+    }
+    const qreal lw = QFontMetricsF(p.font()).horizontalAdvance(labelText());
     p.drawText(QRectF(x, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, labelText());
     x += lw;
     if (!m_fields.value.isEmpty()) {

@@ -23,6 +23,7 @@
 struct ClanStatMetrics;
 struct PlayerStatMetrics;
 struct ClanMemberScouting;
+class AnimationController;
 class CardMaximizeButton;
 class ChartCapture;
 class QVBoxLayout;
@@ -207,12 +208,16 @@ public:
         bool dimmed = false;
         // The label in the colour when selected (framed toggles) instead of the text colour.
         bool labelInColor = false;
+        // How long a change of the selection takes (0: at once).
+        int changeMs = 0;
         TapFn onTap;
     };
 
     explicit PillChip(Fields fields, QWidget *parent = nullptr);
 
     bool isSelected() const { return m_fields.selected; }
+    // 0 not selected, 1 selected, between while the selection changes.
+    qreal selection() const;
     void setSelected(bool selected);
     QString labelText() const { return m_fields.label ? m_fields.label() : QString(); }
     const Fields &fields() const { return m_fields; }
@@ -224,6 +229,7 @@ protected:
 
 private:
     Fields m_fields;
+    AnimationController *m_selection;
 };
 
 // Two or more cards side by side, sharing the width by their weights and the height of the

@@ -26,7 +26,9 @@ void CachedChart::paintEvent(QPaintEvent *)
     // The ratio of what is painted on: the backing store, or a picture the widget is rendered into.
     const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
     const qreal dpr = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    p.setOpacity(layerOpacity());
     m_layer.paint(p, QRectF(QPointF(0, 0), s), dpr, m_generation,
                   [this](QPainter &layer, QSizeF size) { paintLayer(layer, size); });
+    p.setOpacity(1);
     paintOverlay(p, s);
 }

@@ -22,6 +22,8 @@ protected:
     virtual void paintLayer(QPainter &p, QSizeF size) const = 0;
     // What moves with the pointer; nothing by default.
     virtual void paintOverlay(QPainter &p, QSizeF size) const;
+    // The opacity the static layer is drawn at (a dimmed layer under a highlight).
+    virtual qreal layerOpacity() const { return 1; }
     // The data or a transition changed what the static layer shows.
     void invalidateLayer();
 

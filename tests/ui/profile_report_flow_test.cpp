@@ -81,8 +81,12 @@ protected:
         QWidget *found = nullptr;
         spinUntil([&] {
             advanceAnimations(50);
-            found = host->findChild<QWidget *>(name);
-            return found && found->isVisible();
+            // A dialog answered before may not be deleted yet: the shown one is the one to press.
+            found = nullptr;
+            for (QWidget *w : host->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
         });
         // The dialog has come in fully before it is answered.
         advanceAnimations(400);

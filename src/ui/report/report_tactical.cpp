@@ -515,24 +515,6 @@ BlockList TacticalSections::tacticalSection(const QList<TacticalAttackRecord> &r
         out.append(named(keep({header, sub(L10n::tr("Achados", "Findings", "Hallazgos")), findingsList(findings)}),
                          QStringLiteral("tactical")));
     }
-    for (int i = 0; i < blocks.size(); ++i) {
-        const TableBlock &b = blocks[i];
-        out.append(spacer(i == 0 && !hasFindings ? 18 : 12));
-        // Without findings the section's heading travels with the first table's heading.
-        const BlockPtr heading = i == 0 && !hasFindings ? column({header, b.heading}) : b.heading;
-        out.append(b.whole ? keep({heading, b.table}) : m_report.titledTable(heading, b.table));
-    }
-    if (!gaps.isEmpty()) {
-        QStringList pairs;
-        for (const TestGap &g : gaps)
-            pairs.append(tactic(g.army) + QStringLiteral(" x ") + tactic(g.base));
-        out.append(spacer(10));
-        out.append(keep({sub(L10n::tr("Ainda não testado", "Not tested yet", "Aún sin probar"),
-                             L10n::tr("Exércitos e layouts muito usados que nunca foram cruzados",
-                                      "Armies and layouts used a lot but never paired",
-                                      "Ejércitos y diseños muy usados que nunca se cruzaron")),
-                         paragraph(pairs.join(QStringLiteral("   ·   ")), m_report.text(8.5))}));
-    }
     QString legend = L10n::tr(
         "Taxa de 3★: ataques de 3 estrelas, do total. Cores: verde a partir de 75%, âmbar de 50% a 75%, vermelho "
         "abaixo de 50%. Entre parênteses, o número de ataques. Nos counters, quem tem poucos ataques pesa menos (1 de "
@@ -551,10 +533,33 @@ BlockList TacticalSections::tacticalSection(const QList<TacticalAttackRecord> &r
                              "with the average of the stars.",
                              "En las guerras grabadas sin el orden de los ataques, cada jugador cuenta como un ataque "
                              "por guerra, con la media de las estrellas.");
-    // The note's stars are icons, so it is wrapped here rather than as a plain paragraph.
-    out.append(named(column({spacer(2), wrappedWithStars(legend, m_report.text(6.5, false, palette::muted),
-                                                         ReportBase::width())}),
-                     QStringLiteral("tactical-note")));
+    // The note's stars are icons, so it is wrapped here rather than as a plain paragraph. It goes with
+    // the section's last block, so that it never stands alone at the top of a page.
+    const BlockPtr note = named(column({spacer(2), wrappedWithStars(legend, m_report.text(6.5, false, palette::muted),
+                                                                    ReportBase::width())}),
+                                QStringLiteral("tactical-note"));
+    for (int i = 0; i < blocks.size(); ++i) {
+        const TableBlock &b = blocks[i];
+        const BlockPtr footer = i + 1 == blocks.size() && gaps.isEmpty() ? note : BlockPtr();
+        out.append(spacer(i == 0 && !hasFindings ? 18 : 12));
+        // Without findings the section's heading travels with the first table's heading.
+        const BlockPtr heading = i == 0 && !hasFindings ? column({header, b.heading}) : b.heading;
+        if (b.whole)
+            out.append(footer ? keep({heading, b.table, footer}) : keep({heading, b.table}));
+        else
+            out.append(m_report.titledTable(heading, b.table, footer));
+    }
+    if (!gaps.isEmpty()) {
+        QStringList pairs;
+        for (const TestGap &g : gaps)
+            pairs.append(tactic(g.army) + QStringLiteral(" x ") + tactic(g.base));
+        out.append(spacer(10));
+        out.append(keep({sub(L10n::tr("Ainda não testado", "Not tested yet", "Aún sin probar"),
+                             L10n::tr("Exércitos e layouts muito usados que nunca foram cruzados",
+                                      "Armies and layouts used a lot but never paired",
+                                      "Ejércitos y diseños muy usados que nunca se cruzaron")),
+                         paragraph(pairs.join(QStringLiteral("   ·   ")), m_report.text(8.5)), note}));
+    }
     return out;
 }
 

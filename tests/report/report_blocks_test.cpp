@@ -115,6 +115,20 @@ TEST(ReportBlocksTest, APictureWithoutBytesDrawsTheInitialInAFaceThatHasIt)
     EXPECT_TRUE(bad.page(1).split(QRegularExpression(QStringLiteral("\\s+"))).contains(QStringLiteral("K")));
 }
 
+TEST(ReportBlocksTest, StarTextBreaksBetweenWordsAtTheWidthItIsGiven)
+{
+    const auto r = reportWith([](const ReportBase &) { return BlockList{}; });
+    const TextStyle style = r->text(6.5);
+    const QString subtitle = QStringLiteral("Aldeas atacadas, sumando las guerras 3★");
+    const BlockPtr line = r->textWithStars(subtitle, style);
+    const BlockPtr wrapped = r->wrappedWithStars(subtitle, style);
+    const qreal natural = textWidth(QStringLiteral("Aldeas atacadas, sumando las guerras 3"), style) + 6;
+    EXPECT_NEAR(wrapped->height(natural + 20), line->height(natural + 20), 0.01) << "one line when it fits";
+    EXPECT_NEAR(wrapped->height(natural * 0.6), 2 * line->height(natural), 0.01) << "two lines at 60%";
+    // A word wider than the line stands alone rather than vanish.
+    EXPECT_NEAR(wrapped->height(1), 6 * line->height(natural), 0.01);
+}
+
 TEST(ReportBlocksTest, TextWithStarsPrintsTheStarAsAnIconWhateverTheFaceHolds)
 {
     // pdftotext reads the pieces; the star itself is a path, never a character of the font.

@@ -3,7 +3,7 @@
 // of the medians (the target is at most 5), and the longest stretch the event loop was kept busy
 // while the report rendered (at most 16 ms), beside the longest one while the loop only waited as long
 // (what the machine's load alone costs), and the most CPU the event loop's thread used during one
-// render (its own work, whatever the load). Then the clan report of a clan with 50 members and 30
+// render beside its CPU in the idle wait (the watch's own cost). Then the clan report of a clan with 50 members and 30
 // wars, without and with its tactical section (target 300 ms, with its peak memory above idle at
 // most 60 MB; the first run of a fresh process is the figure, later ones reuse its heap), and the
 // comparison of two such clans (target 400 ms), on a worker.
@@ -53,14 +53,18 @@ double threadCpuMs()
 
 // The longest loop gap while the event loop only waits for `ms`: what the machine's load alone costs
 // the loop, the baseline of the gaps seen during a render.
-qint64 idleGapMs(double ms)
+// The loop thread's CPU in that wait goes to `cpuMs`: the watch's own cost.
+qint64 idleGapMs(double ms, double *cpuMs = nullptr)
 {
     testsupport::LoopGapProbe gaps;
     QEventLoop loop;
     QTimer::singleShot(int(std::ceil(ms)), &loop, &QEventLoop::quit);
+    const double before = threadCpuMs();
     gaps.start();
     loop.exec();
     gaps.stop();
+    if (cpuMs)
+        *cpuMs = threadCpuMs() - before;
     return gaps.longestGapMs();
 }
 
@@ -180,7 +184,7 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
     if (QFile refs(QStringLiteral("/proc/self/clear_refs")); refs.open(QIODevice::WriteOnly))
         refs.write("5");
     const double idleKb = statusKb("VmRSS");
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, idleCpu;
     qint64 worstGap = 0, idleGap = 0;
     double guiCpu = 0;
     for (auto _ : state) {
@@ -198,7 +202,9 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
         worstGap = std::max(worstGap, gaps.longestGapMs());
         benchmark::DoNotOptimize(bytes);
         state.PauseTiming();
-        idleGap = std::max(idleGap, idleGapMs(ms.back()));
+        double waited = 0;
+        idleGap = std::max(idleGap, idleGapMs(ms.back(), &waited));
+        idleCpu.push_back(waited);
         state.ResumeTiming();
     }
     state.counters["report_min_ms"] = minOf(ms);
@@ -207,6 +213,7 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
     state.counters["idle_gap_ms"] = double(idleGap);
     state.counters["gui_cpu_ms"] = guiCpu;
     state.counters["gui_cpu_median_ms"] = medianOf(cpu);
+    state.counters["idle_cpu_median_ms"] = medianOf(idleCpu);
     if (memory)
         state.counters["peak_above_idle_mb"] = (statusKb("VmHWM") - idleKb) / 1024.0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/bool_notifier.h"
 #include "core/l10n.h"
+#include "services/hub/profile_home_model.h"
 #include "state/filter_state.h"
 #include "ui/accounts/tag_copy_chip.h"
 #include "ui/band/band_card_row.h"
@@ -19,7 +20,6 @@
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/metric_sheets.h"
-#include "ui/hub/profile_home_model.h"
 #include "ui/live/war_countdown.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/fit_column.h"

@@ -6,7 +6,7 @@
 //
 //   ListRow  [badge 36] 12 title / subtitle 12 [score | destruction] [⋮ | chevron]
 
-#include "ui/hub/war_row_model.h"
+#include "services/hub/war_row_model.h"
 
 #include <QWidget>
 

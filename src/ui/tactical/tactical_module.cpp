@@ -89,7 +89,7 @@ QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env)
     const qsizetype wars = env.isClan ? data.clanSummary->recentWars.size() : data.playerSummary->recentWars.size();
     const QString key = (env.isClan ? QStringLiteral("clan|") : QStringLiteral("player|")) + data.tag +
                         QLatin1Char('|') + QString::number(wars);
-    auto check = attack_order_widgets::accessCheck(env.isClan ? data.clanSummary : std::nullopt,
+    auto check = attack_order::accessCheck(env.isClan ? data.clanSummary : std::nullopt,
                                                    env.isClan ? std::nullopt : data.playerSummary, data.tag, repository);
     const bool isClan = env.isClan;
     auto builder = [data, env, isClan](bool unlocked, std::function<void()> onUnlock) -> QWidget * {

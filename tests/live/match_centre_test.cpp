@@ -10,6 +10,7 @@
 #include "services/live/live_war_tracker.h"
 #include "state/app_settings_state.h"
 #include "support/fake_live_source.h"
+#include "ui/components/waiting_loader.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/ui_events.h"
@@ -500,6 +501,50 @@ TEST_F(MatchCentreTest, PaintsLayNothingOutAndEachChangeLaysItOutOnce)
     EXPECT_EQ(centre->layoutPasses(), passes + 1);
     EXPECT_EQ(centre->tabs().first().text(), QStringLiteral("Lances · 8"));
     L10n::setLang("en");
+}
+
+// A load that the service keeps waiting names the wait after a few seconds, in the language shown.
+TEST_F(MatchCentreTest, ThePlaceholderSaysItWaitsForTheServerWhenALoadLasts)
+{
+    source.holdLive = true;
+    LiveWarTracker &t = tracker(std::nullopt);
+    QWidget window;
+    window.resize(460, 300);
+    auto *centre = new MatchCentre(t, options(), &window);
+    centre->resize(420, centre->heightForWidth(420));
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(centre->showsPlaceholder());
+    if (!t.loading()) {
+        auto load = t.load(true);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(t.loading());
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Loading players…"));
+    scheduler.advance(WaitingLoader::kSayAfterMs - 1);
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Loading players…"));
+    const quint64 passes = centre->layoutPasses();
+    scheduler.advance(1);
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Waiting for the server…"));
+    EXPECT_GT(centre->layoutPasses(), passes) << "the placeholder is laid out with its new word";
+    L10n::setLang("pt");
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Aguardando o servidor…"));
+    L10n::setLang("en");
+
+    source.heldLive.last().resolve(std::nullopt);
+    QApplication::processEvents();
+    ASSERT_FALSE(t.loading());
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Load players"));
+    EXPECT_FALSE(centre->hitRect(MatchCentre::Hit::load).isEmpty());
+
+    // A new load starts its own wait.
+    auto again = t.load(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(t.loading());
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Loading players…"));
+    EXPECT_TRUE(centre->hitRect(MatchCentre::Hit::load).isEmpty());
+    source.heldLive.last().resolve(std::nullopt);
+    QApplication::processEvents();
 }
 
 TEST_F(MatchCentreTest, TheSheetIsPaintedInBothThemes)

@@ -5,6 +5,7 @@
 #include "core/l10n.h"
 #include "services/live/live_card_rules.h"
 #include "services/live/live_war_tracker.h"
+#include "ui/components/waiting_loader.h"
 #include "ui/design/animation.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
@@ -395,14 +396,46 @@ MatchCentre::MatchCentre(LiveWarTracker &tracker, Options options, QWidget *pare
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { sync(); });
     connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] { relayout(); });
-    connect(&m_tracker, &LiveWarTracker::loadingChanged, this, [this] {
-        if (showsPlaceholder())
-            relayout(false);
-    });
+    m_scheduler = &Scheduler::current();
+    connect(&m_tracker, &LiveWarTracker::loadingChanged, this, &MatchCentre::followLoading);
+    followLoading();
     sync();
 }
 
-MatchCentre::~MatchCentre() = default;
+MatchCentre::~MatchCentre()
+{
+    if (m_sayWaiting)
+        m_scheduler->cancel(m_sayWaiting);
+}
+
+void MatchCentre::followLoading()
+{
+    if (m_sayWaiting)
+        m_scheduler->cancel(m_sayWaiting);
+    m_sayWaiting = 0;
+    m_waiting = false;
+    if (m_tracker.loading()) {
+        const QPointer<MatchCentre> self(this);
+        m_sayWaiting = m_scheduler->schedule(WaitingLoader::kSayAfterMs, [self] {
+            if (!self)
+                return;
+            self->m_sayWaiting = 0;
+            self->m_waiting = true;
+            if (self->showsPlaceholder())
+                self->relayout(false);
+        });
+    }
+    if (showsPlaceholder())
+        relayout(false);
+}
+
+QString MatchCentre::placeholderText() const
+{
+    if (!m_tracker.loading())
+        return L10n::tr("Carregar jogadores", "Load players", "Cargar jugadores");
+    return m_waiting ? WaitingLoader::waitingText()
+                     : L10n::tr("Carregando jogadores…", "Loading players…", "Cargando jugadores…");
+}
 
 void MatchCentre::setOptions(Options options)
 {
@@ -922,9 +955,7 @@ struct MatchCentre::LayoutPass {
     {
         const qreal height = 64;
         const bool loading = centre.m_tracker.loading();
-        const QString text =
-            loading ? L10n::tr("Carregando jogadores…", "Loading players…", "Cargando jugadores…")
-                    : L10n::tr("Carregar jogadores", "Load players", "Cargar jugadores");
+        const QString text = centre.placeholderText();
         const QSizeF ts = measureText(Hub::body(13, Hub::textDim(), 800), text);
         const qreal rowW = 18 + 8 + ts.width();
         const QRectF row(box.left() + (box.width() - rowW) / 2, box.top() + 1 + (height - 1 - 28) / 2, rowW,

@@ -5,8 +5,10 @@
 // chance; Lineup sets both rosters side by side by slot, the deciding player marked; Compare holds
 // the war's running statistics and the comparison of the two clans. The tab chosen for a clan is
 // remembered for the whole process (emptied by the app reset), so every card of that clan opens on
-// it. Before the first live war the same place shows the lineup placeholder.
+// it. Before the first live war the same place shows the lineup placeholder, which says it waits
+// for the server once a load has run for a few seconds.
 
+#include "core/time/clock.h"
 #include "data/engines/live_timeline.h"
 #include "data/engines/war_insight.h"
 #include "data/models/live_war.h"
@@ -163,6 +165,9 @@ public:
 
     // The placeholder is shown while no live war has been loaded.
     bool showsPlaceholder() const;
+    // What the placeholder says now: "Load players", "Loading players…", or after
+    // WaitingLoader::kSayAfterMs of loading that the server is being waited for.
+    QString placeholderText() const;
     int selectedTab() const { return m_selected; }
     const QList<match_centre::MatchTab> &tabs() const { return m_tabs; }
     MomentumChart *chart() const { return m_chart; }
@@ -226,6 +231,8 @@ private:
     void paintTabs(QPainter &p, const QRectF &track, const QList<qreal> &sizes) const;
     // Lays out at the widget's size, with updateGeometry when the size may change, and repaints.
     void relayout(bool geometry = true);
+    // A load started or ended: the placeholder's word follows, and the server is named after a wait.
+    void followLoading();
     void select(int id);
     qreal &offsetOf(int tab);
     qreal maxOffset() const;
@@ -246,6 +253,9 @@ private:
     qreal m_rosterScroll = 0;
     qreal m_compareScroll = 0;
     mutable quint64 m_layoutPasses = 0;
+    Scheduler *m_scheduler = nullptr;
+    Scheduler::Handle m_sayWaiting = 0;
+    bool m_waiting = false;
     MomentumChart *m_chart = nullptr;
     Layout m_layout;
     QRectF m_content;

@@ -14,7 +14,6 @@
 #include "ui/sheets/backup_restore_modal.h"
 #include "ui/sheets/verified_accounts_sheet.h"
 #include "ui/shell/more_tab.h"
-#include "ui/shell/tab_placeholder.h"
 
 #include <QPointer>
 
@@ -112,7 +111,7 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
     default:
         break;
     }
-    return new TabPlaceholder(tab, state.playerTags(), state.clanTags(), parent);
+    return new QWidget(parent);
 }
 
 } // namespace home_tabs

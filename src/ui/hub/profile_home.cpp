@@ -25,6 +25,7 @@
 #include "ui/widgets/fit_column.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/network_image.h"
+#include "ui/widgets/painted_widget.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_seen.h"
 
@@ -93,12 +94,9 @@ WidthSwitch *liveCard(WidthSwitch *card)
 }
 
 // A box with a 1-px Hub::outline line along its top edge.
-class HairlineTop : public QWidget {
+class HairlineTop : public PaintedWidget {
 public:
-    HairlineTop()
-    {
-        QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-    }
+    HairlineTop() = default;
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRectF(0, 0, width(), 1), Hub::outline()); }

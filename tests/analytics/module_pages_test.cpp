@@ -2,6 +2,8 @@
 // by width, the inputs the sections derive, the tiles' usage names and the pages they open.
 
 #include "core/l10n.h"
+#include "ui/design/app_palette.h"
+#include "ui/design/hub.h"
 #include "support/await_task.h"
 #include "ui/analytics/analytics_module.h"
 #include "ui/analytics/lineup_simulator_card.h"
@@ -15,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QTest>
 
@@ -28,7 +33,11 @@ namespace vas = visual_analytics_sections;
 class ModulePagesTest : public ::testing::Test {
 protected:
     void SetUp() override { L10n::setLang(QStringLiteral("en")); }
-    void TearDown() override { L10n::setLang(QStringLiteral("pt")); }
+    void TearDown() override
+    {
+        AppPalette::setPaintOverride(nullptr);
+        L10n::setLang(QStringLiteral("pt"));
+    }
 };
 
 ClanMemberScouting scout(int i)
@@ -139,9 +148,9 @@ TEST_F(ModulePagesTest, DefencePanelByWidthAndSides)
     DefensePanel empty(DefenseNumbers{});
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_TRUE(empty.findChild<QWidget *>(QStringLiteral("defense_empty")));
-    EXPECT_EQ(vas::defencesCaption(DefenseNumbers{3}, DefenseNumbers{7}), QStringLiteral("3 vs 7 defenses"));
+    EXPECT_EQ(vas::defencesCaption(DefenseNumbers{3, 0, 0, 0}, DefenseNumbers{7, 0, 0, 0}), QStringLiteral("3 vs 7 defenses"));
     L10n::setLang(QStringLiteral("pt"));
-    EXPECT_EQ(vas::defencesCaption(DefenseNumbers{3}, DefenseNumbers{7}), QStringLiteral("3 x 7 defesas"));
+    EXPECT_EQ(vas::defencesCaption(DefenseNumbers{3, 0, 0, 0}, DefenseNumbers{7, 0, 0, 0}), QStringLiteral("3 x 7 defesas"));
 }
 
 TEST_F(ModulePagesTest, SectionsSwitchAt680)
@@ -253,6 +262,95 @@ TEST_F(ModulePagesTest, TilesOpenTheirPages)
     HomeData noScout = playerData();
     noScout.scouting.reset();
     EXPECT_TRUE(analytics_module::tiles(noScout, ProfileEnv{false}).isEmpty());
+}
+
+TEST_F(ModulePagesTest, PicturesOfTheScoutingLineupAndSectionPieces)
+{
+    const HomeData clan = clanData();
+    HomeData rival = clanData();
+    for (ClanMemberScouting &m : rival.clanSummary->scouting) {
+        m.tag += QStringLiteral("B");
+        m.hitRate -= 0.15;
+        m.avgDestruction -= 6;
+    }
+    const HomeData player = playerData();
+    ClanMemberScouting fresh = scout(2);
+    fresh.wars = 3;
+    struct Piece {
+        QString name;
+        std::function<QWidget *()> make;
+    };
+    const QList<Piece> pieces{
+        {QStringLiteral("scouting_card"),
+         [&] {
+             PlayerScoutingCard::Config c;
+             c.member = *player.scouting;
+             c.initiallyExpanded = true;
+             c.showTag = true;
+             c.onOpen = [] {};
+             return new PlayerScoutingCard(c);
+         }},
+        {QStringLiteral("scouting_locked"),
+         [&] {
+             PlayerScoutingCard::Config c;
+             c.member = fresh;
+             c.onOpen = [] {};
+             return new PlayerScoutingCard(c);
+         }},
+        {QStringLiteral("lineup_single"),
+         [&] { return new LineupSimulatorCard({clan.clanSummary->scouting, std::nullopt, std::nullopt, std::nullopt}); }},
+        {QStringLiteral("lineup_compare"),
+         [&] {
+             auto *card = new LineupSimulatorCard({clan.clanSummary->scouting, rival.clanSummary->scouting,
+                                                   QStringLiteral("Alpha"), QStringLiteral("Beta")});
+             card->tapLineup(0, clan.clanSummary->scouting[1].tag);
+             card->tapBench(0, clan.clanSummary->scouting[6].tag);
+             return card;
+         }},
+        {QStringLiteral("defense_panel"), [&] { return new DefensePanel(DefenseNumbers{8, 5, 1.83, 62.5}); }},
+        {QStringLiteral("clan_section"),
+         [&] { return new ClanVisualAnalyticsSection({*clan.clanSummary, std::nullopt, std::nullopt, std::nullopt, nullptr}); }},
+        {QStringLiteral("player_section"),
+         [&] {
+             return new PlayerVisualAnalyticsSection({*player.playerSummary, *player.scouting, nullptr, std::nullopt, std::nullopt});
+         }},
+    };
+    const QString dir = QDir::temp().filePath(QStringLiteral("velloran-analytics-modules"));
+    QDir().mkpath(dir);
+    for (const Piece &piece : pieces) {
+        for (const bool dark : {false, true}) {
+            for (const char *lang : {"pt", "en", "es"}) {
+                for (const int width : {360, 1000}) {
+                    AppPalette::setPaintOverride(dark ? &AppPalette::dark() : &AppPalette::light());
+                    L10n::setLang(QString::fromLatin1(lang));
+                    QWidget host;
+                    auto *box = new QVBoxLayout(&host);
+                    box->setContentsMargins(12, 12, 12, 12);
+                    box->addWidget(piece.make());
+                    host.setFixedWidth(width);
+                    host.resize(width, std::max(40, host.heightForWidth(width) > 0 ? host.heightForWidth(width)
+                                                                                   : host.sizeHint().height()));
+                    host.show();
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+                    QTest::qWait(1);
+                    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(2);
+                    image.fill(Hub::bg());
+                    host.render(&image);
+                    const QString file = QStringLiteral("%1/%2_%3_%4_%5.png")
+                                             .arg(dir, piece.name, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                  QString::fromLatin1(lang))
+                                             .arg(width);
+                    EXPECT_TRUE(image.save(file)) << file.toStdString();
+                    // Nothing reaches past the right edge.
+                    for (QWidget *w : host.findChildren<QWidget *>())
+                        if (w->isVisibleTo(&host) && w->width() > 0)
+                            EXPECT_LE(w->mapTo(&host, QPoint(w->width(), 0)).x(), width) << file.toStdString() << " "
+                                                                                          << w->metaObject()->className();
+                }
+            }
+        }
+    }
 }
 
 } // namespace module_pages_test

@@ -295,6 +295,9 @@ void PlayerScoutingCard::rebuild()
     m_badge = m_toggle = m_open = nullptr;
     m_content = scouting_rules::locked(m_config.member) ? lockedCard() : fullCard();
     m_box->addWidget(m_content);
+    // At once, not after the layout's queued show: what a rebuild shows is there when it returns.
+    if (isVisible())
+        m_content->show();
 }
 
 QWidget *PlayerScoutingCard::fullCard()

@@ -485,7 +485,12 @@ QWidget *LineupSimulatorCard::singleFigures()
     kv.size = KeyValue::kHeadline;
     auto *headline = new KeyValue(std::move(kv));
     headline->setObjectName(QStringLiteral("lineup_efficiency"));
-    column->addWidget(headline);
+    // The change stands beside the value: the figure takes only its own width.
+    auto *headlineRow = new QHBoxLayout;
+    headlineRow->setContentsMargins(0, 0, 0, 0);
+    headlineRow->addWidget(headline, 0);
+    headlineRow->addStretch(1);
+    column->addLayout(headlineRow);
     column->addSpacing(4);
     column->addWidget(changeRow(destructionLabel(), lineup_model::percent(l.destruction),
                                 changeLabel(prevOf(p, &LineupStats::destruction), &lineup_model::percent, true, l.destruction)));
@@ -613,6 +618,10 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
                                 "Alineados: " + k + " de " + all),
                        [] () -> const TextStyle & { return AppText::caption(Hub::textDim(), true); });
     count->setObjectName(QStringLiteral("lineup_count"));
+    // As tall as the preset pills, its text centred on theirs.
+    count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (QLayoutItem *first = presetFlow->itemAt(0))
+        count->setMinimumHeight(first->sizeHint().height());
     presetFlow->addWidget(count);
     column->addWidget(presets);
 

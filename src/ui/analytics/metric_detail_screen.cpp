@@ -24,6 +24,7 @@
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/velloran_loader.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -68,10 +69,12 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         // The chips keep their own trailing gap.
         row->setSpacing(0);
-        for (QWidget *chip : chips) {
+        for (QWidget *chip : chips)
             row->addWidget(chip);
-            chip->installEventFilter(this);
-        }
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && m_strip->isAncestorOf(now))
+                ensureWidgetVisible(now, 16, 0);
+        });
         row->addStretch(1);
         clear_scroll::setContent(this, strip);
         m_strip = strip;
@@ -93,13 +96,6 @@ protected:
         }
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - dx / 2);
         event->accept();
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto *w = qobject_cast<QWidget *>(watched))
-                ensureWidgetVisible(w, 16, 0);
-        return QScrollArea::eventFilter(watched, event);
     }
 
 private:

@@ -357,6 +357,8 @@ QWidget *PlayerScoutingCard::fullCard()
         }
     }
 
+    // A card stretched to its row's height keeps its content at the top and its buttons at the foot.
+    column->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const bool expanded = isExpanded();
@@ -445,6 +447,7 @@ QWidget *PlayerScoutingCard::lockedCard()
     ends->addWidget(remaining);
     inner->addLayout(ends);
     column->addWidget(box);
+    column->addStretch(1);
 
     if (m_config.onOpen) {
         auto *open = new MessageButton(MessageButton::Look::outlined, QStringLiteral("open_in_new"),

@@ -261,7 +261,9 @@ TEST_F(ModulePagesTest, TilesOpenTheirPages)
     // Player compare mode without a scouting record of the main side: no tiles.
     HomeData noScout = playerData();
     noScout.scouting.reset();
-    EXPECT_TRUE(analytics_module::tiles(noScout, ProfileEnv{false}).isEmpty());
+    ProfileEnv playerEnv;
+    playerEnv.isClan = false;
+    EXPECT_TRUE(analytics_module::tiles(noScout, playerEnv).isEmpty());
 }
 
 TEST_F(ModulePagesTest, PicturesOfTheScoutingLineupAndSectionPieces)

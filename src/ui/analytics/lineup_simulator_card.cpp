@@ -113,25 +113,6 @@ std::optional<double> prevConceded(const std::optional<LineupStats> &p, bool sta
     return stars ? p->defense.starsConceded : p->defense.destructionConceded;
 }
 
-// A 10 px disc in a side's colour.
-class ColorDot : public QWidget {
-public:
-    explicit ColorDot(std::function<QColor()> color) : m_color(std::move(color)) { setFixedSize(10, 10); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color());
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    std::function<QColor()> m_color;
-};
-
 // The header shared by both modes: icon, title, help button; the subtitle under it.
 QWidget *figuresHeader(QWidget *context)
 {
@@ -590,7 +571,7 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
                                   : std::function<QColor()>([] { return Hub::info(); });
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
-        head->addWidget(new ColorDot(color), 0, Qt::AlignVCenter);
+        head->addWidget(visual_analytics_widgets::disc(color), 0, Qt::AlignVCenter);
         auto *l = text(*name, [color]() -> const TextStyle & { return Hub::title(13, color()); });
         l->setMaxLines(1);
         head->addWidget(l, 1);

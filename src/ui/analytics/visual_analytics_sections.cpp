@@ -84,25 +84,6 @@ QString stars2(double v)
     return QString::number(v, 'f', 2) + QStringLiteral("★");
 }
 
-// A 10 px disc in a colour.
-class Disc : public QWidget {
-public:
-    explicit Disc(std::function<QColor()> color) : m_color(std::move(color)) { setFixedSize(10, 10); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color());
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    std::function<QColor()> m_color;
-};
-
 // In compare mode a caption line over the card: a disc and the caption in the side's colour.
 QWidget *labeled(bool compare, const std::optional<QString> &caption, std::function<QColor()> color, QWidget *card)
 {
@@ -115,7 +96,7 @@ QWidget *labeled(bool compare, const std::optional<QString> &caption, std::funct
     column->setSpacing(6);
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(new Disc(color), 0, Qt::AlignVCenter);
+    line->addWidget(visual_analytics_widgets::disc(color), 0, Qt::AlignVCenter);
     auto *l = text(*caption, [color]() -> const TextStyle & { return Hub::title(12, color()); });
     l->setMaxLines(1);
     l->setObjectName(QStringLiteral("analytics_caption"));

@@ -6,7 +6,9 @@
 #include "ui/analytics/lineup_model.h"
 #include "ui/analytics/lineup_simulator_card.h"
 #include "ui/analytics/visual_analytics_widgets.h"
+#include "ui/design/animation.h"
 #include "ui/design/hub.h"
+#include "ui/design/motion.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +283,44 @@ TEST_F(LineupTest, FailRateTurnsBadAbove15AndCompareModeMarksWinners)
     // An empty member list gives no card.
     LineupSimulatorCard empty({{}, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_TRUE(empty.isHidden());
+}
+
+TEST_F(LineupTest, AChipThatChangesStateMovesItsFillOver150Ms)
+{
+    AnimationDriver::setManualTimeForTesting(true);
+    for (const bool reduced : {false, true}) {
+        motion::setReducedOverride(reduced);
+        LineupSimulatorCard card({clan(8), std::nullopt, std::nullopt, std::nullopt});
+        const auto chipOf = [&card](const QString &tag) -> LineupChip * {
+            for (LineupChip *c : card.block(0)->findChildren<LineupChip *>())
+                if (c->fields().member.tag == tag)
+                    return c;
+            return nullptr;
+        };
+        ASSERT_EQ(chipOf(QStringLiteral("#M6"))->fill(), LineupChip::fillOf(false, false));
+        card.tapBench(0, QStringLiteral("#M6"));
+        LineupChip *moved = chipOf(QStringLiteral("#M6"));
+        ASSERT_TRUE(moved->fields().selected);
+        const QColor lineup = LineupChip::fillOf(true, false);
+        if (reduced) {
+            EXPECT_EQ(moved->fill(), lineup);
+        } else {
+            EXPECT_EQ(moved->fill(), LineupChip::fillOf(false, false));
+            AnimationDriver::advanceForTesting(75);
+            EXPECT_NE(moved->fill(), lineup);
+            AnimationDriver::advanceForTesting(80);
+            EXPECT_EQ(moved->fill(), lineup);
+        }
+        // A chip that kept its state is drawn in its own fill at once.
+        EXPECT_EQ(chipOf(QStringLiteral("#M0"))->fill(), lineup);
+        // The swap mark fills the same way.
+        card.tapLineup(0, QStringLiteral("#M1"));
+        if (!reduced)
+            AnimationDriver::advanceForTesting(200);
+        EXPECT_EQ(chipOf(QStringLiteral("#M1"))->fill(), LineupChip::fillOf(true, true));
+    }
+    motion::setReducedOverride(std::nullopt);
+    AnimationDriver::setManualTimeForTesting(false);
 }
 
 } // namespace lineup_test

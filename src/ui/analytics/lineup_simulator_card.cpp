@@ -7,6 +7,7 @@
 #include "ui/capture/card_maximize_button.h"
 #include "ui/components/cards.h"
 #include "ui/components/rows.h"
+#include "ui/design/animation.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
@@ -190,6 +191,25 @@ LineupChip::LineupChip(Fields fields, QWidget *parent) : TapSurface(fields.onTap
     m_name = fm.elidedText(m_fields.member.name, Qt::ElideRight, kNameMax);
     setAccessibleName(m_fields.member.name);
     setFixedSize(sizeHint());
+    if (m_fields.fromFill) {
+        m_fill = new AnimationController(kFillMs, this);
+        m_fill->setValue(0);
+        connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        m_fill->animateTo(1, kFillMs, anim::Curve::linear);
+    }
+}
+
+QColor LineupChip::fillOf(bool selected, bool swapping)
+{
+    return swapping ? Hub::warnSoft() : selected ? Hub::accentLight() : Hub::surfaceHi();
+}
+
+QColor LineupChip::fill() const
+{
+    const QColor to = fillOf(m_fields.selected, m_fields.swapping);
+    if (!m_fill || !m_fields.fromFill || m_fill->value() >= 1)
+        return to;
+    return mixColors(*m_fields.fromFill, to, m_fill->value());
 }
 
 QString LineupChip::deltaText(const std::optional<double> &delta)
@@ -257,9 +277,8 @@ void LineupChip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor fill = m_fields.swapping ? Hub::warnSoft() : m_fields.selected ? Hub::accentLight() : Hub::surfaceHi();
     p.setPen(Qt::NoPen);
-    p.setBrush(fill);
+    p.setBrush(fill());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     const ChipPieces pieces = piecesOf(m_fields);
     const qreal cy = height() / 2.0;
@@ -617,6 +636,15 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
     hint->setObjectName(QStringLiteral("lineup_hint"));
     column->addWidget(hint);
 
+    // A chip whose member changed state starts from the fill it had.
+    QHash<QString, int> &last = m_lastState[s];
+    QHash<QString, int> now;
+    const auto from = [&last](const QString &tag, int state) -> std::optional<QColor> {
+        const auto it = last.constFind(tag);
+        if (it == last.cend() || *it == state)
+            return std::nullopt;
+        return LineupChip::fillOf(*it == 1, *it == 2);
+    };
     auto *lineup = new QWidget;
     auto *lineupFlow = new FlowLayout(8, 8, lineup);
     const bool removable = sd.canRemove();
@@ -625,6 +653,8 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
         f.member = m;
         f.selected = true;
         f.swapping = sd.swapTag() == m.tag;
+        now.insert(m.tag, f.swapping ? 2 : 1);
+        f.fromFill = from(m.tag, f.swapping ? 2 : 1);
         f.onTap = [self, s, tag = m.tag] {
             if (self)
                 self->tapLineup(s, tag);
@@ -657,6 +687,8 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
             LineupChip::Fields f;
             f.member = m;
             f.delta = sd.hitWith(m);
+            now.insert(m.tag, 0);
+            f.fromFill = from(m.tag, 0);
             f.onTap = [self, s, tag = m.tag] {
                 if (self)
                     self->tapBench(s, tag);
@@ -683,5 +715,6 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
         }
         column->addWidget(benchHost);
     }
+    last = std::move(now);
     return block;
 }

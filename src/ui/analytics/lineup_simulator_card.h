@@ -18,12 +18,14 @@
 #include "ui/analytics/lineup_model.h"
 #include "ui/widgets/tap_surface.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class AnimationController;
 class KeyboardFocus;
 class QVBoxLayout;
 
@@ -40,7 +42,13 @@ public:
         std::optional<double> delta;
         TapFn onTap;
         TapFn onRemove;
+        // The fill the member had before the change: the chip's fill moves from it over 150 ms.
+        std::optional<QColor> fromFill;
     };
+
+    static constexpr int kFillMs = 150;
+    // The fill of a state: swapping, a lineup member, a bench member.
+    static QColor fillOf(bool selected, bool swapping);
 
     explicit LineupChip(Fields fields, QWidget *parent = nullptr);
 
@@ -52,6 +60,8 @@ public:
     static QString holdText(const ClanMemberScouting &m);
     // The close mark's place, empty without a remove action.
     QRectF closeRect() const;
+    // The fill drawn now.
+    QColor fill() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -66,6 +76,7 @@ private:
     Fields m_fields;
     QString m_name;
     bool m_pressOnClose = false;
+    AnimationController *m_fill = nullptr;
 };
 
 class LineupSimulatorCard : public QWidget {
@@ -119,4 +130,6 @@ private:
     QWidget *m_blockA = nullptr;
     QWidget *m_blockB = nullptr;
     QWidget *m_rivalGap = nullptr;
+    // Each side's chips as last built: tag → fill state (0 bench, 1 lineup, 2 swapping).
+    QHash<QString, int> m_lastState[2];
 };

@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 constexpr int kStaleGap = 12;
@@ -144,22 +146,31 @@ BandFold *bandFoldOf(HubProfileTabState &state)
 
 namespace {
 
-ModuleTileSource &tileSource()
+std::map<int, ModuleTileSource> &tileSources()
 {
-    static ModuleTileSource source;
-    return source;
+    static std::map<int, ModuleTileSource> sources;
+    return sources;
 }
 
 } // namespace
 
 void setModuleTileSource(ModuleTileSource source)
 {
-    tileSource() = std::move(source);
+    setModuleTileSource(0, std::move(source));
+}
+
+void setModuleTileSource(int order, ModuleTileSource source)
+{
+    tileSources()[order] = std::move(source);
 }
 
 QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env)
 {
-    return tileSource() ? tileSource()(data, env) : QList<QWidget *>();
+    QList<QWidget *> tiles;
+    for (const auto &[order, source] : tileSources())
+        if (source)
+            tiles += source(data, env);
+    return tiles;
 }
 
 } // namespace profile_content

@@ -26,6 +26,7 @@
 #include "ui/tactical/attack_tactical_editor_sheet.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_analytics_section.h"
+#include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_hooks.h"
 #include "ui/tactical/tactical_module.h"
 #include "ui/widgets/glyph_icon.h"

@@ -16,6 +16,7 @@
 #include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_efficiency_matrix_card.h"
+#include "ui/tactical/tactical_profiles_card.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,17 @@ TEST_P(TacticalPictures, SectionOfAClan)
     EXPECT_EQ(image.pixelColor(2, 2), Hub::bg());
     ASSERT_NE(section->coverageCard(), nullptr);
     EXPECT_TRUE(section->coverageCard()->hasContent());
+}
+
+TEST_P(TacticalPictures, ProfileSheetOfAnArmy)
+{
+    showWindow({width(), 860});
+    auto sheetTask = showTacticalProfileSheet(content, true, true, QStringLiteral("hybrid"),
+                                              TacticalAttackRecord::fromClan(clanFixture()));
+    ASSERT_TRUE(testsupport::spinUntil([this] { return window->findChild<TacticalProfileSheet *>(); }));
+    ASSERT_TRUE(testsupport::spinUntil([this] { return layerSettled(window->findChild<TacticalProfileSheet *>()); }));
+    shoot(*window, QStringLiteral("tactical-profile") + suffix());
+    EXPECT_EQ(outside(window->findChild<TacticalProfileSheet *>()), QStringList());
 }
 
 TEST_P(TacticalPictures, TaggingAndCatalogSheets)

@@ -9,6 +9,9 @@
 #include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_efficiency_matrix_card.h"
 #include "ui/tactical/tactical_findings_card.h"
+#include "ui/tactical/tactical_insights_cards.h"
+#include "ui/tactical/tactical_profiles_card.h"
+#include "ui/tactical/tactical_war_cards.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
@@ -191,6 +194,7 @@ void TacticalAnalyticsSection::rebuild()
         box->addWidget(m_empty);
     } else {
         box->addWidget(new TacticalFindingsCard(m_shown));
+        box->addWidget(new TacticalProfilesCard(m_shown, m_config.isClan));
         box->addWidget(new TacticalEfficiencyMatrixCard(m_shown));
         box->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
         auto *pair = new QWidget;
@@ -199,6 +203,17 @@ void TacticalAnalyticsSection::rebuild()
         pairLayout->addWidget(new ArmyComfortEfficiencyCard(m_shown));
         pairLayout->addWidget(new StarConversionStackedCard(m_shown));
         box->addWidget(pair);
+        if (m_config.isClan)
+            box->addWidget(new TacticalPlayerArmyCard(m_shown));
+        box->addWidget(new TacticalOrderTargetCard(m_shown));
+        box->addWidget(new TacticalTimingCard(m_shown));
+        if (m_config.isClan && m_config.clanSummary) {
+            // The defences follow no filter; the recaps' attack figures do.
+            using tactical_war_insights::TacticalWarInsights;
+            box->addWidget(new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(*m_config.clanSummary)));
+            box->addWidget(new TacticalWarsCard(TacticalWarInsights::warRecaps(*m_config.clanSummary, m_shown), m_shown));
+        }
+        box->addWidget(new TacticalEvolutionCard(m_shown));
     }
     if (m_body) {
         m_column->removeWidget(m_body);

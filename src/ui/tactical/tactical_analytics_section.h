@@ -9,8 +9,9 @@
 //   [panel: icon | data line (title 12) / explanation (body 11 textDim) | buttons wrapping 8]
 //   12 coverage card (all records)
 //   12 empty panel (insights icon, title 14 centred, hint body 12 centred) | the cards:
-//      findings, matrix, decision flow, [army comfort | star conversion] (side by side from
-//      720 px); each card decides itself whether it shows
+//      findings, profiles, matrix, decision flow, [army comfort | star conversion] (side by side
+//      from 720 px), player armies (clan), order and target, timing, defence and wars (clan with a
+//      summary), evolution; each card decides itself whether it shows
 
 #include "data/engines/tactical_insights.h"
 #include "data/models/clan_summary.h"

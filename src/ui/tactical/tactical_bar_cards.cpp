@@ -374,11 +374,17 @@ void StarConversionStackedCard::rebuildHeader()
     tactical_sheet::clearLayout(m_header->layout());
     auto *row = new QWidget;
     auto *flow = new FlowLayout(10, 8, row);
-    flow->addWidget(new GlyphIcon(QStringLiteral("stacked_bar_chart"), 20, [] { return Hub::info(); }));
+    // The icon keeps to its title when the row wraps.
+    auto *named = new QWidget;
+    auto *nl = new QHBoxLayout(named);
+    nl->setContentsMargins(0, 0, 0, 0);
+    nl->setSpacing(10);
+    nl->addWidget(new GlyphIcon(QStringLiteral("stacked_bar_chart"), 20, [] { return Hub::info(); }), 0, Qt::AlignTop);
     auto *title = new TextLabel([byBase = m_byBase] { return star_conversion::title(byBase); },
                                 [] () -> const TextStyle & { return Hub::title(15); });
     title->setObjectName(QStringLiteral("star_conversion_title"));
-    flow->addWidget(title);
+    nl->addWidget(title, 1);
+    flow->addWidget(named);
     auto *toggle = new PaintedBox([] { return Hub::surfaceHi(); }, 10);
     toggle->setObjectName(QStringLiteral("star_conversion_toggle"));
     auto *tl = new QHBoxLayout(toggle);

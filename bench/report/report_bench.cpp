@@ -1,12 +1,14 @@
 // The probe report rendered on a worker against a plain baseline on the same run: ten pages of
 // plain text written with QPdfWriter. Counters: the minimum and the median of both times, the ratio
-// of the medians (the target is at most 5), and the longest stretch the event loop was kept busy
-// while the report rendered (at most 16 ms), beside the longest one while the loop only waited as long
-// (what the machine's load alone costs), and the most CPU the event loop's thread used during one
-// render beside its CPU in the idle wait (the watch's own cost). Then the clan report of a clan with 50 members and 30
-// wars, without and with its tactical section (target 300 ms, with its peak memory above idle at
-// most 60 MB; the first run of a fresh process is the figure, later ones reuse its heap), and the
-// comparison of two such clans (target 400 ms), on a worker.
+// of the medians (the target is at most 5), and the longest gap between two fires of a 1 ms timer on
+// the event loop while the report rendered (loop_gap_ms, at most 16 ms), beside the longest one while
+// the loop only waited as long (idle_gap_ms: what the machine's load alone costs); the most CPU the
+// loop's thread spent between two fires (loop_busy_ms: work that held the loop, beside idle_busy_ms);
+// and the loop thread's CPU over one render, its most and its median, beside its median in the idle
+// wait (the watch's own cost). Then the clan report of a clan with 50 members and 30 wars, without and
+// with its tactical section (target 300 ms, with its peak memory above idle at most 60 MB; the first
+// run of a fresh process is the figure, later ones reuse its heap), and the comparison of two such
+// clans (target 400 ms), on a worker, with the same loop counters.
 
 #include "support/await_task.h"
 #include "support/loop_gap_probe.h"
@@ -54,7 +56,8 @@ double threadCpuMs()
 // The longest loop gap while the event loop only waits for `ms`: what the machine's load alone costs
 // the loop, the baseline of the gaps seen during a render.
 // The loop thread's CPU in that wait goes to `cpuMs`: the watch's own cost.
-qint64 idleGapMs(double ms, double *cpuMs = nullptr)
+// The most CPU between two of the watch's fires in that wait goes to `busiestMs`.
+qint64 idleGapMs(double ms, double *cpuMs = nullptr, double *busiestMs = nullptr)
 {
     testsupport::LoopGapProbe gaps;
     QEventLoop loop;
@@ -65,6 +68,8 @@ qint64 idleGapMs(double ms, double *cpuMs = nullptr)
     gaps.stop();
     if (cpuMs)
         *cpuMs = threadCpuMs() - before;
+    if (busiestMs)
+        *busiestMs = gaps.busiestGapCpuMs();
     return gaps.longestGapMs();
 }
 
@@ -102,9 +107,9 @@ QByteArray plainTenPages()
 
 void BM_ProbeReportAgainstPlainPages(benchmark::State &state)
 {
-    std::vector<double> probeMs, plainMs;
+    std::vector<double> probeMs, plainMs, cpu, idleCpu;
     qint64 worstGap = 0, idleGap = 0;
-    double guiCpu = 0;
+    double guiCpu = 0, busiest = 0, idleBusiest = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -120,11 +125,16 @@ void BM_ProbeReportAgainstPlainPages(benchmark::State &state)
         const QByteArray bytes = testsupport::await(worker::run(renderJob));
         gaps.stop();
         probeMs.push_back(timer.nsecsElapsed() / 1e6);
-        guiCpu = std::max(guiCpu, threadCpuMs() - cpuBefore);
+        cpu.push_back(threadCpuMs() - cpuBefore);
+        guiCpu = std::max(guiCpu, cpu.back());
         worstGap = std::max(worstGap, gaps.longestGapMs());
+        busiest = std::max(busiest, gaps.busiestGapCpuMs());
         benchmark::DoNotOptimize(bytes);
         state.PauseTiming();
-        idleGap = std::max(idleGap, idleGapMs(probeMs.back()));
+        double waited = 0, idleBusy = 0;
+        idleGap = std::max(idleGap, idleGapMs(probeMs.back(), &waited, &idleBusy));
+        idleCpu.push_back(waited);
+        idleBusiest = std::max(idleBusiest, idleBusy);
         state.ResumeTiming();
     }
     state.counters["probe_min_ms"] = minOf(probeMs);
@@ -135,6 +145,10 @@ void BM_ProbeReportAgainstPlainPages(benchmark::State &state)
     state.counters["loop_gap_ms"] = double(worstGap);
     state.counters["idle_gap_ms"] = double(idleGap);
     state.counters["gui_cpu_ms"] = guiCpu;
+    state.counters["gui_cpu_median_ms"] = medianOf(cpu);
+    state.counters["idle_cpu_median_ms"] = medianOf(idleCpu);
+    state.counters["loop_busy_ms"] = busiest;
+    state.counters["idle_busy_ms"] = idleBusiest;
 }
 BENCHMARK(BM_ProbeReportAgainstPlainPages)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -186,7 +200,7 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
     const double idleKb = statusKb("VmRSS");
     std::vector<double> ms, cpu, idleCpu;
     qint64 worstGap = 0, idleGap = 0;
-    double guiCpu = 0;
+    double guiCpu = 0, busiest = 0, idleBusiest = 0;
     for (auto _ : state) {
         testsupport::LoopGapProbe gaps;
         auto renderJob = [job = testsupport::probeJob(record)] { return report::render(job, report::makeReport); };
@@ -200,11 +214,13 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
         cpu.push_back(threadCpuMs() - cpuBefore);
         guiCpu = std::max(guiCpu, cpu.back());
         worstGap = std::max(worstGap, gaps.longestGapMs());
+        busiest = std::max(busiest, gaps.busiestGapCpuMs());
         benchmark::DoNotOptimize(bytes);
         state.PauseTiming();
-        double waited = 0;
-        idleGap = std::max(idleGap, idleGapMs(ms.back(), &waited));
+        double waited = 0, idleBusy = 0;
+        idleGap = std::max(idleGap, idleGapMs(ms.back(), &waited, &idleBusy));
         idleCpu.push_back(waited);
+        idleBusiest = std::max(idleBusiest, idleBusy);
         state.ResumeTiming();
     }
     state.counters["report_min_ms"] = minOf(ms);
@@ -214,6 +230,8 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
     state.counters["gui_cpu_ms"] = guiCpu;
     state.counters["gui_cpu_median_ms"] = medianOf(cpu);
     state.counters["idle_cpu_median_ms"] = medianOf(idleCpu);
+    state.counters["loop_busy_ms"] = busiest;
+    state.counters["idle_busy_ms"] = idleBusiest;
     if (memory)
         state.counters["peak_above_idle_mb"] = (statusKb("VmHWM") - idleKb) / 1024.0;
 }

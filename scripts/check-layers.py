@@ -13,9 +13,9 @@ The libraries, lowest first, each allowed to include only itself and the ones be
     data      data/models/, then data/engines/, then the client, cache and push channel (data/),
               then state/, then data/repositories/, then the hub loader and the hub's home data
               (data/hub/hub_loader, data/hub/home_data)
-    services  usage/ < links/ < live/ < accounts/ < hub/, now/ (and the screens to come: ranked/,
-              league/, analytics/, community/, schedule/) < the app services at services/ itself (shell state,
-              tag adder, store update, match reminders, reset, assistant)
+    services  usage/ < links/ < live/ < accounts/ < hub/, now/, settings/, ranked/, league/, analytics/,
+              community/, schedule/ < the app services at services/ itself (shell state, tag adder, store
+              update, match reminders, reset, assistant)
     ui        design/ < widgets/ < components/ < nav/ < band/ < capture/ < charts/ < report/ <
               sheets/ < accounts/, settings/, intro/ < live/ < hub/ < now/ < ranked/, league/,
               analytics/, tactical/, schedule/ < community/ < shell/
@@ -63,6 +63,7 @@ ROOMS = [
     ("services/analytics/", 2, 4),
     ("services/community/", 2, 4),
     ("services/schedule/", 2, 4),
+    ("services/settings/", 2, 4),
     ("services/", 2, 5),  # the app services beside the folders: shell state, reset, floating window ...
     ("ui/design/", 3, 0),
     ("ui/widgets/", 3, 1),

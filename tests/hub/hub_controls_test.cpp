@@ -1,6 +1,7 @@
 #include "core/bool_notifier.h"
 #include "core/l10n.h"
 #include "core/palette_flag.h"
+#include "services/hub/profile_home_model.h"
 #include "ui/capture/card_maximize_button.h"
 #include "ui/capture/chart_capture_scope.h"
 #include "ui/components/hub_widgets.h"
@@ -366,7 +367,7 @@ TEST_P(DeltaTexts, ChangeIsSignedWrittenByItsMetricAndColouredByTheBetterDirecti
 {
     const DeltaCase &c = GetParam();
     setLang(QString::fromLatin1(c.lang));
-    EXPECT_EQ(DeltaChip::text(c.metric, c.delta), c.text);
+    EXPECT_EQ(profile_home::deltaText(c.metric, c.delta), c.text);
     const QColor expected = c.tone == Tone::dim    ? Hub::textDim()
                             : c.tone == Tone::good ? Hub::good()
                                                    : Hub::bad();
@@ -404,13 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HubControls, ChangeChipDropsOneSignOfTheWrittenSizeForItsOwn)
 {
-    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("-2"), -2), kMinus + "2");
-    EXPECT_EQ(DeltaChip::withSign(kMinus + "7", -7), kMinus + "7");
-    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("+0.005"), 0.005), "+0.005");
-    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("3 pp"), 3), "+3 pp");
+    EXPECT_EQ(profile_home::withSign(QStringLiteral("-2"), -2), kMinus + "2");
+    EXPECT_EQ(profile_home::withSign(kMinus + "7", -7), kMinus + "7");
+    EXPECT_EQ(profile_home::withSign(QStringLiteral("+0.005"), 0.005), "+0.005");
+    EXPECT_EQ(profile_home::withSign(QStringLiteral("3 pp"), 3), "+3 pp");
     // Only one: a size that keeps a second sign shows it.
-    EXPECT_EQ(DeltaChip::withSign(QStringLiteral("--1"), -1), kMinus + "-1");
-    EXPECT_EQ(DeltaChip::withSign(QString(), 1), "+");
+    EXPECT_EQ(profile_home::withSign(QStringLiteral("--1"), -1), kMinus + "-1");
+    EXPECT_EQ(profile_home::withSign(QString(), 1), "+");
 }
 
 TEST_F(HubControls, ChangeChipWithoutAChangeTakesNoSpace)

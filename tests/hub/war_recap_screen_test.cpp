@@ -11,7 +11,9 @@
 #include "ui/design/animation.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
+#include "ui/hub/hub_tones.h"
 #include "ui/hub/war_detail_screen.h"
+#include "ui/hub/war_recap_cards.h"
 #include "ui/hub/war_recap_screen.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
@@ -198,7 +200,7 @@ TEST_F(WarRecapScreenTest, TapsAtAFifthAndFourFifthsOfTheWidthStepThroughTheCard
         tapCardArea(screen, 0.2);
         EXPECT_EQ(screen->state().page(), 2);
         // The page colour follows the card: "Your war" in the info blue.
-        EXPECT_EQ(screen->pageColor(), WarRecapScreenState::tint(Hub::info()));
+        EXPECT_EQ(screen->pageColor(), war_recap_screen::pageTint(HubTone::info));
         window.reset();
         m_task.reset();
     }
@@ -461,6 +463,33 @@ TEST_F(WarRecapScreenTest, ClosingTheWindowWithTheDetailOpenOverTheRecapLeavesNo
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif
+}
+
+// The page lies on the dark base moved 12 % toward the card's colour; a tone reads the palette's
+// colour of its name.
+TEST(WarRecapPageTint, ThePageColourMovesTwelvePercentFromTheDarkBase)
+{
+    const bool wasLight = PaletteFlag::isLight();
+    for (const bool light : {true, false}) {
+        PaletteFlag::setLight(light);
+        const QColor base = QColor::fromRgba(light ? 0xFF111114 : 0xFF121214);
+        const QColor tinted = war_recap_screen::pageTint(QColor(255, 255, 255));
+        EXPECT_NEAR(tinted.red(), base.red() + (255 - base.red()) * 0.12, 1.0) << light;
+        EXPECT_NEAR(tinted.blue(), base.blue() + (255 - base.blue()) * 0.12, 1.0) << light;
+        EXPECT_EQ(war_recap_screen::pageTint(base), base);
+        EXPECT_EQ(war_recap_screen::pageTint(HubTone::info), war_recap_screen::pageTint(Hub::info()));
+    }
+    PaletteFlag::setLight(false);
+    EXPECT_EQ(toneColor(HubTone::info), QColor::fromRgba(0xFF6AAAFF));
+    const struct {
+        HubTone tone;
+        QColor colour;
+    } tones[] = {{HubTone::accent, Hub::accent()}, {HubTone::info, Hub::info()},
+                 {HubTone::good, Hub::good()},     {HubTone::warn, Hub::warn()},
+                 {HubTone::bad, Hub::bad()},       {HubTone::dim, Hub::textDim()}};
+    for (const auto &t : tones)
+        EXPECT_EQ(toneColor(t.tone), t.colour) << int(t.tone);
+    PaletteFlag::setLight(wasLight);
 }
 
 } // namespace war_recap_screen_test

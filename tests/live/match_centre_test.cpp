@@ -10,8 +10,10 @@
 #include "services/live/live_war_tracker.h"
 #include "state/app_settings_state.h"
 #include "support/fake_live_source.h"
+#include "ui/components/waiting_loader.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
+#include "ui/design/ui_events.h"
 #include "ui/live/live_war_card.h"
 #include "ui/live/match_centre.h"
 
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -428,6 +431,118 @@ TEST_F(MatchCentreTest, TheLineupPlaceholderLoadsWithForce)
     click(centre, centre->hitRect(MatchCentre::Hit::load));
     EXPECT_EQ(source.liveReads, reads + 1);
     EXPECT_TRUE(source.liveForces.last());
+    source.heldLive.last().resolve(std::nullopt);
+    QApplication::processEvents();
+}
+
+// A paint runs what the last layout recorded: repaints lay nothing out, and each change (a new read
+// of the tracker, a scroll, a tab, a language) lays the centre out once. A theme change repaints in
+// the new colours without a layout.
+TEST_F(MatchCentreTest, PaintsLayNothingOutAndEachChangeLaysItOutOnce)
+{
+    LiveWarTracker &t = tracker(matchWar(8));
+    QWidget window;
+    window.resize(460, 700);
+    MatchCentre::Options o = options();
+    o.onOpenPlayer = [](const LiveMember &) {};
+    auto *centre = new MatchCentre(t, o, &window);
+    centre->resize(420, centre->heightForWidth(420));
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(centre->selectedTab(), match_centre::kPlaysTab);
+    ASSERT_TRUE(centre->thumbVisible());
+
+    quint64 passes = centre->layoutPasses();
+    for (int i = 0; i < 3; ++i) {
+        centre->repaint();
+        centre->repaint(centre->contentRect().toAlignedRect());
+        (void)centre->grab();
+    }
+    EXPECT_EQ(centre->layoutPasses(), passes) << "paints lay nothing out";
+
+    centre->sync();
+    EXPECT_EQ(centre->layoutPasses(), passes + 1);
+
+    // A scroll moves the rows' hit regions at once, before any paint.
+    const QRectF before = centre->hitRect(MatchCentre::Hit::play, 6);
+    passes = centre->layoutPasses();
+    QWheelEvent wheel(QPointF(100, centre->contentRect().center().y()),
+                      centre->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(centre, &wheel);
+    EXPECT_EQ(centre->layoutPasses(), passes + 1);
+    EXPECT_EQ(centre->scrollOffset(), match_centre::kPlayRowHeight);
+    EXPECT_EQ(centre->hitRect(MatchCentre::Hit::play, 6),
+              before.translated(0, -match_centre::kPlayRowHeight));
+
+    passes = centre->layoutPasses();
+    QTest::mouseClick(centre, Qt::LeftButton, {},
+                      centre->tabRect(match_centre::kLineupTab).center().toPoint());
+    EXPECT_EQ(centre->layoutPasses(), passes + 1);
+    passes = centre->layoutPasses();
+    for (int frame = 0; frame < 4; ++frame) {
+        AnimationDriver::advanceForTesting(50);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(centre->layoutPasses(), passes) << "the tab's slide and fade only repaint";
+
+    AppPalette::setPaintOverride(&AppPalette::dark());
+    emit UiEvents::instance().paletteChanged();
+    const QImage dark = centre->grab().toImage();
+    AppPalette::setPaintOverride(&AppPalette::light());
+    emit UiEvents::instance().paletteChanged();
+    const QImage light = centre->grab().toImage();
+    AppPalette::setPaintOverride(nullptr);
+    EXPECT_EQ(centre->layoutPasses(), passes);
+    EXPECT_NE(dark, light);
+
+    L10n::setLang("pt");
+    emit UiEvents::instance().languageChanged();
+    EXPECT_EQ(centre->layoutPasses(), passes + 1);
+    EXPECT_EQ(centre->tabs().first().text(), QStringLiteral("Lances · 8"));
+    L10n::setLang("en");
+}
+
+// A load that the service keeps waiting names the wait after a few seconds, in the language shown.
+TEST_F(MatchCentreTest, ThePlaceholderSaysItWaitsForTheServerWhenALoadLasts)
+{
+    source.holdLive = true;
+    LiveWarTracker &t = tracker(std::nullopt);
+    QWidget window;
+    window.resize(460, 300);
+    auto *centre = new MatchCentre(t, options(), &window);
+    centre->resize(420, centre->heightForWidth(420));
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(centre->showsPlaceholder());
+    if (!t.loading()) {
+        auto load = t.load(true);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(t.loading());
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Loading players…"));
+    scheduler.advance(WaitingLoader::kSayAfterMs - 1);
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Loading players…"));
+    const quint64 passes = centre->layoutPasses();
+    scheduler.advance(1);
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Waiting for the server…"));
+    EXPECT_GT(centre->layoutPasses(), passes) << "the placeholder is laid out with its new word";
+    L10n::setLang("pt");
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Aguardando o servidor…"));
+    L10n::setLang("en");
+
+    source.heldLive.last().resolve(std::nullopt);
+    QApplication::processEvents();
+    ASSERT_FALSE(t.loading());
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Load players"));
+    EXPECT_FALSE(centre->hitRect(MatchCentre::Hit::load).isEmpty());
+
+    // A new load starts its own wait.
+    auto again = t.load(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(t.loading());
+    EXPECT_EQ(centre->placeholderText(), QStringLiteral("Loading players…"));
+    EXPECT_TRUE(centre->hitRect(MatchCentre::Hit::load).isEmpty());
     source.heldLive.last().resolve(std::nullopt);
     QApplication::processEvents();
 }

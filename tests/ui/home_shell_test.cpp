@@ -15,7 +15,6 @@
 #include "ui/shell/nav_rail.h"
 #include "ui/shell/private_war_log_notice.h"
 #include "ui/shell/streams_screen.h"
-#include "ui/shell/tab_placeholder.h"
 #include "ui/widgets/text_label.h"
 
 #include <QKeyEvent>
@@ -113,10 +112,6 @@ TEST_F(ShellFixture, TheHeaderShowsOverClanPlayerAndNowAndInLiveModeOnly)
         state().selectTab(c.tab);
         settle();
         EXPECT_EQ(shell->header()->isVisible(), c.header) << c.tab;
-        auto *tab = qobject_cast<TabPlaceholder *>(shell->tabContent(c.tab));
-        if (tab) {
-            EXPECT_EQ(tab->headerInset(), c.header ? ShellHeaderStyle::standard().rowHeight : 0) << c.tab;
-        }
     }
     state().openLive();
     settle();
@@ -126,7 +121,7 @@ TEST_F(ShellFixture, TheHeaderShowsOverClanPlayerAndNowAndInLiveModeOnly)
     EXPECT_EQ(shell->stack()->height(), 720);
 }
 
-// A tab content of its own kind (not the placeholder) that learns the header's inset.
+// A tab content of its own kind that learns the header's inset.
 class InsetTab : public QWidget, public HeaderInsetAware {
 public:
     using QWidget::QWidget;

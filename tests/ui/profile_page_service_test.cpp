@@ -10,6 +10,7 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "services/hub/profile_home_model.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "support/await_task.h"
@@ -25,7 +26,6 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/profile_content.h"
-#include "ui/hub/profile_home_model.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/text_label.h"
 

@@ -3,12 +3,13 @@
 #include "core/l10n.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
+#include "services/hub/war_detail_model.h"
 #include "state/verified_accounts.h"
 #include "support/overlay_window.h"
 #include "ui/components/cards.h"
 #include "ui/components/result_marks.h"
 #include "ui/components/rows.h"
-#include "ui/hub/war_detail_model.h"
+#include "ui/hub/hub_tones.h"
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/widgets/glyph_icon.h"
@@ -320,7 +321,7 @@ TEST_F(WarDetailScreenTest, EachMembersDefenseLineAndTime)
         for (GlyphIcon *icon : shown[i]->findChildren<GlyphIcon *>())
             iconFound = iconFound || icon->name() == QString::fromUtf8(rows[i].icon);
         EXPECT_TRUE(iconFound);
-        EXPECT_EQ(war_detail::memberDefenseColor(war_detail::memberDefense(war.members[i])), rows[i].color());
+        EXPECT_EQ(toneColor(war_detail::memberDefenseTone(war_detail::memberDefense(war.members[i]))), rows[i].color());
     }
     delete screen;
 }

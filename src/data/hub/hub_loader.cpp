@@ -3,6 +3,7 @@
 #include "core/async/shared_task.h"
 #include "data/engines/triple_rate.h"
 #include "data/hub/hub_data.h"
+#include "data/hub/hub_read_options.h"
 #include "data/models/performance.h"
 #include "data/repositories/stats_repository.h"
 
@@ -14,6 +15,14 @@ bool holdsAnything(const std::optional<Metrics> &m)
 {
     return m && (m->wars > 0 || m->attacks > 0);
 }
+
+// The filters of a hub read, as the option builders take them.
+struct HubFilters {
+    std::optional<DatePeriod> comparePeriod;
+    std::optional<Modality> modality;
+    std::optional<int> teamSize;
+    WarTypeFilter warType;
+};
 
 } // namespace
 
@@ -50,19 +59,11 @@ QCoro::Task<HubSnapshot> HubLoader::clan(HubSource source, QString clanTag, std:
                                          std::optional<int> teamSize, WarTypeFilter warType,
                                          std::optional<DatePeriod> comparePeriod)
 {
-    ClanSummaryOptions summaryOptions;
-    summaryOptions.clanTags = clanTags.value_or(QStringList());
-    summaryOptions.comparePeriod = comparePeriod;
-    summaryOptions.forceRefresh = false;
-    summaryOptions.modality = modality;
-    summaryOptions.teamSize = teamSize;
-    summaryOptions.warType = warType;
-    ClanPerformanceOptions performanceOptions;
-    performanceOptions.clanTags = summaryOptions.clanTags;
-    performanceOptions.modality = modality;
-    performanceOptions.teamSize = teamSize;
-    performanceOptions.warType = warType;
-    performanceOptions.comparePeriod = comparePeriod;
+    const HubFilters filters{comparePeriod, modality, teamSize, warType};
+    const QStringList scope = clanTags.value_or(QStringList());
+    ClanSummaryOptions summaryOptions = hub_read_options::summary<ClanSummaryOptions>(filters, scope, false);
+    ClanPerformanceOptions performanceOptions =
+        hub_read_options::performance<ClanPerformanceOptions>(filters, scope, true);
 
     // Both requests are under way before either is awaited. The performance request is held by a
     // shared task so that its outcome is still taken (and dropped) when the summary fails first.
@@ -98,21 +99,14 @@ QCoro::Task<HubSnapshot> HubLoader::player(HubSource source, QString playerTag, 
                                            DatePeriod period, std::optional<int> teamSize, WarTypeFilter warType,
                                            HubPlayerOptions options)
 {
-    PlayerSummaryOptions summaryOptions;
+    const HubFilters filters{options.comparePeriod, modality, teamSize, warType};
+    const QStringList scope = options.clanTags.value_or(QStringList());
+    PlayerSummaryOptions summaryOptions =
+        hub_read_options::summary<PlayerSummaryOptions>(filters, scope, false);
     summaryOptions.clanTag = options.clanTag;
-    summaryOptions.clanTags = options.clanTags.value_or(QStringList());
-    summaryOptions.comparePeriod = options.comparePeriod;
-    summaryOptions.forceRefresh = false;
-    summaryOptions.modality = modality;
-    summaryOptions.teamSize = teamSize;
-    summaryOptions.warType = warType;
-    PlayerPerformanceOptions performanceOptions;
-    performanceOptions.clanTags = summaryOptions.clanTags;
-    performanceOptions.modality = modality;
-    performanceOptions.teamSize = teamSize;
-    performanceOptions.warType = warType;
+    PlayerPerformanceOptions performanceOptions =
+        hub_read_options::performance<PlayerPerformanceOptions>(filters, scope, true);
     performanceOptions.clanTag = options.clanTag;
-    performanceOptions.comparePeriod = options.comparePeriod;
 
     QCoro::Task<PlayerSummary> summaryTask = source.playerSummary(playerTag, period, std::move(summaryOptions));
     const SharedTask<PlayerPerformance> performanceTask(

@@ -15,6 +15,9 @@
 
 struct RecentClanWar;
 
+// What a result mark shows: a war that has no outcome (yet) shows as pending or as a draw.
+enum class WarOutcome { win, loss, draw, pending };
+
 namespace war_outcome {
 
 enum class Outcome { win, loss, draw, pending, unknown };

@@ -6,6 +6,7 @@
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_exception.h"
+#include "data/hub/hub_read_options.h"
 #include "services/hub/hub_shell.h"
 #include "services/hub/private_war_log_text.h"
 #include "services/live/live_hub_state.h"
@@ -20,32 +21,6 @@
 namespace {
 
 const QString kNullPart = QStringLiteral("null");
-
-// The options of a summary read for a request, clan or player: the two carry the same fields.
-template <typename Options, typename Request>
-Options summaryOptions(const Request &r, const QStringList &clanTags, bool forceRefresh)
-{
-    Options options;
-    options.clanTags = clanTags;
-    options.comparePeriod = r.comparePeriod;
-    options.forceRefresh = forceRefresh;
-    options.modality = r.modality;
-    options.teamSize = r.teamSize;
-    options.warType = r.warType;
-    return options;
-}
-
-// The options of a performance series read for a request, clan or player.
-template <typename Options, typename Request>
-Options performanceOptions(const Request &r, const QStringList &clanTags)
-{
-    Options options;
-    options.clanTags = clanTags;
-    options.modality = r.modality;
-    options.teamSize = r.teamSize;
-    options.warType = r.warType;
-    return options;
-}
 
 QString dayText(const QDateTime &t)
 {
@@ -252,15 +227,16 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
         // Started first and awaited after the summary: the two run at the same time.
         QCoro::Task<std::optional<ClanProfile>> profileTask =
             r.group ? noClanProfile() : source->clanProfile(r.tag, forceRefresh);
-        QCoro::Task<ClanSummary> summaryTask =
-            source->clanSummary(r.tag, r.period, summaryOptions<ClanSummaryOptions>(r, clanTags, forceRefresh));
+        QCoro::Task<ClanSummary> summaryTask = source->clanSummary(
+            r.tag, r.period, hub_read_options::summary<ClanSummaryOptions>(r, clanTags, forceRefresh));
         const ClanSummary summary = co_await std::move(summaryTask);
         const std::optional<ClanProfile> profile = co_await std::move(profileTask);
         // A state gone while the summary was read asks for nothing more: its source may be gone too.
         if (!isComparison && stands(self)) {
             self->m_staleSince = source->staleSince(clanTags.isEmpty() ? QStringList{r.tag} : clanTags);
             QCoro::Task<HubSeries> series = waitAtMost(
-                source->clanSeries(r.tag, r.period, performanceOptions<ClanPerformanceOptions>(r, clanTags)),
+                source->clanSeries(r.tag, r.period,
+                                   hub_read_options::performance<ClanPerformanceOptions>(r, clanTags, false)),
                 kSeriesWaitMs, HubSeries());
             co_await std::move(series);
         }
@@ -269,14 +245,15 @@ QCoro::Task<HomeData> HubProfileTabState::runFetch(QPointer<HubProfileTabState> 
         co_return self->buildClanHomeData(r.tag, summary, profile, r.scope);
     }
     QCoro::Task<std::optional<PlayerProfile>> profileTask = source->playerProfile(r.tag, forceRefresh);
-    QCoro::Task<PlayerSummary> summaryTask =
-        source->playerSummary(r.tag, r.period, summaryOptions<PlayerSummaryOptions>(r, clanTags, forceRefresh));
+    QCoro::Task<PlayerSummary> summaryTask = source->playerSummary(
+        r.tag, r.period, hub_read_options::summary<PlayerSummaryOptions>(r, clanTags, forceRefresh));
     const PlayerSummary summary = co_await std::move(summaryTask);
     const std::optional<PlayerProfile> profile = co_await std::move(profileTask);
     if (!isComparison && stands(self)) {
         self->m_staleSince = source->staleSince(QStringList{r.tag});
         QCoro::Task<HubSeries> series = waitAtMost(
-            source->playerSeries(r.tag, r.period, performanceOptions<PlayerPerformanceOptions>(r, clanTags)),
+            source->playerSeries(r.tag, r.period,
+                                 hub_read_options::performance<PlayerPerformanceOptions>(r, clanTags, false)),
             kSeriesWaitMs, HubSeries());
         co_await std::move(series);
     }

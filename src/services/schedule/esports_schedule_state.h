@@ -39,6 +39,8 @@ public:
     bool routeReady() const { return m_routeReady; }
 
     Status status() const { return m_status; }
+    // Grows with every load: the loaded data belong to the latest.
+    quint64 generation() const { return m_generation; }
     // The loaded matches; empty while loading or after a failure.
     const QList<UpcomingMatch> &data() const { return m_data; }
     // The loaded matches that pass the search and the filters, in their order.

@@ -5,6 +5,7 @@
 // result letter, a coloured change, a war score and a status pill. Fills run over fillDuration()
 // with an ease-out cubic curve when first shown and on every change.
 
+#include "data/models/war_outcome.h"
 #include "ui/design/hub.h"
 
 #include <QWidget>

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-enum class WarOutcome { win, loss, draw, pending };
 enum class PillTone { neutral, info, good, warn, bad, live };
 
 class Hub {

@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "services/hub/hub_compare.h"
 #include "services/hub/hub_profile_tab_state.h"
+#include "services/hub/profile_home_model.h"
 #include "ui/capture/card_maximize_button.h"
 #include "ui/components/cards.h"
 #include "ui/components/fan_content_disclaimer.h"
@@ -16,7 +17,6 @@
 #include "ui/hub/metric_sheets.h"
 #include "ui/hub/module_columns.h"
 #include "ui/hub/profile_home.h"
-#include "ui/hub/profile_home_model.h"
 #include "ui/hub/war_row.h"
 #include "ui/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "ui/hub/delta_chip.h"
 
-#include "core/l10n.h"
+#include "services/hub/profile_home_model.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 
@@ -9,8 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr QChar kDeltaMinus(0x2212);
 
 const TextStyle &deltaStyleFor(const QColor &color)
 {
@@ -25,23 +23,9 @@ DeltaChip::DeltaChip(HubMetric metric, std::optional<double> delta, QWidget *par
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QString DeltaChip::text(HubMetric metric, double delta)
-{
-    if (std::abs(delta) < kSameBelow)
-        return L10n::tr(QStringLiteral("igual"), QStringLiteral("same"), QStringLiteral("igual"));
-    return withSign(metric.formatDelta(delta), delta);
-}
-
-QString DeltaChip::withSign(QString size, double delta)
-{
-    if (!size.isEmpty() && (size.front() == u'+' || size.front() == u'-' || size.front() == kDeltaMinus))
-        size.remove(0, 1);
-    return (delta > 0 ? QStringLiteral("+") : QString(kDeltaMinus)) + size;
-}
-
 QColor DeltaChip::color(HubMetric metric, double delta)
 {
-    if (std::abs(delta) < kSameBelow)
+    if (std::abs(delta) < profile_home::kSameBelow)
         return Hub::textDim();
     const bool improves = metric.higherIsBetter() ? delta > 0 : delta < 0;
     return improves ? Hub::good() : Hub::bad();
@@ -51,7 +35,8 @@ QSize DeltaChip::sizeHint() const
 {
     if (!m_delta)
         return {0, 0};
-    const QSizeF size = measureText(deltaStyleFor(color(m_metric, *m_delta)), text(m_metric, *m_delta));
+    const QSizeF size =
+        measureText(deltaStyleFor(color(m_metric, *m_delta)), profile_home::deltaText(m_metric, *m_delta));
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
 
@@ -62,5 +47,5 @@ void DeltaChip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     drawText(p, QRectF(rect()).adjusted(0, 0, 1, 0), deltaStyleFor(color(m_metric, *m_delta)),
-             text(m_metric, *m_delta), Qt::AlignLeft | Qt::AlignVCenter, 1);
+             profile_home::deltaText(m_metric, *m_delta), Qt::AlignLeft | Qt::AlignVCenter, 1);
 }

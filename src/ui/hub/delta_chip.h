@@ -14,21 +14,14 @@ class DeltaChip : public PaintedWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kSameBelow = 0.005;
-
     // delta is already normalised (a percentage change in points). The size of the change is
     // written by HubMetric::formatDelta; higherIsBetter decides the colour.
     DeltaChip(HubMetric metric, std::optional<double> delta, QWidget *parent = nullptr);
 
     std::optional<double> delta() const { return m_delta; }
 
-    // The text for delta in the current language: "same" below kSameBelow, else
-    // withSign(metric.formatDelta(delta), delta).
-    static QString text(HubMetric metric, double delta);
-    // "+" when delta is above 0, "−" otherwise, before size with one leading "+", "-" or "−" of its
-    // own removed.
-    static QString withSign(QString size, double delta);
-    // Hub::textDim below kSameBelow, Hub::good for an improvement, Hub::bad otherwise.
+    // The chip's text is profile_home::deltaText's.
+    // Hub::textDim below profile_home::kSameBelow, Hub::good for an improvement, Hub::bad otherwise.
     static QColor color(HubMetric metric, double delta);
 
     QSize sizeHint() const override;

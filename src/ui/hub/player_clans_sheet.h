@@ -16,7 +16,6 @@
 #include "services/hub/player_clans_prompt.h"
 
 #include <QCoroTask>
-#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -24,21 +23,6 @@
 class QVBoxLayout;
 class Tarvok3DButton;
 class TapSurface;
-
-// The selection of the sheet: the current clan when listed, else the first one.
-class PlayerClansSheetState {
-public:
-    PlayerClansSheetState(const QList<PlayerClan> &clans, const std::optional<QString> &currentClanTag);
-
-    const QSet<QString> &selected() const { return m_selected; }
-    bool isSelected(const QString &tag) const { return m_selected.contains(tag); }
-    void toggle(const QString &tag);
-    // The chosen tags in the list's order.
-    QStringList chosen(const QList<PlayerClan> &clans) const;
-
-private:
-    QSet<QString> m_selected;
-};
 
 class PlayerClansSheet : public QWidget {
     Q_OBJECT

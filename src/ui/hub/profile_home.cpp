@@ -2,6 +2,7 @@
 
 #include "core/bool_notifier.h"
 #include "core/l10n.h"
+#include "services/hub/profile_home_model.h"
 #include "state/filter_state.h"
 #include "ui/accounts/tag_copy_chip.h"
 #include "ui/band/band_card_row.h"
@@ -19,12 +20,12 @@
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/metric_sheets.h"
-#include "ui/hub/profile_home_model.h"
 #include "ui/live/war_countdown.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/fit_column.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/network_image.h"
+#include "ui/widgets/painted_widget.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_seen.h"
 
@@ -93,12 +94,9 @@ WidthSwitch *liveCard(WidthSwitch *card)
 }
 
 // A box with a 1-px Hub::outline line along its top edge.
-class HairlineTop : public QWidget {
+class HairlineTop : public PaintedWidget {
 public:
-    HairlineTop()
-    {
-        QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-    }
+    HairlineTop() = default;
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRectF(0, 0, width(), 1), Hub::outline()); }

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/l10n.h"
+#include "services/hub/war_detail_model.h"
 #include "ui/components/cards.h"
 #include "ui/components/result_marks.h"
 #include "ui/components/rows.h"
@@ -9,7 +10,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
-#include "ui/hub/war_detail_model.h"
+#include "ui/hub/hub_tones.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/tap_surface.h"
@@ -387,9 +388,10 @@ QWidget *WarDetailScreen::memberRow(const ClanWarMemberPerformance &member, bool
     auto *defense = new QHBoxLayout;
     defense->setContentsMargins(kDetailLeadingWidth + kDetailLeadingGap, 0, 0, 0);
     defense->setSpacing(kDetailDefenseGap);
-    defense->addWidget(new GlyphIcon(war_detail::memberDefenseIcon(defenseCase), kDetailDefenseIcon,
-                                     [defenseCase] { return war_detail::memberDefenseColor(defenseCase); }),
-                       0, Qt::AlignVCenter);
+    defense->addWidget(
+        new GlyphIcon(war_detail::memberDefenseIcon(defenseCase), kDetailDefenseIcon,
+                      [defenseCase] { return toneColor(war_detail::memberDefenseTone(defenseCase)); }),
+        0, Qt::AlignVCenter);
     // Two lines: on a phone the stars and percentage of a defence do not fit beside the time.
     auto *line = detailCaption([member] { return war_detail::memberDefenseLine(member); }, 2);
     line->setObjectName(QStringLiteral("war_detail_defense"));
@@ -548,7 +550,7 @@ QWidget *WarDetailScreen::playerPerformance()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kDetailLeadingGap);
     row->addWidget(new GlyphIcon(war_detail::baseDefenseIcon(defense), 24,
-                                 [defense] { return war_detail::baseDefenseColor(defense); }),
+                                 [defense] { return toneColor(war_detail::baseDefenseTone(defense)); }),
                    0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

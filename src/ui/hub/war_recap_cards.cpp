@@ -2,11 +2,14 @@
 
 #include "core/format.h"
 #include "core/l10n.h"
+#include "core/palette_flag.h"
+#include "services/hub/war_recap_model.h"
 #include "ui/components/fit_text.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
-#include "ui/hub/war_recap_model.h"
+#include "ui/hub/hub_tones.h"
+#include "ui/widgets/color_mix.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
@@ -79,7 +82,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QColor on = starsColor(m_count);
+        const QColor on = toneColor(starsTone(m_count));
         for (int i = 0; i < 3; ++i) {
             const QRectF box(i * (m_size + kRecapStarGap), 0, m_size, m_size);
             icons::paint(p, box, QStringLiteral("star_rounded"), i < m_count ? on : recapWhite(0.24), m_size);
@@ -100,7 +103,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QColor c = recapResultColor(m_result);
+        QColor c = toneColor(recapResultTone(m_result));
         c.setAlphaF(float(kRecapBackdropOpacity));
         const qreal side = std::min(width(), height());
         icons::paint(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), QStringLiteral("star_rounded"), c,
@@ -127,6 +130,17 @@ QWidget *recapSide(qint64 stars, const QString &name, qreal starsOpacity, qreal 
 }
 
 } // namespace
+
+QColor pageTint(const QColor &color)
+{
+    const QColor base = QColor::fromRgba(PaletteFlag::isLight() ? kDarkBaseLight : kDarkBaseDark);
+    return mixColors(base, color, kTintShare);
+}
+
+QColor pageTint(HubTone tone)
+{
+    return pageTint(toneColor(tone));
+}
 
 QColor recapWhite(qreal opacity)
 {
@@ -189,7 +203,7 @@ QWidget *resultCard(const RecentClanWar &war)
     card->setObjectName(QStringLiteral("recap-result"));
     auto *column = recapColumn(card, kRecapCardGap);
     column->addWidget(format(war.teamSize, war.modality));
-    const QColor resultColor = recapResultColor(result);
+    const QColor resultColor = toneColor(recapResultTone(result));
     auto *word = recapLabel(recapResultLabel(result),
                             [resultColor]() -> const TextStyle & { return Hub::number(60, resultColor); },
                             Qt::AlignHCenter, 1);

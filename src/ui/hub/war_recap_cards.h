@@ -5,6 +5,7 @@
 
 #include "data/models/recent_clan_war.h"
 #include "data/models/recent_player_war.h"
+#include "services/hub/hub_tone.h"
 
 #include <QColor>
 #include <QString>
@@ -16,6 +17,17 @@ namespace war_recap_screen {
 
 // Ink of the recap's dark page: white (the dark ink on gold is Hub::onGold()).
 inline constexpr QRgb kRecapWhite = 0xFFFFFFFF;
+
+// The page colour before a card's tint: 0xFF111114 in the light theme, 0xFF121214 in the dark.
+inline constexpr QRgb kDarkBaseLight = 0xFF111114;
+inline constexpr QRgb kDarkBaseDark = 0xFF121214;
+// How far the page colour moves from the dark base toward the card's colour.
+inline constexpr qreal kTintShare = 0.12;
+
+// The dark base colour moved kTintShare of the way toward color.
+QColor pageTint(const QColor &color);
+// The page colour of a card of that tone.
+QColor pageTint(HubTone tone);
 
 // White (or black) at an opacity, for the recap's layers on its dark page.
 QColor recapWhite(qreal opacity = 1.0);

@@ -481,7 +481,7 @@ WarRecapScreen::WarRecapScreen(RecentClanWar clanWar, QString playerName, QStrin
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { showCard(false); });
     connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { showCard(false); });
 
-    m_tintTo = m_tintFrom = WarRecapScreenState::tint(m_state.cards().value(m_state.page()).tint);
+    m_tintTo = m_tintFrom = war_recap_screen::pageTint(m_state.cards().value(m_state.page()).tint);
     showCard(false);
 }
 
@@ -555,7 +555,7 @@ void WarRecapScreen::showCard(bool animate)
     const QList<RecapCardEntry> cards = m_state.cards();
     const int page = m_state.page();
     const RecapCardEntry &entry = cards[page];
-    const QColor tint = WarRecapScreenState::tint(entry.tint);
+    const QColor tint = war_recap_screen::pageTint(entry.tint);
     if (animate) {
         m_tintFrom = pageColor();
         m_tintTo = tint;

@@ -19,7 +19,7 @@
 
 #include "data/models/recent_clan_war.h"
 #include "data/models/recent_player_war.h"
-#include "ui/hub/war_recap_model.h"
+#include "services/hub/war_recap_model.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -9,7 +9,6 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
-#include "ui/design/ui_events.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
@@ -286,10 +285,9 @@ QWidget *buildEmptyList(FilterState *filters, bool isCompare, QWidget *parent)
 } // namespace war_row
 
 StarBadge::StarBadge(qint64 stars, StarBadgeTone tone, QWidget *parent)
-    : QWidget(parent), m_text(QString::number(stars) + QStringLiteral("★")), m_tone(tone)
+    : PaintedWidget(parent), m_text(QString::number(stars) + QStringLiteral("★")), m_tone(tone)
 {
     setFixedSize(ResultBadge::kSize, ResultBadge::kSize);
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
 }
 
 QColor StarBadge::fill() const
@@ -337,11 +335,10 @@ void StarBadge::paintEvent(QPaintEvent *)
 }
 
 WarActionsButton::WarActionsButton(QList<WarAction> actions, ChooseFn onChoose, QWidget *parent)
-    : QWidget(parent), m_actions(std::move(actions)), m_onChoose(std::move(onChoose))
+    : PaintedWidget(parent), m_actions(std::move(actions)), m_onChoose(std::move(onChoose))
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
 }
 
 QSize WarActionsButton::sizeHint() const

@@ -6,7 +6,8 @@
 //
 //   ListRow  [badge 36] 12 title / subtitle 12 [score | destruction] [⋮ | chevron]
 
-#include "ui/hub/war_row_model.h"
+#include "services/hub/war_row_model.h"
+#include "ui/widgets/painted_widget.h"
 
 #include <QWidget>
 
@@ -48,7 +49,7 @@ QWidget *buildEmptyList(FilterState *filters, bool isCompare = false, QWidget *p
 } // namespace war_row
 
 // A 36 × 36 square, corners 12, with the stars and "★" in the tone's colours.
-class StarBadge : public QWidget {
+class StarBadge : public PaintedWidget {
     Q_OBJECT
 
 public:
@@ -70,7 +71,7 @@ private:
 
 // Three vertical dots in Hub::textDim; a tap opens a popup of 48-px items, each an icon (accent)
 // and a label (text), both dim when disabled.
-class WarActionsButton : public QWidget {
+class WarActionsButton : public PaintedWidget {
     Q_OBJECT
 
 public:

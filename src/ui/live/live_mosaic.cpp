@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "data/models/modality.h"
 #include "ui/components/clear_scroll.h"
+#include "ui/design/component_styles.h"
 #include "ui/design/decoration.h"
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
@@ -111,7 +112,7 @@ QPixmap dragPill(const QString &title, qreal devicePixelRatio, std::optional<QCo
     BoxDecoration d;
     d.color = Hub::accent();
     d.radii = CornerRadii::all(kMosaicPillRadius);
-    d.shadow = BoxShadow{QColor(0, 0, 0, 70), 12, QPointF(0, 4), 0};
+    d.shadow = ShadowToken::dragged().shadow();
     const QRectF r(QPointF(shadowPad, shadowPad), box);
     d.paint(p, r);
     drawText(p, r, st, title, Qt::AlignCenter, 1);
@@ -652,7 +653,7 @@ void LiveMosaicAddButton::paintEvent(QPaintEvent *)
     BoxDecoration d;
     d.color = m_hovered ? Hub::accentLight() : Hub::accent();
     d.radii = CornerRadii::all(kMosaicFabSize / 2);
-    d.shadow = BoxShadow{QColor(0, 0, 0, 80), 6, QPointF(0, 3), 0}; // elevation 6
+    d.shadow = ShadowToken::fab().shadow();
     d.paint(p, circle);
     icons::paint(p, circle, QStringLiteral("add"), Hub::onAccent(), kMosaicFabIcon);
     if (m_keys->ringShown())

@@ -1248,15 +1248,15 @@ struct LiveWarCard::LayoutPass {
         const qreal offset = std::clamp(card.m_rosterScroll, 0.0, std::max<qreal>(0, out.rosterTotal - lb.height));
         const std::optional<win_predictor::WarInsight> deciding = match_centre::decisive(card.m_tracker.standing());
         const bool namesOpen = bool(card.m_form.onOpenPlayer);
-        match_centre::paintLineupList(nullptr, list, lineup, lb, offset, false, deciding, namesOpen,
-                                      [&](int index, const QRectF &cell) {
-                                          const QRectF shown = cell & list;
-                                          if (!shown.isEmpty())
-                                              out.hits.append(HitRegion{Hit::player, shown, QString(), index});
-                                      });
-        paint([=](QPainter &q) {
-            match_centre::paintLineupList(&q, list, lineup, lb, offset, false, deciding, namesOpen,
-                                          [](int, const QRectF &) {});
+        const match_centre::LineupListLayout rows =
+            match_centre::layoutLineupList(list, lineup, lb, offset, false, deciding, namesOpen);
+        for (const auto &[index, cell] : rows.names) {
+            const QRectF shown = cell & list;
+            if (!shown.isEmpty())
+                out.hits.append(HitRegion{Hit::player, shown, QString(), index});
+        }
+        paint([rows, lineup, deciding](QPainter &q) {
+            match_centre::paintLineupList(q, rows, lineup, deciding);
         });
         out.rosterBox = lb;
         out.roster = list;

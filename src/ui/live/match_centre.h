@@ -5,8 +5,10 @@
 // chance; Lineup sets both rosters side by side by slot, the deciding player marked; Compare holds
 // the war's running statistics and the comparison of the two clans. The tab chosen for a clan is
 // remembered for the whole process (emptied by the app reset), so every card of that clan opens on
-// it. Before the first live war the same place shows the lineup placeholder.
+// it. Before the first live war the same place shows the lineup placeholder, which says it waits
+// for the server once a load has run for a few seconds.
 
+#include "core/time/clock.h"
 #include "data/engines/live_timeline.h"
 #include "data/engines/war_insight.h"
 #include "data/models/live_war.h"
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AnimationController;
 class LiveWarTracker;
@@ -88,12 +91,34 @@ struct ListBox {
 ListBox listBox(qsizetype rows, qreal rowHeight, bool allRows, bool scrollForm,
                 std::optional<int> visibleRows = std::nullopt);
 
-// Paints the lineup rows into box from the offset (only the rows inside the list are laid out),
-// with the thumb when the box forces it or the scroll form overflows; returns the list's height.
-// onName hears the name cell of each row whose own member opens his profile (namesOpen).
-qreal paintLineupList(QPainter *p, const QRectF &box, const QList<LineupRow> &rows, const ListBox &lb, qreal offset,
-                      bool scrollForm, const std::optional<win_predictor::WarInsight> &deciding, bool namesOpen,
-                      const std::function<void(int, const QRectF &)> &onName);
+// Where one lineup row's cells sit, and whether either side holds the deciding player.
+struct LineupCells {
+    int index = 0;
+    QRectF row;
+    QRectF clanName;
+    QRectF clanAttacks;
+    QRectF slot;
+    QRectF opponentAttacks;
+    QRectF opponentName;
+    bool clanDecides = false;
+    bool opponentDecides = false;
+};
+// The lineup rows laid out in box from the offset: the list (what is painted is clipped to it),
+// only the rows inside it, the name cells whose own member opens his profile (namesOpen), and the
+// thumb when the box forces it or the scroll form overflows.
+struct LineupListLayout {
+    QRectF list;
+    qreal height = 0;
+    QList<LineupCells> rows;
+    QList<std::pair<int, QRectF>> names;
+    std::optional<QRectF> thumb;
+};
+LineupListLayout layoutLineupList(const QRectF &box, const QList<LineupRow> &rows, const ListBox &lb,
+                                  qreal offset, bool scrollForm,
+                                  const std::optional<win_predictor::WarInsight> &deciding, bool namesOpen);
+// Paints the rows of a laid-out lineup list; it places nothing.
+void paintLineupList(QPainter &p, const LineupListLayout &layout, const QList<LineupRow> &rows,
+                     const std::optional<win_predictor::WarInsight> &deciding);
 
 } // namespace match_centre
 
@@ -140,12 +165,15 @@ public:
 
     // The placeholder is shown while no live war has been loaded.
     bool showsPlaceholder() const;
+    // What the placeholder says now: "Load players", "Loading players…", or after
+    // WaitingLoader::kSayAfterMs of loading that the server is being waited for.
+    QString placeholderText() const;
     int selectedTab() const { return m_selected; }
     const QList<match_centre::MatchTab> &tabs() const { return m_tabs; }
     MomentumChart *chart() const { return m_chart; }
     // Rows of the current list and how many fit its box.
-    int listRows() const { return m_rowCount; }
-    const match_centre::ListBox &box() const { return m_box; }
+    int listRows() const { return m_layout.rowCount; }
+    const match_centre::ListBox &box() const { return m_layout.box; }
     bool thumbVisible() const;
     qreal scrollOffset() const;
     QRectF tabRect(int id) const;
@@ -158,6 +186,8 @@ public:
     // The whole centre in its full form (captures): its height, and painted into p at the origin.
     int fullHeight(int width) const;
     void paintFull(QPainter &p, qreal width);
+    // How many times the centre has been laid out (paints lay out nothing).
+    quint64 layoutPasses() const { return m_layoutPasses; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -171,26 +201,38 @@ private:
         int index;
         QRectF rect;
     };
+    // Draws one laid-out part of the centre; it measures and places nothing.
+    using Painter = std::function<void(QPainter &)>;
     struct Layout {
         qreal height = 0;
         QRectF chart;
         QRectF tabs;
         QRectF content;
         QList<HitRegion> hits;
+        // The shown list's rows and box, and the compare column's whole height in the scroll form.
+        int rowCount = 0;
+        match_centre::ListBox box;
+        qreal compareContent = 0;
+        // In paint order, when the pass was asked for them: the chart (captures only) and the tab
+        // bar, then the tab's content.
+        QList<Painter> chrome;
+        QList<Painter> contentPainters;
     };
+    struct LayoutPass;
 
     static QCoro::Task<void> buildWithChances(QPointer<MatchCentre> self, std::shared_ptr<const LiveWar> war,
                                               int loads, AttackHistory history);
-    Layout run(QPainter *p, qreal w, qreal h, Form form, bool chartPainted) const;
-    qreal paintContent(QPainter *p, const QRectF &box, int tab, Form form, QList<HitRegion> *hits) const;
-    qreal paintPlays(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
-    qreal paintLineup(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
-    qreal paintCompare(QPainter *p, const QRectF &box, Form form, QList<HitRegion> *hits) const;
-    qreal paintCompareColumn(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const;
-    qreal paintPlaceholder(QPainter *p, const QRectF &box, QList<HitRegion> *hits) const;
-    void paintTabs(QPainter &p, const QRectF &track) const;
-    void noteList(Form form, const match_centre::ListBox &box, int rows) const;
-    void relayout();
+    // Lays the centre out at width w (height h for the scroll form), with its painters when asked;
+    // a capture renders the chart into the pass.
+    Layout run(qreal w, qreal h, Form form, bool capture, bool painters) const;
+    void paintLayout(QPainter &p, const Layout &layout) const;
+    // The content's painters over the fading picture of the tab it replaces.
+    void paintContent(QPainter &p, const Layout &layout) const;
+    void paintTabs(QPainter &p, const QRectF &track, const QList<qreal> &sizes) const;
+    // Lays out at the widget's size, with updateGeometry when the size may change, and repaints.
+    void relayout(bool geometry = true);
+    // A load started or ended: the placeholder's word follows, and the server is named after a wait.
+    void followLoading();
     void select(int id);
     qreal &offsetOf(int tab);
     qreal maxOffset() const;
@@ -207,13 +249,13 @@ private:
     int m_timelineHistory = -1;
     QList<match_centre::MatchTab> m_tabs;
     int m_selected = match_centre::kLineupTab;
-    // The shown list's rows and box, noted by the pass of the current form.
-    mutable int m_rowCount = 0;
-    mutable match_centre::ListBox m_box;
     qreal m_playsScroll = 0;
     qreal m_rosterScroll = 0;
     qreal m_compareScroll = 0;
-    mutable qreal m_compareContent = 0;
+    mutable quint64 m_layoutPasses = 0;
+    Scheduler *m_scheduler = nullptr;
+    Scheduler::Handle m_sayWaiting = 0;
+    bool m_waiting = false;
     MomentumChart *m_chart = nullptr;
     Layout m_layout;
     QRectF m_content;

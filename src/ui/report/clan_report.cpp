@@ -6,6 +6,7 @@
 #include "data/engines/series_fill.h"
 #include "data/hub/hub_data.h"
 #include "data/models/modality.h"
+#include "data/models/war_outcome.h"
 #include "ui/report/report_entries.h"
 #include "ui/report/report_tactical.h"
 
@@ -89,13 +90,17 @@ QString ClanWarSections::heldNote()
 
 QPair<QString, QColor> ClanWarSections::result(const QString &value)
 {
-    const QString r = value.trimmed().toUpper();
-    if (r == QLatin1String("WIN"))
+    switch (war_outcome::read(value)) {
+    case war_outcome::Outcome::win:
         return {L10n::tr("Vitória", "Win", "Victoria"), palette::good};
-    if (r == QLatin1String("LOSS") || r == QLatin1String("LOSE"))
+    case war_outcome::Outcome::loss:
         return {L10n::tr("Derrota", "Loss", "Derrota"), palette::bad};
-    if (r == QLatin1String("DRAW") || r == QLatin1String("TIE"))
+    case war_outcome::Outcome::draw:
         return {L10n::tr("Empate", "Draw", "Empate"), palette::muted};
+    case war_outcome::Outcome::pending:
+    case war_outcome::Outcome::unknown:
+        break;
+    }
     return {kDash, palette::muted};
 }
 

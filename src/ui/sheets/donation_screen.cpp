@@ -86,9 +86,8 @@ QString pixCopiedText()
 // --- DonationButtonLabel
 
 DonationButtonLabel::DonationButtonLabel(QString icon, std::function<QString()> label, QWidget *parent)
-    : QWidget(parent), m_icon(std::move(icon)), m_label(std::move(label))
+    : PaintedWidget(parent), m_icon(std::move(icon)), m_label(std::move(label))
 {
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { update(); });
 }
 
 void DonationButtonLabel::setContent(QString icon, std::function<QString()> label)
@@ -132,7 +131,7 @@ void DonationButtonLabel::paintEvent(QPaintEvent *)
 
 // --- DonationIntroCard
 
-DonationIntroCard::DonationIntroCard(QWidget *parent) : QWidget(parent)
+DonationIntroCard::DonationIntroCard(QWidget *parent) : PaintedWidget(parent)
 {
     setObjectName(QStringLiteral("donation_intro_card"));
     auto *column = new QVBoxLayout(this);
@@ -184,7 +183,6 @@ DonationIntroCard::DonationIntroCard(QWidget *parent) : QWidget(parent)
                             "Committed to a clean, fast, and 100% tactical experience.",
                             "Compromiso con una experiencia limpia, rápida y 100% táctica.");
         }));
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
 }
 
 QWidget *DonationIntroCard::pillar(const QString &icon, std::function<QColor()> color, std::function<QString()> title,

@@ -12,6 +12,7 @@
 //   thanks box: ♥ Thank you so much …
 
 #include "services/donation_screen_state.h"
+#include "ui/widgets/painted_widget.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -24,7 +25,7 @@ class QScrollArea;
 class Tarvok3DButton;
 
 // The icon (18 px) beside the label, both white, scaled down together when the button is narrow.
-class DonationButtonLabel : public QWidget {
+class DonationButtonLabel : public PaintedWidget {
     Q_OBJECT
 
 public:
@@ -42,6 +43,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The button sizes the label: a new language only repaints it.
+    void onLanguageChanged() override { update(); }
 
 private:
     qreal naturalWidth() const;
@@ -51,7 +54,7 @@ private:
 };
 
 // The card that explains what donations pay for.
-class DonationIntroCard : public QWidget {
+class DonationIntroCard : public PaintedWidget {
     Q_OBJECT
 
 public:

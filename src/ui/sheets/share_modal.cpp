@@ -10,6 +10,7 @@
 #include "ui/nav/hub_sheet.h"
 #include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/painted_widget.h"
 #include "ui/widgets/qr_code.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
@@ -115,13 +116,9 @@ protected:
     }
 };
 
-class ShareHairline : public QWidget {
+class ShareHairline : public PaintedWidget {
 public:
-    ShareHairline()
-    {
-        setFixedHeight(1);
-        connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-    }
+    ShareHairline() { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -4,7 +4,7 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/nav_item.h"
-#include "ui/shell/tab_placeholder.h"
+#include "ui/shell/shell_tabs.h"
 
 #include <QPainter>
 

@@ -3,7 +3,6 @@
 #include "ui/design/animation.h"
 #include "ui/design/app_theme.h"
 #include "ui/design/focus_ring.h"
-#include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 
 #include <QFocusEvent>
@@ -15,13 +14,12 @@ namespace {
 
 } // namespace
 
-HubSwitch::HubSwitch(QWidget *parent) : QWidget(parent), m_slide(new AnimationController(kSlideMs, this))
+HubSwitch::HubSwitch(QWidget *parent) : PaintedWidget(parent), m_slide(new AnimationController(kSlideMs, this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     connect(m_slide, &AnimationController::valueChanged, this, [this] { update(); });
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
 }
 
 void HubSwitch::setChecked(bool checked)
@@ -75,7 +73,7 @@ void HubSwitch::paintEvent(QPaintEvent *)
     const qreal cx = anim::lerp(track.left() + radius, track.right() - radius, t);
     p.setBrush(mixColors(theme.switchThumbOff, theme.switchThumbOn, t));
     p.drawEllipse(QPointF(cx, track.center().y()), diameter / 2, diameter / 2);
-    if (m_focus->ringShown())
+    if (showsFocusRing())
         focus_ring::paint(p, track, radius);
 }
 
@@ -106,5 +104,5 @@ void HubSwitch::keyPressEvent(QKeyEvent *event)
         flip();
         return;
     }
-    QWidget::keyPressEvent(event);
+    PaintedWidget::keyPressEvent(event);
 }

@@ -5,15 +5,13 @@
 // theme's switch colours (AppTheme), read at paint time; an active colour, when set, replaces the
 // track colour of the on state. A click or Space flips it and emits toggled; setChecked does not.
 
-#include "ui/widgets/keyboard_focus.h"
-
-#include <QWidget>
+#include "ui/widgets/painted_widget.h"
 
 #include <functional>
 
 class AnimationController;
 
-class HubSwitch : public QWidget {
+class HubSwitch : public PaintedWidget {
     Q_OBJECT
 
 public:
@@ -54,5 +52,4 @@ private:
     ColorFn m_activeColor;
     bool m_checked = false;
     bool m_pressed = false;
-    KeyboardFocus *m_focus = new KeyboardFocus(this);
 };

@@ -1,7 +1,6 @@
-#include "ui/hub/profile_home_model.h"
+#include "services/hub/profile_home_model.h"
 
 #include "core/l10n.h"
-#include "ui/hub/delta_chip.h"
 
 #include <QStringList>
 
@@ -71,14 +70,29 @@ double hitRateFraction(double value)
     return value / 100.0;
 }
 
+QString deltaText(HubMetric metric, double delta)
+{
+    if (std::abs(delta) < kSameBelow)
+        return L10n::tr(QStringLiteral("igual"), QStringLiteral("same"), QStringLiteral("igual"));
+    return withSign(metric.formatDelta(delta), delta);
+}
+
+QString withSign(QString size, double delta)
+{
+    constexpr QChar minus(0x2212);
+    if (!size.isEmpty() && (size.front() == u'+' || size.front() == u'-' || size.front() == minus))
+        size.remove(0, 1);
+    return (delta > 0 ? QStringLiteral("+") : QString(minus)) + size;
+}
+
 std::optional<Delta> deltaOf(const HomeData &data, HubMetric metric)
 {
     const std::optional<double> d = data.delta(metric);
     if (!d)
         return std::nullopt;
     Delta delta;
-    delta.text = DeltaChip::text(metric, *d);
-    if (!(*d == 0 || std::abs(*d) < DeltaChip::kSameBelow))
+    delta.text = deltaText(metric, *d);
+    if (!(*d == 0 || std::abs(*d) < kSameBelow))
         delta.good = metric.higherIsBetter() ? *d > 0 : *d < 0;
     return delta;
 }

@@ -6,8 +6,8 @@
 
 #include "data/models/recent_clan_war.h"
 #include "data/models/recent_player_war.h"
+#include "services/hub/hub_tone.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -19,19 +19,14 @@ enum class RecapCardKind { result, standout, you, roster };
 
 namespace war_recap_screen {
 
-// The page colour before a card's tint: 0xFF111114 in the light theme, 0xFF121214 in the dark.
-inline constexpr QRgb kDarkBaseLight = 0xFF111114;
-inline constexpr QRgb kDarkBaseDark = 0xFF121214;
-// How far the page colour moves from the dark base toward the card's colour.
-inline constexpr qreal kTintShare = 0.12;
 // Rows of the roster card.
 inline constexpr int kRosterRows = 6;
 
 // The war's result, upper-cased: WIN; LOSE or LOSS; DRAW or TIE; anything else is unknown.
 RecapResult recapResultOf(const RecentClanWar &war);
 QString recapResultLabel(RecapResult result);
-// Win: Hub accent; loss: Hub bad; draw and unknown: Hub textDim.
-QColor recapResultColor(RecapResult result);
+// Win: accent; loss: bad; draw and unknown: dim.
+HubTone recapResultTone(RecapResult result);
 
 // The members who attacked, best first: more stars; on equal stars more destruction, where values
 // within 1e-9 of each other count as equal; then the shorter average time. Members equal on all
@@ -50,8 +45,8 @@ int starsPerAttack(qint64 stars, qint64 attacks);
 QString initialOf(const QString &name);
 // Tags equal once every "#" is removed and both are upper-cased.
 bool sameTag(const QString &a, const QString &b);
-// The colour of a star row of `count` stars: 3 good, 2 accent, 0 or 1 bad.
-QColor starsColor(int count);
+// The tone of a star row of `count` stars: 3 good, 2 accent, 0 or 1 bad.
+HubTone starsTone(int count);
 
 // The texts of the cards in the current language.
 QString ownSideName(const RecentClanWar &war);      // trimmed clanName or "Your clan"
@@ -75,11 +70,11 @@ QString rosterCount(int attackers);
 
 } // namespace war_recap_screen
 
-// One card of the recap: what it shows, its name (not displayed) and its page colour.
+// One card of the recap: what it shows, its name (not displayed) and the tone of its page.
 struct RecapCardEntry {
     RecapCardKind kind;
     QString name;
-    QColor tint;
+    HubTone tint;
 };
 
 // The recap's fixed configuration and the card shown.
@@ -105,8 +100,6 @@ public:
     // Shows card i, clamped to the cards; true when the page changed.
     bool go(int i);
 
-    // The dark base colour moved kTintShare of the way toward color.
-    static QColor tint(const QColor &color);
     static bool same(const QString &a, const QString &b) { return war_recap_screen::sameTag(a, b); }
 
 private:

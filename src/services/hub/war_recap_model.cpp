@@ -1,12 +1,9 @@
-#include "ui/hub/war_recap_model.h"
+#include "services/hub/war_recap_model.h"
 
 #include "core/format.h"
 #include "core/l10n.h"
-#include "core/palette_flag.h"
 #include "data/engines/tolerance.h"
 #include "data/models/war_outcome.h"
-#include "ui/design/hub.h"
-#include "ui/widgets/color_mix.h"
 
 #include <QTextBoundaryFinder>
 
@@ -74,18 +71,18 @@ QString recapResultLabel(RecapResult result)
     return L10n::tr("Guerra", "War", "Guerra");
 }
 
-QColor recapResultColor(RecapResult result)
+HubTone recapResultTone(RecapResult result)
 {
     switch (result) {
     case RecapResult::win:
-        return Hub::accent();
+        return HubTone::accent;
     case RecapResult::loss:
-        return Hub::bad();
+        return HubTone::bad;
     case RecapResult::draw:
     case RecapResult::unknown:
         break;
     }
-    return Hub::textDim();
+    return HubTone::dim;
 }
 
 QList<ClanWarMemberPerformance> standoutOrder(const QList<ClanWarMemberPerformance> &members)
@@ -172,13 +169,13 @@ bool sameTag(const QString &a, const QString &b)
     return x.remove(QLatin1Char('#')).toUpper() == y.remove(QLatin1Char('#')).toUpper();
 }
 
-QColor starsColor(int count)
+HubTone starsTone(int count)
 {
     if (count >= 3)
-        return Hub::good();
+        return HubTone::good;
     if (count == 2)
-        return Hub::accent();
-    return Hub::bad();
+        return HubTone::accent;
+    return HubTone::bad;
 }
 
 QString ownSideName(const RecentClanWar &war)
@@ -280,12 +277,12 @@ QList<RecapCardEntry> WarRecapScreenState::cards() const
     const bool hasStandout = standout().has_value();
     QList<RecapCardEntry> out;
     out.append({RecapCardKind::result, L10n::tr("Resultado", "Result", "Resultado"),
-                war_recap_screen::recapResultColor(result())});
+                war_recap_screen::recapResultTone(result())});
     if (hasStandout)
-        out.append({RecapCardKind::standout, L10n::tr("Destaque", "Standout", "Destacado"), Hub::accent()});
-    out.append({RecapCardKind::you, L10n::tr("Sua guerra", "Your war", "Tu guerra"), Hub::info()});
+        out.append({RecapCardKind::standout, L10n::tr("Destaque", "Standout", "Destacado"), HubTone::accent});
+    out.append({RecapCardKind::you, L10n::tr("Sua guerra", "Your war", "Tu guerra"), HubTone::info});
     if (hasStandout)
-        out.append({RecapCardKind::roster, L10n::tr("Elenco", "Roster", "Plantilla"), Hub::good()});
+        out.append({RecapCardKind::roster, L10n::tr("Elenco", "Roster", "Plantilla"), HubTone::good});
     return out;
 }
 
@@ -311,11 +308,4 @@ bool WarRecapScreenState::go(int i)
     const bool changed = next != page();
     m_page = next;
     return changed;
-}
-
-QColor WarRecapScreenState::tint(const QColor &color)
-{
-    const QColor base = QColor::fromRgba(PaletteFlag::isLight() ? war_recap_screen::kDarkBaseLight
-                                                                : war_recap_screen::kDarkBaseDark);
-    return mixColors(base, color, war_recap_screen::kTintShare);
 }

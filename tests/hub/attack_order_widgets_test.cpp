@@ -9,9 +9,10 @@
 #include "support/await_task.h"
 #include "ui/accounts/tactical_gate.h"
 #include "ui/design/hub.h"
+#include "ui/hub/attack_order_cards.h"
 #include "ui/hub/hub_chip.h"
-#include "ui/widgets/pressable.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/pressable.h"
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
@@ -223,56 +224,22 @@ TEST_F(AttackOrderWidgetsTest, TheRequirementNamesRosterPlayersWithTooFewAttacks
     EXPECT_EQ(labelTexts(section, QStringLiteral("order_requirement")),
               QStringList{QStringLiteral("Shows up once each roster player has 3 attacks with the order recorded in "
                                          "this format. Missing: NB.")});
-
-    // A player absent from the statistics counts as 0 attacks; order follows the last war.
-    EXPECT_EQ(attack_order_widgets::missingNames(analysis(1, 0)), (QStringList{QStringLiteral("NA"), QStringLiteral("NB")}));
-
-    // A single attacker with enough attacks: the requirement without a missing list.
-    ClanOrderAnalysis single = analysis(4, 0);
-    single.lastOrder = {pick(1, "#A")};
-    EXPECT_EQ(attack_order_widgets::requirementText(single),
-              QStringLiteral("Shows up once each roster player has 3 attacks with the order recorded in this format."));
-    L10n::setLang(QStringLiteral("es"));
-    EXPECT_TRUE(attack_order_widgets::requirementText(analysis(3, 2)).endsWith(QStringLiteral(" Faltan: NB.")));
 }
 
-TEST(AttackOrderValues, RateColoursAndTexts)
+// The cards paint a rate in the palette's colour of its tone.
+TEST(AttackOrderCards, RateColours)
 {
-    struct Row {
-        qint64 threes, attacks;
+    const struct {
+        double rate;
         QColor (*color)();
-        const char *text;
-    };
-    const Row rows[] = {
-        {7, 10, &Hub::good, "70%"}, {2, 5, &Hub::accent, "40%"}, {39, 100, &Hub::bad, "39%"},
-        {1, 1, &Hub::good, "100%"}, {0, 0, &Hub::bad, "0%"},     {1, 8, &Hub::bad, "13%"},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.text);
-        const SlotStats s = stats(1, r.attacks, r.threes);
-        EXPECT_EQ(attack_order_widgets::rateColor(attack_order_widgets::rate(s)), r.color());
-        EXPECT_EQ(attack_order_widgets::rateText(attack_order_widgets::rate(s)), QString::fromUtf8(r.text));
-        EXPECT_EQ(attack_order_widgets::hits(s), QString::number(r.threes) + QStringLiteral("/") + QString::number(r.attacks));
-    }
-    EXPECT_EQ(attack_order_widgets::rateColor(0.7), Hub::good());
-    EXPECT_EQ(attack_order_widgets::rateColor(0.4), Hub::accent());
-    EXPECT_EQ(attack_order_widgets::rateColor(0.39), Hub::bad());
-    EXPECT_EQ(attack_order_widgets::rateText(0.125), QStringLiteral("13%")) << "halves away from zero";
+    } rows[] = {{0.7, &Hub::good}, {1.0, &Hub::good}, {0.4, &Hub::accent}, {0.69, &Hub::accent}, {0.39, &Hub::bad},
+                {0.0, &Hub::bad}};
+    for (const auto &r : rows)
+        EXPECT_EQ(attack_order_cards::rateColor(r.rate), r.color()) << r.rate;
 }
 
 TEST_F(AttackOrderWidgetsTest, TheSlotTableDashesUnknownsAndKeepsPercentOnItsScale)
 {
-    SlotStats slow = stats(1, 4, 3, 2.5, 1);
-    slow.avgDuration = 0;
-    slow.avgTargetPosition = 2.25;
-    EXPECT_EQ(attack_order_widgets::slotCells(slow),
-              (QStringList{QStringLiteral("75%"), QStringLiteral("2.5"), QStringLiteral("1%"), QStringLiteral("—"),
-                           QStringLiteral("#2.3")}));
-    L10n::setLang(QStringLiteral("pt"));
-    EXPECT_EQ(attack_order_widgets::slotCells(slow)[1], QStringLiteral("2,5"));
-    EXPECT_EQ(attack_order_widgets::attackCount(0), QStringLiteral("0 ataques"));
-    L10n::setLang(QStringLiteral("en"));
-
     AttackOrderSection *section = show({analysis(3, 3)});
     const QList<TextLabel *> cells = section->findChildren<TextLabel *>(QStringLiteral("order_slot_cell"));
     ASSERT_EQ(cells.size(), 10);
@@ -359,16 +326,13 @@ TEST_F(AttackOrderWidgetsTest, TheGridSizesItsColumnsAndScrollsOnlyWhenNarrow)
     };
     const Row rows[] = {{200, 5, 84, 38}, {300, 5, 102, 39}, {1000, 5, 130, 56}, {420, 10, 130, 38}};
     for (const Row &r : rows) {
-        EXPECT_EQ(attack_order_widgets::gridNameWidth(r.width), r.name) << r.width;
-        EXPECT_EQ(attack_order_widgets::gridSlotWidth(r.width, r.teamSize), r.slot) << r.width;
+        EXPECT_EQ(attack_order_cards::gridNameWidth(r.width), r.name) << r.width;
+        EXPECT_EQ(attack_order_cards::gridSlotWidth(r.width, r.teamSize), r.slot) << r.width;
     }
 
     ClanOrderAnalysis wide = analysis(3, 3);
     wide.teamSize = 10;
     wide.players[QStringLiteral("#C")][3] = stats(3, 5, 1);
-    EXPECT_EQ(attack_order_widgets::gridPlayers(wide),
-              (QStringList{QStringLiteral("#C"), QStringLiteral("#A"), QStringLiteral("#B")}))
-        << "most attacks first, ties in order of first appearance";
     AttackOrderSection *narrow = show({wide}, true, 360);
     auto *scroll = narrow->findChild<QScrollArea *>(QStringLiteral("order_grid_scroll"));
     ASSERT_NE(scroll, nullptr);

@@ -7,7 +7,6 @@
 #include "data/hub/home_data.h"
 #include "data/models/live_war.h"
 #include "data/models/war_outcome.h"
-#include "ui/design/hub.h"
 
 #include <QHash>
 #include <QList>

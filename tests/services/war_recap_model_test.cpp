@@ -1,7 +1,5 @@
 #include "core/l10n.h"
-#include "core/palette_flag.h"
-#include "ui/design/hub.h"
-#include "ui/hub/war_recap_model.h"
+#include "services/hub/war_recap_model.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +38,12 @@ protected:
     void SetUp() override
     {
         m_lang = L10n::lang();
-        m_light = PaletteFlag::isLight();
         L10n::setLang(QStringLiteral("en"));
     }
-    void TearDown() override
-    {
-        L10n::setLang(m_lang);
-        PaletteFlag::setLight(m_light);
-    }
+    void TearDown() override { L10n::setLang(m_lang); }
 
 private:
     QString m_lang;
-    bool m_light = true;
 };
 
 } // namespace
@@ -76,10 +68,10 @@ TEST_F(WarRecapModelTest, ResultsAreReadInAnyCaseAndEverythingElseIsAPlainWar)
         EXPECT_EQ(r, c.expected) << c.result;
         EXPECT_EQ(recapResultLabel(r), QString::fromUtf8(c.word)) << c.result;
     }
-    EXPECT_EQ(recapResultColor(RecapResult::win), Hub::accent());
-    EXPECT_EQ(recapResultColor(RecapResult::loss), Hub::bad());
-    EXPECT_EQ(recapResultColor(RecapResult::draw), Hub::textDim());
-    EXPECT_EQ(recapResultColor(RecapResult::unknown), Hub::textDim());
+    EXPECT_EQ(recapResultTone(RecapResult::win), HubTone::accent);
+    EXPECT_EQ(recapResultTone(RecapResult::loss), HubTone::bad);
+    EXPECT_EQ(recapResultTone(RecapResult::draw), HubTone::dim);
+    EXPECT_EQ(recapResultTone(RecapResult::unknown), HubTone::dim);
 
     L10n::setLang(QStringLiteral("pt"));
     EXPECT_EQ(recapResultLabel(RecapResult::win), QStringLiteral("Vitória"));
@@ -137,7 +129,6 @@ TEST_F(WarRecapModelTest, TheStandoutIsTheSameWhateverTheMembersOrder)
 
 TEST_F(WarRecapModelTest, AWarWithoutAttackersHasTwoCardsAndAnyOtherFour)
 {
-    PaletteFlag::setLight(false);
     RecentClanWar quiet;
     quiet.result = QStringLiteral("LOSE");
     quiet.members = {member("X", 0, 0, 0.0)};
@@ -146,9 +137,9 @@ TEST_F(WarRecapModelTest, AWarWithoutAttackersHasTwoCardsAndAnyOtherFour)
     const QList<RecapCardEntry> few = two.cards();
     ASSERT_EQ(few.size(), 2);
     EXPECT_EQ(few[0].kind, RecapCardKind::result);
-    EXPECT_EQ(few[0].tint, Hub::bad());
+    EXPECT_EQ(few[0].tint, HubTone::bad);
     EXPECT_EQ(few[1].kind, RecapCardKind::you);
-    EXPECT_EQ(few[1].tint, QColor::fromRgba(0xFF6AAAFF));
+    EXPECT_EQ(few[1].tint, HubTone::info);
 
     RecentClanWar busy = quiet;
     busy.members.append(member("Y", 1, 2, 60.0));
@@ -156,10 +147,10 @@ TEST_F(WarRecapModelTest, AWarWithoutAttackersHasTwoCardsAndAnyOtherFour)
     const QList<RecapCardEntry> all = four.cards();
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all[1].kind, RecapCardKind::standout);
-    EXPECT_EQ(all[1].tint, Hub::accent());
+    EXPECT_EQ(all[1].tint, HubTone::accent);
     EXPECT_EQ(all[2].kind, RecapCardKind::you);
     EXPECT_EQ(all[3].kind, RecapCardKind::roster);
-    EXPECT_EQ(all[3].tint, Hub::good());
+    EXPECT_EQ(all[3].tint, HubTone::good);
     EXPECT_EQ(all[3].name, QStringLiteral("Roster"));
 }
 
@@ -190,18 +181,6 @@ TEST_F(WarRecapModelTest, TagsMatchAcrossCaseAndHashes)
     war.members = {member("#P2Q", 2, 6, 100.0), member("#Z", 1, 1, 20.0)};
     EXPECT_TRUE(WarRecapScreenState(war, "Me", "p2q", {}).standoutIsYou());
     EXPECT_FALSE(WarRecapScreenState(war, "Me", "#Z", {}).standoutIsYou());
-}
-
-TEST_F(WarRecapModelTest, ThePageColourMovesTwelvePercentFromTheDarkBase)
-{
-    for (const bool light : {true, false}) {
-        PaletteFlag::setLight(light);
-        const QColor base = QColor::fromRgba(light ? 0xFF111114 : 0xFF121214);
-        const QColor tinted = WarRecapScreenState::tint(QColor(255, 255, 255));
-        EXPECT_NEAR(tinted.red(), base.red() + (255 - base.red()) * 0.12, 1.0) << light;
-        EXPECT_NEAR(tinted.blue(), base.blue() + (255 - base.blue()) * 0.12, 1.0) << light;
-        EXPECT_EQ(WarRecapScreenState::tint(base), base);
-    }
 }
 
 TEST_F(WarRecapModelTest, SmallTextsOfTheCards)

@@ -1,4 +1,4 @@
-#include "ui/hub/war_row_model.h"
+#include "services/hub/war_row_model.h"
 
 #include "core/format.h"
 #include "core/l10n.h"

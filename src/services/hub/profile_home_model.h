@@ -7,7 +7,7 @@
 #include "data/engines/triple_rate.h"
 #include "data/hub/home_data.h"
 #include "data/hub/hub_metric.h"
-#include "ui/hub/war_row_model.h"
+#include "services/hub/war_row_model.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +42,15 @@ QString tripleNote(const triple_rate::TripleRate &rate);
 QString metricValue(const HomeData &data, HubMetric metric);
 // The hit rate as a star-meter fraction: a value in (0, 1] is a fraction, any other a percentage.
 double hitRateFraction(double value);
+
+// A change smaller than this reads "same".
+inline constexpr double kSameBelow = 0.005;
+// The change as the delta chip writes it in the current language: "same" below kSameBelow, else
+// withSign(metric.formatDelta(delta), delta).
+QString deltaText(HubMetric metric, double delta);
+// "+" when delta is above 0, "−" otherwise, before size with one leading "+", "-" or "−" of its
+// own removed.
+QString withSign(QString size, double delta);
 
 struct Delta {
     QString text;

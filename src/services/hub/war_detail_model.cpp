@@ -1,10 +1,10 @@
-#include "ui/hub/war_detail_model.h"
+#include "services/hub/war_detail_model.h"
 
 #include "core/format.h"
 #include "core/l10n.h"
 #include "data/models/modality.h"
 #include "data/models/war_outcome.h"
-#include "ui/hub/war_row_model.h"
+#include "services/hub/war_row_model.h"
 
 #include <QStringList>
 
@@ -205,17 +205,17 @@ QString baseDefenseIcon(BaseDefense defense)
     return QStringLiteral("shield_rounded");
 }
 
-QColor baseDefenseColor(BaseDefense defense)
+HubTone baseDefenseTone(BaseDefense defense)
 {
     switch (defense) {
     case BaseDefense::held:
-        return Hub::good();
+        return HubTone::good;
     case BaseDefense::conceded:
-        return Hub::bad();
+        return HubTone::bad;
     case BaseDefense::untouched:
         break;
     }
-    return Hub::textDim();
+    return HubTone::dim;
 }
 
 QString baseDefenseCaption(const RecentPlayerWar &war)
@@ -258,20 +258,20 @@ QString memberDefenseIcon(MemberDefense defense)
     return QStringLiteral("shield_rounded");
 }
 
-QColor memberDefenseColor(MemberDefense defense)
+HubTone memberDefenseTone(MemberDefense defense)
 {
     switch (defense) {
     case MemberDefense::notAttacked:
-        return Hub::textDim();
+        return HubTone::dim;
     case MemberDefense::conceded3:
-        return Hub::bad();
+        return HubTone::bad;
     case MemberDefense::conceded2:
-        return Hub::warn();
+        return HubTone::warn;
     case MemberDefense::held1:
     case MemberDefense::held0:
         break;
     }
-    return Hub::good();
+    return HubTone::good;
 }
 
 QString memberDefenseLine(const ClanWarMemberPerformance &member)

@@ -7,7 +7,8 @@
 
 #include "data/models/recent_clan_war.h"
 #include "data/models/recent_player_war.h"
-#include "ui/design/hub.h"
+#include "data/models/war_outcome.h"
+#include "services/hub/hub_tone.h"
 
 #include <QList>
 #include <QString>
@@ -55,9 +56,9 @@ QString noAttacksText(const RecentPlayerWar &war);
 enum class BaseDefense { untouched, held, conceded };
 BaseDefense baseDefense(const RecentPlayerWar &war);
 QString baseDefenseText(BaseDefense defense);
-// Shield in Hub::textDim, verified user in Hub::good, broken shield in Hub::bad.
+// Shield dim, verified user good, broken shield bad.
 QString baseDefenseIcon(BaseDefense defense);
-QColor baseDefenseColor(BaseDefense defense);
+HubTone baseDefenseTone(BaseDefense defense);
 // "<stars>★ (<pct>) · <time> · <n> attack(s) suffered"; empty for an untouched base.
 QString baseDefenseCaption(const RecentPlayerWar &war);
 
@@ -65,7 +66,7 @@ enum class MemberDefense { notAttacked, conceded3, conceded2, held1, held0 };
 MemberDefense memberDefense(const ClanWarMemberPerformance &member);
 // Shield dim (not attacked), broken shield bad (3★), shield warn (2★), verified user good (1★, 0★).
 QString memberDefenseIcon(MemberDefense defense);
-QColor memberDefenseColor(MemberDefense defense);
+HubTone memberDefenseTone(MemberDefense defense);
 // "Defense: " and the case's text.
 QString memberDefenseLine(const ClanWarMemberPerformance &member);
 // The town hall and the attack time, joined by " · ", each only when known.

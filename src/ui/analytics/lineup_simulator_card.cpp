@@ -676,8 +676,10 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
         if (self)
             self->toggleBench(s);
     };
-    b.toggle = new PillChip(std::move(f));
+    // Owned by the bench from the start: it joins the bench's row only while the bench is long.
+    b.toggle = new PillChip(std::move(f), b.benchHost);
     b.toggle->setObjectName(QStringLiteral("bench_toggle"));
+    b.toggle->hide();
     b.root = block;
     return block;
 }

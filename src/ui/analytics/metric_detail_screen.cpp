@@ -64,7 +64,11 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setFocusPolicy(Qt::NoFocus);
+        // Nothing of its own is painted: the card shows under the chips.
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
         auto *strip = new QWidget;
+        strip->setAttribute(Qt::WA_TranslucentBackground);
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 0);
         // The chips keep their own trailing gap.
@@ -89,7 +93,9 @@ protected:
     }
     void wheelEvent(QWheelEvent *event) override
     {
-        const int dx = event->angleDelta().x();
+        // A sideways wheel, or an upright one with Shift held.
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        const int dx = event->angleDelta().x() != 0 ? event->angleDelta().x() : shift ? event->angleDelta().y() : 0;
         if (dx == 0 || horizontalScrollBar()->maximum() == 0) {
             event->ignore();
             return;

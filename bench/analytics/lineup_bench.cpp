@@ -55,11 +55,12 @@ void BM_LineupChangeOfOneMember(benchmark::State &state)
             card.tapBench(0, QStringLiteral("#A30"));
         in = !in;
         // The new widgets laid out, as the next frame shows them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         card.layout()->activate();
-        card.figures()->adjustSize();
-        card.block(0)->adjustSize();
         state.PauseTiming();
+        // What the event loop does between frames: the old widgets go, queued calls run.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["budget_ms"] = 2;

@@ -1,5 +1,5 @@
-// The esports schedule over a thousand matches served by the sample service: one character typed
-// in the search field until the refiltered list is painted.
+// The esports schedule: one character typed in the search field until the refiltered list is
+// painted, over a thousand matches in memory and over the most the service's road reads.
 
 #include "core/app_config.h"
 #include "platform/app_paths.h"
@@ -69,9 +69,9 @@ private:
     QString m_base;
 };
 
-// A thousand matches over the next day between teams named in three languages, most of them
+// `count` matches over the next day between teams named in three languages, most of them
 // streamed on one to three platforms.
-std::string thousandMatches()
+QList<UpcomingMatch> matches(int count)
 {
     const char *teams[] = {"Tribe Gaming", "Queen Walkers", "Team Vitality", "MGP Esports", "Nova Esports",
                            "Spacestation Gaming", "ATN aTTaX", "Vivo Keyd Stars", "Los Grandes", "Fluxo Esports",
@@ -82,32 +82,56 @@ std::string thousandMatches()
                                   "Copa América de Clanes", "Open Qualifier", ""};
     const char *platforms[] = {"youtube", "twitch", "tiktok", "kick", "x"};
     bench_support::SplitMix64 rng(62);
-    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1800);
-    nlohmann::json out = nlohmann::json::array();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1800);
     const int teamCount = int(std::size(teams));
-    for (int i = 0; i < 1000; ++i) {
+    QList<UpcomingMatch> out;
+    for (int i = 0; i < count; ++i) {
+        UpcomingMatch m;
         const int a = rng.below(teamCount);
         const int b = (a + 1 + rng.below(teamCount - 1)) % teamCount;
-        const QDateTime at = start.addSecs(qint64(i) * 86 + rng.below(60));
-        nlohmann::json streams = nlohmann::json::array();
+        m.matchId = QStringLiteral("M%1").arg(i);
+        m.startsAt = start.addSecs(qint64(i) * 86400 / count + rng.below(60));
+        m.teamA = QString::fromUtf8(teams[a]);
+        m.teamB = QString::fromUtf8(teams[b]);
+        m.eloA = 1500 + rng.below(700);
+        m.competition = QString::fromUtf8(competitions[rng.below(int(std::size(competitions)))]);
         const int streamCount = rng.below(4);
-        for (int s = 0; s < streamCount; ++s) {
-            nlohmann::json links = nlohmann::json::array();
+        for (int k = 0; k < streamCount; ++k) {
+            MatchStream s;
+            s.name = QStringLiteral("Caster %1").arg(rng.below(12));
             for (int l = 0; l <= rng.below(3); ++l) {
-                const char *p = platforms[rng.below(int(std::size(platforms)))];
-                links.push_back({{"platform", p}, {"url", std::string("https://example.org/") + p + "/" + std::to_string(i)}});
+                const QString p = QString::fromLatin1(platforms[rng.below(int(std::size(platforms)))]);
+                s.links.append(StreamLink{p, QStringLiteral("https://example.org/%1/%2").arg(p).arg(i)});
             }
-            streams.push_back({{"name", "Caster " + std::to_string(rng.below(12))}, {"links", links}});
+            m.streams.append(s);
         }
-        out.push_back({{"matchId", "M" + std::to_string(i)},
-                       {"startsAt", at.toString(Qt::ISODate).toStdString()},
-                       {"teamA", teams[a]},
-                       {"teamB", teams[b]},
-                       {"eloA", 1500 + rng.below(700)},
+        m.streamed = !m.streams.isEmpty();
+        out.append(m);
+    }
+    return out;
+}
+
+// The same matches as the service sends them.
+std::string replyOf(const QList<UpcomingMatch> &list)
+{
+    nlohmann::json out = nlohmann::json::array();
+    for (const UpcomingMatch &m : list) {
+        nlohmann::json streams = nlohmann::json::array();
+        for (const MatchStream &s : m.streams) {
+            nlohmann::json links = nlohmann::json::array();
+            for (const StreamLink &l : s.links)
+                links.push_back({{"platform", l.platform.toStdString()}, {"url", l.url.toStdString()}});
+            streams.push_back({{"name", s.name.toStdString()}, {"links", links}});
+        }
+        out.push_back({{"matchId", m.matchId.toStdString()},
+                       {"startsAt", m.startsAt.toUTC().toString(Qt::ISODate).toStdString()},
+                       {"teamA", m.teamA.toStdString()},
+                       {"teamB", m.teamB.toStdString()},
+                       {"eloA", m.eloA ? nlohmann::json(*m.eloA) : nlohmann::json(nullptr)},
                        {"eloB", nullptr},
-                       {"competition", competitions[rng.below(int(std::size(competitions)))]},
+                       {"competition", m.competition.toStdString()},
                        {"competitionLogoUrl", nullptr},
-                       {"streamed", !streams.empty()},
+                       {"streamed", m.streamed},
                        {"url", ""},
                        {"streams", streams}});
     }
@@ -122,41 +146,15 @@ void key(QWidget *target, int code, const QString &text)
     QCoreApplication::sendEvent(target, &release);
 }
 
-// The schedule at 1400 × 900 (three columns) with a thousand matches loaded; each step types "e"
-// into the empty search field or erases it again, then paints the window as the next frame shows it.
-void BM_ScheduleKeystrokeToPaintedFrame(benchmark::State &state)
+// Types "e" into the empty search field or erases it again, then paints the window as the next
+// frame shows it.
+void typeAndPaint(benchmark::State &state, QWidget &window, EsportsScheduleScreen *screen)
 {
-    // A throwaway app folder for the cache.
-    QTemporaryDir root;
-    app_paths::setAppSupportDirForTesting(root.path());
-    ServiceProcess service;
-    if (service.base().isEmpty() ||
-        !service.addScenario({{"path", "/api/schedule/matches"}, {"count", 100}, {"status", 200}, {"body", "raw"},
-                              {"rawBody", thousandMatches()}})) {
-        state.SkipWithError("the sample service did not start");
-        return;
-    }
-    AppConfig::setApiBaseUrl(service.base() + QStringLiteral("/api"));
-    StatsRepository repository;
-    QWidget window;
-    window.resize(1400, 900);
-    auto *screen = new EsportsScheduleScreen(repository, {}, {}, {}, 16, &window);
-    screen->setGeometry(window.rect());
-    window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (screen->state().status() == EsportsScheduleState::Status::loading && waited.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (screen->state().data().size() != 1000) {
-        state.SkipWithError("the thousand matches did not load");
-        return;
-    }
     QCoreApplication::processEvents();
     QLineEdit *field = screen->searchField();
     field->setFocus();
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
     bool typed = false;
-    qint64 shown = 0;
     for (auto _ : state) {
         if (typed)
             key(field, Qt::Key_Backspace, QString());
@@ -168,15 +166,96 @@ void BM_ScheduleKeystrokeToPaintedFrame(benchmark::State &state)
         QCoreApplication::processEvents();
         window.render(&frame);
         benchmark::DoNotOptimize(frame.bits());
-        shown += screen->state().filtered().size();
     }
-    app_paths::setAppSupportDirForTesting(QString());
     state.counters["budget_ms"] = 16;
     state.counters["built_rows"] = screen->rows()->builtCount();
     state.counters["rows"] = screen->rows()->count();
-    state.counters["matches_shown"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
+    state.counters["matches"] = double(screen->state().data().size());
 }
-BENCHMARK(BM_ScheduleKeystrokeToPaintedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+bool loaded(EsportsScheduleScreen *screen)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (screen->state().status() == EsportsScheduleState::Status::loading && waited.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return screen->state().status() == EsportsScheduleState::Status::loaded;
+}
+
+// The schedule at 1400 × 900 (three columns) over matches in memory.
+void BM_ScheduleKeystrokeToPaintedFrame(benchmark::State &state)
+{
+    const QList<UpcomingMatch> list = matches(int(state.range(0)));
+    StatsRepository repository;
+    QWidget window;
+    window.resize(1400, 900);
+    auto *screen = new EsportsScheduleScreen(
+        repository, [list](QDateTime, QDateTime) -> QCoro::Task<QList<UpcomingMatch>> { co_return list; }, {}, {}, {},
+        16, &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    if (!loaded(screen) || screen->state().data().size() != list.size()) {
+        state.SkipWithError("the matches did not load");
+        return;
+    }
+    typeAndPaint(state, window, screen);
+}
+BENCHMARK(BM_ScheduleKeystrokeToPaintedFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Only the painting of that frame, nothing typed: what the keystroke's figure owes to the paint.
+void BM_ScheduleFrameOnly(benchmark::State &state)
+{
+    const QList<UpcomingMatch> list = matches(1000);
+    StatsRepository repository;
+    QWidget window;
+    window.resize(1400, 900);
+    auto *screen = new EsportsScheduleScreen(
+        repository, [list](QDateTime, QDateTime) -> QCoro::Task<QList<UpcomingMatch>> { co_return list; }, {}, {}, {},
+        16, &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    if (!loaded(screen)) {
+        state.SkipWithError("the matches did not load");
+        return;
+    }
+    QCoreApplication::processEvents();
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window.render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_ScheduleFrameOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same over the sample service's road, which reads at most UpcomingMatch::kMaxMatches of a reply.
+void BM_ScheduleKeystrokeToPaintedFrameFromTheService(benchmark::State &state)
+{
+    // A throwaway app folder for the cache.
+    QTemporaryDir root;
+    app_paths::setAppSupportDirForTesting(root.path());
+    ServiceProcess service;
+    const int count = int(UpcomingMatch::kMaxMatches);
+    if (service.base().isEmpty() ||
+        !service.addScenario({{"path", "/api/schedule/matches"}, {"count", 100}, {"status", 200}, {"body", "raw"},
+                              {"rawBody", replyOf(matches(count))}})) {
+        state.SkipWithError("the sample service did not start");
+        return;
+    }
+    AppConfig::setApiBaseUrl(service.base() + QStringLiteral("/api"));
+    StatsRepository repository;
+    QWidget window;
+    window.resize(1400, 900);
+    auto *screen = new EsportsScheduleScreen(repository, {}, {}, {}, 16, &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    if (!loaded(screen) || screen->state().data().size() != count) {
+        state.SkipWithError("the matches did not load");
+        return;
+    }
+    typeAndPaint(state, window, screen);
+    app_paths::setAppSupportDirForTesting(QString());
+}
+BENCHMARK(BM_ScheduleKeystrokeToPaintedFrameFromTheService)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

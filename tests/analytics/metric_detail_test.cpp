@@ -315,11 +315,21 @@ TEST_F(MetricDetailTest, NarrowChipRowsScrollSidewaysAndFollowTheFocus)
     ASSERT_TRUE(spinUntil([&] { return screen.controller().status() == MetricDetailController::Status::ready; }));
     auto *strip = qobject_cast<QScrollArea *>(screen.findChild<QWidget *>(QStringLiteral("metric_chip_strip")));
     ASSERT_NE(strip, nullptr);
-    // Ten chips do not fit in 500 px: one row that scrolls, as tall as a chip and its bar.
+    // Ten chips do not fit in 500 px: one row that scrolls, as tall as a chip.
     EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
     const QList<HubChip *> chips = screen.metricChips();
     EXPECT_EQ(chips.first()->y(), chips.last()->y());
-    EXPECT_LT(strip->height(), 2 * chips.first()->height() + 8);
+    EXPECT_LT(strip->height(), 2 * chips.first()->height());
+    // A sideways wheel moves it; an upright one is left to the page.
+    QWheelEvent upright(QPointF(20, 10), strip->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strip->viewport(), &upright);
+    EXPECT_EQ(strip->horizontalScrollBar()->value(), 0);
+    QWheelEvent sideways(QPointF(20, 10), strip->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strip->viewport(), &sideways);
+    EXPECT_GT(strip->horizontalScrollBar()->value(), 0);
+    strip->horizontalScrollBar()->setValue(0);
     // The last chip, reached from the keyboard, is brought into view and runs on Return.
     QWidget *last = chips.last()->pressable();
     last->setFocus(Qt::TabFocusReason);

@@ -174,7 +174,8 @@ TEST_F(ScoutingTest, TheCardKeepsItsSummaryAcrossRebuilds)
     card.show();
     // Collapsed: nothing computed, the figures shown.
     EXPECT_EQ(card.summaryRuns(), 0);
-    EXPECT_EQ(named(&card, QStringLiteral("scouting_stat")).size(), 5);
+    ASSERT_EQ(named(&card, QStringLiteral("scouting_stats")).size(), 1);
+    EXPECT_EQ(named(&card, QStringLiteral("scouting_stats")).first()->property("lines").toInt(), 5);
     QTest::mouseClick(card.toggleButton(), Qt::LeftButton);
     QTest::qWait(1);
     ASSERT_TRUE(card.isExpanded());

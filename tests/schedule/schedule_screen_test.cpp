@@ -265,6 +265,26 @@ TEST_F(ScheduleScreenTest, OnlyRowsNearTheViewportAreBuiltAndTabWalksEveryCardIn
     EXPECT_LT(rows->builtCount(), rows->count());
 }
 
+// A page hidden while it is laid out (as during its entrance) gets one resize on show whose old
+// size is already the new one: the grid still takes the new width.
+TEST_F(ScheduleScreenTest, AListResizedWhileHiddenLaysItsRowsOutWhenShown)
+{
+    EsportsScheduleScreen *screen = hostAt(900);
+    EXPECT_EQ(screen->columns(), 2);
+    screen->hide();
+    screen->resize(1300, 900);
+    settle();
+    screen->show();
+    settle();
+    EXPECT_EQ(screen->columns(), 3);
+    EXPECT_EQ(cardsPerRow(screen), 3);
+    ASSERT_GT(screen->rows()->builtCount(), 0);
+    QWidget *card = visibleChild(screen->list()->widget(), QStringLiteral("schedule_card"));
+    ASSERT_NE(card, nullptr);
+    const int width = screen->list()->viewport()->width();
+    EXPECT_EQ(card->mapTo(screen->list()->widget(), QPoint(0, 0)).x(), int(esports_schedule::sideMargin(width)));
+}
+
 TEST_F(ScheduleScreenTest, SearchFiltersBadgeAndClearWorkWithMouseAndKeys)
 {
     EsportsScheduleScreen *screen = open(1200);

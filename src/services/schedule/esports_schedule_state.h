@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class StatsRepository;
@@ -27,8 +28,12 @@ public:
     enum class Status { loading, loaded, failed };
     enum class Group { stream, competition, platform, streamer };
 
-    // The repository must outlive the state. Nothing loads before start().
-    explicit EsportsScheduleState(StatsRepository &repository, QObject *parent = nullptr);
+    // The matches between two local times; a failure fails the load.
+    using Fetch = std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime from, QDateTime to)>;
+
+    // The repository must outlive the state. Nothing loads before start(). The matches come from
+    // fetch when one is given, else from the repository's schedule.
+    explicit EsportsScheduleState(StatsRepository &repository, QObject *parent = nullptr, Fetch fetch = {});
 
     // The first load.
     void start();
@@ -82,6 +87,7 @@ private:
     void applyPending();
 
     StatsRepository &m_repository;
+    Fetch m_fetch;
     Status m_status = Status::loading;
     QList<UpcomingMatch> m_data;
     // A finished load waiting for the page's entrance.

@@ -184,19 +184,32 @@ CompareKpiBox *compareBox(const QString &label, double a, double b, visual_analy
 
 // --- LineupChip
 
-LineupChip::LineupChip(Fields fields, QWidget *parent) : TapSurface(fields.onTap, kChipHeight / 2, parent), m_fields(std::move(fields))
+LineupChip::LineupChip(Fields fields, QWidget *parent) : TapSurface({}, kChipHeight / 2, parent)
 {
+    setFields(std::move(fields));
+}
+
+void LineupChip::setFields(Fields fields)
+{
+    m_fields = std::move(fields);
+    setOnTap(m_fields.onTap);
     setObjectName(m_fields.selected ? QStringLiteral("lineup_chip") : QStringLiteral("bench_chip"));
     const QFontMetricsF fm(Hub::body(12).font);
     m_name = fm.elidedText(m_fields.member.name, Qt::ElideRight, kNameMax);
     setAccessibleName(m_fields.member.name);
     setFixedSize(sizeHint());
     if (m_fields.fromFill) {
-        m_fill = new AnimationController(kFillMs, this);
+        if (!m_fill) {
+            m_fill = new AnimationController(kFillMs, this);
+            connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        }
         m_fill->setValue(0);
-        connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
         m_fill->animateTo(1, kFillMs, anim::Curve::linear);
+    } else if (m_fill) {
+        m_fill->stop();
+        m_fill->setValue(1);
     }
+    update();
 }
 
 QColor LineupChip::fillOf(bool selected, bool swapping)
@@ -361,8 +374,14 @@ LineupSimulatorCard::LineupSimulatorCard(Config config, QWidget *parent)
         return;
     }
     auto *figuresHost = new QWidget;
-    m_figuresSlot = new QVBoxLayout(figuresHost);
+    auto *figuresColumn = new QVBoxLayout(figuresHost);
+    figuresColumn->setContentsMargins(0, 0, 0, 0);
+    figuresColumn->setSpacing(0);
+    // The header stays; the figures under it are built again at every change.
+    figuresColumn->addWidget(figuresHeader(this));
+    m_figuresSlot = new QVBoxLayout;
     m_figuresSlot->setContentsMargins(0, 0, 0, 0);
+    figuresColumn->addLayout(m_figuresSlot);
     column->addWidget(new AppCard(figuresHost, components::contentCardPadding()));
     column->addWidget(new SectionHeader([] { return L10n::tr("Escalação", "Lineup", "Alineación"); }));
     auto *picking = new QWidget;
@@ -393,6 +412,8 @@ void LineupSimulatorCard::setConfig(Config config)
     if (again) {
         m_a.setMembers(m_config.members);
         m_b.setMembers(m_config.rivalMembers.value_or(QList<ClanMemberScouting>()));
+        // Other members: the blocks are built again.
+        m_blocks[0].membersFor = m_blocks[1].membersFor = -1;
     }
     setVisible(!m_config.members.isEmpty());
     if (!m_figuresSlot)
@@ -456,7 +477,13 @@ void LineupSimulatorCard::rebuildBlock(int s)
             return;
         }
     }
-    clearInto(s == 0 ? m_blockSlotA : m_blockSlotB, s == 0 ? m_blockA : m_blockB, selectionBlock(s));
+    QWidget *&current = s == 0 ? m_blockA : m_blockB;
+    if (!current || m_blocks[s].membersFor != side(s).members().size() || m_blocks[s].builtForCompare != compareMode()) {
+        clearInto(s == 0 ? m_blockSlotA : m_blockSlotB, current, selectionBlock(s));
+        m_blocks[s].membersFor = side(s).members().size();
+        m_blocks[s].builtForCompare = compareMode();
+    }
+    refreshBlock(s);
 }
 
 QWidget *LineupSimulatorCard::singleFigures()
@@ -468,7 +495,6 @@ QWidget *LineupSimulatorCard::singleFigures()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(figuresHeader(this));
     column->addSpacing(12);
 
     const QString n = QString::number(l.count), max = QString::number(3 * l.count),
@@ -528,7 +554,6 @@ QWidget *LineupSimulatorCard::compareFigures()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(figuresHeader(this));
     column->addWidget(headingRow(L10n::tr("Ataque", "Attack", "Ataque"), QString()));
     auto *attack = grid({compareBox(effLabel(), a.starEfficiency, b.starEfficiency, &lineup_model::percent, true,
                                     prevOf(pa, &LineupStats::starEfficiency), prevOf(pb, &LineupStats::starEfficiency)),
@@ -578,7 +603,8 @@ QWidget *LineupSimulatorCard::compareFigures()
 
 QWidget *LineupSimulatorCard::selectionBlock(int s)
 {
-    const Side &sd = side(s);
+    Block &b = m_blocks[s];
+    b = Block();
     auto *block = new QWidget;
     block->setObjectName(s == 0 ? QStringLiteral("lineup_block") : QStringLiteral("lineup_block_rival"));
     auto *column = new QVBoxLayout(block);
@@ -598,6 +624,7 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
     }
 
     QPointer<LineupSimulatorCard> self(this);
+    const Side &sd = side(s);
     auto *presets = new QWidget;
     auto *presetFlow = new FlowLayout(8, 8, presets);
     for (int n : lineup_model::presets(sd.members().size())) {
@@ -613,30 +640,86 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
         chip->setObjectName(QStringLiteral("lineup_preset_%1").arg(n));
         presetFlow->addWidget(chip);
     }
-    const QString k = QString::number(sd.selection().size()), all = QString::number(sd.members().size());
-    auto *count = text(L10n::tr("Escalados: " + k + " de " + all, "Selected: " + k + " of " + all,
-                                "Alineados: " + k + " de " + all),
-                       [] () -> const TextStyle & { return AppText::caption(Hub::textDim(), true); });
-    count->setObjectName(QStringLiteral("lineup_count"));
+    b.count = text(QString(), [] () -> const TextStyle & { return AppText::caption(Hub::textDim(), true); });
+    b.count->setObjectName(QStringLiteral("lineup_count"));
     // As tall as the preset pills, its text centred on theirs.
-    count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    b.count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (QLayoutItem *first = presetFlow->itemAt(0))
-        count->setMinimumHeight(first->sizeHint().height());
-    presetFlow->addWidget(count);
+        b.count->setMinimumHeight(first->sizeHint().height());
+    presetFlow->addWidget(b.count);
     column->addWidget(presets);
 
-    const std::optional<ClanMemberScouting> swapping = sd.swapping();
-    auto *hint = swapping ? text(L10n::tr("Trocando " + swapping->name + ": escolha quem entra no banco abaixo",
-                                          "Swapping " + swapping->name + ": pick who comes in from the bench below",
-                                          "Cambiando a " + swapping->name + ": elige quién entra del banco abajo"),
-                                 [] () -> const TextStyle & { return AppText::caption(Hub::warn(), true); })
-                          : text(L10n::tr("Escalados · toque num jogador para trocá-lo", "Lineup · tap a player to swap them",
-                                          "Alineados · toca un jugador para cambiarlo"),
-                                 [] () -> const TextStyle & { return AppText::caption(Hub::textDim()); });
-    hint->setObjectName(QStringLiteral("lineup_hint"));
-    column->addWidget(hint);
+    b.hint = text(QString(), [] () -> const TextStyle & { return AppText::caption(Hub::textDim()); });
+    b.hint->setObjectName(QStringLiteral("lineup_hint"));
+    column->addWidget(b.hint);
+    auto *lineup = new QWidget;
+    b.lineupFlow = new FlowLayout(8, 8, lineup);
+    column->addWidget(lineup);
+    b.benchHint = text(QString(), [] () -> const TextStyle & { return AppText::caption(Hub::textDim()); });
+    b.benchHint->setObjectName(QStringLiteral("bench_hint"));
+    column->addWidget(b.benchHint);
+    b.benchHost = new QWidget;
+    b.benchFlow = new FlowLayout(8, 8, b.benchHost);
+    column->addWidget(b.benchHost);
+    PillChip::Fields f;
+    f.noMark = true;
+    f.label = [self, s] {
+        if (!self)
+            return QString();
+        const Side &sd = self->side(s);
+        const QString more = QString::number(std::max<qsizetype>(0, sd.benchMembers().size() - lineup_model::kBenchShown));
+        return sd.benchExpanded() ? L10n::tr("Mostrar menos", "Show less", "Mostrar menos")
+                                  : L10n::tr("+" + more + " no banco", "+" + more + " on bench", "+" + more + " en el banco");
+    };
+    f.color = Hub::accent();
+    f.onTap = [self, s] {
+        if (self)
+            self->toggleBench(s);
+    };
+    // Owned by the bench from the start: it joins the bench's row only while the bench is long.
+    b.toggle = new PillChip(std::move(f), b.benchHost);
+    b.toggle->setObjectName(QStringLiteral("bench_toggle"));
+    b.toggle->hide();
+    b.root = block;
+    return block;
+}
 
-    // A chip whose member changed state starts from the fill it had.
+LineupChip *LineupSimulatorCard::chipFor(int s, LineupChip::Fields fields)
+{
+    QHash<QString, LineupChip *> &pool = m_blocks[s].chips;
+    const QString tag = fields.member.tag;
+    if (LineupChip *chip = pool.value(tag)) {
+        chip->setFields(std::move(fields));
+        return chip;
+    }
+    auto *chip = new LineupChip(std::move(fields));
+    pool.insert(tag, chip);
+    return chip;
+}
+
+void LineupSimulatorCard::refreshBlock(int s)
+{
+    Block &b = m_blocks[s];
+    const Side &sd = side(s);
+    const QString k = QString::number(sd.selection().size()), all = QString::number(sd.members().size());
+    b.count->setText(L10n::tr("Escalados: " + k + " de " + all, "Selected: " + k + " of " + all, "Alineados: " + k + " de " + all));
+    const std::optional<ClanMemberScouting> swapping = sd.swapping();
+    if (swapping) {
+        b.hint->setText(L10n::tr("Trocando " + swapping->name + ": escolha quem entra no banco abaixo",
+                                 "Swapping " + swapping->name + ": pick who comes in from the bench below",
+                                 "Cambiando a " + swapping->name + ": elige quién entra del banco abajo"));
+        b.hint->setStyleSource([] () -> const TextStyle & { return AppText::caption(Hub::warn(), true); });
+    } else {
+        b.hint->setText(L10n::tr("Escalados · toque num jogador para trocá-lo", "Lineup · tap a player to swap them",
+                                 "Alineados · toca un jugador para cambiarlo"));
+        b.hint->setStyleSource([] () -> const TextStyle & { return AppText::caption(Hub::textDim()); });
+    }
+
+    // The chips leave their rows and come back in the new order; a chip whose member changed
+    // state starts from the fill it had.
+    for (FlowLayout *flow : {b.lineupFlow, b.benchFlow})
+        while (QLayoutItem *item = flow->takeAt(0))
+            delete item;
     QHash<QString, int> &last = m_lastState[s];
     QHash<QString, int> now;
     const auto from = [&last](const QString &tag, int state) -> std::optional<QColor> {
@@ -645,8 +728,8 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
             return std::nullopt;
         return LineupChip::fillOf(*it == 1, *it == 2);
     };
-    auto *lineup = new QWidget;
-    auto *lineupFlow = new FlowLayout(8, 8, lineup);
+    QPointer<LineupSimulatorCard> self(this);
+    QSet<LineupChip *> placed;
     const bool removable = sd.canRemove();
     for (const ClanMemberScouting &m : sd.lineup()) {
         LineupChip::Fields f;
@@ -664,57 +747,53 @@ QWidget *LineupSimulatorCard::selectionBlock(int s)
                 if (self)
                     self->remove(s, tag);
             };
-        lineupFlow->addWidget(new LineupChip(std::move(f)));
+        LineupChip *chip = chipFor(s, std::move(f));
+        b.lineupFlow->addWidget(chip);
+        placed.insert(chip);
     }
-    column->addWidget(lineup);
 
     const QList<ClanMemberScouting> bench = sd.benchMembers();
-    if (!bench.isEmpty()) {
-        auto *benchHint = text(swapping ? L10n::tr("Banco · variação do aproveitamento do time com a troca",
-                                                   "Bench · team star efficiency change with the swap",
-                                                   "Banco · variación del aprovechamiento del equipo con el cambio")
-                                        : L10n::tr("Banco · toque para escalar (variação do aproveitamento do time)",
-                                                   "Bench · tap to add (team star efficiency change)",
-                                                   "Banco · toca para alinear (variación del aprovechamiento del equipo)"),
-                               [] () -> const TextStyle & { return AppText::caption(Hub::textDim()); });
-        benchHint->setObjectName(QStringLiteral("bench_hint"));
-        column->addWidget(benchHint);
-        auto *benchHost = new QWidget;
-        auto *benchFlow = new FlowLayout(8, 8, benchHost);
-        const qsizetype shown = sd.benchExpanded() ? bench.size() : std::min<qsizetype>(bench.size(), lineup_model::kBenchShown);
-        for (qsizetype i = 0; i < shown; ++i) {
-            const ClanMemberScouting &m = bench[i];
-            LineupChip::Fields f;
-            f.member = m;
-            f.delta = sd.hitWith(m);
-            now.insert(m.tag, 0);
-            f.fromFill = from(m.tag, 0);
-            f.onTap = [self, s, tag = m.tag] {
-                if (self)
-                    self->tapBench(s, tag);
-            };
-            benchFlow->addWidget(new LineupChip(std::move(f)));
+    b.benchHint->setVisible(!bench.isEmpty());
+    b.benchHost->setVisible(!bench.isEmpty());
+    b.benchHint->setText(swapping ? L10n::tr("Banco · variação do aproveitamento do time com a troca",
+                                             "Bench · team star efficiency change with the swap",
+                                             "Banco · variación del aprovechamiento del equipo con el cambio")
+                                  : L10n::tr("Banco · toque para escalar (variação do aproveitamento do time)",
+                                             "Bench · tap to add (team star efficiency change)",
+                                             "Banco · toca para alinear (variación del aprovechamiento del equipo)"));
+    const qsizetype shown = sd.benchExpanded() ? bench.size() : std::min<qsizetype>(bench.size(), lineup_model::kBenchShown);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const ClanMemberScouting &m = bench[i];
+        LineupChip::Fields f;
+        f.member = m;
+        f.delta = sd.hitWith(m);
+        now.insert(m.tag, 0);
+        f.fromFill = from(m.tag, 0);
+        f.onTap = [self, s, tag = m.tag] {
+            if (self)
+                self->tapBench(s, tag);
+        };
+        LineupChip *chip = chipFor(s, std::move(f));
+        b.benchFlow->addWidget(chip);
+        placed.insert(chip);
+    }
+    if (bench.size() > lineup_model::kBenchShown) {
+        b.benchFlow->addWidget(b.toggle);
+        b.toggle->updateGeometry();
+        b.toggle->update();
+        b.toggle->show();
+    } else {
+        b.toggle->hide();
+    }
+    // Chips of members neither in the lineup nor on the listed bench wait hidden.
+    for (auto it = b.chips.begin(); it != b.chips.end();) {
+        if (!placed.contains(*it)) {
+            (*it)->hide();
+            (*it)->setParent(b.root);
+        } else if (b.root->isVisible()) {
+            (*it)->show();
         }
-        if (bench.size() > lineup_model::kBenchShown) {
-            PillChip::Fields f;
-            f.noMark = true;
-            const QString more = QString::number(bench.size() - lineup_model::kBenchShown);
-            const bool expanded = sd.benchExpanded();
-            f.label = [more, expanded] {
-                return expanded ? L10n::tr("Mostrar menos", "Show less", "Mostrar menos")
-                                : L10n::tr("+" + more + " no banco", "+" + more + " on bench", "+" + more + " en el banco");
-            };
-            f.color = Hub::accent();
-            f.onTap = [self, s] {
-                if (self)
-                    self->toggleBench(s);
-            };
-            auto *toggle = new PillChip(std::move(f));
-            toggle->setObjectName(QStringLiteral("bench_toggle"));
-            benchFlow->addWidget(toggle);
-        }
-        column->addWidget(benchHost);
+        ++it;
     }
     last = std::move(now);
-    return block;
 }

@@ -26,6 +26,9 @@
 #include <optional>
 
 class AnimationController;
+class FlowLayout;
+class PillChip;
+class TextLabel;
 class KeyboardFocus;
 class QVBoxLayout;
 
@@ -51,6 +54,8 @@ public:
     static QColor fillOf(bool selected, bool swapping);
 
     explicit LineupChip(Fields fields, QWidget *parent = nullptr);
+    // New fields for the same chip (a rebuild keeps its chips).
+    void setFields(Fields fields);
 
     const Fields &fields() const { return m_fields; }
     // "+0.1" or "−0.1"; empty below 0.05.
@@ -119,6 +124,24 @@ private:
     QWidget *singleFigures();
     QWidget *compareFigures();
     QWidget *selectionBlock(int side);
+    void refreshBlock(int side);
+    LineupChip *chipFor(int side, LineupChip::Fields fields);
+
+    // A side's picking block: built once per member list, its texts and chips refreshed.
+    struct Block {
+        QWidget *root = nullptr;
+        TextLabel *count = nullptr;
+        TextLabel *hint = nullptr;
+        FlowLayout *lineupFlow = nullptr;
+        TextLabel *benchHint = nullptr;
+        QWidget *benchHost = nullptr;
+        FlowLayout *benchFlow = nullptr;
+        PillChip *toggle = nullptr;
+        QHash<QString, LineupChip *> chips;
+        qsizetype membersFor = -1;
+        bool builtForCompare = false;
+    };
+    Block m_blocks[2];
 
     Config m_config;
     lineup_model::Side m_a;

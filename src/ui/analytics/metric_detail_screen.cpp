@@ -16,6 +16,7 @@
 #include "ui/hub/hub_message.h"
 #include "ui/hub/metric_sheets.h"
 #include "ui/nav/hub_page.h"
+#include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_switch.h"
@@ -26,11 +27,15 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,44 +57,80 @@ void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
     slot->addWidget(next);
 }
 
-// A row of chips that scrolls sideways when it is wider than the page: a sideways wheel or the
-// scroll bar moves it, an upright wheel goes on to the page, and a chip that takes the focus is
-// brought into view.
-class ChipStrip : public QScrollArea {
+// The thin track under a chip row that overflows: the visible share as a thumb in the outline
+// colour; pressing or dragging on it moves the row.
+class StripThumb : public QWidget {
 public:
-    explicit ChipStrip(const QList<QWidget *> &chips)
+    explicit StripThumb(QScrollBar *bar) : m_bar(bar)
+    {
+        setFixedHeight(8);
+        setCursor(Qt::PointingHandCursor);
+        connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(bar, &QScrollBar::rangeChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_bar->maximum() <= 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        const QRectF track(0, 3, width(), 3);
+        p.setBrush(faded(Hub::outline(), 0.35));
+        p.drawRoundedRect(track, 1.5, 1.5);
+        p.setBrush(Hub::outline());
+        p.drawRoundedRect(thumb(), 1.5, 1.5);
+    }
+    void mousePressEvent(QMouseEvent *event) override { follow(event->position().x()); }
+    void mouseMoveEvent(QMouseEvent *event) override { follow(event->position().x()); }
+
+private:
+    QRectF thumb() const
+    {
+        const qreal total = qreal(m_bar->maximum() + m_bar->pageStep());
+        const qreal w = std::max<qreal>(24, width() * qreal(m_bar->pageStep()) / std::max<qreal>(1, total));
+        const qreal x = (width() - w) * qreal(m_bar->value()) / std::max(1, m_bar->maximum());
+        return QRectF(x, 3, w, 3);
+    }
+    void follow(qreal x)
+    {
+        const qreal w = thumb().width();
+        const qreal t = std::clamp((x - w / 2) / std::max<qreal>(1, width() - w), 0.0, 1.0);
+        m_bar->setValue(int(std::lround(t * m_bar->maximum())));
+    }
+
+    QScrollBar *m_bar;
+};
+
+// A row of chips that scrolls sideways when it is wider than the page: a sideways wheel (or Shift
+// with the wheel) or the thumb under it moves it, an upright wheel goes on to the page, and a chip
+// that takes the focus is brought into view.
+class ChipScroll : public QScrollArea {
+public:
+    explicit ChipScroll(QWidget *strip)
     {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFocusPolicy(Qt::NoFocus);
-        auto *strip = new QWidget;
-        auto *row = new QHBoxLayout(strip);
-        row->setContentsMargins(0, 0, 0, 0);
-        // The chips keep their own trailing gap.
-        row->setSpacing(0);
-        for (QWidget *chip : chips)
-            row->addWidget(chip);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now && m_strip->isAncestorOf(now))
+        // Nothing of its own is painted: the card shows under the chips.
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        clear_scroll::setContent(this, strip);
+        connect(qApp, &QApplication::focusChanged, this, [this, strip](QWidget *, QWidget *now) {
+            if (now && strip->isAncestorOf(now))
                 ensureWidgetVisible(now, 16, 0);
         });
-        row->addStretch(1);
-        clear_scroll::setContent(this, strip);
-        m_strip = strip;
-        fitHeight();
     }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        fitHeight();
-    }
     void wheelEvent(QWheelEvent *event) override
     {
-        const int dx = event->angleDelta().x();
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        const int dx = event->angleDelta().x() != 0 ? event->angleDelta().x() : shift ? event->angleDelta().y() : 0;
         if (dx == 0 || horizontalScrollBar()->maximum() == 0) {
             event->ignore();
             return;
@@ -97,24 +138,52 @@ protected:
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - dx / 2);
         event->accept();
     }
+};
 
-private:
-    void fitHeight()
+class ChipStrip : public QWidget {
+public:
+    explicit ChipStrip(const QList<QWidget *> &chips)
     {
-        const bool overflow = m_strip->sizeHint().width() > viewport()->width() + 1 && width() > 0;
-        const int bar = overflow ? horizontalScrollBar()->sizeHint().height() : 0;
-        const int h = m_strip->sizeHint().height() + bar;
-        if (height() != h)
-            setFixedHeight(h);
+        auto *strip = new QWidget;
+        strip->setAttribute(Qt::WA_TranslucentBackground);
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        // The chips keep their own trailing gap.
+        row->setSpacing(0);
+        for (QWidget *chip : chips)
+            row->addWidget(chip);
+        row->addStretch(1);
+        m_strip = strip;
+        m_scroll = new ChipScroll(strip);
+        m_thumb = new StripThumb(m_scroll->horizontalScrollBar());
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(m_scroll);
+        column->addWidget(m_thumb);
+        m_scroll->setFixedHeight(strip->sizeHint().height());
+        m_thumb->hide();
     }
 
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_thumb->setVisible(m_strip->sizeHint().width() > width() + 1);
+    }
+
+private:
     QWidget *m_strip;
+    ChipScroll *m_scroll;
+    StripThumb *m_thumb;
 };
 
 QWidget *chipRow(const QList<QWidget *> &chips)
 {
     auto *strip = new ChipStrip(chips);
-    strip->setObjectName(QStringLiteral("metric_chip_strip"));
+    strip->scrollArea()->setObjectName(QStringLiteral("metric_chip_strip"));
     return strip;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using scouting_rules::PatternSummary;
 
@@ -91,16 +93,55 @@ private:
     std::function<QColor()> m_color;
 };
 
-QWidget *statRow(const scouting_rules::StatLine &line)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("scouting_stat"));
-    auto *box = new QHBoxLayout(row);
-    box->setContentsMargins(0, 3, 0, 3);
-    box->addWidget(label(line.label, [] () -> const TextStyle & { return Hub::body(13, Hub::textDim()); }, 1), 1);
-    box->addWidget(label(line.value, [] () -> const TextStyle & { return Hub::title(13); }), 0);
-    return row;
-}
+// The key figures in one painted piece: each line's label at the left, its value at the right.
+class StatTable : public QWidget {
+public:
+    explicit StatTable(QList<scouting_rules::StatLine> lines) : m_lines(std::move(lines))
+    {
+        setObjectName(QStringLiteral("scouting_stats"));
+        setProperty("lines", int(m_lines.size()));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF label(Hub::body(13).font), value(Hub::title(13).font);
+        qreal w = 0;
+        for (const scouting_rules::StatLine &l : m_lines)
+            w = std::max(w, label.horizontalAdvance(l.label) + 16 + value.horizontalAdvance(l.value));
+        return {int(std::ceil(w)), int(std::ceil(rowHeight() * qreal(m_lines.size())))};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const TextStyle &label = Hub::body(13, Hub::textDim());
+        const TextStyle &value = Hub::title(13);
+        const qreal h = rowHeight();
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QRectF row(0, qreal(i) * h, width(), h);
+            p.setFont(value.font);
+            p.setPen(value.color);
+            const qreal vw = QFontMetricsF(value.font).horizontalAdvance(m_lines[i].value);
+            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, m_lines[i].value);
+            p.setFont(label.font);
+            p.setPen(label.color);
+            const QString text = QFontMetricsF(label.font).elidedText(m_lines[i].label, Qt::ElideRight,
+                                                                       std::max<qreal>(0, width() - vw - 16));
+            p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    static qreal rowHeight()
+    {
+        return std::max(QFontMetricsF(Hub::body(13).font).height(), QFontMetricsF(Hub::title(13).font).height()) + 6;
+    }
+
+    QList<scouting_rules::StatLine> m_lines;
+};
 
 QWidget *insightBlock(const QString &icon, const QString &title, const QString &text, std::function<QColor()> color)
 {
@@ -324,11 +365,7 @@ QWidget *PlayerScoutingCard::fullCard()
     column->addLayout(head);
     column->addWidget(new Hairline);
 
-    auto *stats = new QVBoxLayout;
-    stats->setSpacing(0);
-    for (const scouting_rules::StatLine &line : scouting_rules::stats(m))
-        stats->addWidget(statRow(line));
-    column->addLayout(stats);
+    column->addWidget(new StatTable(scouting_rules::stats(m)));
 
     if (isExpanded()) {
         column->addWidget(new ResultBar(int(m.triples), int(m.highTwos + m.lowTwos), int(m.fails), int(m.attacks)));
@@ -580,8 +617,23 @@ void EsportsPlayerCardsGrid::fill()
 {
     if (!m_scroll || m_columns < 1)
         return;
-    // Rows down to a screen below the visible end.
-    const int reach = m_scroll->verticalScrollBar()->value() + 2 * std::max(1, m_scroll->viewport()->height());
+    // The rows in view now; those of the next screen once this frame is out.
+    const int value = m_scroll->verticalScrollBar()->value();
+    const int screen = std::max(1, m_scroll->viewport()->height());
+    fillTo(value + screen);
+    if (!m_ahead) {
+        m_ahead = true;
+        QTimer::singleShot(0, this, [this] {
+            m_ahead = false;
+            fillTo(m_scroll->verticalScrollBar()->value() + 2 * std::max(1, m_scroll->viewport()->height()));
+        });
+    }
+}
+
+void EsportsPlayerCardsGrid::fillTo(int reach)
+{
+    if (!m_scroll || m_columns < 1)
+        return;
     while (m_rows.size() < rowCount() && (m_rows.isEmpty() || m_column->sizeHint().height() < reach)) {
         const int r = int(m_rows.size());
         QWidget *row;

@@ -127,6 +127,7 @@ private:
     const PlayerScoutingCard::TeamRecord &all();
     void relayout();
     void fill();
+    void fillTo(int reach);
 
     QList<ClanMemberScouting> m_members;
     std::function<void(const QString &)> m_onOpenPlayer;
@@ -139,4 +140,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_list = nullptr;
+    bool m_ahead = false;
 };

@@ -183,7 +183,17 @@ PaintedBox *schedChoiceChip(const QString &text, bool selected, std::function<vo
 
 EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan,
                                              CloseFn onClose, qreal bottomInset, QWidget *parent)
-    : QWidget(parent), m_state(new EsportsScheduleState(repository, this)), m_onCompare(std::move(onCompare)),
+    : EsportsScheduleScreen(repository, {}, std::move(onCompare), std::move(onAddClan), std::move(onClose),
+                            bottomInset, parent)
+{
+}
+
+EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository,
+                                             std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime, QDateTime)> fetch,
+                                             CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
+                                             qreal bottomInset, QWidget *parent)
+    : QWidget(parent), m_state(new EsportsScheduleState(repository, this, std::move(fetch))),
+      m_onCompare(std::move(onCompare)),
       m_onAddClan(std::move(onAddClan)), m_onClose(std::move(onClose)), m_bottomInset(bottomInset),
       m_mainMotion(new AnimationController(kFiltersMs, this)), m_filtersMotion(new AnimationController(kFiltersMs, this)),
       m_clearMotion(new AnimationController(kClearFadeMs, this))
@@ -531,12 +541,8 @@ void EsportsScheduleScreen::rebuildList()
             row.estimate = m_headerEstimate;
         } else {
             row.key = version;
-            for (const UpcomingMatch &m : r.matches) {
-                const bool open = m_state->isExpanded(m.matchId);
-                const auto motion = m_cardMotion.constFind(m.matchId);
-                const bool folding = motion != m_cardMotion.cend() && motion->unfold->value() > 0;
-                row.key += QLatin1Char('|') + m.matchId + (open ? QStringLiteral("+") : folding ? QStringLiteral("~") : QString());
-            }
+            for (const UpcomingMatch &m : r.matches)
+                row.key += QLatin1Char('|') + cardKey(m);
             row.estimate = m_cardEstimate;
         }
         rows.append(row);
@@ -582,6 +588,15 @@ void EsportsScheduleScreen::rebuildList()
             }
         }
     }
+}
+
+QString EsportsScheduleScreen::cardKey(const UpcomingMatch &match) const
+{
+    const auto motion = m_cardMotion.constFind(match.matchId);
+    const bool folding = motion != m_cardMotion.cend() && motion->unfold->value() > 0;
+    const QString state = m_state->isExpanded(match.matchId) ? QStringLiteral("+") : folding ? QStringLiteral("~") : QString();
+    return QString::number(m_state->generation()) + QLatin1Char('|') + L10n::lang() + QLatin1Char('|') +
+           match.matchId + state;
 }
 
 QWidget *EsportsScheduleScreen::showMatch(const QString &matchId)

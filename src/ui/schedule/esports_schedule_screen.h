@@ -16,6 +16,8 @@
 #include "data/models/profiles.h"
 #include "services/schedule/esports_schedule_rules.h"
 
+#include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +59,10 @@ public:
     // The repository must outlive the screen.
     EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
                           qreal bottomInset, QWidget *parent = nullptr);
+    // The matches come from fetch instead of the repository's schedule.
+    EsportsScheduleScreen(StatsRepository &repository, std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime, QDateTime)> fetch,
+                          CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose, qreal bottomInset,
+                          QWidget *parent = nullptr);
     ~EsportsScheduleScreen() override;
 
     EsportsScheduleState &state() const { return *m_state; }
@@ -83,6 +89,8 @@ private:
     void placeFiltersPage();
     void placeClear();
     QWidget *card(const UpcomingMatch &match);
+    // What a card shows: the data, the language and the state of its links.
+    QString cardKey(const UpcomingMatch &match) const;
     QWidget *team(const QString &name, std::optional<qint64> elo);
 
     EsportsScheduleState *m_state;

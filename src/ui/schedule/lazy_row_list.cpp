@@ -14,7 +14,9 @@ namespace {
 // Watches the viewport's height, which sets how tall the list must at least be.
 class LazyRowViewportWatch : public QObject {
 public:
-    LazyRowViewportWatch(QObject *viewport, std::function<void()> onResize) : QObject(viewport), m_onResize(std::move(onResize))
+    // Owned by the list, so that it stops watching when the list goes.
+    LazyRowViewportWatch(QObject *viewport, QObject *owner, std::function<void()> onResize)
+        : QObject(owner), m_onResize(std::move(onResize))
     {
         viewport->installEventFilter(this);
     }
@@ -38,7 +40,9 @@ LazyRowList::LazyRowList(QScrollArea *area) : QWidget(nullptr), m_area(area)
     setObjectName(QStringLiteral("lazy_row_list"));
     area->setWidget(this);
     setAutoFillBackground(false);
-    new LazyRowViewportWatch(area->viewport(), [this] {
+    new LazyRowViewportWatch(area->viewport(), this, [this] {
+        if (m_area->widget() != this)
+            return;
         relayout();
         fill();
     });
@@ -56,7 +60,7 @@ void LazyRowList::setRows(QList<Row> rows, BuildFn build, int anchor, int topGap
             continue;
         const QString &key = m_rows[it.key()].key;
         if (byKey.contains(key))
-            delete it->widget.data();
+            drop(it->widget);
         else
             byKey.insert(key, *it);
     }
@@ -74,7 +78,7 @@ void LazyRowList::setRows(QList<Row> rows, BuildFn build, int anchor, int topGap
         }
     }
     for (const Built &gone : std::as_const(byKey))
-        delete gone.widget.data();
+        drop(gone.widget);
     relayout();
     setScroll(anchorY() + fromAnchor);
     fill();
@@ -131,11 +135,21 @@ bool LazyRowList::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void LazyRowList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+    fill();
+}
+
 void LazyRowList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (event->oldSize().width() == width())
+    // Compared with the last width seen, not the event's old size: a list resized while hidden
+    // gets one event on show whose old size is already the new one.
+    if (width() == m_seenWidth)
         return;
+    m_seenWidth = width();
     // A scroll bar that comes or goes while rows are placed: answered once they are.
     if (m_filling) {
         m_widthPending = true;
@@ -201,7 +215,8 @@ void LazyRowList::build(int index)
 
 void LazyRowList::fill()
 {
-    if (m_filling || m_rows.isEmpty())
+    // Out of its area (the area shows something else for now), the list waits.
+    if (m_filling || m_rows.isEmpty() || m_area->widget() != this)
         return;
     m_filling = true;
     const int rowW = rowWidth();
@@ -262,7 +277,7 @@ void LazyRowList::fill()
         const int top = m_tops[it.key()];
         const bool far = top + it->height < keepLo || top > keepHi;
         if (!w || (far && !(focus && w->isAncestorOf(focus)))) {
-            delete w;
+            drop(w);
             it = m_built.erase(it);
         } else {
             ++it;
@@ -316,6 +331,13 @@ void LazyRowList::setScroll(int value)
 int LazyRowList::scroll() const
 {
     return m_area->verticalScrollBar()->value();
+}
+
+void LazyRowList::drop(QWidget *row)
+{
+    if (!row)
+        return;
+    delete row;
 }
 
 int LazyRowList::viewportHeight() const

@@ -70,6 +70,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Built {
@@ -91,6 +92,7 @@ private:
     void setScroll(int value);
     int scroll() const;
     int viewportHeight() const;
+    void drop(QWidget *row);
 
     QScrollArea *m_area;
     QList<Row> m_rows;
@@ -107,4 +109,5 @@ private:
     int m_measuredWidth = -1;
     bool m_filling = false;
     bool m_widthPending = false;
+    int m_seenWidth = -1;
 };

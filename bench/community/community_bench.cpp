@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 
+#include <memory>
+
 namespace {
 
 // Ten entries of every list and eight armies in every scope, as the service sends a season.
@@ -110,6 +112,34 @@ void BM_CommunitySwitchToPaintedFrame(benchmark::State &state)
     state.counters["budget_ms"] = 16;
 }
 BENCHMARK(BM_CommunitySwitchToPaintedFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The first visit of a scope, whose pages are not built yet: a fresh screen each time (not timed),
+// then the switch to Legend I and its painted frame.
+void BM_CommunityFirstVisitToPaintedFrame(benchmark::State &state)
+{
+    const CommunityStats stats = season();
+    QImage frame(QSize(1000, 800), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<CommunityScreen>(
+            [stats](CommunityStatsOptions) -> QCoro::Task<std::optional<CommunityStats>> { co_return stats; },
+            CommunityScreen::Options{});
+        screen->resize(1000, 800);
+        screen->show();
+        settle();
+        state.ResumeTiming();
+        screen->state().selectScope(QStringLiteral("ranked:legend1"));
+        QCoreApplication::processEvents();
+        screen->render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 16;
+}
+BENCHMARK(BM_CommunityFirstVisitToPaintedFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // One frame of the first place's sweep: the face, the rim and the streak halfway across.
 void BM_PodiumShineFrame(benchmark::State &state)

@@ -1,8 +1,12 @@
 // The probe report rendered on a worker against a plain baseline on the same run: ten pages of
-// plain text written with QPdfWriter. Counters: both times, their ratio (the target is at most 5),
-// and the longest stretch the event loop was kept busy while the report rendered (at most 16 ms).
-// Then the clan report of a clan with 50 members and 30 wars (target 300 ms, with its peak memory
-// above idle at most 60 MB) and the comparison of two such clans (target 400 ms), on a worker.
+// plain text written with QPdfWriter. Counters: the minimum and the median of both times, the ratio
+// of the medians (the target is at most 5), and the longest stretch the event loop was kept busy
+// while the report rendered (at most 16 ms), beside the longest one while the loop only waited as long
+// (what the machine's load alone costs), and the most CPU the event loop's thread used during one
+// render (its own work, whatever the load). Then the clan report of a clan with 50 members and 30
+// wars, without and with its tactical section (target 300 ms, with its peak memory above idle at
+// most 60 MB; the first run of a fresh process is the figure, later ones reuse its heap), and the
+// comparison of two such clans (target 400 ms), on a worker.
 
 #include "support/await_task.h"
 #include "support/loop_gap_probe.h"
@@ -23,12 +27,51 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTimer>
 
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <vector>
 
 namespace {
+
+double minOf(std::vector<double> v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest loop gap while the event loop only waits for `ms`: what the machine's load alone costs
+// the loop, the baseline of the gaps seen during a render.
+qint64 idleGapMs(double ms)
+{
+    testsupport::LoopGapProbe gaps;
+    QEventLoop loop;
+    QTimer::singleShot(int(std::ceil(ms)), &loop, &QEventLoop::quit);
+    gaps.start();
+    loop.exec();
+    gaps.stop();
+    return gaps.longestGapMs();
+}
+
+double medianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 QByteArray plainTenPages()
 {
@@ -55,32 +98,41 @@ QByteArray plainTenPages()
 
 void BM_ProbeReportAgainstPlainPages(benchmark::State &state)
 {
-    double probeMs = 0, plainMs = 0;
-    qint64 worstGap = 0;
+    std::vector<double> probeMs, plainMs;
+    qint64 worstGap = 0, idleGap = 0;
+    double guiCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(plainTenPages());
-        plainMs += timer.nsecsElapsed() / 1e6;
+        plainMs.push_back(timer.nsecsElapsed() / 1e6);
 
         testsupport::LoopGapProbe gaps;
         const report::ReportFactory factory = testsupport::probeFactory();
         auto renderJob = [job = testsupport::probeJob(), factory] { return report::render(job, factory); };
         timer.restart();
+        const double cpuBefore = threadCpuMs();
         gaps.start();
         const QByteArray bytes = testsupport::await(worker::run(renderJob));
         gaps.stop();
-        probeMs += timer.nsecsElapsed() / 1e6;
+        probeMs.push_back(timer.nsecsElapsed() / 1e6);
+        guiCpu = std::max(guiCpu, threadCpuMs() - cpuBefore);
         worstGap = std::max(worstGap, gaps.longestGapMs());
         benchmark::DoNotOptimize(bytes);
+        state.PauseTiming();
+        idleGap = std::max(idleGap, idleGapMs(probeMs.back()));
+        state.ResumeTiming();
     }
-    const double n = double(state.iterations());
-    state.counters["probe_ms"] = probeMs / n;
-    state.counters["plain_ms"] = plainMs / n;
-    state.counters["ratio"] = probeMs / plainMs;
+    state.counters["probe_min_ms"] = minOf(probeMs);
+    state.counters["probe_median_ms"] = medianOf(probeMs);
+    state.counters["plain_min_ms"] = minOf(plainMs);
+    state.counters["plain_median_ms"] = medianOf(plainMs);
+    state.counters["ratio"] = medianOf(probeMs) / medianOf(plainMs);
     state.counters["loop_gap_ms"] = double(worstGap);
+    state.counters["idle_gap_ms"] = double(idleGap);
+    state.counters["gui_cpu_ms"] = guiCpu;
 }
-BENCHMARK(BM_ProbeReportAgainstPlainPages)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProbeReportAgainstPlainPages)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").
 double statusKb(const char *field)
@@ -94,7 +146,7 @@ double statusKb(const char *field)
     return 0;
 }
 
-report::ClanReportData bigClan(const QString &tag)
+report::ClanReportData bigClan(const QString &tag, bool tactical = false)
 {
     testsupport::ClanShape shape;
     shape.members = 50;
@@ -102,6 +154,23 @@ report::ClanReportData bigClan(const QString &tag)
     shape.compare = true;
     report::ClanReportData data = testsupport::clanFixture(shape);
     data.tag = tag;
+    if (tactical) {
+        // Every attack tagged, over twelve armies and five layouts: every tactical table prints.
+        const QStringList armies{QStringLiteral("super-bowler"), QStringLiteral("lancer"), QStringLiteral("hybrid"),
+                                 QStringLiteral("hera"), QStringLiteral("root-rider"), QStringLiteral("lalo"),
+                                 QStringLiteral("mass-dragons"), QStringLiteral("electro-titan"), QStringLiteral("ruim-witch"),
+                                 QStringLiteral("super-archer"), QStringLiteral("rocket-loons"), QStringLiteral("queen-charge")};
+        const QStringList layouts{QStringLiteral("box"), QStringLiteral("ring"), QStringLiteral("ant-3"),
+                                  QStringLiteral("island"), QStringLiteral("teaser")};
+        int k = 0;
+        for (RecentClanWar &war : data.summary.recentWars)
+            for (ClanWarMemberPerformance &m : war.members) {
+                m.army = armies[k % armies.size()];
+                m.baseStyle = layouts[(k / 3) % layouts.size()];
+                ++k;
+            }
+        data.includeTactical = true;
+    }
     return data;
 }
 
@@ -111,22 +180,33 @@ void renderOnWorker(benchmark::State &state, const report::ReportRecord &record,
     if (QFile refs(QStringLiteral("/proc/self/clear_refs")); refs.open(QIODevice::WriteOnly))
         refs.write("5");
     const double idleKb = statusKb("VmRSS");
-    double ms = 0;
-    qint64 worstGap = 0;
+    std::vector<double> ms, cpu;
+    qint64 worstGap = 0, idleGap = 0;
+    double guiCpu = 0;
     for (auto _ : state) {
         testsupport::LoopGapProbe gaps;
         auto renderJob = [job = testsupport::probeJob(record)] { return report::render(job, report::makeReport); };
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
         gaps.start();
         const QByteArray bytes = testsupport::await(worker::run(renderJob));
         gaps.stop();
-        ms += timer.nsecsElapsed() / 1e6;
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - cpuBefore);
+        guiCpu = std::max(guiCpu, cpu.back());
         worstGap = std::max(worstGap, gaps.longestGapMs());
         benchmark::DoNotOptimize(bytes);
+        state.PauseTiming();
+        idleGap = std::max(idleGap, idleGapMs(ms.back()));
+        state.ResumeTiming();
     }
-    state.counters["report_ms"] = ms / double(state.iterations());
+    state.counters["report_min_ms"] = minOf(ms);
+    state.counters["report_median_ms"] = medianOf(ms);
     state.counters["loop_gap_ms"] = double(worstGap);
+    state.counters["idle_gap_ms"] = double(idleGap);
+    state.counters["gui_cpu_ms"] = guiCpu;
+    state.counters["gui_cpu_median_ms"] = medianOf(cpu);
     if (memory)
         state.counters["peak_above_idle_mb"] = (statusKb("VmHWM") - idleKb) / 1024.0;
 }
@@ -135,7 +215,13 @@ void BM_ClanReport50Members30Wars(benchmark::State &state)
 {
     renderOnWorker(state, bigClan(QStringLiteral("#2PQ8")), true);
 }
-BENCHMARK(BM_ClanReport50Members30Wars)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ClanReport50Members30Wars)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_ClanReport50Members30WarsWithTactical(benchmark::State &state)
+{
+    renderOnWorker(state, bigClan(QStringLiteral("#2PQ8"), true), true);
+}
+BENCHMARK(BM_ClanReport50Members30WarsWithTactical)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_CompareReportTwo50MemberClans(benchmark::State &state)
 {
@@ -147,7 +233,7 @@ void BM_CompareReportTwo50MemberClans(benchmark::State &state)
     data.filters = a.filters;
     renderOnWorker(state, data, false);
 }
-BENCHMARK(BM_CompareReportTwo50MemberClans)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CompareReportTwo50MemberClans)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -1,17 +1,25 @@
 // The tactical section of a clan whose wars hold 3,000 tagged attacks: built, laid out at 1,000 px
 // and its first screen painted, as the module page does on the event loop (budget 20 ms, and no
-// single build may hold the loop past 16 ms); and the same for the decision flow's layout alone.
+// single build may hold the loop past 16 ms); the decision flow's layout (2 ms), its paint (4 ms)
+// and the repaint after a tap moves its highlight (2 ms); and the context cards built and laid out
+// (10 ms).
 
+#include "data/engines/tactical_war_insights.h"
 #include "ui/design/fonts.h"
 #include "ui/design/motion.h"
+#include "ui/tactical/sankey_flow_card.h"
 #include "ui/tactical/sankey_layout.h"
 #include "ui/tactical/tactical_analytics_section.h"
+#include "ui/tactical/tactical_insights_cards.h"
+#include "ui/tactical/tactical_profiles_card.h"
+#include "ui/tactical/tactical_war_cards.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -44,6 +52,23 @@ ClanSummary clanOf(int attacks)
             p.durationSeconds = 60 + (i * 11) % 120;
             p.army = QString::fromLatin1(armies[(i * 5) % 6]);
             p.baseStyle = QString::fromLatin1(bases[(i * 3) % 5]);
+            p.townhallLevel = 14 + i % 3;
+            p.mapPosition = m + 1;
+            p.opponentAttacks = 1;
+            p.defenseStars = (i * 5) % 4;
+            p.defenseDestruction = 40 + (i * 7) % 60;
+            p.defenseDurationSeconds = 90 + (i * 3) % 90;
+            WarAttackDetail d;
+            d.clanOrder = m + 1;
+            d.clanAttackCount = kTeam;
+            d.defenderMapPosition = (m + w) % kTeam + 1;
+            d.defenderTownhallLevel = 14 + (i + 1) % 3;
+            d.stars = p.stars;
+            d.destructionPercentage = p.destruction;
+            d.duration = p.durationSeconds;
+            d.newStars = std::max<qint64>(0, p.stars - (m % 3 == 2 ? 1 : 0));
+            d.firstOnTarget = m % 3 != 2;
+            p.attackDetails << d;
             war.members << p;
         }
         s.recentWars << war;
@@ -84,6 +109,68 @@ void BM_SankeyLayout(benchmark::State &state)
     state.counters["budget_ms"] = 2;
 }
 BENCHMARK(BM_SankeyLayout)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The flow card's canvas painted with no highlight.
+void BM_SankeyPaint(benchmark::State &state)
+{
+    const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
+    TacticalSankeyFlowCard card(records, true);
+    card.resize(1032, card.sizeHint().height());
+    QWidget *canvas = card.canvas();
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        canvas->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["budget_ms"] = 4;
+}
+BENCHMARK(BM_SankeyPaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A tap on an army node moves the highlight: the card's rebuild and the canvas painted again.
+void BM_SankeyTapRepaint(benchmark::State &state)
+{
+    const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
+    TacticalSankeyFlowCard card(records, true);
+    card.resize(1032, card.sizeHint().height());
+    QWidget *canvas = card.canvas();
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    QList<QPointF> taps;
+    for (const auto &[value, rect] : card.layout().nodeRects[1])
+        taps << rect.center();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        card.handleTap(taps[next++ % taps.size()]);
+        canvas->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["budget_ms"] = 2;
+}
+BENCHMARK(BM_SankeyTapRepaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The context cards of a clan section: profiles, player armies, order and target, timing,
+// defence, wars and evolution, built and laid out at 1,000 px.
+void BM_ContextCards(benchmark::State &state)
+{
+    const ClanSummary summary = clanOf(int(state.range(0)));
+    const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(summary);
+    using tactical_war_insights::TacticalWarInsights;
+    for (auto _ : state) {
+        QWidget column;
+        auto *box = new QVBoxLayout(&column);
+        box->addWidget(new TacticalProfilesCard(records, true));
+        box->addWidget(new TacticalPlayerArmyCard(records));
+        box->addWidget(new TacticalOrderTargetCard(records));
+        box->addWidget(new TacticalTimingCard(records));
+        box->addWidget(new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(summary)));
+        box->addWidget(new TacticalWarsCard(TacticalWarInsights::warRecaps(summary, records), records));
+        box->addWidget(new TacticalEvolutionCard(records));
+        column.resize(1000, box->totalHeightForWidth(1000));
+        box->activate();
+        benchmark::DoNotOptimize(column.height());
+    }
+    state.counters["budget_ms"] = 10;
+}
+BENCHMARK(BM_ContextCards)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

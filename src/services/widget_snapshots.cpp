@@ -2,6 +2,8 @@
 
 #include "core/format.h"
 #include "core/l10n.h"
+#include "data/league/cwl_analyzer.h"
+#include "data/league/cwl_next.h"
 #include "data/ranked/ranked_screen_logic.h"
 #include "data/ranked/ranked_zones.h"
 
@@ -353,6 +355,51 @@ QString balanceLine(double attack, double defense, const QString &label)
 }
 
 } // namespace
+
+WidgetPayload cwl(const QString &clanTag, const QDateTime &now, const std::optional<CwlData> &data,
+                  const std::optional<QString> &leagueName)
+{
+    const QString label = L10n::tr("Liga de clãs", "Clan War League", "Liga de clanes");
+    if (clanTag.trimmed().isEmpty())
+        return nonePayload(QStringLiteral("cw"), label, L10n::tr("Sem clã", "No clan", "Sin clan"), now);
+    std::optional<CwlStanding> own;
+    if (data) {
+        const QString tag = clanTag.trimmed().toUpper();
+        for (const CwlStanding &s : CwlAnalyzer::standings(*data)) {
+            if (s.clan.tag.toUpper() == tag) {
+                own = s;
+                break;
+            }
+        }
+    }
+    WidgetPayload p;
+    if (!own) {
+        p.set(QStringLiteral("cw_state"), QStringLiteral("next"));
+        p.set(QStringLiteral("cw_label"), label);
+        p.set(QStringLiteral("cw_title"), L10n::tr("Próxima liga", "Next league", "Próxima liga"));
+        p.set(QStringLiteral("cw_time_ms"), QString::number(CwlNext::startAfter(now).toMSecsSinceEpoch()));
+        p.set(QStringLiteral("cw_time_label"), L10n::tr("Começa em", "Starts in", "Empieza en"));
+        p.set(QStringLiteral("cw_updated"), updatedLine(now));
+        return p;
+    }
+    const QString star = QStringLiteral("\u2605");
+    const QString points = QString::number(own->points);
+    const QString played = QString::number(own->wins + own->draws + own->losses);
+    const QString total = QString::number(data->totalRounds());
+    p.set(QStringLiteral("cw_state"), QStringLiteral("ok"));
+    p.set(QStringLiteral("cw_label"), label);
+    p.set(QStringLiteral("cw_title"), leagueName.value_or(QString()));
+    p.set(QStringLiteral("cw_position"), QStringLiteral("#") + QString::number(own->rank));
+    p.set(QStringLiteral("cw_detail"), points + QLatin1Char(' ') + star + QStringLiteral(" · ") + played +
+                                           QLatin1Char('/') + total + QLatin1Char(' ') +
+                                           L10n::tr("rodadas", "rounds", "rondas"));
+    p.set(QStringLiteral("cw_stars_label"), L10n::tr("Estrelas", "Stars", "Estrellas"));
+    p.set(QStringLiteral("cw_stars"), points + QLatin1Char(' ') + star);
+    p.set(QStringLiteral("cw_rounds_label"), L10n::tr("Rodadas", "Rounds", "Rondas"));
+    p.set(QStringLiteral("cw_rounds"), played + QLatin1Char('/') + total);
+    p.set(QStringLiteral("cw_updated"), updatedLine(now));
+    return p;
+}
 
 WidgetPayload ranked(const std::optional<RankedOverview> &overview, const QDateTime &now)
 {

@@ -5,6 +5,7 @@
 // The builders are pure: they read no stored data and send no request. This build has no
 // home-screen widgets, so nothing publishes them.
 
+#include "data/league/cwl_model.h"
 #include "data/models/live_war.h"
 #include "data/ranked/ranked_overview.h"
 #include "services/now/now_rules.h"
@@ -58,6 +59,10 @@ QString updatedLine(const QDateTime &now);
 WidgetPayload war(const std::optional<LiveWar> &war, const QDateTime &now, const QString &playerTag);
 WidgetPayload followedWars(const QList<WidgetWar> &wars, const QDateTime &now);
 WidgetPayload nextMatch(const QList<AgendaEntry> &entries, const QDateTime &now);
+// The "cw" payload of the clan's war league standing: the next league's start without data or
+// without the clan in the group's table.
+WidgetPayload cwl(const QString &clanTag, const QDateTime &now, const std::optional<CwlData> &data = std::nullopt,
+                  const std::optional<QString> &leagueName = std::nullopt);
 // The "rk" payload of the player's ranked league.
 WidgetPayload ranked(const std::optional<RankedOverview> &overview, const QDateTime &now);
 // "Updating…".

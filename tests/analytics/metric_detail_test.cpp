@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -300,6 +302,33 @@ TEST_F(MetricDetailTest, TheScreenSwitchesMetricsWithoutAReloadAndOpensItsFilter
     EXPECT_EQ(replies.calls.size(), 1);
     ASSERT_NE(screen.compareSwitch(), nullptr);
     EXPECT_TRUE(screen.compareSwitch()->isChecked());
+}
+
+TEST_F(MetricDetailTest, NarrowChipRowsScrollSidewaysAndFollowTheFocus)
+{
+    replies.series[QStringLiteral("#2PQ8")] = {point(2, 0.5)};
+    MetricDetailScreen screen(clanArgs(), replies.source());
+    screen.resize(500, 900);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    scheduler.advance(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.controller().status() == MetricDetailController::Status::ready; }));
+    auto *strip = qobject_cast<QScrollArea *>(screen.findChild<QWidget *>(QStringLiteral("metric_chip_strip")));
+    ASSERT_NE(strip, nullptr);
+    // Ten chips do not fit in 500 px: one row that scrolls, as tall as a chip and its bar.
+    EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+    const QList<HubChip *> chips = screen.metricChips();
+    EXPECT_EQ(chips.first()->y(), chips.last()->y());
+    EXPECT_LT(strip->height(), 2 * chips.first()->height() + 8);
+    // The last chip, reached from the keyboard, is brought into view and runs on Return.
+    QWidget *last = chips.last()->pressable();
+    last->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return strip->horizontalScrollBar()->value() > 0; }));
+    const QRect seen(last->mapTo(strip->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(strip->viewport()->rect().contains(seen));
+    QTest::keyClick(last, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return screen.controller().metric() == HubMetric(HubMetric::defense); }));
+    EXPECT_EQ(replies.calls.size(), 1);
 }
 
 TEST_F(MetricDetailTest, AClanShowsItsRadarAndDonutWhoseChoicesAndTheChartSurviveAMetricSwitch)

@@ -150,4 +150,26 @@ TEST(Iso8601, MicrosecondsAreReadFromTheSameFormsInBothTextKinds)
               local(2026, 3, 5, 14, 7, 9).toMSecsSinceEpoch() * 1000 + 250);
 }
 
+// Local texts read as the local QDateTime of the same wall time, every quarter hour through days
+// with and without a change of offset (the test zones change in March, October and November).
+TEST(Iso8601, LocalTextsReadAsTheLocalDateTimeOnDaysWithAndWithoutAChangeOfOffset)
+{
+    for (const QDate &first : {QDate(2026, 3, 27), QDate(2026, 10, 23), QDate(2018, 11, 2), QDate(2026, 6, 1)}) {
+        for (int day = 0; day < 4; ++day) {
+            const QDate date = first.addDays(day);
+            for (int minute = 0; minute < 24 * 60; minute += 15) {
+                const QTime time(minute / 60, minute % 60, 7, 125);
+                const QString text = QStringLiteral("%1T%2").arg(date.toString(Qt::ISODate),
+                                                                 time.toString(QStringLiteral("HH:mm:ss.zzz")));
+                const auto micros = iso8601::parseMicros(std::string_view(text.toStdString()));
+                ASSERT_TRUE(micros.has_value()) << text.toStdString();
+                EXPECT_EQ(*micros / 1000, iso8601::parse(text)->toMSecsSinceEpoch()) << text.toStdString();
+                const QDateTime wall(date, time, Qt::LocalTime);
+                if (wall.isValid())
+                    EXPECT_EQ(*micros, wall.toMSecsSinceEpoch() * 1000) << text.toStdString();
+            }
+        }
+    }
+}
+
 } // namespace iso8601_test

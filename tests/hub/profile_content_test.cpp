@@ -1,5 +1,6 @@
 #include "ui/hub/profile_content.h"
 
+#include "core/bool_notifier.h"
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "data/models/live_war.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace profile_content_test {
@@ -243,6 +245,39 @@ TEST_F(ProfileContentTest, ALiveScoreChangeRebuildsTheWarCardsOfTheBand)
     for (ScoreText *s : profile_home::liveCards(page->band()).last()->findChildren<ScoreText *>())
         rowScores << s->accessibleName();
     EXPECT_TRUE(rowScores.contains(QStringLiteral("25 x 19"))) << rowScores.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ProfileContentTest, AWideClanPageTitlesTheLeagueCardInProgressOnlyWhileTheCardShows)
+{
+    QPointer<BoolNotifier> reported;
+    QList<qreal> gaps;
+    ProfileEnv env;
+    env.isClan = true;
+    env.leagueCard = [&](qreal topGap, BoolNotifier *shown) -> QWidget * {
+        gaps << topGap;
+        reported = shown;
+        auto *card = new QWidget;
+        card->setObjectName(QStringLiteral("league-card-stand-in"));
+        card->setMinimumHeight(80);
+        return card;
+    };
+    ProfileContent *page = open(true, clanHome({war("inWar", 20)}), QSize(1100, 900), env);
+    ASSERT_EQ(gaps, QList<qreal>{0});
+    ASSERT_FALSE(reported.isNull());
+    QWidget *header = page->findChild<QWidget *>(QStringLiteral("clan-league-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isVisible());
+    reported->setValue(true);
+    EXPECT_TRUE(header->isVisible());
+    reported->setValue(false);
+    EXPECT_FALSE(header->isVisible());
+
+    // Narrow: the card alone, 14 px down, with no header.
+    gaps.clear();
+    page = open(true, clanHome({war("inWar", 20)}), QSize(500, 900), env);
+    EXPECT_EQ(gaps, QList<qreal>{14});
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("clan-league-header")), nullptr);
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("league-card-stand-in")), nullptr);
 }
 
 TEST_F(ProfileContentTest, TheTileGridKeepsTheCellWidthOnItsLastRowAndStretchesEachRowToItsTallestTile)

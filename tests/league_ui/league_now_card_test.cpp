@@ -144,6 +144,10 @@ TEST_F(LeagueNowCardTest, TheNarrowSheetPagesTheCardUnderYourWeekKeepsItAndATapO
     ASSERT_NE(league, nullptr);
     ASSERT_TRUE(spinUntil([&] { return league->view().has_value(); }, 10000));
     shoot(QStringLiteral("now-narrow-league"));
+    // The player's war is the round's league war: its card shows the war league's icon.
+    ASSERT_TRUE(tab->state().liveWar().has_value());
+    EXPECT_TRUE(tab->state().liveWar()->isLeague());
+    EXPECT_NE(tab->findChild<QWidget *>(QStringLiteral("now-war-league-icon")), nullptr);
 
     // Rebuilds take the same card again; a load after the first tells it to reload.
     const QPointer<QWidget> kept(card);

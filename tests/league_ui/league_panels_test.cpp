@@ -155,7 +155,11 @@ TEST_F(LeaguePanelsTest, AStandingsRowRunsOnAClickAndOnReturnWithTheFocusRing)
                                          [&](const QString &tag) { chosen << tag; }),
                        600);
     TapSurface *second = card->rows()[1];
-    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+    // The row inks while pressed.
+    EXPECT_EQ(second->inkOpacity(), 0);
+    QTest::mousePress(second, Qt::LeftButton, {}, second->rect().center());
+    EXPECT_EQ(second->inkOpacity(), 1);
+    QTest::mouseRelease(second, Qt::LeftButton, {}, second->rect().center());
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0], standings[1].clan.tag);
     card->rows()[0]->window()->activateWindow();
@@ -203,15 +207,16 @@ TEST_F(LeaguePanelsTest, TheTimelineShowsEveryRoundWithTheIconOfItsResultOrState
     EXPECT_TRUE(none.matchCards().isEmpty());
 }
 
-TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsSelectedLookOver180MsAndJumpsUnderReducedMotion)
+TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderReducedMotion)
 {
+    const QList<TimelineNodeState> before = RoundsPanel(data, own, standings, 2, {}, {}).nodeStates();
     // Reduced motion (the fixture's): the new circle is selected at once, the old one plain.
-    RoundsPanel jump(data, own, standings, 4, {}, {}, nullptr, 2);
+    RoundsPanel jump(data, own, standings, 4, {}, {}, nullptr, before);
     EXPECT_DOUBLE_EQ(jump.nodeSelection(3), 1.0);
     EXPECT_DOUBLE_EQ(jump.nodeSelection(1), 0.0);
 
     motion::setReducedOverride(false);
-    auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, 2), 600);
+    auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, before), 600);
     EXPECT_LT(panel->nodeSelection(3), 1.0);
     EXPECT_GT(panel->nodeSelection(1), 0.0);
     EXPECT_DOUBLE_EQ(panel->nodeSelection(0), 0.0);
@@ -219,9 +224,23 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsSelectedLookOver180MsAndJumpsU
     timer.start();
     ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
     EXPECT_GE(timer.elapsed(), RoundsPanel::kNodeMs - 40);
-    // A panel built without a previous round shows its selection still.
+    EXPECT_DOUBLE_EQ(panel->nodeFaceNow(3).diameter, 40);
+    EXPECT_DOUBLE_EQ(panel->nodeFaceNow(1).diameter, 34);
+    // A panel built without a previous one shows its selection still.
     RoundsPanel still(data, own, standings, 4, {}, {});
     EXPECT_DOUBLE_EQ(still.nodeSelection(3), 1.0);
+
+    // A round that goes from preparation to its battle day moves its border to the new tone.
+    const league_fixture::Season next = league_fixture::fullSeason("2024-05", 4);
+    const CwlData later = league_fixture::dataOf(next.group, next.wars);
+    const QList<TimelineNodeState> earlier = RoundsPanel(data, own, standings, 1, {}, {}).nodeStates();
+    ASSERT_EQ(earlier[4].state, CwlRoundState::preparation);
+    auto *moved = place(new RoundsPanel(later, own, CwlAnalyzer::standings(later), 1, {}, {}, nullptr, earlier), 600);
+    ASSERT_EQ(moved->nodeStates()[4].state, CwlRoundState::inWar);
+    EXPECT_NE(moved->nodeFaceNow(4).border, Hub::info());
+    ASSERT_TRUE(spinUntil([&] { return moved->nodeFaceNow(4).border == Hub::info(); }));
+    // Nodes whose look stayed the same never move.
+    EXPECT_EQ(moved->nodeFaceNow(0).border, nodeFace(moved->nodeStates()[0]).border);
 }
 
 TEST_F(LeaguePanelsTest, TheMatchGridTakesTwoColumnsFrom640Px)
@@ -251,10 +270,16 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     ASSERT_NE(mine, nullptr);
     const CwlWarSide *theirs = war.otherSide(own);
     const auto tiles = [sheet] {
-        return sheet->roster()->findChildren<Pressable *>(QRegularExpression(QStringLiteral("^war-member-")));
+        return sheet->roster()->findChildren<TapSurface *>(QRegularExpression(QStringLiteral("^war-member-")));
     };
     ASSERT_EQ(tiles().size(), mine->members.size());
     EXPECT_EQ(tiles()[0]->objectName(), QStringLiteral("war-member-") + mine->members[0].tag);
+    // A roster tile inks while pressed and opens its player.
+    TapSurface *tile = tiles()[0];
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_EQ(tile->inkOpacity(), 1);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_EQ(players, QStringList{mine->members[0].tag});
     EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("war-balance")), nullptr);
     EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("war-result")), nullptr);
 
@@ -460,7 +485,9 @@ TEST_F(LeaguePanelsTest, EveryIconThePanelsNameIsInTheIconSet)
     for (const char *name : {"star_rounded", "whatshot_rounded", "military_tech_rounded", "check_circle_rounded",
                              "arrow_drop_down_rounded", "expand_more_rounded", "expand_less_rounded", "refresh",
                              "hourglass_empty_rounded", "cloud_off_rounded", "history_rounded", "chevron_right_rounded",
-                             "star_border", "shield_outlined", "emoji_events_outlined"})
+                             "star_border", "shield_outlined", "emoji_events_outlined", "insights_rounded",
+                             "leaderboard_rounded", "groups_rounded", "expand_more_rounded", "share_rounded",
+                             "arrow_back_rounded", "shield_rounded"})
         EXPECT_TRUE(icons::has(QString::fromLatin1(name))) << name;
 }
 

@@ -7,6 +7,10 @@
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/band_fold.h"
+#include "ui/band/band_scroll_area.h"
+#include "ui/band/section_rail.h"
+#include "ui/band/section_spy.h"
+#include "ui/nav/nav_item.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
@@ -29,6 +33,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -39,6 +44,16 @@ namespace {
 using namespace clan_war_league_screen;
 using testsupport::await;
 using testsupport::spinUntil;
+
+// The shown child of the name: views of earlier builds wait hidden for their deletion.
+template <typename T = QWidget>
+T *shown(QObject *parent, const QString &name)
+{
+    for (T *w : parent->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
 
 // Round 2 on its battle day, round 3 in preparation.
 const QDateTime kAt(QDate(2026, 12, 3), QTime(20, 0), QTimeZone::utc());
@@ -136,34 +151,104 @@ TEST_F(LeagueScreenTest, WithoutDataTheSheetTellsNotInLeagueOrTheErrorWithTryAga
     EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-standings")), nullptr);
 }
 
-TEST_F(LeagueScreenTest, TheClanSwitchOpensATypedTagAndReplacesThePage)
+TEST_F(LeagueScreenTest, TheClanSwitchOpensATypedTagASavedClanAndASearchHitAndReplacesThePage)
 {
+    const std::optional<ClanProfile> found = await(repo->getClanProfile(service.clans[3]));
+    ASSERT_TRUE(found.has_value() && found->name.size() >= 4);
+    ASSERT_TRUE(clans.add(noLeague, QStringLiteral("Saved one")));
     ClanWarLeagueScreen *s = openScreen(inLeague, &clans);
     ASSERT_NE(s, nullptr);
-    auto *control = s->findChild<TapSurface *>(QStringLiteral("league-clan"));
-    ASSERT_NE(control, nullptr);
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-    ClanPickerSheet *picker = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        picker = window->findChild<ClanPickerSheet *>();
-        return picker && picker->isVisible();
-    }, 10000));
-    picker->field()->setFocus();
-    QTest::keyClicks(picker->field(), groupMate.toLower());
-    QWidget *entry = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        entry = picker->findChild<QWidget *>(QStringLiteral("pick-tag"));
-        return entry && entry->isVisible();
-    }));
-    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    ASSERT_TRUE(spinUntil([&] {
-        ClanWarLeagueScreen *now = screen();
-        return now && now != s && now->state()->tag() == groupMate && !now->state()->isLoading();
-    }, 10000));
+    // Opens the picker, types the text when given, clicks the entry; the page is then that clan's.
+    const auto pick = [&](const QString &typed, const QString &entryName, const QString &tag) {
+        ClanWarLeagueScreen *before = screen();
+        TapSurface *control = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            control = shown<TapSurface>(before, QStringLiteral("league-clan"));
+            return control != nullptr;
+        }));
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        ClanPickerSheet *picker = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            picker = shown<ClanPickerSheet>(window.get(), QStringLiteral("league-picker"));
+            return picker != nullptr;
+        }, 10000));
+        if (!typed.isEmpty()) {
+            picker->field()->setFocus();
+            QTest::keyClicks(picker->field(), typed);
+        }
+        QWidget *entry = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            entry = picker->findChild<QWidget *>(entryName);
+            return entry && entry->isVisible();
+        }, 10000)) << entryName.toStdString();
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        ASSERT_TRUE(spinUntil([&] {
+            ClanWarLeagueScreen *now = screen();
+            return now && now != before && now->state()->tag() == tag && !now->state()->isLoading();
+        }, 10000));
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(groupMate.toLower(), QStringLiteral("pick-tag"), groupMate));
+    ASSERT_NO_FATAL_FAILURE(pick(QString(), QStringLiteral("pick-saved-") + noLeague, noLeague));
+    EXPECT_TRUE(screen()->state()->notInLeague());
+    ASSERT_NO_FATAL_FAILURE(pick(found->name.left(4), QStringLiteral("pick-found-") + found->tag, found->tag));
     // Replaced, not stacked: closing it leaves no league page.
     HubPage::pop(screen());
     ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
     EXPECT_TRUE(icons::has(QStringLiteral("tag")));
+}
+
+TEST_F(LeagueScreenTest, AShortLandscapeWindowWithALeagueUsesTheSectionRail)
+{
+    window->resize(900, 480);
+    content->setGeometry(window->rect());
+    ClanWarLeagueScreen *s = openScreen(noLeague);
+    ASSERT_NE(s, nullptr);
+    // Without a league the band layout stays, with its message.
+    EXPECT_FALSE(s->railLayout());
+    EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-not-in-league")), nullptr);
+    HubPage::pop(s);
+    ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
+
+    s = openScreen(inLeague);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return s->railLayout() && s->rail() && layerSettled(s); }));
+    ASSERT_EQ(s->rail()->count(), 4);
+    EXPECT_EQ(s->spy()->keyCount(), 4);
+    EXPECT_EQ(s->rail()->active(), 0);
+    // The summary scrolls with the sections; the header keeps only the clan row.
+    ASSERT_TRUE(spinUntil([&] { return shown(s, QStringLiteral("league-hero")) != nullptr; }));
+    QWidget *summary = shown(s, QStringLiteral("league-rail-summary"));
+    ASSERT_NE(summary, nullptr);
+    QWidget *hero = shown(s, QStringLiteral("league-hero"));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(summary->isAncestorOf(hero));
+    // A tap on Players marks it and scrolls the list there.
+    // The list measures its sections on its own.
+    ASSERT_TRUE(spinUntil([&] { return s->list()->verticalScrollBar()->maximum() > 0; }));
+    QWidget *players = s->rail()->item(3);
+    QTest::mouseClick(players, Qt::LeftButton, {}, players->rect().center());
+    EXPECT_EQ(s->rail()->active(), 3);
+    ASSERT_TRUE(spinUntil([&] { return s->list()->verticalScrollBar()->value() > 0; }));
+    QWidget *panel = shown(s, QStringLiteral("league-players"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(spinUntil([&] {
+        return std::abs(panel->mapTo(s->list()->viewport(), QPoint()).y()) < 4 ||
+               s->list()->verticalScrollBar()->value() == s->list()->verticalScrollBar()->maximum();
+    }));
+    // A state change keeps the rail and the place in the list.
+    const int offset = s->list()->verticalScrollBar()->value();
+    s->state()->toggleShowAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s->railLayout());
+    EXPECT_EQ(s->list()->verticalScrollBar()->value(), offset);
+
+    // A tall window goes back to the band.
+    window->resize(900, 800);
+    content->setGeometry(window->rect());
+    ASSERT_TRUE(spinUntil([&] { return !s->railLayout(); }));
+    EXPECT_NE(shown(s, QStringLiteral("league-hero")), nullptr);
+    EXPECT_EQ(shown(s, QStringLiteral("league-rail-page")), nullptr);
 }
 
 TEST_F(LeagueScreenTest, TheCardShowsRankStarsAndPendingAttacksAndTheNextLeagueOutsideOne)

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace ranked_cards_test {
 
@@ -354,6 +355,44 @@ TEST_F(RankedCards, HeaderCardTexts)
 
     RankedCountUp count(5120, [] { return std::cref(Hub::number(34)); });
     EXPECT_EQ(count.text(), QStringLiteral("5,120")) << "at once under reduced motion";
+}
+
+// The fullscreen copy of the season chart is built expanded: its chart has the zoom buttons and
+// follows the wheel, while the tab's card keeps its fixed 240 px and no buttons.
+TEST_F(RankedCards, TheExpandedSeasonChartZoomsWithItsButtonsAndTheWheel)
+{
+    SeasonChartInputs in;
+    in.current.cycle.days = 7;
+    in.current.cycle.currentDay = 3;
+    in.current.days = {RankedDay{1, 0, 0, 40, 0, 0, 140}, RankedDay{2, 0, 0, 30, 0, 0, 170}};
+    SeasonChartCard small(in);
+    EXPECT_EQ(small.chart()->resetButton(), nullptr);
+    EXPECT_EQ(small.chart()->maximumHeight(), 240);
+
+    in.expanded = true;
+    SeasonChartCard card(in);
+    card.resize(900, 600);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    settle();
+    TrophyLineChart *chart = card.chart();
+    ASSERT_NE(chart->resetButton(), nullptr);
+    EXPECT_GT(chart->height(), 240) << "the chart fills the fullscreen body";
+    EXPECT_FALSE(chart->resetButton()->isVisible());
+    const QPointF mid = QRectF(chart->rect()).center();
+    QWheelEvent wheel(mid, chart->mapToGlobal(mid), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart, &wheel);
+    EXPECT_GT(chart->zoom().scale(), 1.0);
+    EXPECT_TRUE(chart->resetButton()->isVisible());
+    chart->resetButton()->click();
+    EXPECT_DOUBLE_EQ(chart->zoom().scale(), 1.0);
+
+    // The same chart handed card data drops its buttons and takes the card's height again.
+    TrophyChartData flat = chart->data();
+    flat.interactive = false;
+    chart->setData(flat);
+    EXPECT_EQ(chart->resetButton(), nullptr);
+    EXPECT_EQ(chart->height(), 240);
 }
 
 TEST_F(RankedCards, TheSeasonChartFollowsTheCompareLoad)

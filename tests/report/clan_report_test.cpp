@@ -6,6 +6,7 @@
 #include "data/hub/hub_data.h"
 #include "data/models/player_summary.h"
 #include "ui/report/clan_report.h"
+#include "ui/report/player_report.h"
 #include "ui/report/report_entries.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,54 @@ TEST(ClanReportTest, ThePageModelKeepsTilesInRowsAndHeadingsWithTheirBodies)
     for (const Placement &item : pages[0].items)
         summaryFirst |= item.block->name == QStringLiteral("summary");
     EXPECT_TRUE(summaryFirst);
+}
+
+namespace {
+
+// The tile grids of a body: the flows named `name`, inside kept blocks at any depth.
+void collectFlows(const BlockPtr &block, const QString &name, QList<const Flow *> &out)
+{
+    if (!block)
+        return;
+    if (const auto *flow = dynamic_cast<const Flow *>(block.get()); flow && block->name == name)
+        out.append(flow);
+    for (const BlockPtr &part : block->parts())
+        collectFlows(part, name, out);
+}
+
+QList<const Flow *> flowsOf(const BlockList &body, const QString &name)
+{
+    QList<const Flow *> out;
+    for (const BlockPtr &block : body)
+        collectFlows(block, name, out);
+    return out;
+}
+
+} // namespace
+
+TEST(ClanReportTest, EveryTileHoldsItsLinesInEveryLanguage)
+{
+    // With compare data every tile has all its lines: the value, the extra line and the change.
+    testsupport::ClanShape clanShape;
+    clanShape.compare = true;
+    testsupport::PlayerShape playerShape;
+    playerShape.compare = true;
+    for (const char *lang : {"pt", "en", "es"}) {
+        L10n::setLang(QString::fromLatin1(lang));
+        ClanReport clan(testsupport::probeJob(testsupport::clanFixture(clanShape), QString::fromLatin1(lang)));
+        PlayerReport player(testsupport::probeJob(testsupport::playerFixture(playerShape), QString::fromLatin1(lang)));
+        const BlockList clanBody = clan.content();
+        const BlockList playerBody = player.content();
+        for (const char *name : {"kpis", "defense tiles"}) {
+            const QList<const Flow *> flows =
+                flowsOf(clanBody, QString::fromLatin1(name)) + flowsOf(playerBody, QString::fromLatin1(name));
+            ASSERT_EQ(flows.size(), 2) << name << " " << lang;
+            for (const Flow *flow : flows)
+                for (const FlowItem &item : flow->items())
+                    EXPECT_LE(item.block->height(item.width), item.height + 0.01) << name << " " << lang;
+        }
+    }
+    L10n::setLang(QStringLiteral("pt"));
 }
 
 TEST(ClanReportTest, ItPrintsOnlyTheFourFacesInEveryLanguageAndCountsItsPages)

@@ -26,9 +26,17 @@ struct Rendered {
     QList<QString> footers;
 };
 
-Rendered renderRecord(const ReportRecord &data, const QString &language = QStringLiteral("en"))
+// With VELLORAN_REPORT_OUT=<folder> and a name, the file is kept there, to look at its pages.
+Rendered renderRecord(const ReportRecord &data, const QString &language = QStringLiteral("en"),
+                      const QString &keptAs = {})
 {
-    const pdftools::Pdf pdf(render(testsupport::probeJob(data, language), makeReport));
+    const QByteArray bytes = render(testsupport::probeJob(data, language), makeReport);
+    if (const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT"); !out.isEmpty() && !keptAs.isEmpty()) {
+        QFile file(out + QLatin1Char('/') + keptAs);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    const pdftools::Pdf pdf(bytes);
     Rendered out;
     out.pages = pdf.pages();
     for (int i = 1; i <= out.pages; ++i) {
@@ -65,7 +73,7 @@ void expectFourFacesAndFullFooters(const Rendered &r)
 
 TEST(PlayerReportTest, ThePlayerReportShowsItsSectionsFeedbackAndWars)
 {
-    const Rendered r = renderRecord(testsupport::playerFixture());
+    const Rendered r = renderRecord(testsupport::playerFixture(), QStringLiteral("en"), QStringLiteral("player-fixture.pdf"));
     EXPECT_EQ(r.title, QStringLiteral("Kira · #P2Y9 · Player report"));
     qsizetype last = -1;
     for (const char *heading : {"Period summary", "Trend", "Attacks", "Defense", "Performance feedback",
@@ -126,7 +134,7 @@ TEST(PlayerReportTest, MissingPartsDropTheirSections)
 TEST(CompareReportTest, TheComparisonNamesBothClansAndCountsTheirMeetings)
 {
     const report::ClanCompareReportData data = testsupport::compareFixture(12, 10, 4);
-    const Rendered r = renderRecord(data);
+    const Rendered r = renderRecord(data, QStringLiteral("en"), QStringLiteral("compare-fixture.pdf"));
     EXPECT_EQ(r.title, QStringLiteral("Alpha Wolves x Beta Ravens · Clan comparison"));
     qsizetype last = -1;
     for (const char *heading : {"Head to head", "Trend", "Breakdown", "Defense", "Head-to-head wars in the period",

@@ -92,6 +92,43 @@ TEST(ReportBlocksTest, SmallHelpersFollowTheirRules)
     EXPECT_TRUE(starSvg(palette::gold).contains("fill=\"#f2b12e\""));
 }
 
+TEST(ReportBlocksTest, APictureWithoutBytesDrawsTheInitialInAFaceThatHasIt)
+{
+    // The number face has no Cyrillic: that initial is drawn in the title face, never as a blank box.
+    QByteArray notAnImage("not an image");
+    const auto r = reportWith([&](const ReportBase &b) {
+        return BlockList{b.picture(0, QStringLiteral("Уолк"), palette::accent, 64),
+                         b.picture(5, QStringLiteral("#zeta"), palette::info, 64)};
+    });
+    const pdftools::Pdf pdf(r->document());
+    const QStringList words = pdf.page(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_TRUE(words.contains(QStringLiteral("У"))) << pdf.page(1).toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Z"))) << pdf.page(1).toStdString();
+
+    // Bytes that are no picture give the initial too.
+    Job job = probeJob();
+    job.images = {notAnImage};
+    BodyReport withBytes(job, [](const ReportBase &b) {
+        return BlockList{b.picture(0, QStringLiteral("Kira"), palette::accent, 64)};
+    });
+    const pdftools::Pdf bad(withBytes.document());
+    EXPECT_TRUE(bad.page(1).split(QRegularExpression(QStringLiteral("\\s+"))).contains(QStringLiteral("K")));
+}
+
+TEST(ReportBlocksTest, StarTextBreaksBetweenWordsAtTheWidthItIsGiven)
+{
+    const auto r = reportWith([](const ReportBase &) { return BlockList{}; });
+    const TextStyle style = r->text(6.5);
+    const QString subtitle = QStringLiteral("Aldeas atacadas, sumando las guerras 3★");
+    const BlockPtr line = r->textWithStars(subtitle, style);
+    const BlockPtr wrapped = r->wrappedWithStars(subtitle, style);
+    const qreal natural = textWidth(QStringLiteral("Aldeas atacadas, sumando las guerras 3"), style) + 6;
+    EXPECT_NEAR(wrapped->height(natural + 20), line->height(natural + 20), 0.01) << "one line when it fits";
+    EXPECT_NEAR(wrapped->height(natural * 0.6), 2 * line->height(natural), 0.01) << "two lines at 60%";
+    // A word wider than the line stands alone rather than vanish.
+    EXPECT_NEAR(wrapped->height(1), 6 * line->height(natural), 0.01);
+}
+
 TEST(ReportBlocksTest, TextWithStarsPrintsTheStarAsAnIconWhateverTheFaceHolds)
 {
     // pdftotext reads the pieces; the star itself is a path, never a character of the font.

@@ -119,6 +119,13 @@ TEST(TacticalSectionTest, ElevenArmiesPrintEveryTableWithTheCappedMatrixAndTheLe
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("* marks fewer than 3 attacks: not a")));
     EXPECT_FALSE(text.contains(QStringLiteral("each player counts as one attack per war")));
+
+    // The legend goes on the page of the section's last rows, never alone at the top of the next.
+    for (int i = 1; i < pdf.pages(); ++i) {
+        const QString page = pdf.page(i).simplified();
+        if (page.contains(QStringLiteral("* marks fewer than 3 attacks")))
+            EXPECT_TRUE(page.contains(QStringLiteral("Ran out of time (3:00)"))) << "page " << i;
+    }
 }
 
 TEST(TacticalSectionTest, WithoutClassifiedRecordsOnlyTheHeaderAndTheNoDataText)

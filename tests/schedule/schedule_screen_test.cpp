@@ -3,6 +3,7 @@
 
 #include "ui/hub/upcoming_matches_section.h"
 #include "ui/schedule/esports_schedule_screen.h"
+#include "ui/schedule/lazy_row_list.h"
 #include "ui/shell/streams_screen.h"
 
 #include "core/app_config.h"
@@ -63,6 +64,19 @@ QWidget *visibleChild(QWidget *root, const QString &objectName, const std::funct
     return nullptr;
 }
 
+// The day headers of the whole list, each row built in turn (only rows near the viewport exist).
+QStringList allHeaders(EsportsScheduleScreen *screen)
+{
+    QStringList out;
+    LazyRowList *rows = screen->rows();
+    for (int i = 0; i < rows->count(); ++i) {
+        if (auto *header = qobject_cast<TextLabel *>(rows->showRow(i));
+            header && header->objectName() == QLatin1String("schedule_day_header"))
+            out << header->text();
+    }
+    return out;
+}
+
 void click(QWidget *w)
 {
     ASSERT_NE(w, nullptr);
@@ -117,6 +131,21 @@ protected:
         return screen;
     }
 
+    // The screen alone in the window, its list exactly `listWidth` wide.
+    EsportsScheduleScreen *hostAt(int listWidth, int height = 900)
+    {
+        showWindow({listWidth + 100, height});
+        auto *screen = new EsportsScheduleScreen(*repository, {}, {}, {}, 16, content);
+        screen->setGeometry(0, 0, listWidth, height);
+        screen->show();
+        EXPECT_TRUE(spinUntil([&] { return screen->state().status() != EsportsScheduleState::Status::loading; }));
+        settle();
+        // The list's scroll bar stands beside it: the screen is wider by it.
+        screen->resize(listWidth + screen->width() - screen->list()->viewport()->width(), height);
+        settle();
+        return screen;
+    }
+
     // Cards per row of the grid (the fullest row).
     static int cardsPerRow(EsportsScheduleScreen *screen)
     {
@@ -156,7 +185,7 @@ TEST_F(ScheduleScreenTest, DaysGetTheirHeadersAndTheGridItsColumnsByWidth)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->columns(), esports_schedule::columnsFor(screen->list()->viewport()->width()));
         EXPECT_EQ(cardsPerRow(screen), c.columns);
-        const QStringList headers = texts(screen->list()->widget(), QStringLiteral("schedule_day_header"));
+        const QStringList headers = allHeaders(screen);
         ASSERT_EQ(headers.size(), 2);
         EXPECT_EQ(headers[0], today);
         EXPECT_EQ(headers[1], tomorrow);
@@ -168,6 +197,92 @@ TEST_F(ScheduleScreenTest, DaysGetTheirHeadersAndTheGridItsColumnsByWidth)
         pushes.clear();
         window.reset();
     }
+}
+
+TEST_F(ScheduleScreenTest, TheGridTakesThreeTwoOrOneColumnsAtTheListsWidth)
+{
+    struct Case {
+        int width;
+        int columns;
+    };
+    for (const Case c : {Case{1100, 3}, Case{1099, 2}, Case{640, 2}, Case{639, 1}}) {
+        SCOPED_TRACE(c.width);
+        EsportsScheduleScreen *screen = hostAt(c.width);
+        ASSERT_EQ(screen->list()->viewport()->width(), c.width);
+        EXPECT_EQ(screen->columns(), c.columns);
+        EXPECT_EQ(cardsPerRow(screen), c.columns);
+        window.reset();
+    }
+}
+
+TEST_F(ScheduleScreenTest, OnlyRowsNearTheViewportAreBuiltAndTabWalksEveryCardInOrder)
+{
+    // One column: a card a row, most of them below the viewport.
+    EsportsScheduleScreen *screen = hostAt(600, 700);
+    LazyRowList *rows = screen->rows();
+    ASSERT_GT(rows->count(), 20);
+    EXPECT_LT(rows->builtCount(), rows->count() / 2);
+    // The built rows follow each other with their gaps and never overlap.
+    int bottom = -1;
+    for (int i = 0; i < rows->count(); ++i) {
+        if (QWidget *w = rows->rowWidget(i)) {
+            EXPECT_EQ(w->y(), rows->rowTop(i));
+            EXPECT_GE(w->y(), bottom);
+            bottom = w->geometry().bottom() + 1;
+        }
+    }
+
+    // From the refresh button, Tab goes through the cards in the list's order, down to the last.
+    QStringList expected;
+    for (const esports_schedule::ScheduleRow &r : esports_schedule::rows(screen->state().filtered(), 1)) {
+        for (const UpcomingMatch &m : r.matches)
+            expected << m.matchId;
+    }
+    QWidget *refresh = visibleChild(screen, QStringLiteral("schedule_refresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    bool entered = false;
+    for (int i = 0; i < 600; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (!screen->list()->isAncestorOf(focus)) {
+            if (entered)
+                break;
+            continue;
+        }
+        entered = true;
+        // The focused control is on screen.
+        const QRect shown(focus->mapTo(screen->list()->viewport(), QPoint(0, 0)), focus->size());
+        EXPECT_TRUE(screen->list()->viewport()->rect().intersects(shown));
+        const QString key = focus->property("focusKey").toString();
+        if (key.endsWith(QLatin1String("|compare")))
+            reached << key.section(QLatin1Char('|'), 0, 0);
+    }
+    EXPECT_EQ(reached, expected);
+    EXPECT_LT(rows->builtCount(), rows->count());
+}
+
+// A page hidden while it is laid out (as during its entrance) gets one resize on show whose old
+// size is already the new one: the grid still takes the new width.
+TEST_F(ScheduleScreenTest, AListResizedWhileHiddenLaysItsRowsOutWhenShown)
+{
+    EsportsScheduleScreen *screen = hostAt(900);
+    EXPECT_EQ(screen->columns(), 2);
+    screen->hide();
+    screen->resize(1300, 900);
+    settle();
+    screen->show();
+    settle();
+    EXPECT_EQ(screen->columns(), 3);
+    EXPECT_EQ(cardsPerRow(screen), 3);
+    ASSERT_GT(screen->rows()->builtCount(), 0);
+    QWidget *card = visibleChild(screen->list()->widget(), QStringLiteral("schedule_card"));
+    ASSERT_NE(card, nullptr);
+    const int width = screen->list()->viewport()->width();
+    EXPECT_EQ(card->mapTo(screen->list()->widget(), QPoint(0, 0)).x(), int(esports_schedule::sideMargin(width)));
 }
 
 TEST_F(ScheduleScreenTest, SearchFiltersBadgeAndClearWorkWithMouseAndKeys)
@@ -254,6 +369,7 @@ TEST_F(ScheduleScreenTest, StreamsUnfoldAndOnlyWebLinksAndTheCalendarLeaveTheApp
             silent = m;
     }
     ASSERT_TRUE(odd && silent);
+    ASSERT_NE(screen->showMatch(odd->matchId), nullptr);
     const QString oddKey = odd->matchId + QStringLiteral("|stream");
     QWidget *stream = visibleChild(screen->list()->widget(), QStringLiteral("schedule_stream"),
                                    [&](QWidget *w) { return w->property("focusKey").toString() == oddKey; });
@@ -277,6 +393,7 @@ TEST_F(ScheduleScreenTest, StreamsUnfoldAndOnlyWebLinksAndTheCalendarLeaveTheApp
                                    QStringLiteral("https://esports.tarvokofclans.com/watch"), QStringLiteral("https://x.com/TarvokEsports")}));
 
     // A match without streams has a disabled Stream button.
+    ASSERT_NE(screen->showMatch(silent->matchId), nullptr);
     const QString silentKey = silent->matchId + QStringLiteral("|stream");
     QWidget *off = nullptr;
     for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("schedule_stream"))) {
@@ -288,6 +405,7 @@ TEST_F(ScheduleScreenTest, StreamsUnfoldAndOnlyWebLinksAndTheCalendarLeaveTheApp
 
     // The calendar button of the unfolded match opens the calendar page.
     launcher.clear();
+    ASSERT_NE(screen->showMatch(odd->matchId), nullptr);
     const QString calendarKey = odd->matchId + QStringLiteral("|calendar");
     QWidget *calendar = nullptr;
     for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("schedule_calendar"))) {
@@ -314,6 +432,7 @@ TEST_F(ScheduleScreenTest, FiltersPageClearStreamTurnAndUnfoldAreTimedAndJumpUnd
             streamed = m;
     }
     ASSERT_TRUE(streamed);
+    ASSERT_NE(screen->showMatch(streamed->matchId), nullptr);
     const QString key = streamed->matchId + QStringLiteral("|stream");
     const auto opacity = [](QWidget *w) {
         auto *fade = w ? qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect()) : nullptr;
@@ -403,6 +522,7 @@ TEST_F(ScheduleScreenTest, CompareOnACardOfTwoKnownClansClosesThePageAndCompares
             both = m;
     }
     ASSERT_TRUE(both);
+    ASSERT_NE(screen->showMatch(both->matchId), nullptr);
     const QString key = both->matchId + QStringLiteral("|compare");
     QWidget *compare = nullptr;
     for (QWidget *w : screen->list()->widget()->findChildren<QWidget *>(QStringLiteral("schedule_compare"))) {

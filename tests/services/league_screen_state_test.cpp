@@ -307,7 +307,6 @@ TEST_F(LeagueScreenStateTest, TheSectionsCallbacksKeepTheirSelections)
     EXPECT_EQ(state->shownRound(), current);
     state->chooseRound(1);
     EXPECT_EQ(state->shownRound(), 1);
-    EXPECT_EQ(state->previousRound(), current);
     state->toggleShowAll();
     EXPECT_TRUE(state->showAllPlayers());
     state->chooseSort(CwlPlayerSort::defense);

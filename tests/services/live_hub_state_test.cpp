@@ -283,7 +283,7 @@ TEST_F(LiveHubStateTest, TheFactoryGivesEachFormItsIdentityInsetAndActions)
         QString identity;
         double topInset;
         bool toggle;
-        bool actions;  // clan, player
+        bool actions;  // clan, player, league
         bool opponent; // opponent page and comparison
     };
     const auto opts = [](bool autoMode, bool canMax, bool compact, bool maximized, bool pip) {
@@ -319,6 +319,7 @@ TEST_F(LiveHubStateTest, TheFactoryGivesEachFormItsIdentityInsetAndActions)
         EXPECT_EQ(bool(spec.onToggleMaximize), c.toggle);
         EXPECT_EQ(bool(spec.onOpenClan), c.actions);
         EXPECT_EQ(bool(spec.onOpenPlayer), c.actions);
+        EXPECT_EQ(bool(spec.onOpenLeague), c.actions);
         EXPECT_EQ(bool(spec.onOpenOpponent), c.opponent);
         EXPECT_EQ(bool(spec.onCompare), c.opponent);
         EXPECT_EQ(spec.params.clanTag, entryOf(hub, c.clan).tag);
@@ -334,6 +335,13 @@ TEST_F(LiveHubStateTest, TheFactoryGivesEachFormItsIdentityInsetAndActions)
     const LiveCardSpec square = hub.liveCardFor(entryOf(hub, "#2PPY"), opts(false, true, true, false, false));
     square.onToggleMaximize();
     EXPECT_EQ(hub.maximizedKey(), QStringLiteral("#2PPY|#YYY"));
+
+    // The league action opens the league page of the card's clan, by the hub's opener.
+    QStringList leagues;
+    square.onOpenLeague();
+    hub.setLeagueOpener([&](const QString &tag, const QString &name) { leagues << tag + QLatin1Char(' ') + name; });
+    square.onOpenLeague();
+    EXPECT_EQ(leagues, QStringList{entryOf(hub, "#2PPY").tag + QLatin1Char(' ') + square.params.clanName});
 }
 
 TEST_F(LiveHubStateTest, BoardMemoryOutlivesTheCardsAndOnlyStarChangesBumpTheTick)

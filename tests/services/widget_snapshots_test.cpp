@@ -1,6 +1,9 @@
 #include "services/widget_snapshots.h"
 
 #include "core/l10n.h"
+#include "league/league_fixture.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,55 @@ TEST_F(WidgetSnapshotsTest, UpdatingAndOfflineTexts)
     EXPECT_EQ(widget_snapshots::offline(QStringLiteral("Updated 10:00")), QStringLiteral("No connection · Updated 10:00"));
     L10n::setLang(QStringLiteral("es"));
     EXPECT_EQ(widget_snapshots::updating(), QStringLiteral("Actualizando\u2026"));
+}
+
+TEST_F(WidgetSnapshotsTest, TheLeaguePayloadGivesTheStandingElseTheNextLeaguesStart)
+{
+    using namespace league_fixture;
+    const Ordered group = {{"state", "inWar"},
+                           {"season", "2026-12"},
+                           {"clans", clans({"#2P0", "#2P2", "#2P8", "#2P9"})},
+                           {"rounds", rounds({{"#W1", "#W2"}, {"#W3", "#W4"}})}};
+    Ordered wars = Ordered::object();
+    wars["#W1"] = war("warEnded", 5, side("#2P0", 12, 80), side("#2P2", 9, 70));
+    wars["#W2"] = war("warEnded", 5, side("#2P8", 5, 50), side("#2P9", 7, 60));
+    wars["#W3"] = war("preparation", 5, side("#2P0", 0, 0), side("#2P8", 0, 0));
+    wars["#W4"] = war("preparation", 5, side("#2P2", 0, 0), side("#2P9", 0, 0));
+    const CwlData data = dataOf(group, wars);
+
+    // The tag is matched ignoring case; points hold the ten-star bonus of the won war.
+    WidgetPayload p = widget_snapshots::cwl(QStringLiteral("#2p0"), kNow, data, QStringLiteral("Crystal League I"));
+    EXPECT_EQ(p.keys(), (QStringList{"cw_state", "cw_label", "cw_title", "cw_position", "cw_detail", "cw_stars_label",
+                                     "cw_stars", "cw_rounds_label", "cw_rounds", "cw_updated"}));
+    EXPECT_EQ(p.value("cw_state"), QStringLiteral("ok"));
+    EXPECT_EQ(p.value("cw_label"), QStringLiteral("Clan War League"));
+    EXPECT_EQ(p.value("cw_title"), QStringLiteral("Crystal League I"));
+    EXPECT_EQ(p.value("cw_position"), QStringLiteral("#1"));
+    EXPECT_EQ(p.value("cw_detail"), QStringLiteral("22 \u2605 · 1/2 rounds"));
+    EXPECT_EQ(p.value("cw_stars"), QStringLiteral("22 \u2605"));
+    EXPECT_EQ(p.value("cw_rounds"), QStringLiteral("1/2"));
+    EXPECT_EQ(p.value("cw_updated"), QStringLiteral("Updated 23:50"));
+    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P9"), kNow, data).value("cw_position"), QStringLiteral("#2"));
+    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P9"), kNow, data).value("cw_title"), QString());
+
+    // Without data, or without the clan in the table: the next start, 08:00 UTC on the 1st.
+    const QString next = QString::number(QDateTime(QDate(2027, 1, 1), QTime(8, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    for (const WidgetPayload &n : {widget_snapshots::cwl(QStringLiteral("#2P0"), kNow),
+                                   widget_snapshots::cwl(QStringLiteral("#9QQ"), kNow, data)}) {
+        EXPECT_EQ(n.keys(), (QStringList{"cw_state", "cw_label", "cw_title", "cw_time_ms", "cw_time_label", "cw_updated"}));
+        EXPECT_EQ(n.value("cw_state"), QStringLiteral("next"));
+        EXPECT_EQ(n.value("cw_title"), QStringLiteral("Next league"));
+        EXPECT_EQ(n.value("cw_time_ms"), next);
+        EXPECT_EQ(n.value("cw_time_label"), QStringLiteral("Starts in"));
+    }
+
+    p = widget_snapshots::cwl(QStringLiteral("  "), kNow, data);
+    EXPECT_EQ(p.value("cw_state"), QStringLiteral("none"));
+    EXPECT_EQ(p.value("cw_title"), QStringLiteral("No clan"));
+    L10n::setLang(QStringLiteral("pt"));
+    EXPECT_EQ(widget_snapshots::cwl(QString(), kNow).value("cw_label"), QStringLiteral("Liga de clãs"));
+    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P0"), kNow, data).value("cw_detail"),
+              QStringLiteral("22 \u2605 · 1/2 rodadas"));
 }
 
 } // namespace widget_snapshots_test

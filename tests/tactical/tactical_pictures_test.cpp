@@ -13,8 +13,10 @@
 #include "ui/nav/hub_sheet.h"
 #include "ui/tactical/attack_tactical_editor_sheet.h"
 #include "ui/tactical/tactical_analytics_section.h"
+#include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_efficiency_matrix_card.h"
+#include "ui/tactical/tactical_profiles_card.h"
 
 #include <gtest/gtest.h>
 
@@ -68,31 +70,50 @@ QStringList outside(QWidget *root)
     return out;
 }
 
-// A clan war of 16 attacks: most fully tagged, some only in part, a few not at all.
+// Four clan wars of 15 attacks: most fully tagged, some only in part, a few not at all; every
+// attack with its order, target, time and new stars, every base with its best defence.
 ClanSummary clanFixture()
 {
     ClanSummary s;
     s.tag = QStringLiteral("#2PQ8");
     const char *armies[] = {"super-bowler", "hybrid", "lalo", "mass-dragons"};
     const char *bases[] = {"ring", "box", "ant-3"};
-    for (int w = 0; w < 3; ++w) {
+    const char *results[] = {"WIN", "LOSS", "WIN", "DRAW"};
+    for (int w = 0; w < 4; ++w) {
         RecentClanWar war;
         war.warKey = QStringLiteral("#2PQ8-W%1").arg(w);
         war.date = QDateTime(QDate(2026, 3, 10 + w), QTime(20, 0));
-        war.opponentName = w == 1 ? QString() : QStringLiteral("Night Owls %1").arg(w);
-        war.result = QStringLiteral("WIN");
+        war.opponentName = w == 1 ? QString() : QStringLiteral("Night Owls %1").arg(w % 3);
+        war.result = QString::fromLatin1(results[w]);
         war.teamSize = 15;
+        war.stars = 30 + w;
+        war.opponentStars = 28 - w;
         for (int i = 0; i < 15; ++i) {
             ClanWarMemberPerformance m;
             m.tag = QStringLiteral("#M%1").arg(i);
             m.name = QStringLiteral("Membro com nome longo %1").arg(i);
+            m.mapPosition = i + 1;
+            m.townhallLevel = 14 + i % 3;
             m.attacks = 1;
-            m.stars = (i * 7 + w) % 4;
-            m.destruction = 60 + (i * 3) % 40;
+            m.opponentAttacks = 1;
+            m.defenseStars = (i + w * 2) % 4;
+            m.defenseDestruction = 55 + (i * 5) % 45;
+            m.defenseDurationSeconds = 120 + (i * 7) % 60;
             if (i % 5 != 4)
                 m.army = QString::fromLatin1(armies[(i + w) % 4]);
             if (i % 6 != 5)
                 m.baseStyle = QString::fromLatin1(bases[(i * 2 + w) % 3]);
+            WarAttackDetail d;
+            d.clanOrder = i + 1;
+            d.clanAttackCount = 15;
+            d.defenderMapPosition = (i + w) % 15 + 1;
+            d.defenderTownhallLevel = 14 + (i + w) % 3;
+            d.stars = (i * 7 + w) % 4;
+            d.destructionPercentage = 60 + (i * 3) % 40;
+            d.duration = 80 + (i * 13 + w * 7) % 100;
+            d.newStars = std::max<qint64>(0, d.stars - (i % 3 == 2 ? 1 : 0));
+            d.firstOnTarget = i % 3 != 2;
+            m.attackDetails << d;
             war.members << m;
         }
         s.recentWars << war;
@@ -158,6 +179,17 @@ TEST_P(TacticalPictures, SectionOfAClan)
     EXPECT_EQ(image.pixelColor(2, 2), Hub::bg());
     ASSERT_NE(section->coverageCard(), nullptr);
     EXPECT_TRUE(section->coverageCard()->hasContent());
+}
+
+TEST_P(TacticalPictures, ProfileSheetOfAnArmy)
+{
+    showWindow({width(), 860});
+    auto sheetTask = showTacticalProfileSheet(content, true, true, QStringLiteral("hybrid"),
+                                              TacticalAttackRecord::fromClan(clanFixture()));
+    ASSERT_TRUE(testsupport::spinUntil([this] { return window->findChild<TacticalProfileSheet *>(); }));
+    ASSERT_TRUE(testsupport::spinUntil([this] { return layerSettled(window->findChild<TacticalProfileSheet *>()); }));
+    shoot(*window, QStringLiteral("tactical-profile") + suffix());
+    EXPECT_EQ(outside(window->findChild<TacticalProfileSheet *>()), QStringList());
 }
 
 TEST_P(TacticalPictures, TaggingAndCatalogSheets)

@@ -26,14 +26,18 @@
 #include "ui/tactical/attack_tactical_editor_sheet.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_analytics_section.h"
+#include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_hooks.h"
 #include "ui/tactical/tactical_module.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
 #include "ui/widgets/text_label.h"
+#include "ui/widgets/usage_screen.h"
+#include "ui/widgets/usage_seen.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QUrl>
@@ -279,6 +283,52 @@ TEST_F(TacticalSheetsTest, SaveSendsTheTaggingAndClosesWithTheSlugs)
     EXPECT_EQ(json::readText(body->root(), "editorProof"), editor.proof);
 }
 
+// Only the keyboard: Tab reaches the chips, the inputs, their add buttons and the save button;
+// Space picks a chip, Return adds a typed label and saves, and Esc closes a second sheet.
+TEST_F(TacticalSheetsTest, TheEditorIsUsableWithTheKeyboardAlone)
+{
+    const War war = clanWar();
+    const VerifiedAccount editor = verified(war.editor);
+    testsupport::resetService();
+    AttackTacticalEditorSheet *sheet =
+        openEditor({editor, std::nullopt, std::nullopt, QStringLiteral("Target"), war.target, 90, &repo, 3, war.key});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([this] { return layerSettled(find<AttackTacticalEditorSheet>(QStringLiteral("attack_tactical_editor"))); }));
+    QWidget *firstArmy = sheet->armyChips().value(0);
+    ASSERT_NE(firstArmy, nullptr);
+    firstArmy->setFocus(Qt::TabFocusReason);
+    // Walk the tab order once round the sheet.
+    QList<QWidget *> reached;
+    for (int i = 0; i < 80 && (reached.isEmpty() || QApplication::focusWidget() != firstArmy); ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(reached.contains(sheet->armyInput()));
+    EXPECT_TRUE(reached.contains(sheet->baseInput()));
+    EXPECT_TRUE(reached.contains(sheet->saveButton()));
+    EXPECT_TRUE(reached.contains(find<QWidget>(QStringLiteral("editor_army_add"))));
+    EXPECT_TRUE(reached.contains(find<QWidget>(QStringLiteral("editor_base_add"))));
+    EXPECT_TRUE(reached.contains(sheet->baseChips().value(0)));
+    EXPECT_TRUE(reached.contains(find<QWidget>(QStringLiteral("editor_catalog"))));
+
+    // Space on an army chip selects it; a layout typed and added with Return is selected too.
+    const QString army = sheet->armyChips().value(0)->label();
+    QTest::keyClick(firstArmy, Qt::Key_Space);
+    EXPECT_EQ(sheet->selectedArmy(), army);
+    sheet->baseInput()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->baseInput(), QStringLiteral("Spiral Core"));
+    QTest::keyClick(sheet->baseInput(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->selectedBaseStyle() == QStringLiteral("spiral-core"); }));
+    EXPECT_TRUE(sheet->baseInput()->text().isEmpty());
+    // The save button from the keyboard.
+    sheet->saveButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->saveButton(), Qt::Key_Space);
+    ASSERT_TRUE(spinUntil([this] { return closed; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->army, army);
+    EXPECT_EQ(result->baseStyle, QStringLiteral("spiral-core"));
+}
+
 TEST_F(TacticalSheetsTest, RefusalsKeepTheSheetOpenWithTheirMessage)
 {
     const War war = clanWar();
@@ -486,8 +536,33 @@ TEST_F(TacticalSheetsTest, ModuleTileOpensTheTacticalPageBehindTheGate)
     ASSERT_TRUE(spinUntil([this] { return find<TacticalAnalyticsSection>(QStringLiteral("tactical_section")); }));
     auto *section = find<TacticalAnalyticsSection>(QStringLiteral("tactical_section"));
     EXPECT_EQ(section->allRecords().size(), 1);
+    // The page: its title, "name · Army vs Base" under it, at most 1,040 px, a usage screen.
+    auto *page = find<HubPage>(QStringLiteral("tactical_page"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), QStringLiteral("Tactical Intelligence"));
+    EXPECT_EQ(page->subtitle(), QStringLiteral("Clan · Army vs Base"));
+    EXPECT_EQ(page->maxWidth(), 1040);
+    EXPECT_NE(page->findChild<UsageScreen *>(), nullptr);
+    // The tile reports that it was seen under its usage id.
+    auto *seen = qobject_cast<UsageSeen *>(find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"))->parentWidget());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->usageName(), QStringLiteral("clan.tactical_intelligence"));
     click(section->findChild<QWidget *>(QStringLiteral("tactical_tag_war")));
     EXPECT_EQ(opened, QList<QString>{war.key});
+
+    const struct {
+        const char *lang;
+        QString clan;
+        QString player;
+    } hints[] = {{"en", QStringLiteral("Efficiency Matrix · Sankey Flow · Counters"), QStringLiteral("Sankey Flow · Army Efficiency")},
+                 {"pt", QStringLiteral("Matriz de Eficiência · Sankey Flow · Counters"), QStringLiteral("Sankey Flow · Eficiência por Exército")},
+                 {"es", QStringLiteral("Matriz de Eficiencia · Flujo Sankey · Counters"), QStringLiteral("Flujo Sankey · Eficiencia por Ejército")}};
+    for (const auto &h : hints) {
+        L10n::setLang(QString::fromLatin1(h.lang));
+        EXPECT_EQ(tactical_module::hint(true), h.clan) << h.lang;
+        EXPECT_EQ(tactical_module::hint(false), h.player) << h.lang;
+    }
+    L10n::setLang(QStringLiteral("en"));
 }
 
 } // namespace

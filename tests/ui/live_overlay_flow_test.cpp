@@ -14,6 +14,8 @@
 #include "support/sample_service.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
+#include "ui/hub/upcoming_matches_section.h"
+#include "services/schedule/upcoming_matches_state.h"
 #include "ui/live/live_header_controls.h"
 #include "ui/live/live_mosaic.h"
 #include "ui/live/live_overlay.h"
@@ -233,6 +235,52 @@ TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusBut
     settle();
     layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-focus.png")));
     controls->grab().save(QDir(pictures()).filePath(QStringLiteral("header-controls-focus.png")));
+}
+
+// The clan page's Schedule tile finds the esports match the clan plays against its war's opponent
+// (the service lists one for a clan in battle) and reports it once; the live card then offers its
+// streams.
+TEST_F(LiveOverlayFlowTest, TheSchedulesLiveMatchTurnsOnTheLiveCardsStreamButton)
+{
+    // The app's clock at the service's, so that the match starts within the day around now.
+    clock.set(testsupport::freezeClockAtWar(kWarClan));
+    session.clanTags->add(kWarClan, QStringLiteral("Sample"));
+    open(900, 700, true);
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    HubProfileTab *t = clanTab();
+    ASSERT_NE(t, nullptr);
+    LiveHubState &hub = *t->state().liveHub();
+    ASSERT_TRUE(spinUntil([&] {
+        scheduler.runDue();
+        return !hub.liveEntries().isEmpty();
+    }));
+    UpcomingMatchesSection *section = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        scheduler.runDue();
+        section = t->findChild<UpcomingMatchesSection *>();
+        return section && !section->state().loading() && hub.liveMatch();
+    }));
+    const UpcomingMatch live = *hub.liveMatch();
+    EXPECT_TRUE(live.matchId.startsWith(QStringLiteral("LIVE-")));
+    // The live match left the tile's list.
+    for (const UpcomingMatch &m : section->state().visible())
+        EXPECT_NE(m.matchId, live.matchId);
+
+    state().openLive();
+    settle();
+    advanceAnimations(400);
+    settle();
+    LiveTabLayers *layers = t->liveLayers();
+    ASSERT_NE(layers->content(), nullptr);
+    auto *card = layers->content()->findChild<LiveWarCard *>();
+    ASSERT_NE(card, nullptr);
+    const QRectF stream = card->hitRect(LiveWarCard::Hit::stream);
+    ASSERT_FALSE(stream.isEmpty());
+    EXPECT_EQ(card->toolTipAt(stream.center().toPoint()), QStringLiteral("Watch stream"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, stream.center().toPoint());
+    settle();
+    EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("match_streams_sheet")), nullptr);
 }
 
 TEST_F(LiveOverlayFlowTest, ACardMadeInPreparationFollowsItsWarIntoBattleDayAndToItsEnd)

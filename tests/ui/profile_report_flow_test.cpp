@@ -6,6 +6,10 @@
 #include "core/l10n.h"
 #include "core/time/clock.h"
 #include "support/loop_gap_probe.h"
+#include "support/recorded_usage.h"
+#include "support/sample_accounts.h"
+#include "state/verified_accounts.h"
+#include "ui/design/hub.h"
 #include "ui/capture/file_share.h"
 #include "core/tag_form.h"
 #include "ui/hub/compare_page.h"
@@ -81,8 +85,12 @@ protected:
         QWidget *found = nullptr;
         spinUntil([&] {
             advanceAnimations(50);
-            found = host->findChild<QWidget *>(name);
-            return found && found->isVisible();
+            // A dialog answered before may not be deleted yet: the shown one is the one to press.
+            found = nullptr;
+            for (QWidget *w : host->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
         });
         // The dialog has come in fully before it is answered.
         advanceAnimations(400);
@@ -106,8 +114,6 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return (button = action()) != nullptr; }));
         if (!button)
             return {};
-        testsupport::LoopGapProbe gaps;
-        gaps.start();
         const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT");
         QWidget *row = button->parentWidget();
         if (!out.isEmpty() && row)
@@ -122,6 +128,10 @@ protected:
         // A second tap while it asks or renders starts nothing.
         click(button);
         exportWithout();
+        // Watched from the answer on, while the test only waits: the series request, the picture,
+        // the render and the hand-off.
+        testsupport::LoopGapProbe gaps;
+        gaps.start();
         EXPECT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000));
         gaps.stop();
         // The page stays answering while the report renders on a worker (the sanitised debug build
@@ -148,7 +158,9 @@ TEST_F(ProfileReportFlowTest, TheReportActionExportsTheClanReportAndSharesIt)
     EXPECT_EQ(action()->label()->text(), QStringLiteral("Report"));
     const HomeData data = page()->data();
 
+    const testsupport::ActionMark mark;
     const KeptShare::File file = exportReport();
+    EXPECT_TRUE(mark.since().contains(QStringLiteral("pdf_export:clan"))) << mark.since().join(u' ').toStdString();
     const QString day = Clock::current().now().date().toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(file.name, QStringLiteral("velloran-%1-%2.pdf").arg(report_export::slug(data.name), day));
     EXPECT_EQ(file.mimeType, QStringLiteral("application/pdf"));
@@ -202,10 +214,12 @@ TEST_F(ProfileReportFlowTest, ThePlayerHubExportsThePlayerReport)
         return button != nullptr;
     }));
     const HomeData data = playerTab->body()->findChild<ProfileContent *>()->data();
+    const testsupport::ActionMark mark;
     click(button);
     EXPECT_TRUE(button->busy());
     exportWithout();
     ASSERT_TRUE(spinUntil([&] { return !share.files.isEmpty(); }, 60000));
+    EXPECT_TRUE(mark.since().contains(QStringLiteral("pdf_export:player"))) << mark.since().join(u' ').toStdString();
     const KeptShare::File file = share.files.last();
     EXPECT_EQ(file.name, QStringLiteral("velloran-%1-%2.pdf")
                              .arg(report_export::slug(data.name),
@@ -295,9 +309,11 @@ TEST_F(ProfileReportFlowTest, TheComparePageExportsTheComparisonReport)
         EXPECT_EQ(actions[actions.size() - 2], button);
         const QString names = compare->mainSide().name + QStringLiteral(" x ") + compare->comparedSide().name;
         const qsizetype before = share.files.size();
+        const testsupport::ActionMark mark;
         click(button);
         EXPECT_TRUE(button->busy());
         ASSERT_TRUE(spinUntil([&] { return share.files.size() > before; }, 60000)) << lang;
+        EXPECT_TRUE(mark.since().contains(QStringLiteral("pdf_export:compare"))) << mark.since().join(u' ').toStdString();
         const KeptShare::File file = share.files.last();
         EXPECT_EQ(file.name, report_export::fileName(names, Clock::current().now().date()));
         const pdftools::Pdf pdf(file.bytes);
@@ -335,6 +351,96 @@ TEST_F(ProfileReportFlowTest, CancellingTheTacticalQuestionExportsNothing)
     advanceAnimations(400);
     ASSERT_TRUE(spinUntil([&] { return !button->busy(); }));
     EXPECT_TRUE(share.files.isEmpty());
+}
+
+TEST_F(ProfileReportFlowTest, TheTacticalQuestionHasItsTwoFormsAndThreeAnswers)
+{
+    const DialogSpec first = profile_report::tacticalQuestion(true, false);
+    EXPECT_EQ(first.title, QStringLiteral("Tactical Intelligence"));
+    EXPECT_TRUE(first.text.startsWith(QStringLiteral("For the report to include Tactical Intelligence (army x base layout)")));
+    EXPECT_FALSE(first.textStyle) << "the first form is in the normal text colour";
+    ASSERT_EQ(first.buttons.size(), 3);
+    EXPECT_EQ(first.buttons[0].label, QStringLiteral("Cancel"));
+    EXPECT_EQ(first.buttons[1].label, QStringLiteral("Export without"));
+    EXPECT_EQ(first.buttons[2].label, QStringLiteral("Validate account"));
+    const DialogSpec clan = profile_report::tacticalQuestion(true, true);
+    EXPECT_TRUE(clan.text.startsWith(QStringLiteral("None of your validated tags has access to this clan's Tactical Intelligence.")));
+    ASSERT_TRUE(clan.textStyle);
+    EXPECT_EQ(clan.textStyle().color, Hub::bad());
+    EXPECT_TRUE(profile_report::tacticalQuestion(false, true)
+                    .text.startsWith(QStringLiteral("None of your validated tags has access to this player's")));
+}
+
+TEST_F(ProfileReportFlowTest, AValidatedMemberGetsTheTacticalSectionWithoutBeingAsked)
+{
+    testsupport::await(VerifiedAccounts::instance().load());
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    const QString member = page()->data().clanSummary->scouting.first().tag;
+    testsupport::await(session.repository->verifyAccount(member, testsupport::sampleTokenOf(member)));
+    ASSERT_TRUE(VerifiedAccounts::instance().hasActive());
+
+    profile_report::ReportAction *button = action();
+    bool asked = false;
+    click(button);
+    ASSERT_TRUE(spinUntil([&] {
+        advanceAnimations(50);
+        for (QWidget *w : host->findChildren<QWidget *>(QStringLiteral("tactical_question_without")))
+            asked |= w->isVisible();
+        return !share.files.isEmpty() && !button->busy();
+    }, 60000));
+    EXPECT_FALSE(asked);
+    const pdftools::Pdf pdf(share.files.last().bytes);
+    QString text;
+    for (int i = 1; i <= pdf.pages(); ++i)
+        text += pdf.page(i);
+    EXPECT_TRUE(text.contains(QStringLiteral("Tactical Intelligence")));
+    testsupport::await(VerifiedAccounts::instance().remove(member));
+}
+
+TEST_F(ProfileReportFlowTest, ValidatingWithoutAccessAsksAgainInItsSecondFormThenExportsWithout)
+{
+    testsupport::await(VerifiedAccounts::instance().load());
+    ASSERT_TRUE(session.clanTags->add(kClan, QStringLiteral("Clan")));
+    open(1000, 1300, true);
+    state().selectTab(HomeShellState::kClanTab);
+    ASSERT_TRUE(spinUntil([&] { return action() != nullptr; }));
+    profile_report::ReportAction *button = action();
+    click(button);
+    QWidget *validate = questionButton(QStringLiteral("tactical_question_validate"));
+    ASSERT_NE(validate, nullptr);
+    click(validate);
+    QWidget *sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        advanceAnimations(50);
+        sheet = host->findChild<QWidget *>(QStringLiteral("verified_accounts_sheet"));
+        return sheet && sheet->isVisible();
+    }));
+    advanceAnimations(400);
+    // Closed without validating anything: still no access, so the question comes again.
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : static_cast<QWidget *>(host), Qt::Key_Escape);
+    QWidget *without = questionButton(QStringLiteral("tactical_question_without"));
+    ASSERT_NE(without, nullptr);
+    bool secondForm = false;
+    for (TextLabel *label : host->findChildren<TextLabel *>())
+        secondForm |= label->isVisible()
+                      && label->text().startsWith(QStringLiteral("None of your validated tags has access to this clan's"));
+    EXPECT_TRUE(secondForm);
+    const QString out = qEnvironmentVariable("VELLORAN_REPORT_OUT");
+    if (!out.isEmpty())
+        window->grab().save(out + QStringLiteral("/tactical-question-again-%1.png").arg(L10n::lang()));
+    EXPECT_TRUE(button->busy());
+    click(without);
+    advanceAnimations(400);
+    ASSERT_TRUE(spinUntil([&] { return !share.files.isEmpty() && !button->busy(); }, 60000));
+    const pdftools::Pdf pdf(share.files.last().bytes);
+    QString text;
+    for (int i = 1; i <= pdf.pages(); ++i)
+        text += pdf.page(i);
+    EXPECT_TRUE(text.contains(QStringLiteral("Wars in the period")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Tactical Intelligence")));
 }
 
 } // namespace profile_report_flow_test

@@ -1,5 +1,8 @@
 #include "core/time/iso8601.h"
 
+#include <QElapsedTimer>
+
+#include <array>
 #include <type_traits>
 
 namespace iso8601 {
@@ -169,17 +172,68 @@ QDateTime toDateTime(const Fields &f)
     return QDateTime(f.date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
 }
 
+// A local wall time goes through the C library, which looks at the zone file on every conversion.
+// The offset of a local day with no change of offset is kept, per thread, for a second (so that a
+// new system zone is seen soon): such a day's times then convert by plain arithmetic.
+class LocalDayOffsets {
+public:
+    // The offset from UTC in force all through the day, or nullopt when it changes that day.
+    std::optional<int> of(const QDate &date)
+    {
+        const qint64 now = m_clock.isValid() ? m_clock.elapsed() : (m_clock.start(), 0);
+        if (now - m_since >= kKeepMs) {
+            m_slots.fill(Slot{});
+            m_since = now;
+        }
+        const qint64 day = date.toJulianDay();
+        Slot &slot = m_slots[size_t(day) % m_slots.size()];
+        if (!slot.filled || slot.day != day)
+            slot = Slot{day, offsetAllDay(date), true};
+        return slot.offset;
+    }
+
+private:
+    static constexpr qint64 kKeepMs = 1000;
+    struct Slot {
+        qint64 day = 0;
+        std::optional<int> offset;
+        bool filled = false;
+    };
+
+    // The same offset at the start, the middle and the end of the day: no change that day.
+    static std::optional<int> offsetAllDay(const QDate &date)
+    {
+        std::optional<int> offset;
+        for (const QTime time : {QTime(0, 0), QTime(12, 0), QTime(23, 59, 59, 999)}) {
+            const QDateTime at(date, time, Qt::LocalTime);
+            if (!at.isValid() || (offset && *offset != at.offsetFromUtc()))
+                return std::nullopt;
+            offset = at.offsetFromUtc();
+        }
+        return offset;
+    }
+
+    QElapsedTimer m_clock;
+    qint64 m_since = -kKeepMs;
+    std::array<Slot, 64> m_slots{};
+};
+
 std::optional<qint64> toMicros(const std::optional<Fields> &f)
 {
     if (!f)
         return std::nullopt;
     constexpr qint64 kMicrosPerSecond = 1000000;
-    if (f->zone.present) {
-        // Plain arithmetic: a zoned text needs no time-zone database.
+    const auto plain = [&f](int offsetSeconds) {
         const qint64 days = f->date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
-        const qint64 seconds = days * 86400 + f->hour * 3600 + f->minute * 60 + f->second - f->zone.offsetSeconds;
+        const qint64 seconds = days * 86400 + f->hour * 3600 + f->minute * 60 + f->second - offsetSeconds;
         return seconds * kMicrosPerSecond + f->micros;
-    }
+    };
+    // A zoned text needs no time-zone database.
+    if (f->zone.present)
+        return plain(f->zone.offsetSeconds);
+    thread_local LocalDayOffsets localDays;
+    if (const std::optional<int> offset = localDays.of(f->date))
+        return plain(*offset);
     return toDateTime(*f).toMSecsSinceEpoch() * 1000 + f->micros % 1000;
 }
 

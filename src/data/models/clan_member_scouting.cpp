@@ -24,14 +24,16 @@ ClanMemberScouting::Pillars ClanMemberScouting::pillars() const
         return {};
     const double n = double(attacks);
     double hit = double(stars) / (3.0 * n) * 100.0;
-    if (!(hit > 0)) {
-        // The stored rate may already be a percentage; a rate just above 1 is one only when the
-        // destruction looks like a fraction too.
-        const double h = hitRate;
-        hit = (h > 1.05 || (h > 1.0 && avgDestruction <= 1.5)) ? h : h * 100.0;
-    }
+    if (!(hit > 0))
+        hit = hitRatePercent();
     const double quality = double(triples + highTwos) / n * 100.0;
     return {pillar(hit), pillar(avgDestruction), pillar(quality)};
+}
+
+double ClanMemberScouting::hitRatePercent() const
+{
+    const double h = hitRate;
+    return (h > 1.05 || (h > 1.0 && avgDestruction <= 1.5)) ? h : h * 100.0;
 }
 
 double ClanMemberScouting::rawRating() const

@@ -38,6 +38,9 @@ struct ClanMemberScouting {
         double winContribution = 0; // triples and high twos per attack
     };
     Pillars pillars() const;
+    // hitRate in percent: the stored rate may already be one; a rate just above 1 is one only when
+    // the destruction looks like a fraction too. Not clamped.
+    double hitRatePercent() const;
     // 0..100; 45 without attacks.
     double rawRating() const;
     // 1..99; 45 without attacks.

@@ -151,7 +151,8 @@ QCoro::Task<bool> LeagueRoad::checkLeague(QString tag)
         const QString month = league_entry::monthPrefix(Clock::current().now());
         if (stored && json::readText(stored->group.root(), "season").startsWith(month)) {
             has = true;
-        } else if (!(co_await league->knownNotInLeague(tag))) {
+        } else if (!(co_await league->knownNotInLeague(tag)) && self) {
+            // The road may have gone (with its repository) during the waits.
             LeagueStore::Fetch fetch = fetcher();
             LeagueStore::OnCached none;
             const LeagueOpen opened = co_await league->open(tag, std::move(fetch), std::move(none));

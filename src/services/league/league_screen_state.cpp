@@ -24,6 +24,7 @@ LeagueScreenState::LeagueScreenState(QString clanTag, QString clanName, StatsRep
 {
     m_repaint->setInterval(kRepaintMs);
     connect(m_repaint, &QTimer::timeout, this, &LeagueScreenState::changed);
+    m_debounce->setObjectName(QStringLiteral("league-store-debounce"));
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(kDebounceMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { reloadFromStore(); });
@@ -148,7 +149,6 @@ int LeagueScreenState::shownRound() const
 
 void LeagueScreenState::chooseRound(int round)
 {
-    m_previousRound = shownRound();
     m_selectedRound = round;
     emit changed();
 }

@@ -77,8 +77,6 @@ public:
     std::optional<int> selectedRound() const { return m_selectedRound; }
     // The selected round, else the data's current one (0 without data).
     int shownRound() const;
-    // The round shown before the last choice (0: none), for the timeline's move.
-    int previousRound() const { return m_previousRound; }
     const std::optional<QString> &playersFilter() const { return m_playersFilter; }
     CwlPlayerSort playerSort() const { return m_sort; }
     bool showAllPlayers() const { return m_showAll; }
@@ -131,7 +129,6 @@ private:
     bool m_notInLeague = false;
     std::exception_ptr m_error;
     std::optional<int> m_selectedRound;
-    int m_previousRound = 0;
     std::optional<QString> m_playersFilter;
     CwlPlayerSort m_sort = CwlPlayerSort::stars;
     bool m_showAll = false;

@@ -200,6 +200,10 @@ LiveCardSpec LiveHubState::liveCardFor(const LiveEntry &entry, const LiveCardOpt
         if (self)
             self->openLiveClan(clanTag, clanName);
     };
+    spec.onOpenLeague = [self, clanTag, clanName] {
+        if (self)
+            self->openLiveLeague(clanTag, clanName);
+    };
     spec.onOpenPlayer = [self, clanTag, clanName](const LiveMember &member) {
         if (self)
             self->openLivePlayer(clanTag, clanName, member);
@@ -246,6 +250,12 @@ void LiveHubState::openLiveRecap(const QString &clanTag, const QString &clanName
         return;
     const live_recap::LiveRecap recap = live_recap::LiveRecap::build(war, clanName, clanTag, player->tag);
     m_recapOpener(recap.clanWar, player->name.isEmpty() ? player->tag : player->name, player->tag, recap.playerWar);
+}
+
+void LiveHubState::openLiveLeague(const QString &clanTag, const QString &clanName)
+{
+    if (m_leagueOpener)
+        m_leagueOpener(clanTag, clanName);
 }
 
 QCoro::Task<void> LiveHubState::openLiveClan(QString tag, QString name)

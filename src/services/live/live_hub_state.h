@@ -66,6 +66,8 @@ struct LiveCardSpec {
     std::function<void()> onToggleMaximize;
     std::function<void()> onOpenClan;
     std::function<void()> onOpenOpponent;
+    // The clan's war league page; the card offers it only for a league war.
+    std::function<void()> onOpenLeague;
     std::function<void()> onCompare;
     std::function<void(const LiveMember &)> onOpenPlayer;
     // Whether an ended war has a recap for the active player, and opening it.
@@ -88,6 +90,9 @@ QList<LiveEntry> homeEntries(const std::optional<HomeData> &homeData);
 // Shows the war recap: the clan war, the player's name and tag, and the player's war.
 using LiveRecapOpener = std::function<void(const RecentClanWar &, const QString &name, const QString &tag,
                                            const RecentPlayerWar &)>;
+
+// Opens the war league page of a clan (tag and name).
+using LiveLeagueOpener = std::function<void(const QString &clanTag, const QString &clanName)>;
 
 struct LiveHubDeps {
     LiveHubTab &tab;
@@ -138,6 +143,9 @@ public:
     // without such a player or an opener.
     void openLiveRecap(const QString &clanTag, const QString &clanName, const LiveWar &war);
     void setRecapOpener(LiveRecapOpener opener) { m_recapOpener = std::move(opener); }
+    // Opens the clan's war league page through the opener; nothing without one.
+    void openLiveLeague(const QString &clanTag, const QString &clanName);
+    void setLeagueOpener(LiveLeagueOpener opener) { m_leagueOpener = std::move(opener); }
     // The card's board memory of a received war: bumps liveTick when the stars changed.
     void onLive(const QString &liveKey, const LiveWar &war);
 
@@ -191,6 +199,7 @@ private:
     bool m_boardScanned = false;
     std::optional<UpcomingMatch> m_liveMatch;
     LiveRecapOpener m_recapOpener;
+    LiveLeagueOpener m_leagueOpener;
     QHash<QString, double> m_pipHeights;
     bool m_pipHeightsPortrait = false;
     QList<QMetaObject::Connection> m_connections;

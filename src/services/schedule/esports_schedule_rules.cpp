@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace esports_schedule {
 
@@ -63,9 +64,10 @@ bool passes(const UpcomingMatch &match, const QString &query, const ScheduleFilt
 QList<UpcomingMatch> filtered(const QList<UpcomingMatch> &matches, const QString &query,
                               const ScheduleFilters &filters)
 {
+    const QString q = query.trimmed().toLower();
     QList<UpcomingMatch> out;
     for (const UpcomingMatch &m : matches) {
-        if (passes(m, query, filters))
+        if (passes(m, q, filters))
             out.append(m);
     }
     return out;
@@ -92,28 +94,33 @@ ScheduleOptions options(const QList<UpcomingMatch> &matches)
 QList<ScheduleRow> rows(QList<UpcomingMatch> matches, int columns)
 {
     columns = std::max(columns, 1);
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const UpcomingMatch &a, const UpcomingMatch &b) { return a.startsAt < b.startsAt; });
-    QStringList days;
-    for (const UpcomingMatch &m : matches) {
-        const QString d = dayOf(m.startsAt);
-        if (!days.contains(d))
-            days.append(d);
-    }
-    const bool headers = days.size() > 1;
+    // Each start converted once: comparing local times converts them at every comparison.
+    struct Start {
+        qint64 msecs;
+        QString day;
+        qsizetype index;
+    };
+    std::vector<Start> starts;
+    starts.reserve(size_t(matches.size()));
+    for (qsizetype i = 0; i < matches.size(); ++i)
+        starts.push_back({matches[i].startsAt.toMSecsSinceEpoch(), dayOf(matches[i].startsAt), i});
+    std::stable_sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.msecs < b.msecs; });
+    bool headers = false;
+    for (const Start &s : starts)
+        headers = headers || s.day != starts.front().day;
     QList<ScheduleRow> out;
     QList<UpcomingMatch> chunk;
     QString previousDay; // dayOf never gives the empty text
     bool firstHeader = true;
-    for (const UpcomingMatch &m : matches) {
-        const QString d = dayOf(m.startsAt);
-        if (headers && d != previousDay) {
+    for (const Start &s : starts) {
+        const UpcomingMatch &m = matches[s.index];
+        if (headers && s.day != previousDay) {
             if (!chunk.isEmpty())
                 out.append({std::exchange(chunk, {}), std::nullopt, false});
             out.append({{}, m.startsAt, firstHeader});
             firstHeader = false;
         }
-        previousDay = d;
+        previousDay = s.day;
         chunk.append(m);
         if (chunk.size() == columns)
             out.append({std::exchange(chunk, {}), std::nullopt, false});

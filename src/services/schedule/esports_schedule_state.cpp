@@ -7,8 +7,8 @@
 #include <QPointer>
 
 
-EsportsScheduleState::EsportsScheduleState(StatsRepository &repository, QObject *parent)
-    : QObject(parent), m_repository(repository)
+EsportsScheduleState::EsportsScheduleState(StatsRepository &repository, QObject *parent, Fetch fetch)
+    : QObject(parent), m_repository(repository), m_fetch(std::move(fetch))
 {
 }
 
@@ -33,7 +33,9 @@ QCoro::Task<void> EsportsScheduleState::load()
     const QDateTime now = Clock::current().now();
     std::optional<QList<UpcomingMatch>> result;
     try {
-        result = co_await m_repository.getScheduleBetween(now.addSecs(-esports_schedule::kPastSecs), now.addSecs(esports_schedule::kAheadSecs));
+        const QDateTime from = now.addSecs(-esports_schedule::kPastSecs);
+        const QDateTime to = now.addSecs(esports_schedule::kAheadSecs);
+        result = m_fetch ? co_await m_fetch(from, to) : co_await m_repository.getScheduleBetween(from, to);
     } catch (...) {
         result.reset();
     }

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class StatsRepository;
@@ -27,8 +28,12 @@ public:
     enum class Status { loading, loaded, failed };
     enum class Group { stream, competition, platform, streamer };
 
-    // The repository must outlive the state. Nothing loads before start().
-    explicit EsportsScheduleState(StatsRepository &repository, QObject *parent = nullptr);
+    // The matches between two local times; a failure fails the load.
+    using Fetch = std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime from, QDateTime to)>;
+
+    // The repository must outlive the state. Nothing loads before start(). The matches come from
+    // fetch when one is given, else from the repository's schedule.
+    explicit EsportsScheduleState(StatsRepository &repository, QObject *parent = nullptr, Fetch fetch = {});
 
     // The first load.
     void start();
@@ -39,6 +44,8 @@ public:
     bool routeReady() const { return m_routeReady; }
 
     Status status() const { return m_status; }
+    // Grows with every load: the loaded data belong to the latest.
+    quint64 generation() const { return m_generation; }
     // The loaded matches; empty while loading or after a failure.
     const QList<UpcomingMatch> &data() const { return m_data; }
     // The loaded matches that pass the search and the filters, in their order.
@@ -80,6 +87,7 @@ private:
     void applyPending();
 
     StatsRepository &m_repository;
+    Fetch m_fetch;
     Status m_status = Status::loading;
     QList<UpcomingMatch> m_data;
     // A finished load waiting for the page's entrance.

@@ -24,9 +24,12 @@
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/velloran_loader.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,13 +52,70 @@ void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
     slot->addWidget(next);
 }
 
+// A row of chips that scrolls sideways when it is wider than the page: a sideways wheel or the
+// scroll bar moves it, an upright wheel goes on to the page, and a chip that takes the focus is
+// brought into view.
+class ChipStrip : public QScrollArea {
+public:
+    explicit ChipStrip(const QList<QWidget *> &chips)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::NoFocus);
+        auto *strip = new QWidget;
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        // The chips keep their own trailing gap.
+        row->setSpacing(0);
+        for (QWidget *chip : chips)
+            row->addWidget(chip);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && m_strip->isAncestorOf(now))
+                ensureWidgetVisible(now, 16, 0);
+        });
+        row->addStretch(1);
+        clear_scroll::setContent(this, strip);
+        m_strip = strip;
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const int dx = event->angleDelta().x();
+        if (dx == 0 || horizontalScrollBar()->maximum() == 0) {
+            event->ignore();
+            return;
+        }
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - dx / 2);
+        event->accept();
+    }
+
+private:
+    void fitHeight()
+    {
+        const bool overflow = m_strip->sizeHint().width() > viewport()->width() + 1 && width() > 0;
+        const int bar = overflow ? horizontalScrollBar()->sizeHint().height() : 0;
+        const int h = m_strip->sizeHint().height() + bar;
+        if (height() != h)
+            setFixedHeight(h);
+    }
+
+    QWidget *m_strip;
+};
+
 QWidget *chipRow(const QList<QWidget *> &chips)
 {
-    auto *host = new QWidget;
-    auto *flow = new FlowLayout(0, 8, host);
-    for (QWidget *chip : chips)
-        flow->addWidget(chip);
-    return host;
+    auto *strip = new ChipStrip(chips);
+    strip->setObjectName(QStringLiteral("metric_chip_strip"));
+    return strip;
 }
 
 // A faint disc behind the error icon.

@@ -157,7 +157,8 @@ ScatterChart::~ScatterChart() = default;
 
 QRectF ScatterChart::plot() const
 {
-    return QRectF(kScatterLeftTitle + kScatterLeftLabels, 8, std::max(0, width() - kScatterLeftTitle - kScatterLeftLabels - 10),
+    // 16 on the right: the last time label is centred on the plot's edge and needs half its width.
+    return QRectF(kScatterLeftTitle + kScatterLeftLabels, 8, std::max(0, width() - kScatterLeftTitle - kScatterLeftLabels - 16),
                   std::max(0, height() - 8 - kScatterBottomLabels - kScatterBottomTitle));
 }
 

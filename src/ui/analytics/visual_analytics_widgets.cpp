@@ -110,6 +110,33 @@ QList<QWidget *> fillBody(bool fill, const QList<QWidget *> &children)
     return {box};
 }
 
+namespace {
+
+class Disc : public QWidget {
+public:
+    explicit Disc(std::function<QColor()> color) : m_color(std::move(color)) { setFixedSize(10, 10); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color());
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    std::function<QColor()> m_color;
+};
+
+} // namespace
+
+QWidget *disc(std::function<QColor()> color)
+{
+    return new Disc(std::move(color));
+}
+
 QWidget *chartBox(QWidget *child, int height)
 {
     auto *box = new QWidget;

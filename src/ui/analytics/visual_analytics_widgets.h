@@ -78,6 +78,9 @@ QWidget *emptyState(const QString &icon, std::function<QString()> text, int heig
 // A full-screen copy of a card, at most maxWidth wide, centred in the offered width.
 QWidget *centred(QWidget *card, QSize offered, int maxWidth);
 
+// A 10 px disc in a colour read at paint time (the side marks of compare mode).
+QWidget *disc(std::function<QColor()> color);
+
 // The side that wins a two-side figure: 0 the first, 1 the second, none on a tie (below 0.05).
 std::optional<int> winner(double first, double second, bool higherIsBetter);
 

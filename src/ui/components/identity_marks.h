@@ -1,13 +1,15 @@
 #pragma once
 
-// The identity marks of the data screens: a clan badge (or a letter) in a circle, and two painted
-// swords crossed.
+// The identity marks of the data screens: a clan badge (or a letter) in a circle, two painted
+// swords crossed, and a war league's icon.
 
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 
 class NetworkImage;
+class QPainter;
 
 // A circle of `size` (44): gold with the tag's initial (or the given icon) in 0xFF111114 when there
 // is no image; with an image address, Hub::surfaceHi with the picture fitted inside 0.08 × size of
@@ -67,4 +69,30 @@ protected:
 private:
     qreal m_size;
     ColorFn m_color;
+};
+
+// A size × size square holding the war league icon of the address (cleaned by
+// resolveTarvokImageUrl), fitted inside, and the fallback when the address is blank or the picture
+// fails to load.
+class WarLeagueIcon : public QWidget {
+    Q_OBJECT
+
+public:
+    using Fallback = std::function<void(QPainter &, const QRectF &)>;
+
+    WarLeagueIcon(const QString &imageUrl, Fallback fallback, qreal size, QWidget *parent = nullptr);
+
+    // Whether the fallback shows.
+    bool showsFallback() const;
+    NetworkImage *imageView() const { return m_image; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Fallback m_fallback;
+    qreal m_size;
+    NetworkImage *m_image = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "ui/hub/compare_selector_sheet.h"
 #include "ui/hub/hub_segmented.h"
 #include "ui/hub/metric_sheets.h"
+#include "ui/hub/module_columns.h"
 #include "ui/hub/profile_home.h"
 #include "ui/hub/war_row.h"
 #include "ui/widgets/text_label.h"
@@ -48,6 +49,26 @@ QWidget *compareSpacer(int height)
 } // namespace
 
 namespace compare_page {
+
+namespace {
+
+CompareTileSource &tileSource()
+{
+    static CompareTileSource source;
+    return source;
+}
+
+QList<QWidget *> moduleTiles(HubProfileTabState &state, const HomeData &main, const HomeData &compared)
+{
+    return tileSource() ? tileSource()(state, main, compared) : QList<QWidget *>();
+}
+
+} // namespace
+
+void setModuleTileSource(CompareTileSource source)
+{
+    tileSource() = std::move(source);
+}
 
 CompareSelectorOpener selectorOpener(QWidget *context, SavedTagsState &store, bool isClan)
 {
@@ -185,7 +206,13 @@ void ComparePage::rebuild()
                              QStringLiteral("Métricas del período")); },
         help));
     l->addWidget(metricsCard());
-    // The compare modules ("What do you want to analyze?") go here once their pages exist.
+    if (const QList<QWidget *> tiles = compare_page::moduleTiles(m_state, m_main, m_compared); !tiles.isEmpty()) {
+        l->addWidget(new SectionHeader([] {
+            return L10n::tr(QStringLiteral("O que você quer analisar?"), QStringLiteral("What do you want to analyze?"),
+                            QStringLiteral("¿Qué quieres analizar?"));
+        }));
+        l->addWidget(new ModuleColumns(m_columns + 1, tiles));
+    }
     l->addWidget(new SectionHeader([] {
         return L10n::tr(QStringLiteral("Histórico de guerras"), QStringLiteral("War history"),
                         QStringLiteral("Historial de guerras"));

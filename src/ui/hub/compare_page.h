@@ -47,6 +47,12 @@ HubProfileBody::CompareHooks bodyHooks(HubProfileTabState &state, std::function<
                                        std::function<QWidget *(const HomeData &main, const HomeData &other)>
                                            reportAction = {});
 
+// The compare modules' tiles of two sides, set by the interface that owns their pages; none leaves
+// the section out.
+using CompareTileSource =
+    std::function<QList<QWidget *>(HubProfileTabState &state, const HomeData &main, const HomeData &compared)>;
+void setModuleTileSource(CompareTileSource source);
+
 } // namespace compare_page
 
 class ComparePage : public BandScrollArea, public HeaderInsetAware {

@@ -144,6 +144,18 @@ HubProfileTab::HubProfileTab(bool isClan, HomeShellState &shell, QWidget *parent
     }
 }
 
+void HubProfileTab::setLeagueOpener(LeagueOpener open)
+{
+    LiveHubState *hub = m_state->liveHub();
+    if (!hub)
+        return;
+    QPointer<HubProfileTab> self(this);
+    hub->setLeagueOpener([self, open = std::move(open)](const QString &clanTag, const QString &clanName) {
+        if (self && open)
+            open(self, clanTag, clanName);
+    });
+}
+
 MetricDetailArgs HubProfileTab::metricDetailArgs(const HomeData &data, HubMetric metric) const
 {
     const FilterState &filters = m_shell.filters();
@@ -290,8 +302,8 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
         };
     }
     if (m_isClan && m_leagueCard) {
-        env.leagueCard = [self, tag = data.tag, name = data.name](qreal topGap) -> QWidget * {
-            return self ? self->m_leagueCard(self, tag, name, topGap) : nullptr;
+        env.leagueCard = [self, tag = data.tag, name = data.name](qreal topGap, BoolNotifier *shown) -> QWidget * {
+            return self ? self->m_leagueCard(self, tag, name, topGap, shown) : nullptr;
         };
     }
     if (m_isClan) {

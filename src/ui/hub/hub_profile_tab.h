@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+class BoolNotifier;
 class HomeShellState;
 class HubProfileTabState;
 class LiveTabLayers;
@@ -34,8 +35,12 @@ public:
 
     // Builds the clan hub's league card for the page's clan (context: the page, for what it opens).
     using LeagueCardBuilder =
-        std::function<QWidget *(QWidget *context, const QString &clanTag, const QString &clanName, qreal topGap)>;
+        std::function<QWidget *(QWidget *context, const QString &clanTag, const QString &clanName, qreal topGap,
+                                BoolNotifier *shown)>;
     void setLeagueCard(LeagueCardBuilder build) { m_leagueCard = std::move(build); }
+    // Opens a clan's league page over the context: the live board's league action.
+    using LeagueOpener = std::function<void(QWidget *context, const QString &clanTag, const QString &clanName)>;
+    void setLeagueOpener(LeagueOpener open);
 
     bool isClan() const { return m_isClan; }
     HubProfileTabState &state() const { return *m_state; }

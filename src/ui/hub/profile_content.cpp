@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 constexpr int kStaleGap = 12;
@@ -99,6 +101,35 @@ QWidget *rankedSection(const HomeData &data, const ProfileEnv &env, bool wide)
     return section;
 }
 
+// The clan league card; in the wide layout under "In progress", shown while the card is.
+QWidget *leagueSection(const ProfileEnv &env, bool wide)
+{
+    if (!env.leagueCard)
+        return nullptr;
+    if (!wide) {
+        QWidget *card = env.leagueCard(14, nullptr);
+        return card ? new UsageSeen(QStringLiteral("clan.cwl"), card) : nullptr;
+    }
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("clan-league-section"));
+    auto *box = new QVBoxLayout(section);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto *shown = new BoolNotifier(false, section);
+    auto *header = new SectionHeader([] { return L10n::tr("Em andamento", "In progress", "En curso"); }, nullptr, true);
+    header->setObjectName(QStringLiteral("clan-league-header"));
+    header->setVisible(false);
+    QObject::connect(shown, &BoolNotifier::changed, header, &QWidget::setVisible);
+    box->addWidget(header);
+    QWidget *card = env.leagueCard(0, shown);
+    if (!card) {
+        delete section;
+        return nullptr;
+    }
+    box->addWidget(new UsageSeen(QStringLiteral("clan.cwl"), card));
+    return section;
+}
+
 } // namespace
 
 namespace profile_content {
@@ -115,22 +146,31 @@ BandFold *bandFoldOf(HubProfileTabState &state)
 
 namespace {
 
-ModuleTileSource &tileSource()
+std::map<int, ModuleTileSource> &tileSources()
 {
-    static ModuleTileSource source;
-    return source;
+    static std::map<int, ModuleTileSource> sources;
+    return sources;
 }
 
 } // namespace
 
 void setModuleTileSource(ModuleTileSource source)
 {
-    tileSource() = std::move(source);
+    setModuleTileSource(0, std::move(source));
+}
+
+void setModuleTileSource(int order, ModuleTileSource source)
+{
+    tileSources()[order] = std::move(source);
 }
 
 QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env)
 {
-    return tileSource() ? tileSource()(data, env) : QList<QWidget *>();
+    QList<QWidget *> tiles;
+    for (const auto &[order, source] : tileSources())
+        if (source)
+            tiles += source(data, env);
+    return tiles;
 }
 
 } // namespace profile_content
@@ -213,8 +253,8 @@ QWidget *ProfileContent::buildBlock(int columns)
     if (!wide) {
         box->addSpacing(kNarrowSectionsGap);
         // Clan hub: the clan war league card; player hub: the ranked league and main army cards.
-        if (QWidget *card = m_env.isClan && m_env.leagueCard ? m_env.leagueCard(14) : nullptr)
-            box->addWidget(new UsageSeen(QStringLiteral("clan.cwl"), card));
+        if (QWidget *league = m_env.isClan ? leagueSection(m_env, false) : nullptr)
+            box->addWidget(league);
         if (QWidget *ranked = rankedSection(m_data, m_env, false))
             box->addWidget(ranked);
         box->addWidget(recentWarsSection(m_data, m_env, false));
@@ -227,8 +267,8 @@ QWidget *ProfileContent::buildBlock(int columns)
             if (QWidget *ranked = rankedSection(m_data, m_env, true))
                 sections << ranked;
             sections << recentWarsSection(m_data, m_env, true);
-        } else if (QWidget *card = m_env.leagueCard ? m_env.leagueCard(0) : nullptr) {
-            sections << new UsageSeen(QStringLiteral("clan.cwl"), card);
+        } else if (QWidget *league = leagueSection(m_env, true)) {
+            sections << league;
         }
         if (sections.size() == 1) {
             box->addWidget(sections.first());

@@ -80,10 +80,11 @@ BandFold *bandFoldOf(HubProfileTabState &state);
 // The module tiles of the home data, one per analysis page that the data opens; empty while no
 // analysis page exists.
 QList<QWidget *> moduleTiles(const HomeData &data, const ProfileEnv &env);
-// The tiles of the analysis pages built above this folder, set once by the interface that owns
-// them; moduleTiles lists them.
+// The tiles of the analysis pages built above this folder, set by the interfaces that own them;
+// moduleTiles lists them by order, lowest first. A source set again under its order replaces it.
 using ModuleTileSource = std::function<QList<QWidget *>(const HomeData &data, const ProfileEnv &env)>;
 void setModuleTileSource(ModuleTileSource source);
+void setModuleTileSource(int order, ModuleTileSource source);
 
 } // namespace profile_content
 

@@ -61,7 +61,8 @@ struct ProfileEnv {
     std::function<QWidget *(const PlayerSummary &summary, BandFold *fold, BoolNotifier *shown, bool compact)>
         mainArmyCard;
     // The clan hub's league card, topGap px below what comes before it; none leaves it out.
-    std::function<QWidget *(qreal topGap)> leagueCard;
+    // The clan league card; it reports into shown whether it shows anything.
+    std::function<QWidget *(qreal topGap, BoolNotifier *shown)> leagueCard;
     // The community medal of the shown tag on the identity band; none when absent or null.
     std::function<QWidget *(const QString &tag)> communityMedal;
 };

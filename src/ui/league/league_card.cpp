@@ -303,7 +303,7 @@ QWidget *ClanLeagueCard::content()
 }
 
 ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QString &clanName,
-                              StatsRepository &repository, SavedTagsState *saved, qreal topGap)
+                              StatsRepository &repository, SavedTagsState *saved, qreal topGap, BoolNotifier *shown)
 {
     ClanLeagueCard::Options options;
     QPointer<QWidget> where(context);
@@ -313,6 +313,7 @@ ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QS
             ClanWarLeagueScreen::open(where, clanTag, clanName, *repo, saved);
     };
     options.topGap = topGap;
+    options.shown = shown;
     return new ClanLeagueCard(clanTag, repository, std::move(options));
 }
 

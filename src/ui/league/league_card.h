@@ -101,8 +101,10 @@ private:
 };
 
 // The profile tab's card of the clan: a tap opens the clan's league page over the context's window.
+// It reports into shown (when given) whether it shows anything.
 ClanLeagueCard *leagueCardFor(QWidget *context, const QString &clanTag, const QString &clanName,
-                              StatsRepository &repository, SavedTagsState *saved, qreal topGap);
+                              StatsRepository &repository, SavedTagsState *saved, qreal topGap,
+                              BoolNotifier *shown = nullptr);
 
 // The Now tab's card of the clan (folding with the band when given its fold): the next league's
 // countdown outside a league; it reports into shown and reloads when reload changes; a tap opens

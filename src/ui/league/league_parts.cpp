@@ -159,8 +159,9 @@ QWidget *card(QWidget *content, QMargins padding, qreal radius, std::function<QC
 }
 
 PaintedTap::PaintedTap(QSize hint, PaintFn paint, std::function<void()> onTap, const QString &objectName,
-                       qreal radius, QWidget *parent)
-    : TapSurface(std::move(onTap), radius, Feedback::none, parent), m_hint(hint), m_paint(std::move(paint))
+                       qreal radius, QWidget *parent, Press press)
+    : TapSurface(std::move(onTap), radius, press == Press::ink ? Feedback::ink : Feedback::none, parent), m_hint(hint),
+      m_paint(std::move(paint))
 {
     setSelectionClick(true);
     if (!objectName.isEmpty())

@@ -49,15 +49,17 @@ QWidget *card(QWidget *content, QMargins padding, qreal radius = 18, std::functi
 
 // A tappable surface that paints its whole content itself, with no child views: the cheap form of a
 // table row, a card or a chip. A Tab stop; a click, Space or Return runs onTap with the selection
-// click; keyboard focus draws the ring with corners of radius. It repaints with the palette.
+// click; keyboard focus draws the ring with corners of radius. It repaints with the palette. While
+// pressed it stays still, or shows the ink splash.
 class PaintedTap : public TapSurface {
     Q_OBJECT
 
 public:
     using PaintFn = std::function<void(QPainter &, const QRectF &)>;
+    enum class Press { still, ink };
 
     PaintedTap(QSize hint, PaintFn paint, std::function<void()> onTap, const QString &objectName = {},
-               qreal radius = 14, QWidget *parent = nullptr);
+               qreal radius = 14, QWidget *parent = nullptr, Press press = Press::still);
 
     QSize sizeHint() const override { return m_hint; }
     QSize minimumSizeHint() const override { return {0, m_hint.height()}; }

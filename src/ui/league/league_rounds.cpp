@@ -30,35 +30,46 @@ bool decided(std::optional<CwlResult> r)
     return r && (*r == CwlResult::win || *r == CwlResult::loss || *r == CwlResult::draw);
 }
 
-// One round of the timeline: the line behind, the circle with the number, the icon under it. The
-// circle grows and takes the accent over kNodeMs when the node becomes the selected one, and
-// shrinks back when it stops being it.
+// One round of the timeline: the line behind, the circle with the number, the icon under it. When
+// its look changes (chosen, no longer chosen, a new state or result) the circle moves from the old
+// look to the new one over kNodeMs.
 class TimelineNode : public TapSurface {
 public:
-    TimelineNode(int number, bool first, bool last, std::optional<CwlResult> result, CwlRoundState state,
-                 bool selected, bool wasSelected, bool current, std::function<void()> onTap)
+    TimelineNode(int number, bool first, bool last, TimelineNodeState node, std::optional<TimelineNodeState> was,
+                 std::function<void()> onTap)
         : TapSurface(std::move(onTap), 20, Feedback::none, nullptr), m_number(number), m_first(first), m_last(last),
-          m_result(result), m_state(state), m_current(current), m_anim(new AnimationController(RoundsPanel::kNodeMs, this))
+          m_node(node), m_was(was && *was != node ? was : std::nullopt),
+          m_anim(new AnimationController(RoundsPanel::kNodeMs, this))
     {
         setSelectionClick(true);
         setMinimumSize(40, 66);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_anim->setValue(wasSelected ? 1 : 0);
         connect(m_anim, &AnimationController::valueChanged, this, [this] { update(); });
         connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-        if (selected != wasSelected)
-            m_anim->animateTo(selected ? 1 : 0, RoundsPanel::kNodeMs, anim::Curve::easeOut);
+        m_anim->setValue(m_was ? 0 : 1);
+        if (m_was)
+            m_anim->animateTo(1, RoundsPanel::kNodeMs, anim::Curve::easeOut);
     }
     QSize sizeHint() const override { return {44, 66}; }
-    qreal selection() const { return m_anim->value(); }
+    qreal selection() const
+    {
+        const qreal to = m_node.selected ? 1 : 0;
+        const qreal from = m_was ? (m_was->selected ? 1 : 0) : to;
+        return anim::lerp(from, to, m_anim->value());
+    }
+    NodeFace face() const
+    {
+        const NodeFace to = nodeFace(m_node);
+        return m_was ? mixFaces(nodeFace(*m_was), to, m_anim->value()) : to;
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const NodeLook look = nodeLook(m_result, m_state);
-        const qreal t = m_anim->value();
+        const NodeLook look = nodeLook(m_node.result, m_node.state);
+        const NodeFace f = face();
         const qreal cy = 22;
         const qreal cx = width() / 2.0;
         p.setPen(Qt::NoPen);
@@ -66,34 +77,20 @@ protected:
         const qreal x0 = m_first ? cx : 0;
         const qreal x1 = m_last && !m_first ? cx : width();
         p.drawRect(QRectF(x0, cy - 1, x1 - x0, 2));
-        const qreal d = anim::lerp(34, 40, t);
-        const QRectF circle(cx - d / 2, cy - d / 2, d, d);
-        QColor fill, border, ink;
-        if (m_state == CwlRoundState::undefined) {
-            fill = Hub::surface();
-            border = Hub::outline();
-            ink = Hub::textDim();
-        } else {
-            // Opaque under the tint, so the line does not show through.
-            fill = Hub::surface();
-            border = look.tone;
-            ink = Hub::text();
-        }
-        fill = mixColors(fill, Hub::accent(), t);
-        border = mixColors(border, Hub::accent(), t);
-        ink = mixColors(ink, Hub::onAccent(), t);
-        const qreal bw = m_current ? anim::lerp(2.2, 1.5, t) : 1.5;
-        p.setBrush(fill);
-        p.setPen(QPen(border, bw));
+        const QRectF circle(cx - f.diameter / 2, cy - f.diameter / 2, f.diameter, f.diameter);
+        const qreal bw = f.borderWidth;
+        // Opaque under the tint, so the line does not show through.
+        p.setBrush(f.fill);
+        p.setPen(QPen(f.border, bw));
         p.drawEllipse(circle.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2));
-        if (t < 1 && m_state != CwlRoundState::undefined) {
+        if (f.tint > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(tinted(look.tone, 0.16 * (1 - t)));
+            p.setBrush(tinted(f.tone, 0.16 * f.tint));
             p.drawEllipse(circle.adjusted(bw, bw, -bw, -bw));
         }
-        const TextStyle &st = Hub::title(t >= 0.5 ? 16 : 14, ink);
+        const TextStyle &st = Hub::title(f.fontSize >= 15 ? 16 : 14, f.ink);
         p.setFont(st.font);
-        p.setPen(ink);
+        p.setPen(f.ink);
         p.drawText(circle, Qt::AlignCenter, QString::number(m_number));
         if (!look.icon.isEmpty())
             icons::paint(p, QRectF(cx - 7.5, 47, 15, 15), look.icon, look.tone, 15);
@@ -102,9 +99,8 @@ protected:
 private:
     int m_number;
     bool m_first, m_last;
-    std::optional<CwlResult> m_result;
-    CwlRoundState m_state;
-    bool m_current;
+    TimelineNodeState m_node;
+    std::optional<TimelineNodeState> m_was;
     AnimationController *m_anim;
 };
 
@@ -341,9 +337,54 @@ NodeLook nodeLook(std::optional<CwlResult> result, CwlRoundState state)
     return {tone, QString()};
 }
 
+NodeFace nodeFace(const TimelineNodeState &node)
+{
+    NodeFace f;
+    const NodeLook look = nodeLook(node.result, node.state);
+    f.tone = look.tone;
+    f.borderWidth = node.current && !node.selected ? 2.2 : 1.5;
+    if (node.selected) {
+        f.diameter = 40;
+        f.fontSize = 16;
+        f.fill = Hub::accent();
+        f.border = Hub::accent();
+        f.ink = Hub::onAccent();
+    } else if (node.state == CwlRoundState::undefined) {
+        f.fill = Hub::surface();
+        f.border = Hub::outline();
+        f.ink = Hub::textDim();
+    } else {
+        f.fill = Hub::surface();
+        f.border = look.tone;
+        f.ink = Hub::text();
+        f.tint = 1;
+    }
+    return f;
+}
+
+NodeFace mixFaces(const NodeFace &from, const NodeFace &to, qreal t)
+{
+    NodeFace f;
+    f.diameter = anim::lerp(from.diameter, to.diameter, t);
+    f.fill = mixColors(from.fill, to.fill, t);
+    f.border = mixColors(from.border, to.border, t);
+    f.ink = mixColors(from.ink, to.ink, t);
+    f.borderWidth = anim::lerp(from.borderWidth, to.borderWidth, t);
+    f.fontSize = anim::lerp(from.fontSize, to.fontSize, t);
+    // The tint fades with its own tone, then the new one comes in.
+    if (from.tint > 0 && to.tint > 0 && from.tone != to.tone) {
+        f.tone = mixColors(from.tone, to.tone, t);
+        f.tint = 1;
+    } else {
+        f.tone = to.tint > 0 ? to.tone : from.tone;
+        f.tint = anim::lerp(from.tint, to.tint, t);
+    }
+    return f;
+}
+
 RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
                          int selectedRound, std::function<void(int)> onRound, PlayerFn onPlayer, QWidget *parent,
-                         int previousRound)
+                         const QList<TimelineNodeState> &previous)
     : QWidget(parent)
 {
     const QString own = cwl_analyzer::normalizeTag(tag);
@@ -375,12 +416,14 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         std::optional<CwlResult> result;
         if (ownResults && ownResults->size() >= n)
             result = (*ownResults)[n - 1];
-        const bool was = previousRound > 0 ? n == previousRound : n == selectedRound;
-        auto *press = new TimelineNode(n, n == 1, n == total, result, data.roundState(n), n == selectedRound, was,
-                                       n == current, [onRound, n] {
-                                           if (onRound)
-                                               onRound(n);
-                                       });
+        const TimelineNodeState node{result, data.roundState(n), n == selectedRound, n == current};
+        m_states.append(node);
+        const std::optional<TimelineNodeState> was =
+            previous.size() == total ? std::optional(previous[n - 1]) : std::nullopt;
+        auto *press = new TimelineNode(n, n == 1, n == total, node, was, [onRound, n] {
+            if (onRound)
+                onRound(n);
+        });
         press->setObjectName(QStringLiteral("round-%1").arg(n));
         press->setAccessibleName(roundWord() + QLatin1Char(' ') + QString::number(n));
         press->setAccessibleDescription(n == selectedRound ? QStringLiteral("selected") : QString());
@@ -449,6 +492,12 @@ qreal RoundsPanel::nodeSelection(int index) const
 {
     const auto *node = dynamic_cast<const TimelineNode *>(m_nodes.value(index));
     return node ? node->selection() : 0;
+}
+
+NodeFace RoundsPanel::nodeFaceNow(int index) const
+{
+    const auto *node = dynamic_cast<const TimelineNode *>(m_nodes.value(index));
+    return node ? node->face() : NodeFace{};
 }
 
 void RoundsPanel::resizeEvent(QResizeEvent *event)

@@ -29,6 +29,28 @@ struct NodeLook {
 };
 NodeLook nodeLook(std::optional<CwlResult> result, CwlRoundState state);
 
+// What one timeline node is built from.
+struct TimelineNodeState {
+    std::optional<CwlResult> result;
+    CwlRoundState state = CwlRoundState::undefined;
+    bool selected = false;
+    bool current = false;
+    bool operator==(const TimelineNodeState &) const = default;
+};
+
+// How a node's circle is drawn: its size, colours, border and number size.
+struct NodeFace {
+    qreal diameter = 34;
+    QColor fill, border, ink;
+    qreal borderWidth = 1.5;
+    qreal fontSize = 14;
+    // The share of the tone's 16 % tint over the fill (0 on a selected or undefined circle).
+    qreal tint = 0;
+    QColor tone;
+};
+NodeFace nodeFace(const TimelineNodeState &node);
+NodeFace mixFaces(const NodeFace &from, const NodeFace &to, qreal t);
+
 class RoundsPanel : public QWidget {
     Q_OBJECT
 
@@ -37,11 +59,11 @@ public:
     // How long a timeline circle takes to become, or stop being, the selected one.
     static constexpr int kNodeMs = 180;
 
-    // previousRound: the round selected before this panel replaced the last one (0: none); its
-    // circle and the selected one move over kNodeMs.
+    // previous: the nodes of the panel this one replaces (none: nothing moves); every circle whose
+    // look changed moves from the old look to the new one over kNodeMs.
     RoundsPanel(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings, int selectedRound,
                 std::function<void(int round)> onRound, PlayerFn onPlayer, QWidget *parent = nullptr,
-                int previousRound = 0);
+                const QList<TimelineNodeState> &previous = {});
 
     // Named "round-<n>".
     QList<TapSurface *> nodes() const { return m_nodes; }
@@ -49,6 +71,10 @@ public:
     QList<TapSurface *> matchCards() const { return m_cards; }
     // How far the circle of the node at index is into its selected look, 0 to 1.
     qreal nodeSelection(int index) const;
+    // The circle of the node at index as drawn now.
+    NodeFace nodeFaceNow(int index) const;
+    // What the nodes were built from, for the panel that replaces this one.
+    const QList<TimelineNodeState> &nodeStates() const { return m_states; }
     int columns() const { return m_columns; }
     QString countdown() const { return m_countdown; }
     // "Round 3 · Wednesday".
@@ -60,6 +86,7 @@ protected:
 private:
     QList<TapSurface *> m_nodes;
     QList<TapSurface *> m_cards;
+    QList<TimelineNodeState> m_states;
     QWidget *m_grid = nullptr;
     int m_columns = 1;
     QString m_countdown;

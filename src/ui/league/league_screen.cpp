@@ -8,7 +8,12 @@
 #include "ui/band/band_fold.h"
 #include "ui/band/band_scaffold.h"
 #include "ui/band/band_scroll_area.h"
+#include "ui/band/band_sheet.h"
+#include "ui/band/section_rail.h"
+#include "ui/band/section_spy.h"
+#include "ui/band/sheet_grip.h"
 #include "ui/band/tarvok_refresh.h"
+#include "ui/components/identity_marks.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
@@ -24,6 +29,7 @@
 #include "ui/nav/hub_page.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
+#include "ui/widgets/scroll_note.h"
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/velloran_loader.h"
 
@@ -113,7 +119,17 @@ ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &
             // Only while the band is fully open.
             return self && self->m_fold->value() < 0.01;
         });
-    m_usage = new UsageScreen(QStringLiteral("cwl"), refresh);
+    m_bandPage = refresh;
+    auto *pages = new QWidget;
+    m_pagesLayout = column(pages, 0);
+    m_pagesLayout->addWidget(refresh);
+    m_spy = new SectionSpy(
+        [self](int index) {
+            if (self && self->m_rail)
+                self->m_rail->setActive(index);
+        },
+        this);
+    m_usage = new UsageScreen(QStringLiteral("cwl"), pages);
     m_usage->setActive(true);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -159,19 +175,142 @@ QString ClanWarLeagueScreen::subtitle() const
     return parts.join(QStringLiteral(" · "));
 }
 
+SectionRail *ClanWarLeagueScreen::rail() const
+{
+    return m_rail;
+}
+
+BandScrollArea *ClanWarLeagueScreen::list() const
+{
+    if (m_railMode)
+        return m_railList;
+    return m_scaffold ? m_scaffold->list() : nullptr;
+}
+
 int ClanWarLeagueScreen::dashboardWidth() const
 {
-    return m_scaffold && m_scaffold->list() ? m_scaffold->list()->viewport()->width() : width();
+    BandScrollArea *area = list();
+    return area ? area->viewport()->width() : width();
+}
+
+bool ClanWarLeagueScreen::wantsRail() const
+{
+    return m_state->data().has_value() && m_fold->shortLandscape();
+}
+
+void ClanWarLeagueScreen::checkArrangement()
+{
+    if (window())
+        m_fold->sync(this);
+    if (wantsRail() != m_railMode || (m_state->data() && bucketOf(dashboardWidth()) != m_builtBucket))
+        QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this)] {
+            if (self)
+                self->rebuild();
+        });
 }
 
 void ClanWarLeagueScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_state->data() && bucketOf(dashboardWidth()) != m_builtBucket)
-        QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this)] {
+    checkArrangement();
+}
+
+void ClanWarLeagueScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    checkArrangement();
+}
+
+void ClanWarLeagueScreen::setRailMode(bool rail)
+{
+    if (rail == m_railMode)
+        return;
+    m_railMode = rail;
+    // Views of the old arrangement leave at once and are deleted later.
+    for (QPointer<QWidget> *old : {&m_band, &m_body}) {
+        if (*old) {
+            (*old)->hide();
+            (*old)->deleteLater();
+        }
+    }
+    if (rail) {
+        m_bandPage->hide();
+        m_railPage = buildRailPage();
+        m_pagesLayout->addWidget(m_railPage);
+        m_railPage->show();
+    } else {
+        if (m_railPage) {
+            m_railPage->hide();
+            m_railPage->deleteLater();
+        }
+        m_bandPage->show();
+    }
+}
+
+QWidget *ClanWarLeagueScreen::buildRailPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("league-rail-page"));
+    QBoxLayout *r = row(page, 0);
+    QList<RailSection> sections;
+    const auto entry = [](std::function<QString()> label, const QString &icon) {
+        RailSection s;
+        s.label = std::move(label);
+        s.icon = icon;
+        return s;
+    };
+    sections << entry([] { return L10n::tr("Resumo", "Summary", "Resumen"); }, QStringLiteral("insights_rounded"));
+    sections << entry([] { return L10n::tr("Classificação", "Standings", "Clasificación"); },
+                      QStringLiteral("leaderboard_rounded"));
+    RailSection rounds = entry([] { return L10n::tr("Rodadas", "Rounds", "Rondas"); }, QString());
+    rounds.paintIcon = [](QPainter &p, const QRectF &box, const QColor &color) {
+        const QRectF icon(box.center().x() - 11, box.center().y() - 11, 22, 22);
+        CrossedSwordsIcon::paint(p, icon, color);
+    };
+    sections << rounds;
+    sections << entry([] { return L10n::tr("Jogadores", "Players", "Jugadores"); }, QStringLiteral("groups_rounded"));
+    const QPointer<SectionSpy> spy(m_spy);
+    m_rail = new SectionRail(sections, m_spy->active(), [spy](int index) {
+        if (spy)
+            spy->jumpTo(index);
+    });
+    m_rail->setObjectName(QStringLiteral("league-rail"));
+    r->addWidget(m_rail);
+
+    auto *right = new QWidget;
+    QVBoxLayout *rl = column(right, 0);
+    auto *headerHost = new QWidget;
+    m_railHeaderLayout = column(headerHost, 0);
+    rl->addWidget(new IdentityBand(headerHost, kLeagueBandPadding));
+
+    // The list: the summary block (the summary on the band, then the sheet's grip) and the body.
+    auto *content = new QWidget;
+    QVBoxLayout *c = column(content, 0);
+    auto *heroHost = new QWidget;
+    m_railHeroLayout = column(heroHost, 0);
+    auto *heroBand = new IdentityBand(heroHost, kLeagueBandPadding);
+    heroBand->setObjectName(QStringLiteral("league-rail-summary"));
+    m_railHero = heroBand;
+    c->addWidget(heroBand);
+    c->addWidget(new BandSheet(new SheetGrip, false));
+    auto *bodyHost = new QWidget;
+    m_railBodyLayout = column(bodyHost, 0);
+    c->addWidget(bodyHost);
+    c->addStretch(1);
+    m_railList = new BandScrollArea;
+    m_railList->setObjectName(QStringLiteral("league-rail-list"));
+    m_railList->setContent(content);
+    auto *hook = new ScrollNoteHook(m_railList, [spy](const ScrollNote &note) { return spy && spy->onScroll(note); });
+    const QPointer<ClanWarLeagueScreen> self(this);
+    auto *refresh = new TarvokRefresh(
+        [self]() -> QCoro::Task<void> {
             if (self)
-                self->rebuild();
-        });
+                co_await self->m_state->refresh();
+        },
+        hook);
+    rl->addWidget(new BandSheet(refresh, true), 1);
+    r->addWidget(right, 1);
+    return page;
 }
 
 void ClanWarLeagueScreen::rebuild()
@@ -180,20 +319,42 @@ void ClanWarLeagueScreen::rebuild()
     m_fold->setEnabled(hasData);
     m_usage->setLoading(m_state->usageLoading());
     m_usage->setResult(m_state->usageResult());
+    if (window())
+        m_fold->sync(this);
+    setRailMode(wantsRail());
     // The old views leave at once and are deleted later: a tap on one of them may be running.
     if (m_band) {
         m_band->hide();
         m_band->deleteLater();
     }
     m_band = buildHeader();
-    m_bandLayout->addWidget(m_band);
+    (m_railMode ? m_railHeaderLayout : m_bandLayout)->addWidget(m_band);
+    // Shown now rather than on the layout's next turn, so no frame goes without them.
+    m_band->show();
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
     }
     m_body = buildBody();
-    m_sheetLayout->addWidget(m_body);
-    m_scaffold->sync();
+    (m_railMode ? m_railBodyLayout : m_sheetLayout)->addWidget(m_body);
+    m_body->show();
+    if (m_railMode) {
+        // The summary always open, under the Summary key; the spy reads the four sections.
+        while (QLayoutItem *item = m_railHeroLayout->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        if (QWidget *hero = buildHero(false)) {
+            m_railHeroLayout->addWidget(hero);
+            hero->show();
+        }
+        m_spy->setKeys({m_railHero.data(), m_standings.data(), m_rounds.data(), m_players.data()});
+    } else {
+        m_scaffold->sync();
+    }
     // The band opens with the first league shown; its measures while empty do not count.
     if (hasData && !m_shownData) {
         m_shownData = true;
@@ -253,19 +414,28 @@ QWidget *ClanWarLeagueScreen::buildHeader()
                             },
                             QStringLiteral("league-share")));
     l->addWidget(rowHost);
-    if (const auto &data = m_state->data()) {
-        const QList<CwlStanding> standings = CwlAnalyzer::standings(*data);
-        const QPointer<BandFold> fold(m_fold);
-        auto *hero = new HeroCard(*data, m_state->tag(), standings, m_state->leagueName().value_or(QString()),
-                                  m_state->leagueIconUrl().value_or(QString()), m_state->league(),
-                                  m_fold->controller(), [fold] {
-                                      if (fold)
-                                          fold->foldTo(false);
-                                  });
-        hero->setObjectName(QStringLiteral("league-hero"));
-        l->addWidget(hero);
+    if (!m_railMode) {
+        if (QWidget *hero = buildHero(true))
+            l->addWidget(hero);
     }
     return host;
+}
+
+QWidget *ClanWarLeagueScreen::buildHero(bool folding)
+{
+    const auto &data = m_state->data();
+    if (!data)
+        return nullptr;
+    const QList<CwlStanding> standings = CwlAnalyzer::standings(*data);
+    const QPointer<BandFold> fold(m_fold);
+    auto *hero = new HeroCard(*data, m_state->tag(), standings, m_state->leagueName().value_or(QString()),
+                              m_state->leagueIconUrl().value_or(QString()), m_state->league(),
+                              folding ? m_fold->controller() : nullptr, [fold] {
+                                  if (fold)
+                                      fold->foldTo(false);
+                              });
+    hero->setObjectName(QStringLiteral("league-hero"));
+    return hero;
 }
 
 QWidget *ClanWarLeagueScreen::buildBody()
@@ -347,7 +517,8 @@ QWidget *ClanWarLeagueScreen::buildDashboard(int width)
                                        if (state)
                                            state->chooseRound(n);
                                    },
-                                   onPlayer, nullptr, m_state->previousRound());
+                                   onPlayer, nullptr, m_timeline);
+    m_timeline = rounds->nodeStates();
     rounds->setObjectName(QStringLiteral("league-rounds"));
     PlayersCallbacks cb{[state](const QString &f) {
                             if (state)
@@ -419,13 +590,13 @@ void ClanWarLeagueScreen::reveal(LeagueScreenState::SectionId section)
     if (!m_fold->shortLandscape())
         m_fold->foldTo(true);
     QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this), section] {
-        if (!self || !self->m_scaffold->list())
+        if (!self || !self->list())
             return;
         QWidget *target = section == LeagueScreenState::SectionId::players     ? self->m_players.data()
                           : section == LeagueScreenState::SectionId::rounds    ? self->m_rounds.data()
                           : section == LeagueScreenState::SectionId::standings ? self->m_standings.data()
                                                                                : nullptr;
-        BandScrollArea *list = self->m_scaffold->list();
+        BandScrollArea *list = self->list();
         if (!target || !list->widget())
             return;
         const int y = target->mapTo(list->widget(), QPoint(0, 0)).y();

@@ -4,9 +4,12 @@
 // buttons and the summary card (folding as the sheet scrolls), and under it the sheet with the
 // loader, the not-in-league or error message, or the dashboard of the Standings, Rounds and Players
 // sections (a warning strip above it when the last refresh failed over stored data). Pull to
-// refresh while the band is open. All of it is rebuilt from LeagueScreenState.
+// refresh while the band is open. A short landscape window with a league shows a section rail
+// beside the page instead, the summary scrolling away with the sections. All of it is rebuilt from
+// LeagueScreenState.
 
 #include "services/league/league_screen_state.h"
+#include "ui/league/league_rounds.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -16,6 +19,9 @@
 
 class BandFold;
 class BandScaffold;
+class BandScrollArea;
+class SectionRail;
+class SectionSpy;
 class QVBoxLayout;
 class SavedTagsState;
 class StatsRepository;
@@ -53,12 +59,24 @@ public:
     // The subtitle of the header now.
     QString subtitle() const;
     UsageScreen *usage() const { return m_usage; }
+    // The rail layout: a short landscape window with a league.
+    bool railLayout() const { return m_railMode; }
+    SectionRail *rail() const;
+    SectionSpy *spy() const { return m_spy; }
+    // The scroll area of the sections now.
+    BandScrollArea *list() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
+    bool wantsRail() const;
+    void setRailMode(bool rail);
+    QWidget *buildRailPage();
+    QWidget *buildHero(bool folding);
+    void checkArrangement();
     QWidget *buildHeader();
     QWidget *buildBody();
     QWidget *buildDashboard(int width);
@@ -75,11 +93,25 @@ private:
     QVBoxLayout *m_bandLayout = nullptr;
     QWidget *m_sheetHolder = nullptr;
     QVBoxLayout *m_sheetLayout = nullptr;
+    QWidget *m_bandPage = nullptr;
+    QVBoxLayout *m_pagesLayout = nullptr;
+    // The rail layout's page and the holders its rebuilds fill.
+    QPointer<QWidget> m_railPage;
+    QPointer<SectionRail> m_rail;
+    QPointer<BandScrollArea> m_railList;
+    QVBoxLayout *m_railHeaderLayout = nullptr;
+    QVBoxLayout *m_railHeroLayout = nullptr;
+    QVBoxLayout *m_railBodyLayout = nullptr;
+    QPointer<QWidget> m_railHero;
+    SectionSpy *m_spy = nullptr;
+    bool m_railMode = false;
     QPointer<QWidget> m_band;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_players;
     QPointer<QWidget> m_standings;
     QPointer<QWidget> m_rounds;
+    // The timeline of the last Rounds section: the next one moves its circles from there.
+    QList<TimelineNodeState> m_timeline;
     int m_builtBucket = -1;
     bool m_shownData = false;
 };

@@ -171,7 +171,8 @@ PaintedTap *standingRow(const CwlStanding &s, qint64 top, bool own, std::optiona
             x += ResultSquare::kSize + 3;
         }
     };
-    auto *tap = new PaintedTap(QSize(320, 56), paint, std::move(onTap), QStringLiteral("standing-") + s.clan.tag, 8);
+    auto *tap = new PaintedTap(QSize(320, 56), paint, std::move(onTap), QStringLiteral("standing-") + s.clan.tag, 8,
+                               nullptr, PaintedTap::Press::ink);
     *badge = PictureSlot(tap, s.clan.badge.value_or(QString()), QSizeF(34, 34));
     return tap;
 }

@@ -1,6 +1,5 @@
 #include "ui/league/league_views.h"
 
-#include "ui/components/hub_widgets.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
@@ -237,44 +236,6 @@ void Badge::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     icons::paint(p, rect(), kShield, Hub::textDim(), 0.8 * m_size);
-}
-
-WarLeagueIcon::WarLeagueIcon(const QString &imageUrl, Fallback fallback, qreal size, QWidget *parent)
-    : QWidget(parent), m_fallback(std::move(fallback)), m_size(size)
-{
-    setFixedSize(sizeHint());
-    repaintOnPalette(this);
-    const QString url = imageUrl.trimmed().isEmpty() ? QString()
-                                                    : hub_widgets::resolveTarvokImageUrl(imageUrl.trimmed());
-    if (url.isEmpty())
-        return;
-    const int s = int(std::ceil(size));
-    m_image = new NetworkImage(QSize(s, s), [this](QPainter &p, const QRectF &box) {
-        if (m_image && m_image->status() == NetworkImage::Status::failed && m_fallback)
-            m_fallback(p, box);
-    }, this);
-    m_image->setGeometry(0, 0, s, s);
-    m_image->setUrl(url);
-}
-
-bool WarLeagueIcon::showsFallback() const
-{
-    return !m_image || m_image->status() == NetworkImage::Status::failed;
-}
-
-QSize WarLeagueIcon::sizeHint() const
-{
-    const int s = int(std::ceil(m_size));
-    return {s, s};
-}
-
-void WarLeagueIcon::paintEvent(QPaintEvent *)
-{
-    if (m_image || !m_fallback)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    m_fallback(p, rect());
 }
 
 WarLeagueIcon *leagueIcon(const QString &imageUrl, qreal size, QWidget *parent)

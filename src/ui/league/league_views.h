@@ -4,6 +4,8 @@
 // balance of a war, the chevron of a tappable row and a clan badge with its level. They repaint
 // with the palette and read their texts in the current language.
 
+#include "ui/components/identity_marks.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -126,30 +128,8 @@ private:
     NetworkImage *m_image = nullptr;
 };
 
-// A size × size square holding the league icon of the address (cleaned by resolveTarvokImageUrl),
-// fitted inside, and the fallback when the address is blank or the picture fails to load.
-class WarLeagueIcon : public QWidget {
-    Q_OBJECT
-
-public:
-    using Fallback = std::function<void(QPainter &, const QRectF &)>;
-
-    WarLeagueIcon(const QString &imageUrl, Fallback fallback, qreal size, QWidget *parent = nullptr);
-
-    // Whether the fallback shows.
-    bool showsFallback() const;
-    NetworkImage *imageView() const { return m_image; }
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Fallback m_fallback;
-    qreal m_size;
-    NetworkImage *m_image = nullptr;
-};
+// The war league icon with its fallback (ui/components/identity_marks.h).
+using WarLeagueIcon = ::WarLeagueIcon;
 
 // The league icon with a trophy outline of `size` in Hub::info as the fallback.
 WarLeagueIcon *leagueIcon(const QString &imageUrl, qreal size = 20, QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "ui/league/league_views.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/widgets/pressable.h"
+#include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -228,12 +229,14 @@ void WarSheet::buildRoster()
         const int number = places.value(m.tag, int(i) + 1);
         const QString tag = m.tag;
         PlayerFn onPlayer = m_onPlayer;
-        Pressable *tile = tappable(memberTile(m, number, facing, m_war),
-                                   tag.isEmpty() ? std::function<void()>{} : std::function<void()>([onPlayer, tag] {
-                                       if (onPlayer)
-                                           onPlayer(tag);
-                                   }),
-                                   QStringLiteral("war-member-") + tag, 1.0, 10);
+        // The ink splash while pressed; a member without a tag stays inert.
+        auto *tile = new TapSurface(tag.isEmpty() ? TapSurface::TapFn{} : TapSurface::TapFn([onPlayer, tag] {
+                                        if (onPlayer)
+                                            onPlayer(tag);
+                                    }),
+                                    10);
+        tile->setObjectName(QStringLiteral("war-member-") + tag);
+        column(tile)->addWidget(memberTile(m, number, facing, m_war));
         tile->setAccessibleName(m.name);
         l->addWidget(tile);
     }

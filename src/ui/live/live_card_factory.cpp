@@ -63,6 +63,7 @@ LiveWarCard *makeWith(const LiveCardSpec &spec, LiveWarSource &source, qreal sca
     form.scale = scale;
     form.onOpenClan = spec.onOpenClan;
     form.onOpenOpponent = spec.onOpenOpponent;
+    form.onOpenLeague = spec.onOpenLeague;
     form.onToggleMaximize = spec.onToggleMaximize;
     form.onCompare = spec.onCompare;
     form.onOpenPlayer = spec.onOpenPlayer;

@@ -154,6 +154,25 @@ void HubPage::setTitle(const QString &title)
     m_title->setText(title);
 }
 
+QString HubPage::subtitle() const
+{
+    return m_subtitle ? m_subtitle->text() : QString();
+}
+
+void HubPage::setSubtitle(const QString &subtitle)
+{
+    if (!m_subtitle) {
+        m_subtitle = new TextLabel(
+            nullptr, []() -> const TextStyle & { return Hub::body(12, Hub::onBandDim()); }, this);
+        m_subtitle->setObjectName(QStringLiteral("hub_page_subtitle"));
+        m_subtitle->setMaxLines(1);
+        m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    relayout();
+}
+
 void HubPage::setMaxWidth(qreal maxWidth)
 {
     m_maxWidth = maxWidth;
@@ -182,8 +201,17 @@ void HubPage::relayout()
     }
     const int titleX = kLeadingWidth + kTitleSpacing;
     const int titleRight = m_actions.isEmpty() ? w - kTitleSpacing : right - kTitleSpacing;
-    const int titleH = m_title->heightForWidth(std::max(1, titleRight - titleX));
-    m_title->setGeometry(titleX, (kBarHeight - titleH) / 2, std::max(0, titleRight - titleX), titleH);
+    const int titleW = std::max(0, titleRight - titleX);
+    const int titleH = m_title->heightForWidth(std::max(1, titleW));
+    if (m_subtitle && !m_subtitle->isHidden()) {
+        // Title over subtitle, the pair centred in the bar.
+        const int subH = m_subtitle->heightForWidth(std::max(1, titleW));
+        const int top = (kBarHeight - titleH - subH) / 2;
+        m_title->setGeometry(titleX, top, titleW, titleH);
+        m_subtitle->setGeometry(titleX, top + titleH, titleW, subH);
+    } else {
+        m_title->setGeometry(titleX, (kBarHeight - titleH) / 2, titleW, titleH);
+    }
 
     const int top = kBarHeight + kStrip;
     m_surface->setGeometry(0, top, w, std::max(0, height() - top));

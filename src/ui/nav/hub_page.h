@@ -35,6 +35,9 @@ public:
 
     QString title() const;
     void setTitle(const QString &title);
+    // A second line under the title, cut with an ellipsis; none while empty.
+    QString subtitle() const;
+    void setSubtitle(const QString &subtitle);
     QWidget *body() const { return m_body; }
     qreal maxWidth() const { return m_maxWidth; }
     void setMaxWidth(qreal maxWidth);
@@ -60,6 +63,7 @@ private:
     void relayout();
 
     TextLabel *m_title;
+    TextLabel *m_subtitle = nullptr;
     QWidget *m_back;
     QList<QWidget *> m_actions;
     QWidget *m_surface;

@@ -7,10 +7,12 @@
 #include "ui/band/band_compact_row.h"
 #include "ui/band/folding_band_card.h"
 #include "ui/components/cards.h"
+#include "ui/components/identity_marks.h"
 #include "ui/components/painted_box.h"
 #include "ui/components/rows.h"
 #include "ui/components/waiting_loader.h"
 #include "ui/design/hub.h"
+#include "ui/design/icons.h"
 #include "ui/now/countdown.h"
 #include "ui/now/live_dot.h"
 #include "ui/sheets/upcoming_match_streams.h"
@@ -186,14 +188,24 @@ QWidget *warCard(const NowWarCardInputs &in, const LiveWar &war)
     const std::optional<QDateTime> time = now_rules::warTime(war);
     const QString titleLine = warTitleLine(war, in.clanName);
     const QString resultText = ended ? now_rules::warOutcomeText(now_rules::warOutcome(war)) : QString();
-    const QString headerIcon = war.isLeague() ? QStringLiteral("emoji_events_rounded") : QStringLiteral("shield_rounded");
+    const QString shield = QStringLiteral("shield_rounded");
+    // A league war shows the war league's icon, the shield while it has none.
+    const auto headerIcon = [&war, &in, shield](ColorFn color) -> QWidget * {
+        if (!war.isLeague())
+            return new GlyphIcon(shield, 20, std::move(color));
+        auto *icon = new WarLeagueIcon(in.leagueIcon.value_or(QString()), [shield, color](QPainter &p, const QRectF &box) {
+            icons::paint(p, box, shield, color(), 20);
+        }, 20);
+        icon->setObjectName(QStringLiteral("now-war-league-icon"));
+        return icon;
+    };
 
     auto *body = new QWidget;
     auto *col = column(body);
     auto *header = new QWidget;
     header->setFixedHeight(kHeaderHeight);
     auto *head = row(header, 10);
-    head->addWidget(new GlyphIcon(headerIcon, 20, textDim), 0, Qt::AlignVCenter);
+    head->addWidget(headerIcon(textDim), 0, Qt::AlignVCenter);
     head->addWidget(label(war.isLeague() ? L10n::tr("Guerra de liga", "League war", "Guerra de liga")
                                          : L10n::tr("Guerra de clã", "Clan war", "Guerra de clan"),
                           []() -> const TextStyle & { return Hub::title(15, Hub::text()); }, 1),
@@ -239,7 +251,7 @@ QWidget *warCard(const NowWarCardInputs &in, const LiveWar &war)
     col->addWidget(new BandFooter(label(footerLabel(war), []() -> const TextStyle & { return Hub::body(13, Hub::textDim()); }, 1),
                                   footerValue));
 
-    auto *leading = new GlyphIcon(headerIcon, 20, left ? ColorFn([] { return Hub::accent(); }) : ColorFn(textDim));
+    QWidget *leading = headerIcon(left ? ColorFn([] { return Hub::accent(); }) : ColorFn(textDim));
     QWidget *trailing2 = nullptr;
     if (ended)
         trailing2 = label(resultText, []() -> const TextStyle & { return Hub::body(13, Hub::textDim(), 700); }, 1);

@@ -408,9 +408,9 @@ SeasonChartCard::SeasonChartCard(SeasonChartInputs inputs, QWidget *parent) : QW
 {
     if (m_in.load && m_in.load->state != CompareLoad::State::pending)
         m_outcome = m_in.load;
-    m_chart = new TrophyLineChart(TrophyChartData{});
-    if (!m_in.expanded)
-        m_chart->setFixedHeight(240);
+    TrophyChartData initial;
+    initial.interactive = m_in.expanded;
+    m_chart = new TrophyLineChart(initial);
     m_details = new QWidget;
     m_detailColumn = new QVBoxLayout(m_details);
     m_detailColumn->setContentsMargins(0, 0, 0, 0);

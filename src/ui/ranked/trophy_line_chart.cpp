@@ -395,18 +395,34 @@ TrophyLineChart::TrophyLineChart(TrophyChartData data, QWidget *parent)
             touch(TouchEvent::longPressStart, m_lastAt.x());
         }
     });
+    applyMode();
+}
+
+// The fullscreen form has the zoom buttons and any height; the card form a fixed height and no
+// buttons. A chart may change form with new data.
+void TrophyLineChart::applyMode()
+{
     if (m_data.interactive) {
-        m_reset = new ZoomButton(QStringLiteral("fit_screen"),
-                                 [] { return L10n::tr("Redefinir zoom", "Reset zoom", "Restablecer zoom"); }, this);
-        m_out = new ZoomButton(QStringLiteral("remove"), [] { return L10n::tr("Reduzir", "Zoom out", "Reducir"); }, this);
-        m_in = new ZoomButton(QStringLiteral("add"), [] { return L10n::tr("Ampliar", "Zoom in", "Ampliar"); }, this);
-        connect(m_reset, &QAbstractButton::clicked, this, &TrophyLineChart::resetZoom);
-        connect(m_out, &QAbstractButton::clicked, this, [this] { zoomBy(0.625); });
-        connect(m_in, &QAbstractButton::clicked, this, [this] { zoomBy(1.6); });
+        if (!m_in) {
+            m_reset = new ZoomButton(QStringLiteral("fit_screen"),
+                                     [] { return L10n::tr("Redefinir zoom", "Reset zoom", "Restablecer zoom"); }, this);
+            m_out = new ZoomButton(QStringLiteral("remove"), [] { return L10n::tr("Reduzir", "Zoom out", "Reducir"); },
+                                   this);
+            m_in = new ZoomButton(QStringLiteral("add"), [] { return L10n::tr("Ampliar", "Zoom in", "Ampliar"); }, this);
+            connect(m_reset, &QAbstractButton::clicked, this, &TrophyLineChart::resetZoom);
+            connect(m_out, &QAbstractButton::clicked, this, [this] { zoomBy(0.625); });
+            connect(m_in, &QAbstractButton::clicked, this, [this] { zoomBy(1.6); });
+            setMinimumHeight(0);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+        }
         placeButtons();
-    } else {
-        setFixedHeight(int(std::ceil(m_data.height)));
+        return;
     }
+    for (QAbstractButton *b : {m_in, m_out, m_reset})
+        delete b;
+    m_in = m_out = m_reset = nullptr;
+    m_zoom = ZoomTransform{};
+    setFixedHeight(int(std::ceil(m_data.height)));
 }
 
 TrophyLineChart::~TrophyLineChart() = default;
@@ -422,8 +438,7 @@ void TrophyLineChart::setData(TrophyChartData data)
     m_from = shownData();
     m_data = std::move(data);
     m_frame.invalidate();
-    if (!m_data.interactive)
-        setFixedHeight(int(std::ceil(m_data.height)));
+    applyMode();
     m_change->setValue(0);
     m_change->animateTo(1);
     update();
@@ -477,7 +492,7 @@ void TrophyLineChart::setZoom(const ZoomTransform &zoom)
 
 void TrophyLineChart::placeButtons()
 {
-    if (!m_data.interactive)
+    if (!m_data.interactive || !m_in)
         return;
     const bool zoomed = m_zoom.scale() > 1.001;
     m_reset->setVisible(zoomed);

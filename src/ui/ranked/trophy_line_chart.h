@@ -149,6 +149,7 @@ protected:
 private:
     void touch(TouchEvent event, qreal x);
     void setZoom(const ZoomTransform &zoom);
+    void applyMode();
     void placeButtons();
     TrophyChartData shownData() const;
 

@@ -174,7 +174,7 @@ BlockList PlayerReport::distributions() const
 BlockPtr PlayerReport::feedbackCard(const PlayerFeedback &item) const
 {
     const QColor color = kindColor(item.kind);
-    QList<RowItem> top{{textWithStars(item.title, text(10, true, color)), 0, 1}};
+    QList<RowItem> top{{wrappedWithStars(item.title, text(10, true, color)), 0, 1}};
     if (!item.evidence.isEmpty()) {
         const TextStyle pillStyle = text(8, true, color);
         const QString evidence = clean(item.evidence);

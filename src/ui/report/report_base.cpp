@@ -49,6 +49,81 @@ BlockPtr centred(BlockPtr block, qreal width)
     return row({{spacer(0), 0, 1}, {std::move(block), width, 0}, {spacer(0), 0, 1}});
 }
 
+// The pieces of one line: the text split at each star, an icon of 0.9 times the font size between
+// the pieces, sitting on the text line.
+QList<InlinePiece> starPieces(const QString &kept, const TextStyle &style)
+{
+    const qreal side = 0.9 * style.font.pointSizeF();
+    QList<InlinePiece> pieces;
+    const QStringList parts = kept.split(QChar(ReportBase::kStar));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!parts[i].isEmpty())
+            pieces.append({parts[i], style, 0, 0, 0});
+        if (i + 1 < parts.size())
+            pieces.append({{}, {style.font, palette::gold}, side, -0.12 * side, 0});
+    }
+    return pieces;
+}
+
+// Text with star icons, broken between words into lines of the width it is laid out at; a word
+// wider than a line stands on a line of its own.
+class WrappedStars final : public Block {
+public:
+    WrappedStars(QString text, TextStyle style, Qt::Alignment align)
+        : m_words(text.split(QLatin1Char(' '), Qt::SkipEmptyParts)), m_style(std::move(style)), m_align(align)
+    {
+    }
+
+    qreal height(qreal width) const override
+    {
+        qreal h = 0;
+        for (const BlockPtr &line : linesAt(width))
+            h += line->height(width);
+        return h;
+    }
+
+    void paint(QPainter &p, const QRectF &rect) const override
+    {
+        qreal y = rect.top();
+        for (const BlockPtr &line : linesAt(rect.width())) {
+            const qreal h = line->height(rect.width());
+            line->paint(p, QRectF(rect.left(), y, rect.width(), h));
+            y += h;
+        }
+    }
+
+private:
+    const BlockList &linesAt(qreal width) const
+    {
+        if (m_width && std::abs(*m_width - width) < 0.01)
+            return m_lines;
+        m_width = width;
+        m_lines.clear();
+        QString current;
+        auto flush = [&] {
+            if (!current.isEmpty())
+                m_lines.append(inlineRow(starPieces(current, m_style), m_align));
+        };
+        for (const QString &word : m_words) {
+            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() && inlineRowWidth(starPieces(candidate, m_style)) > width) {
+                flush();
+                current = word;
+            } else {
+                current = candidate;
+            }
+        }
+        flush();
+        return m_lines;
+    }
+
+    QStringList m_words;
+    TextStyle m_style;
+    Qt::Alignment m_align;
+    mutable std::optional<qreal> m_width;
+    mutable BlockList m_lines;
+};
+
 } // namespace
 
 QString hex(const QColor &color)
@@ -157,7 +232,7 @@ BlockPtr ReportBase::section(const QString &heading, const QString &subtitle) co
         {paragraph(heading, titleStyle, Qt::AlignLeft, false), std::min(width() - 9, textWidth(heading, titleStyle)), 0},
     };
     if (!subtitle.isEmpty())
-        items.append({textWithStars(subtitle, text(8, false, palette::muted)), 0, 1});
+        items.append({wrappedWithStars(subtitle, text(8, false, palette::muted)), 0, 1});
     else
         items.append({spacer(0), 0, 1});
     return named(column({row(items, 6, Qt::AlignBottom), spacer(6)}), QStringLiteral("heading"));
@@ -230,25 +305,26 @@ BlockPtr ReportBase::value(const HubMetric &metric, const TextStyle &style, doub
     return paragraph(shown, style, align, false);
 }
 
-BlockPtr ReportBase::textWithStars(const QString &value, const TextStyle &style, Qt::Alignment align) const
+QString ReportBase::starText(const QString &value) const
 {
     QString kept;
     for (char32_t cp : value.toUcs4()) {
         if (cp == U'\n')
-            kept += QLatin1Char(' '); // one line: a line feed reads as a space
+            kept += QLatin1Char(' '); // a line feed reads as a space
         else if (cp == U' ' || cp == kStar || hasGlyph(cp))
             kept += QString::fromUcs4(&cp, 1);
     }
-    const qreal side = 0.9 * style.font.pointSizeF();
-    QList<InlinePiece> pieces;
-    const QStringList parts = kept.split(QChar(0x2605));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (!parts[i].isEmpty())
-            pieces.append({parts[i], style, 0, 0, 0});
-        if (i + 1 < parts.size())
-            pieces.append({{}, {style.font, palette::gold}, side, -0.12 * side, 0});
-    }
-    return inlineRow(pieces, align);
+    return kept;
+}
+
+BlockPtr ReportBase::textWithStars(const QString &value, const TextStyle &style, Qt::Alignment align) const
+{
+    return inlineRow(starPieces(starText(value), style), align);
+}
+
+BlockPtr ReportBase::wrappedWithStars(const QString &value, const TextStyle &style, Qt::Alignment align) const
+{
+    return std::make_shared<WrappedStars>(starText(value), style, align);
 }
 
 BoxStyle ReportBase::card(qreal padding)

@@ -124,6 +124,8 @@ public:
     BlockPtr value(const HubMetric &metric, const TextStyle &style, double value, qreal starSize,
                    Qt::Alignment align = Qt::AlignHCenter) const;
     BlockPtr textWithStars(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignLeft) const;
+    // The same, broken between words into as many lines as the width it is laid out at needs.
+    BlockPtr wrappedWithStars(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignLeft) const;
     static BoxStyle card(qreal padding = 12);
     BlockPtr side(const QList<BlockPtr> &blocks) const;
     // A heading over a table, with an optional note that goes with the table's last rows.
@@ -193,6 +195,8 @@ protected:
     BlockPtr lastPage() const;
 
 private:
+    // What textWithStars draws of a text: what the body face has, spaces and stars.
+    QString starText(const QString &text) const;
     QString subjectLine() const;
     QString kindText() const;
     std::optional<QString> shareLine() const;

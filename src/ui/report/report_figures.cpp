@@ -172,10 +172,14 @@ BlockPtr ReportBase::cover(const CoverRows &rows, const QString &subject, const 
 BlockPtr ReportBase::tile(const QString &heading, const QString &subtitle, BlockList body) const
 {
     BlockList parts{paragraph(heading, text(8, true), Qt::AlignLeft, false)};
-    parts.append(textWithStars(subtitle, text(6.5, false, palette::muted)));
+    parts.append(wrappedWithStars(subtitle, text(6.5, false, palette::muted)));
     parts.append(spacer(4));
     parts.append(body);
-    return box(column(parts, 2), card(9));
+    // Title, a subtitle of up to two lines, the value, an extra line and a change line fit the
+    // shortest tile (92 pt).
+    BoxStyle style = card(9);
+    style.padding = QMarginsF(9, 7, 9, 7);
+    return box(column(parts, 2), style);
 }
 
 BlockPtr ReportBase::kpis(const QList<HubMetric> &metrics, const MetricMap &current,

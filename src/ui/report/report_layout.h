@@ -155,6 +155,7 @@ public:
     void paint(QPainter &p, const QRectF &rect) const override;
     // Where each item goes at this width, from the block's top left.
     QList<QRectF> arrange(qreal width) const;
+    const QList<FlowItem> &items() const { return m_items; }
 
 private:
     QList<FlowItem> m_items;

@@ -178,9 +178,8 @@ BlockPtr TacticalSections::sub(const QString &heading, const QString &subtitle) 
     QList<RowItem> items{{paragraph(heading, headingStyle, Qt::AlignLeft, false),
                           std::min(ReportBase::width(), textWidth(heading, headingStyle)), 0}};
     if (!subtitle.isEmpty()) {
-        const qreal room = ReportBase::width() - items.constFirst().fixedWidth - 6;
-        items.append({wrappedWithStars(m_report.clean(subtitle, {}, true), m_report.text(7.5, false, palette::muted),
-                                       room),
+        items.append({m_report.wrappedWithStars(m_report.clean(subtitle, {}, true),
+                                                m_report.text(7.5, false, palette::muted)),
                       0, 1});
     }
     return named(column({row(items, 6, Qt::AlignBottom), spacer(6)}), QStringLiteral("sub"));
@@ -348,35 +347,6 @@ std::shared_ptr<const Table> TacticalSections::playerArmies(const QList<PlayerAr
     return m_report.table(columns, rows);
 }
 
-BlockPtr TacticalSections::wrappedWithStars(const QString &text, const TextStyle &style, qreal width) const
-{
-    const qreal side = 0.9 * style.font.pointSizeF();
-    const auto widthOf = [&](const QString &line) {
-        qreal w = 0;
-        const QStringList parts = line.split(QChar(ReportBase::kStar));
-        for (int i = 0; i < parts.size(); ++i) {
-            w += textWidth(parts[i], style);
-            if (i + 1 < parts.size())
-                w += side;
-        }
-        return w;
-    };
-    BlockList lines;
-    QString current;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-        if (!current.isEmpty() && widthOf(candidate) > width) {
-            lines.append(m_report.textWithStars(current, style));
-            current = word;
-        } else {
-            current = candidate;
-        }
-    }
-    if (!current.isEmpty())
-        lines.append(m_report.textWithStars(current, style));
-    return column(lines);
-}
-
 BlockPtr TacticalSections::findingsList(const QList<TacticalFinding> &findings) const
 {
     const TextStyle bulletStyle = m_report.text(9, true, palette::accent);
@@ -391,9 +361,7 @@ BlockPtr TacticalSections::findingsList(const QList<TacticalFinding> &findings) 
                         + tactical_text::tacticalConfidenceLabel(tactical_text::confidenceOf(f.stat.attacks))
                         + QLatin1Char(')');
         lines.append(row({{paragraph(bullet, bulletStyle, Qt::AlignLeft, false), bulletWidth, 0},
-                          {wrappedWithStars(m_report.clean(sentence, {}, true), m_report.text(9),
-                                            ReportBase::width() - bulletWidth),
-                           0, 1}}));
+                          {m_report.wrappedWithStars(m_report.clean(sentence, {}, true), m_report.text(9)), 0, 1}}));
         lines.append(spacer(4));
     }
     return named(column(lines), QStringLiteral("findings"));
@@ -515,24 +483,6 @@ BlockList TacticalSections::tacticalSection(const QList<TacticalAttackRecord> &r
         out.append(named(keep({header, sub(L10n::tr("Achados", "Findings", "Hallazgos")), findingsList(findings)}),
                          QStringLiteral("tactical")));
     }
-    for (int i = 0; i < blocks.size(); ++i) {
-        const TableBlock &b = blocks[i];
-        out.append(spacer(i == 0 && !hasFindings ? 18 : 12));
-        // Without findings the section's heading travels with the first table's heading.
-        const BlockPtr heading = i == 0 && !hasFindings ? column({header, b.heading}) : b.heading;
-        out.append(b.whole ? keep({heading, b.table}) : m_report.titledTable(heading, b.table));
-    }
-    if (!gaps.isEmpty()) {
-        QStringList pairs;
-        for (const TestGap &g : gaps)
-            pairs.append(tactic(g.army) + QStringLiteral(" x ") + tactic(g.base));
-        out.append(spacer(10));
-        out.append(keep({sub(L10n::tr("Ainda não testado", "Not tested yet", "Aún sin probar"),
-                             L10n::tr("Exércitos e layouts muito usados que nunca foram cruzados",
-                                      "Armies and layouts used a lot but never paired",
-                                      "Ejércitos y diseños muy usados que nunca se cruzaron")),
-                         paragraph(pairs.join(QStringLiteral("   ·   ")), m_report.text(8.5))}));
-    }
     QString legend = L10n::tr(
         "Taxa de 3★: ataques de 3 estrelas, do total. Cores: verde a partir de 75%, âmbar de 50% a 75%, vermelho "
         "abaixo de 50%. Entre parênteses, o número de ataques. Nos counters, quem tem poucos ataques pesa menos (1 de "
@@ -551,10 +501,32 @@ BlockList TacticalSections::tacticalSection(const QList<TacticalAttackRecord> &r
                              "with the average of the stars.",
                              "En las guerras grabadas sin el orden de los ataques, cada jugador cuenta como un ataque "
                              "por guerra, con la media de las estrellas.");
-    // The note's stars are icons, so it is wrapped here rather than as a plain paragraph.
-    out.append(named(column({spacer(2), wrappedWithStars(legend, m_report.text(6.5, false, palette::muted),
-                                                         ReportBase::width())}),
-                     QStringLiteral("tactical-note")));
+    // The note's stars are icons, so it is wrapped here rather than as a plain paragraph. It goes with
+    // the section's last block, so that it never stands alone at the top of a page.
+    const BlockPtr note = named(column({spacer(2), m_report.wrappedWithStars(legend, m_report.text(6.5, false, palette::muted))}),
+                                QStringLiteral("tactical-note"));
+    for (int i = 0; i < blocks.size(); ++i) {
+        const TableBlock &b = blocks[i];
+        const BlockPtr footer = i + 1 == blocks.size() && gaps.isEmpty() ? note : BlockPtr();
+        out.append(spacer(i == 0 && !hasFindings ? 18 : 12));
+        // Without findings the section's heading travels with the first table's heading.
+        const BlockPtr heading = i == 0 && !hasFindings ? column({header, b.heading}) : b.heading;
+        if (b.whole)
+            out.append(footer ? keep({heading, b.table, footer}) : keep({heading, b.table}));
+        else
+            out.append(m_report.titledTable(heading, b.table, footer));
+    }
+    if (!gaps.isEmpty()) {
+        QStringList pairs;
+        for (const TestGap &g : gaps)
+            pairs.append(tactic(g.army) + QStringLiteral(" x ") + tactic(g.base));
+        out.append(spacer(10));
+        out.append(keep({sub(L10n::tr("Ainda não testado", "Not tested yet", "Aún sin probar"),
+                             L10n::tr("Exércitos e layouts muito usados que nunca foram cruzados",
+                                      "Armies and layouts used a lot but never paired",
+                                      "Ejércitos y diseños muy usados que nunca se cruzaron")),
+                         paragraph(pairs.join(QStringLiteral("   ·   ")), m_report.text(8.5)), note}));
+    }
     return out;
 }
 

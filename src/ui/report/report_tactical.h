@@ -64,8 +64,6 @@ public:
 
 private:
     BlockPtr armiesCell(const QStringList &entries) const;
-    // Text with star icons, wrapped at word boundaries into lines of this width.
-    BlockPtr wrappedWithStars(const QString &text, const TextStyle &style, qreal width) const;
 
     const ReportBase &m_report;
 };

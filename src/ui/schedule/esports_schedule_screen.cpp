@@ -1,5 +1,7 @@
 #include "ui/schedule/esports_schedule_screen.h"
 
+#include "ui/schedule/lazy_row_list.h"
+
 #include "core/l10n.h"
 #include "services/schedule/esports_schedule_rules.h"
 #include "services/schedule/esports_schedule_state.h"
@@ -181,7 +183,17 @@ PaintedBox *schedChoiceChip(const QString &text, bool selected, std::function<vo
 
 EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan,
                                              CloseFn onClose, qreal bottomInset, QWidget *parent)
-    : QWidget(parent), m_state(new EsportsScheduleState(repository, this)), m_onCompare(std::move(onCompare)),
+    : EsportsScheduleScreen(repository, {}, std::move(onCompare), std::move(onAddClan), std::move(onClose),
+                            bottomInset, parent)
+{
+}
+
+EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository,
+                                             std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime, QDateTime)> fetch,
+                                             CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
+                                             qreal bottomInset, QWidget *parent)
+    : QWidget(parent), m_state(new EsportsScheduleState(repository, this, std::move(fetch))),
+      m_onCompare(std::move(onCompare)),
       m_onAddClan(std::move(onAddClan)), m_onClose(std::move(onClose)), m_bottomInset(bottomInset),
       m_mainMotion(new AnimationController(kFiltersMs, this)), m_filtersMotion(new AnimationController(kFiltersMs, this)),
       m_clearMotion(new AnimationController(kClearFadeMs, this))
@@ -260,8 +272,13 @@ EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, Compar
     m_scroll = clear_scroll::area();
     m_scroll->setObjectName(QStringLiteral("schedule_list"));
     mainBox->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { m_fromCentre = value - m_centreY; });
+    m_list = new LazyRowList(m_scroll);
+    m_list->setMargin([](int width) { return int(sched_rules::sideMargin(width)); });
+    // A width that changes the columns lays the grid out anew.
+    connect(m_list, &LazyRowList::widthChanged, this, [this] {
+        if (m_state->status() == EsportsScheduleState::Status::loaded && columns() != m_builtColumns)
+            rebuildList();
+    });
     stack->addWidget(m_main);
     m_mainFade = new QGraphicsOpacityEffect(m_main);
     m_main->setGraphicsEffect(m_mainFade);
@@ -388,9 +405,6 @@ void EsportsScheduleScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_state->status() == EsportsScheduleState::Status::loaded && columns() != m_builtColumns)
         rebuildList();
-    else if (m_scroll->widget())
-        m_scroll->widget()->setContentsMargins(int(sched_rules::sideMargin(m_scroll->viewport()->width())), 0,
-                                               int(sched_rules::sideMargin(m_scroll->viewport()->width())), 0);
 }
 
 void EsportsScheduleScreen::rebuild()
@@ -456,23 +470,16 @@ void EsportsScheduleScreen::placeClear()
 
 void EsportsScheduleScreen::rebuildList()
 {
-    const int keep = m_fromCentre;
     QWidget *focused = focusWidget();
     const QString focusKey =
         focused && m_scroll->isAncestorOf(focused) ? focused->property("focusKey").toString() : QString();
+    if (m_scroll->widget() == m_list)
+        m_fromCentre = m_list->fromAnchor();
     const int viewportW = m_scroll->viewport()->width();
     const int cols = sched_rules::columnsFor(viewportW);
     m_builtColumns = cols;
     const QList<UpcomingMatch> filtered = m_state->filtered();
     const bool failed = m_state->status() == EsportsScheduleState::Status::failed;
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    const int margin = int(sched_rules::sideMargin(viewportW));
-    content->setContentsMargins(margin, 0, margin, 0);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    int centreRow = -1;
-    QList<QWidget *> rowWidgets;
     if (failed || filtered.isEmpty()) {
         QString text;
         if (failed)
@@ -485,6 +492,10 @@ void EsportsScheduleScreen::rebuildList()
             text = L10n::tr("Nenhuma partida agendada para as próximas 24 horas.",
                             "No matches scheduled for the next 24 hours.",
                             "No hay partidas programadas para las próximas 24 horas.");
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
         column->addStretch(1);
         TextLabel *message = sheet_parts::label(text, []() -> const TextStyle & { return Hub::body(14, Hub::text()); });
         message->setObjectName(QStringLiteral("schedule_message"));
@@ -495,64 +506,116 @@ void EsportsScheduleScreen::rebuildList()
         padBox->addWidget(message);
         column->addWidget(pad);
         column->addStretch(1);
-    } else {
-        const QList<sched_rules::ScheduleRow> rowList = sched_rules::rows(filtered, cols);
-        const QDateTime now = Clock::current().now();
-        centreRow = sched_rules::splitIndex(rowList, now.addSecs(-sched_rules::kPastSecs));
-        column->addSpacing(kCentreOffset);
-        for (int i = 0; i < rowList.size(); ++i) {
-            const sched_rules::ScheduleRow &r = rowList[i];
-            QWidget *w = nullptr;
-            if (r.isHeader()) {
-                if (!r.first)
-                    column->addSpacing(kHeaderGapAbove);
-                TextLabel *header = sheet_parts::label(sched_rules::dayLabel(*r.day, now),
-                                          []() -> const TextStyle & { return Hub::title(14, Hub::accent()); }, 1);
-                header->setObjectName(QStringLiteral("schedule_day_header"));
-                w = header;
-            } else if (cols == 1) {
-                w = card(r.matches.first());
-            } else {
-                auto *cells = new QWidget;
-                cells->setObjectName(QStringLiteral("schedule_cards_row"));
-                auto *h = new QHBoxLayout(cells);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(kSchedSlotGap);
-                for (int s = 0; s < cols; ++s) {
-                    QWidget *slot = s < r.matches.size() ? card(r.matches[s]) : new QWidget;
-                    slot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-                    h->addWidget(slot, 1, Qt::AlignTop);
-                }
-                w = cells;
-            }
-            column->addWidget(w);
-            column->addSpacing(kRowGap);
-            rowWidgets.append(w);
+        // Rebuilds run from the event loop or a resize, never from inside the old content's handlers.
+        QWidget *old = m_scroll->takeWidget();
+        if (old == m_list) {
+            m_list->setParent(this);
+            m_list->hide();
+        } else {
+            delete old;
         }
-        column->addSpacing(int(m_bottomInset) + 16);
-        column->addStretch(1);
+        clear_scroll::setContent(m_scroll, content);
+        m_rows.reset();
+        return;
     }
-    // Rebuilds run from the event loop or a resize, never from inside the old content's handlers.
-    delete m_scroll->takeWidget();
-    clear_scroll::setContent(m_scroll, content);
-    // Rows above the centre are reached by scrolling up; the position keeps its distance from it.
-    content->adjustSize();
-    content->layout()->activate();
-    m_centreY = 0;
-    if (centreRow > 0 && centreRow < rowWidgets.size())
-        m_centreY = rowWidgets[centreRow]->geometry().top() - kCentreOffset;
-    content->setMinimumHeight(m_centreY + m_scroll->viewport()->height());
-    m_scroll->verticalScrollBar()->setValue(m_centreY + keep);
-    m_fromCentre = keep;
+    if (m_scroll->widget() != m_list) {
+        delete m_scroll->takeWidget();
+        clear_scroll::setContent(m_scroll, m_list);
+        m_list->show();
+    }
+
+    auto rowList = std::make_shared<const QList<sched_rules::ScheduleRow>>(sched_rules::rows(filtered, cols));
+    m_rows = rowList;
+    const QDateTime now = Clock::current().now();
+    const int centreRow = sched_rules::splitIndex(*rowList, now.addSecs(-sched_rules::kPastSecs));
+    // Keys name what a row shows, so that rows that stay (a narrower search) keep their widgets.
+    const QString version = QString::number(m_state->generation()) + QLatin1Char('|') + QString::number(cols);
+    QList<LazyRowList::Row> rows;
+    rows.reserve(rowList->size());
+    for (const sched_rules::ScheduleRow &r : *rowList) {
+        LazyRowList::Row row;
+        row.gapBelow = kRowGap;
+        if (r.isHeader()) {
+            row.key = version + QStringLiteral("|day|") + sched_rules::dayLabel(*r.day, now);
+            row.gapAbove = r.first ? 0 : kHeaderGapAbove;
+            row.estimate = m_headerEstimate;
+        } else {
+            row.key = version;
+            for (const UpcomingMatch &m : r.matches)
+                row.key += QLatin1Char('|') + cardKey(m);
+            row.estimate = m_cardEstimate;
+        }
+        rows.append(row);
+    }
+    QPointer<EsportsScheduleScreen> self(this);
+    const auto build = [self, rowList, cols, now](int i) -> QWidget * {
+        if (!self)
+            return nullptr;
+        const sched_rules::ScheduleRow &r = (*rowList)[i];
+        if (r.isHeader()) {
+            TextLabel *header = sheet_parts::label(sched_rules::dayLabel(*r.day, now),
+                                                   []() -> const TextStyle & { return Hub::title(14, Hub::accent()); }, 1);
+            header->setObjectName(QStringLiteral("schedule_day_header"));
+            return header;
+        }
+        if (cols == 1)
+            return self->card(r.matches.first());
+        auto *cells = new QWidget;
+        cells->setObjectName(QStringLiteral("schedule_cards_row"));
+        auto *h = new QHBoxLayout(cells);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(kSchedSlotGap);
+        for (int s = 0; s < cols; ++s) {
+            QWidget *slot = s < r.matches.size() ? self->card(r.matches[s]) : new QWidget;
+            slot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            h->addWidget(slot, 1, Qt::AlignTop);
+        }
+        return cells;
+    };
+    m_list->setRows(std::move(rows), build, centreRow, kCentreOffset, int(m_bottomInset) + 16, m_fromCentre);
+    // Rows not built yet stand at the height of the rows seen so far.
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->rowWidget(i)) {
+            (rowList->at(i).isHeader() ? m_headerEstimate : m_cardEstimate) = m_list->rowHeight(i);
+        }
+    }
     // A control pressed from the keyboard keeps the focus in its new card.
     if (!focusKey.isEmpty()) {
-        for (QWidget *w : content->findChildren<QWidget *>()) {
+        for (QWidget *w : m_list->findChildren<QWidget *>()) {
             if (w->property("focusKey").toString() == focusKey) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }
         }
     }
+}
+
+QString EsportsScheduleScreen::cardKey(const UpcomingMatch &match) const
+{
+    const auto motion = m_cardMotion.constFind(match.matchId);
+    const bool folding = motion != m_cardMotion.cend() && motion->unfold->value() > 0;
+    const QString state = m_state->isExpanded(match.matchId) ? QStringLiteral("+") : folding ? QStringLiteral("~") : QString();
+    return QString::number(m_state->generation()) + QLatin1Char('|') + L10n::lang() + QLatin1Char('|') +
+           match.matchId + state;
+}
+
+QWidget *EsportsScheduleScreen::showMatch(const QString &matchId)
+{
+    if (!m_rows || m_scroll->widget() != m_list)
+        return nullptr;
+    for (int i = 0; i < m_rows->size(); ++i) {
+        for (const UpcomingMatch &m : m_rows->at(i).matches) {
+            if (m.matchId != matchId)
+                continue;
+            QWidget *row = m_list->showRow(i);
+            for (QWidget *card : row ? row->findChildren<QWidget *>(QStringLiteral("schedule_card")) : QList<QWidget *>()) {
+                if (card->property("matchId").toString() == matchId)
+                    return card;
+            }
+            return row && row->property("matchId").toString() == matchId ? row : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 QWidget *EsportsScheduleScreen::team(const QString &name, std::optional<qint64> elo)
@@ -712,12 +775,18 @@ QWidget *EsportsScheduleScreen::card(const UpcomingMatch &match)
 
     auto *face = new AppCard(cardBox, QMargins(0, 0, 0, 0));
     face->setObjectName(QStringLiteral("schedule_card"));
+    face->setProperty("matchId", match.matchId);
     cardBox->setObjectName(QStringLiteral("schedule_card_body"));
     return face;
 }
 
 void EsportsScheduleScreen::rebuildFilters()
 {
+    // The options follow the loaded matches alone: a search leaves the page as it is.
+    FiltersBuilt built{m_state->generation(), m_state->filters(), L10n::lang()};
+    if (m_filtersBuilt == built)
+        return;
+    m_filtersBuilt = built;
     QWidget *focused = focusWidget();
     const QString focusName =
         focused && m_filters->isAncestorOf(focused) && focused != m_clear ? focused->accessibleName() : QString();

@@ -14,15 +14,21 @@
 //   └───────────────────────────────────────────────────────────────────────────────┘
 
 #include "data/models/profiles.h"
+#include "services/schedule/esports_schedule_rules.h"
 
+#include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class AnimationController;
 class EsportsScheduleState;
+class LazyRowList;
 class QGraphicsOpacityEffect;
 class OverlayLayer;
 class QLineEdit;
@@ -53,6 +59,10 @@ public:
     // The repository must outlive the screen.
     EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
                           qreal bottomInset, QWidget *parent = nullptr);
+    // The matches come from fetch instead of the repository's schedule.
+    EsportsScheduleScreen(StatsRepository &repository, std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime, QDateTime)> fetch,
+                          CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose, qreal bottomInset,
+                          QWidget *parent = nullptr);
     ~EsportsScheduleScreen() override;
 
     EsportsScheduleState &state() const { return *m_state; }
@@ -60,6 +70,11 @@ public:
     QScrollArea *list() const { return m_scroll; }
     // The grid's column count at the list's present width.
     int columns() const;
+    // The rows of the grid; only those near the viewport are built.
+    LazyRowList *rows() const { return m_list; }
+    // Scrolls the match's card into view (building it); the card, or null when the match is not
+    // listed.
+    QWidget *showMatch(const QString &matchId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +89,8 @@ private:
     void placeFiltersPage();
     void placeClear();
     QWidget *card(const UpcomingMatch &match);
+    // What a card shows: the data, the language and the state of its links.
+    QString cardKey(const UpcomingMatch &match) const;
     QWidget *team(const QString &name, std::optional<qint64> elo);
 
     EsportsScheduleState *m_state;
@@ -113,10 +130,23 @@ private:
     // half destroyed when the screen goes).
     QPointer<QObject> m_layer;
     int m_builtColumns = 0;
+    LazyRowList *m_list = nullptr;
+    // The rows the list shows, shared with its row builder.
+    std::shared_ptr<const QList<esports_schedule::ScheduleRow>> m_rows;
+    // The heights assumed for rows not built yet: the last ones measured.
+    int m_headerEstimate = 24;
+    int m_cardEstimate = 230;
     // The list's scroll position relative to its centre, kept across rebuilds.
     int m_fromCentre = 0;
-    int m_centreY = 0;
     bool m_rebuildQueued = false;
+    // What the filters page was built for.
+    struct FiltersBuilt {
+        quint64 generation = 0;
+        esports_schedule::ScheduleFilters filters;
+        QString lang;
+        bool operator==(const FiltersBuilt &) const = default;
+    };
+    std::optional<FiltersBuilt> m_filtersBuilt;
     // The id of the card being built, for its controls' focus keys.
     QString m_cardKey;
 };

@@ -34,6 +34,7 @@
 #include "ui/shell/store_update_notice.h"
 #include "ui/shell/streams_screen.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
+#include "ui/analytics/analytics_hooks.h"
 #include "ui/tactical/tactical_hooks.h"
 #include "ui/widgets/usage_screen.h"
 
@@ -94,6 +95,7 @@ HomeShell::HomeShell(const HomeShellDeps &deps, QWidget *parent, TabBuilder tabs
       m_tabBuilder(tabs ? std::move(tabs) : TabBuilder(&home_tabs::build))
 {
     tactical_hooks::install();
+    analytics_hooks::install();
     m_state->setMounted(true);
     m_state->init();
     connect(m_state, &HomeShellState::streamsPageRequested, this, &HomeShell::openStreamsPage);

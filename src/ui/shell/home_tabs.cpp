@@ -30,11 +30,17 @@ QWidget *build(int tab, HomeShellState &state, QWidget *parent)
                 MetricDetailScreen::open(context, std::move(args), shell->repository());
         };
         auto *hub = new HubProfileTab(tab == HomeShellState::kClanTab, state, parent, {}, {}, std::move(openDetail));
-        hub->setLeagueCard([shell](QWidget *context, const QString &tag, const QString &name, qreal topGap) -> QWidget * {
+        hub->setLeagueCard([shell](QWidget *context, const QString &tag, const QString &name, qreal topGap,
+                                   BoolNotifier *shown) -> QWidget * {
             if (!shell)
                 return nullptr;
             return clan_war_league_screen::leagueCardFor(context, tag, name, shell->repository(), &shell->clanTags(),
-                                                         topGap);
+                                                         topGap, shown);
+        });
+        hub->setLeagueOpener([shell](QWidget *context, const QString &tag, const QString &name) {
+            if (shell)
+                clan_war_league_screen::ClanWarLeagueScreen::open(context, tag, name, shell->repository(),
+                                                                  &shell->clanTags());
         });
         hub->setCommunityMedalBuilder([shell](const QString &tag, bool isClan) -> QWidget * {
             if (!shell)

@@ -17,8 +17,10 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sankey_flow {
@@ -194,9 +196,31 @@ void SankeyCanvas::paintEvent(QPaintEvent *)
         drawText(p, QRectF(x, 2, tw + 2, 18), title, text, Qt::AlignLeft | Qt::AlignTop, 1);
     }
 
-    QList<bool> active(m_records.size());
-    for (qsizetype i = 0; i < m_records.size(); ++i)
-        active[i] = inHighlight(m_records[i], m_highlight, m_isClan);
+    // Which records are in the highlight, read from the layout's stage values (index-aligned with
+    // the records), and per stage the values that one of them passes through.
+    const qsizetype n = m_records.size();
+    const bool aligned = m_layout.stageValues.size() == stages &&
+                         std::all_of(m_layout.stageValues.begin(), m_layout.stageValues.end(),
+                                     [n](const QStringList &values) { return values.size() == n; });
+    auto valueAt = [this, aligned](qsizetype i, int s) {
+        return aligned ? m_layout.stageValues[s][i] : stageValue(m_records[i], s, m_isClan);
+    };
+    QList<bool> active(n, !any);
+    QList<QSet<QString>> activeValues(stages);
+    if (any) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (m_highlight.link)
+                active[i] = valueAt(i, m_highlight.link->stage) == m_highlight.link->from &&
+                            valueAt(i, m_highlight.link->stage + 1) == m_highlight.link->to;
+            else if (m_highlight.stage && m_highlight.value)
+                active[i] = valueAt(i, *m_highlight.stage) == *m_highlight.value;
+            else
+                active[i] = true;
+            if (active[i])
+                for (int s = 0; s < stages; ++s)
+                    activeValues[s].insert(valueAt(i, s));
+        }
+    }
 
     for (const auto &[key, path] : m_layout.linkPaths) {
         if (!canvas.intersects(path.boundingRect()))
@@ -221,9 +245,7 @@ void SankeyCanvas::paintEvent(QPaintEvent *)
         for (const auto &[value, r] : m_layout.nodeRects[s]) {
             if (!canvas.intersects(r) && !canvas.contains(r.topLeft()))
                 continue;
-            bool on = !any;
-            for (qsizetype i = 0; !on && i < m_records.size(); ++i)
-                on = active[i] && stageValue(m_records[i], s, m_isClan) == value;
+            const bool on = !any || activeValues[s].contains(value);
             QColor colour = stageColor(s, stages, m_isClan, value);
             if (any && !on)
                 colour.setAlphaF(light ? 0.14 : 0.18);

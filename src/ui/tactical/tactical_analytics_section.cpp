@@ -4,24 +4,92 @@
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/tactical/sankey_flow_card.h"
+#include "ui/tactical/tactical_bar_cards.h"
 #include "ui/tactical/tactical_catalog_sheet.h"
 #include "ui/tactical/tactical_coverage_card.h"
 #include "ui/tactical/tactical_efficiency_matrix_card.h"
 #include "ui/tactical/tactical_findings_card.h"
+#include "ui/tactical/tactical_insights_cards.h"
+#include "ui/tactical/tactical_profiles_card.h"
+#include "ui/tactical/tactical_war_cards.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_filled_button.h"
+#include "ui/widgets/item_list_layout.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kSectionBlockGap = 12;
 
 } // namespace
+
+qreal TacticalCardPairLayout::heightFor(qreal width, const QList<QLayoutItem *> &items)
+{
+    auto heightOf = [](QLayoutItem *item, int w) {
+        return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+    };
+    if (items.size() < 2)
+        return items.isEmpty() ? 0 : heightOf(items[0], int(width));
+    if (sideBySide(width)) {
+        const int w = int((width - kGap) / 2);
+        return std::max(heightOf(items[0], w), heightOf(items[1], w));
+    }
+    return heightOf(items[0], int(width)) + kGap + heightOf(items[1], int(width));
+}
+
+int TacticalCardPairLayout::heightForWidth(int width) const
+{
+    return int(std::ceil(heightFor(width, m_items)));
+}
+
+QSize TacticalCardPairLayout::sizeHint() const
+{
+    int w = 0;
+    for (QLayoutItem *item : m_items)
+        w = std::max(w, item->sizeHint().width());
+    return {w, heightForWidth(w)};
+}
+
+QSize TacticalCardPairLayout::minimumSize() const
+{
+    int w = 0;
+    for (QLayoutItem *item : m_items)
+        w = std::max(w, item->minimumSize().width());
+    return {w, 0};
+}
+
+void TacticalCardPairLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    if (m_items.size() < 2) {
+        if (!m_items.isEmpty())
+            m_items[0]->setGeometry(rect);
+        return;
+    }
+    if (sideBySide(rect.width())) {
+        // Equal flex, both as tall as the taller one.
+        const int w = (rect.width() - kGap) / 2;
+        const int h = rect.height();
+        m_items[0]->setGeometry(QRect(rect.left(), rect.top(), w, h));
+        m_items[1]->setGeometry(QRect(rect.right() + 1 - w, rect.top(), w, h));
+        return;
+    }
+    const auto heightOf = [](QLayoutItem *item, int w) {
+        return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+    };
+    const int first = heightOf(m_items[0], rect.width());
+    m_items[0]->setGeometry(QRect(rect.left(), rect.top(), rect.width(), first));
+    m_items[1]->setGeometry(
+        QRect(rect.left(), rect.top() + first + kGap, rect.width(), heightOf(m_items[1], rect.width())));
+}
 
 TacticalAnalyticsSection::TacticalAnalyticsSection(Config config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config))
@@ -126,8 +194,26 @@ void TacticalAnalyticsSection::rebuild()
         box->addWidget(m_empty);
     } else {
         box->addWidget(new TacticalFindingsCard(m_shown));
+        box->addWidget(new TacticalProfilesCard(m_shown, m_config.isClan));
         box->addWidget(new TacticalEfficiencyMatrixCard(m_shown));
         box->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
+        auto *pair = new QWidget;
+        pair->setObjectName(QStringLiteral("tactical_chart_pair"));
+        auto *pairLayout = new TacticalCardPairLayout(pair);
+        pairLayout->addWidget(new ArmyComfortEfficiencyCard(m_shown));
+        pairLayout->addWidget(new StarConversionStackedCard(m_shown));
+        box->addWidget(pair);
+        if (m_config.isClan)
+            box->addWidget(new TacticalPlayerArmyCard(m_shown));
+        box->addWidget(new TacticalOrderTargetCard(m_shown));
+        box->addWidget(new TacticalTimingCard(m_shown));
+        if (m_config.isClan && m_config.clanSummary) {
+            // The defences follow no filter; the recaps' attack figures do.
+            using tactical_war_insights::TacticalWarInsights;
+            box->addWidget(new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(*m_config.clanSummary)));
+            box->addWidget(new TacticalWarsCard(TacticalWarInsights::warRecaps(*m_config.clanSummary, m_shown), m_shown));
+        }
+        box->addWidget(new TacticalEvolutionCard(m_shown));
     }
     if (m_body) {
         m_column->removeWidget(m_body);

@@ -8,11 +8,16 @@
 //
 //   [panel: icon | data line (title 12) / explanation (body 11 textDim) | buttons wrapping 8]
 //   12 coverage card (all records)
-//   12 empty panel (insights icon, title 14 centred, hint body 12 centred) | the cards
+//   12 empty panel (insights icon, title 14 centred, hint body 12 centred) | the cards:
+//      findings, profiles, matrix, decision flow, [army comfort | star conversion] (side by side
+//      from 720 px), player armies (clan), order and target, timing, defence and wars (clan with a
+//      summary), evolution; each card decides itself whether it shows
 
 #include "data/engines/tactical_insights.h"
 #include "data/models/clan_summary.h"
 #include "data/models/player_summary.h"
+
+#include "ui/widgets/item_list_layout.h"
 
 #include <QWidget>
 
@@ -22,6 +27,26 @@
 class QVBoxLayout;
 class TacticalCoverageCard;
 class TextLabel;
+
+// Two cards side by side with equal widths and heights and a 12-px gap from a width of 720, else
+// one above the other; the first stays on the left or on top.
+class TacticalCardPairLayout : public ItemListLayout {
+public:
+    static constexpr int kGap = 12;
+    static constexpr qreal kSideBySideFrom = 720;
+
+    using ItemListLayout::ItemListLayout;
+
+    static bool sideBySide(qreal width) { return width >= kSideBySideFrom; }
+    static qreal heightFor(qreal width, const QList<QLayoutItem *> &items);
+
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &rect) override;
+};
 
 class TacticalAnalyticsSection : public QWidget {
     Q_OBJECT

@@ -118,6 +118,39 @@ TacticalNote::TacticalNote(tactical_frame::TextFn text, std::function<QColor()> 
     box->addWidget(m_label);
 }
 
+TacticalTile::TacticalTile(tactical_frame::TextFn label, QString value, std::function<QColor()> color,
+                           QWidget *parent)
+    : QWidget(parent), m_value(std::move(value)), m_color(std::move(color))
+{
+    setObjectName(QStringLiteral("tactical_tile"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    auto *caption = new TextLabel(std::move(label), [] () -> const TextStyle & { return Hub::caption(Hub::textDim()); });
+    caption->setMaxLines(1);
+    column->addWidget(caption);
+    auto *text = new TextLabel([v = m_value] { return v; }, [c = m_color] () -> const TextStyle & {
+        return Hub::title(14, c ? c() : Hub::text());
+    });
+    text->setObjectName(QStringLiteral("tactical_tile_value"));
+    text->setMaxLines(1);
+    column->addWidget(text);
+}
+
+void TacticalTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_color ? m_color() : Hub::textDim();
+    QColor border = m_color ? m_color() : Hub::outline();
+    fill.setAlphaF(fill.alphaF() * 0.10f);
+    border.setAlphaF(border.alphaF() * 0.40f);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
 // The three-part bar of a result row.
 class TacticalResultRow::Bar : public QWidget {
 public:

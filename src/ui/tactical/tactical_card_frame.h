@@ -88,6 +88,26 @@ private:
     TextLabel *m_label;
 };
 
+// A caption (Hub::caption, textDim) over a value (Hub::title 14) in a box with 10-px corners, filled
+// with the colour at 10 % and bordered with it at 40 %; without a colour textDim at 10 %, the
+// outline at 40 % and the value in Hub::text.
+class TacticalTile : public QWidget {
+    Q_OBJECT
+
+public:
+    TacticalTile(tactical_frame::TextFn label, QString value, std::function<QColor()> color = {},
+                 QWidget *parent = nullptr);
+    QString value() const { return m_value; }
+    bool hasColor() const { return bool(m_color); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_value;
+    std::function<QColor()> m_color;
+};
+
 class TacticalResultRow : public QWidget {
     Q_OBJECT
 

@@ -504,10 +504,17 @@ void TacticalEfficiencyMatrixCard::rebuild()
     auto *flow = new FlowLayout(10, 8, header);
     flow->setContentsMargins(0, 0, m_fullscreen ? 0 : 76, 0);
     if (!m_fullscreen) {
-        flow->addWidget(new GlyphIcon(QStringLiteral("local_fire_department"), 20, [] { return Hub::textDim(); }));
+        // The icon keeps to its title when the row wraps.
+        auto *named = new QWidget;
+        auto *nl = new QHBoxLayout(named);
+        nl->setContentsMargins(0, 0, 0, 0);
+        nl->setSpacing(10);
+        nl->addWidget(new GlyphIcon(QStringLiteral("local_fire_department"), 20, [] { return Hub::textDim(); }), 0,
+                      Qt::AlignTop);
         auto *t = matrixLabel(&TacticalEfficiencyMatrixCard::title, []() -> const TextStyle & { return Hub::title(15); });
         t->setObjectName(QStringLiteral("matrix_title"));
-        flow->addWidget(t);
+        nl->addWidget(t, 1);
+        flow->addWidget(named);
     }
     auto *toggle = new PaintedBox([] { return Hub::surfaceHi(); }, 10);
     toggle->setObjectName(QStringLiteral("matrix_metric_switch"));

@@ -9,6 +9,8 @@
 #include "ui/nav/hub_page.h"
 #include "ui/sheets/verified_accounts_sheet.h"
 #include "ui/tactical/tactical_analytics_section.h"
+#include "ui/widgets/usage_screen.h"
+#include "ui/widgets/usage_seen.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -17,6 +19,8 @@
 namespace tactical_module {
 
 namespace {
+
+constexpr qreal kPageMaxWidth = 1040;
 
 QString pageTitle(bool isClan)
 {
@@ -37,6 +41,14 @@ const WarLine *lineOf(const QList<WarLine> &lines, const QString &warKey)
 }
 
 } // namespace
+
+QString hint(bool isClan)
+{
+    return isClan ? L10n::tr("Matriz de Eficiência · Sankey Flow · Counters", "Efficiency Matrix · Sankey Flow · Counters",
+                             "Matriz de Eficiencia · Flujo Sankey · Counters")
+                  : L10n::tr("Sankey Flow · Eficiência por Exército", "Sankey Flow · Army Efficiency",
+                             "Flujo Sankey · Eficiencia por Ejército");
+}
 
 QWidget *page(const HomeData &data, const ProfileEnv &env)
 {
@@ -65,7 +77,7 @@ QWidget *page(const HomeData &data, const ProfileEnv &env)
     }
     auto *column = new QWidget;
     auto *box = new QVBoxLayout(column);
-    box->setContentsMargins(16, 16, 16, 24);
+    box->setContentsMargins(20, 8, 20, 24);
     box->addWidget(section);
     box->addStretch(1);
     auto *scroll = new QScrollArea;
@@ -75,8 +87,13 @@ QWidget *page(const HomeData &data, const ProfileEnv &env)
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *hubPage = new HubPage(pageTitle(env.isClan), scroll, {}, 1100);
+    auto *screen = new UsageScreen(QStringLiteral("tactical_intelligence"), scroll);
+    screen->setSub(env.isClan ? QStringLiteral("clan") : QStringLiteral("player"));
+    screen->setResult(QStringLiteral("ok"));
+    auto *hubPage = new HubPage(pageTitle(env.isClan), screen, {}, kPageMaxWidth);
     hubPage->setObjectName(QStringLiteral("tactical_page"));
+    hubPage->setSubtitle(data.name + QStringLiteral(" · ") +
+                         L10n::tr("Exército vs Base", "Army vs Base", "Ejército vs Base"));
     return hubPage;
 }
 
@@ -106,13 +123,9 @@ QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env)
         }
         tile->setObjectName(isClan ? QStringLiteral("clan.tactical_intelligence")
                                    : QStringLiteral("player.tactical_intelligence"));
-        tile->setAccessibleDescription(isClan ? L10n::tr("Matriz de Eficiência · Fluxo Sankey · Counters",
-                                                         "Efficiency Matrix · Sankey Flow · Counters",
-                                                         "Matriz de Eficiencia · Flujo Sankey · Counters")
-                                              : L10n::tr("Fluxo Sankey · Eficiência do Exército",
-                                                         "Sankey Flow · Army Efficiency",
-                                                         "Flujo Sankey · Eficiencia del Ejército"));
-        return tile;
+        tile->setAccessibleDescription(hint(isClan));
+        // The tile reports that it was seen under its usage id.
+        return new UsageSeen(tile->objectName(), tile);
     };
     QPointer<StatsRepository> repo(&repository);
     auto *gate = new TacticalGate(

@@ -15,7 +15,10 @@ namespace tactical_module {
 // The tactical tile of the home data (a clan summary for a clan; a player summary and a scouting
 // card for a player); none without those data or without a repository.
 QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env);
-// The page's section of the home data, with the war actions when the data has war lines.
+// The tile's description for accessibility.
+QString hint(bool isClan);
+// The page's section of the home data, with the war actions when the data has war lines: titled
+// after the clan or player form, "name · Army vs Base" under the title, at most 1,040 px wide.
 QWidget *page(const HomeData &data, const ProfileEnv &env);
 
 } // namespace tactical_module

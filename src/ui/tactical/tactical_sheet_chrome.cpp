@@ -91,7 +91,8 @@ QWidget *sheetTop(QWidget *sheet, const QString &icon, qreal iconSize, QWidget *
     row->setSpacing(10);
     row->addWidget(new GlyphIcon(icon, iconSize, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
     row->addWidget(titles, 1, Qt::AlignVCenter);
-    row->addWidget(action, 0, Qt::AlignVCenter);
+    if (action)
+        row->addWidget(action, 0, Qt::AlignVCenter);
     row->addWidget(sheet_parts::closeButton(sheet, closeName), 0, Qt::AlignVCenter);
     t->addLayout(row);
     return top;
@@ -114,6 +115,8 @@ void assemble(QWidget *sheet, QWidget *top, QWidget *body, QWidget *footer)
     column->addWidget(top);
     column->addWidget(hairline());
     column->addWidget(sheet_parts::scrollBody(body), 1);
+    if (!footer)
+        return;
     column->addWidget(hairline());
     column->addWidget(footer);
 }

@@ -28,12 +28,13 @@ TextLabel *caption(std::function<QString()> text);
 // The height a sheet asks for: its fixed parts and its scrolling body, at most share of the window.
 QSize sheetHint(const QWidget *sheet, const QList<QWidget *> &fixedParts, const QWidget *body, qreal share);
 // The top of a tactical sheet: the drag handle, then the icon (accent), the titles, the action and
-// the close button in one row.
+// the close button in one row (no action when null).
 QWidget *sheetTop(QWidget *sheet, const QString &icon, qreal iconSize, QWidget *titles, QWidget *action,
                   const QString &closeName);
 // A flat accent button with an icon, for the header rows.
 TextButton *headerAction(std::function<QString()> text, const QString &icon, const QString &objectName);
-// Lays the sheet out: top, hairline, the body in a scroll, hairline, footer.
+// Lays the sheet out: top, hairline, the body in a scroll, hairline, footer (the last two only with
+// a footer).
 void assemble(QWidget *sheet, QWidget *top, QWidget *body, QWidget *footer);
 // A 1-px line in Hub::outline across the width.
 QWidget *hairline();

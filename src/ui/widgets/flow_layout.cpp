@@ -12,7 +12,8 @@ FlowLayout::FlowLayout(int horizontalGap, int verticalGap, QWidget *parent)
 
 int FlowLayout::heightForWidth(int width) const
 {
-    return arrange(QRect(0, 0, width, 0), false);
+    const QMargins m = contentsMargins();
+    return arrange(QRect(0, 0, std::max(0, width - m.left() - m.right()), 0), false) + m.top() + m.bottom();
 }
 
 QSize FlowLayout::sizeHint() const
@@ -24,7 +25,8 @@ QSize FlowLayout::sizeHint() const
         w += s.width() + (w > 0 ? m_hGap : 0);
         h = std::max(h, s.height());
     }
-    return {w, h};
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
 }
 
 QSize FlowLayout::minimumSize() const
@@ -38,7 +40,7 @@ QSize FlowLayout::minimumSize() const
 void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    arrange(rect, true);
+    arrange(rect.marginsRemoved(contentsMargins()), true);
 }
 
 int FlowLayout::arrange(const QRect &rect, bool apply) const
@@ -50,7 +52,12 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (item->widget() && item->widget()->isHidden())
             continue;
         QSize s = item->sizeHint();
-        s.setWidth(std::min(s.width(), rect.width()));
+        if (s.width() > rect.width()) {
+            // Narrowed to the row: an item that wraps its content grows in height instead.
+            s.setWidth(rect.width());
+            if (item->hasHeightForWidth())
+                s.setHeight(item->heightForWidth(s.width()));
+        }
         if (x > rect.x() && x + s.width() > rect.right() + 1) {
             x = rect.x();
             y += rowHeight + m_vGap;

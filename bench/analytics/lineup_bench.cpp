@@ -1,0 +1,139 @@
+// The lineup simulator's change of one member in compare mode (50 members a side: the figures of
+// both sides, the changed side's picking block and the layout), and a module page from the tile's
+// tap to its first painted frame with its data at hand.
+
+#include "ui/analytics/analytics_module.h"
+#include "ui/analytics/lineup_simulator_card.h"
+#include "ui/design/fonts.h"
+#include "ui/nav/overlay_host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+namespace {
+
+QList<ClanMemberScouting> clan(int n, const QString &prefix)
+{
+    QList<ClanMemberScouting> out;
+    for (int i = 0; i < n; ++i) {
+        ClanMemberScouting m;
+        m.tag = prefix + QString::number(i);
+        m.name = QStringLiteral("Member %1").arg(i);
+        m.wars = 8;
+        m.attacks = 14 + i % 3;
+        m.stars = 30 + i % 9;
+        m.hitRate = 0.9 - 0.01 * i;
+        m.avgStars = 2.4 - 0.01 * i;
+        m.avgDestruction = 92 - 0.3 * i;
+        m.avgDurationSeconds = 110 + i;
+        m.fails = i % 4;
+        m.defenses = 6 + i % 3;
+        m.defenseHolds = 3 + i % 2;
+        m.avgDefenseStars = 1.8;
+        m.avgDefenseDestruction = 70;
+        out << m;
+    }
+    return out;
+}
+
+// A bench member in and out again, alternately: every step is one change of the first side, which
+// recomputes both sides' figures and rebuilds what shows them.
+void BM_LineupChangeOfOneMember(benchmark::State &state)
+{
+    LineupSimulatorCard card({clan(50, QStringLiteral("#A")), clan(50, QStringLiteral("#B")), QStringLiteral("Alpha"),
+                              QStringLiteral("Beta")});
+    card.resize(1000, 2400);
+    card.show();
+    QCoreApplication::processEvents();
+    bool in = false;
+    for (auto _ : state) {
+        if (in)
+            card.remove(0, QStringLiteral("#A30"));
+        else
+            card.tapBench(0, QStringLiteral("#A30"));
+        in = !in;
+        // The new widgets laid out, as the next frame shows them.
+        card.layout()->activate();
+        card.figures()->adjustSize();
+        card.block(0)->adjustSize();
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 2;
+}
+BENCHMARK(BM_LineupChangeOfOneMember)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+HomeData clanHome()
+{
+    ClanSummary s;
+    s.tag = QStringLiteral("#2PQ8");
+    s.name = QStringLiteral("Alpha");
+    s.metrics.hitRate = 0.62;
+    s.metrics.avgDestruction = 84;
+    s.metrics.safetyFloor = 0.8;
+    s.metrics.attacks = 600;
+    s.metrics.defenses = 300;
+    s.metrics.defenseHolds = 140;
+    s.scouting = clan(50, QStringLiteral("#A"));
+    HomeData d;
+    d.name = s.name;
+    d.tag = s.tag;
+    d.clanSummary = s;
+    return d;
+}
+
+// A page built, laid out at 1400 × 900 and painted once, as a tap on its tile pushes it.
+void pageToFrame(benchmark::State &state, std::function<AnalyticsModuleScreen *()> build)
+{
+    QImage image(1400 * 2, 900 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        AnalyticsModuleScreen *page = build();
+        page->resize(1400, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        page->render(&image);
+        state.PauseTiming();
+        delete page;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 50;
+}
+
+void BM_ModulePageToFirstFrame_VisualPanel(benchmark::State &state)
+{
+    const HomeData d = clanHome();
+    pageToFrame(state, [&] { return analytics_module::visualPanelPage(d, ProfileEnv{}); });
+}
+BENCHMARK(BM_ModulePageToFirstFrame_VisualPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ModulePageToFirstFrame_Lineup(benchmark::State &state)
+{
+    const HomeData d = clanHome();
+    pageToFrame(state, [&] { return analytics_module::lineupPage(d); });
+}
+BENCHMARK(BM_ModulePageToFirstFrame_Lineup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ModulePageToFirstFrame_RosterScouting(benchmark::State &state)
+{
+    const HomeData d = clanHome();
+    pageToFrame(state, [&] { return analytics_module::rosterScoutingPage(d, {}); });
+}
+BENCHMARK(BM_ModulePageToFirstFrame_RosterScouting)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fonts::registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -108,6 +108,27 @@ TEST_F(ManualSchedulerTest, PeriodicCallbacksRepeatUntilCancelledEvenFromInside)
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
+TEST_F(ManualSchedulerTest, WakingAfterTheClockJumpedFiresEachPeriodicCallbackOnceAndKeepsItsStep)
+{
+    int ticks = 0;
+    scheduler.schedulePeriodic(100, [&] { ++ticks; });
+    scheduler.schedule(5'000, note("once"));
+    scheduler.schedule(20'000, note("later"));
+    clock.setMSecs(1000 + 10'050);
+    scheduler.wake();
+    EXPECT_EQ(ticks, 1);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], std::make_pair(QString("once"), qint64(11'050)));
+    // The next tick keeps the period's step: 11'100, not 11'150.
+    scheduler.advance(49);
+    EXPECT_EQ(ticks, 1);
+    scheduler.advance(1);
+    EXPECT_EQ(ticks, 2);
+    scheduler.wake(); // nothing went by
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(scheduler.pendingCount(), 2);
+}
+
 TEST_F(ManualSchedulerTest, CancelledAndZeroDelayCallbacks)
 {
     const auto h = scheduler.schedule(10, note("cancelled"));

@@ -295,10 +295,13 @@ TEST_F(LiveOverlayFlowTest, ACardMadeInPreparationFollowsItsWarIntoBattleDayAndT
     ASSERT_TRUE(war && war->startTime && war->endTime);
     const QDateTime start = *war->startTime;
     const QDateTime end = *war->endTime;
-    // The app's clock keeps step with the service's.
+    // The app's clock keeps step with the service's. Hours go by at once: what fell due meanwhile
+    // fires once, as after a sleep, not once for every period on the way (the card's compare rows
+    // turn every few seconds).
     const auto moveTo = [this](const QDateTime &at) {
         testsupport::setLiveClock(at);
         clock.set(at);
+        scheduler.wake();
     };
     moveTo(start.addSecs(-2 * 3600));
 

@@ -130,6 +130,26 @@ void ManualScheduler::cancel(Handle handle)
     m_dueOf.erase(it);
 }
 
+void ManualScheduler::wake()
+{
+    const qint64 now = m_clock.msecsSinceEpoch();
+    for (auto it = m_entries.begin(); it != m_entries.end() && it->first.first <= now;) {
+        Entry &entry = it->second;
+        if (entry.interval > 0 && entry.due + entry.interval <= now) {
+            // The last period that began by now is the one that fires.
+            const qint64 missed = (now - entry.due) / entry.interval;
+            auto node = m_entries.extract(it++);
+            node.mapped().due += missed * entry.interval;
+            node.key().first = node.mapped().due;
+            m_dueOf[node.key().second] = node.mapped().due;
+            m_entries.insert(std::move(node));
+        } else {
+            ++it;
+        }
+    }
+    runDue();
+}
+
 void ManualScheduler::advance(qint64 ms)
 {
     const qint64 target = m_clock.msecsSinceEpoch() + std::max<qint64>(ms, 0);

@@ -115,6 +115,10 @@ public:
     void advance(qint64 ms);
     // Fires what is due at the present time, e.g. callbacks scheduled with delay 0.
     void runDue() { advance(0); }
+    // After the clock was set forward by hand (a machine waking from sleep): fires what fell due
+    // meanwhile in due order, each periodic callback once however many of its periods went by, which
+    // then goes on from the present time in its own step, as a timer of the event loop does.
+    void wake();
     int pendingCount() const { return int(m_entries.size()); }
 
 private:

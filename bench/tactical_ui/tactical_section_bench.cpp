@@ -1,8 +1,8 @@
 // The tactical section of a clan whose wars hold 3,000 tagged attacks: built, laid out at 1,000 px
 // and its first screen painted, as the module page does on the event loop (budget 20 ms, and no
-// single build may hold the loop past 16 ms); the decision flow's layout (2 ms), its paint (4 ms)
-// and the repaint after a tap moves its highlight (2 ms); and the context cards built and laid out
-// (10 ms).
+// single build may hold the loop past 16 ms); the decision flow's layout (2 ms), its paint (4 ms),
+// its first paint after new records (no budget of its own) and the repaint after a tap moves its
+// highlight (2 ms); and the context cards built and laid out (10 ms).
 
 #include "data/engines/tactical_war_insights.h"
 #include "ui/design/fonts.h"
@@ -110,7 +110,7 @@ void BM_SankeyLayout(benchmark::State &state)
 }
 BENCHMARK(BM_SankeyLayout)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The flow card's canvas painted with no highlight.
+// The flow card's canvas painted again with no highlight (its bands' coverage and layers kept).
 void BM_SankeyPaint(benchmark::State &state)
 {
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
@@ -125,6 +125,23 @@ void BM_SankeyPaint(benchmark::State &state)
     state.counters["budget_ms"] = 4;
 }
 BENCHMARK(BM_SankeyPaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The first paint after new records: the layout, the bands' coverage, the resting layer and the
+// labels made again, then painted.
+void BM_SankeyFirstPaint(benchmark::State &state)
+{
+    const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
+    TacticalSankeyFlowCard card(records, true);
+    card.resize(1032, card.sizeHint().height());
+    QWidget *canvas = card.canvas();
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        card.setRecords(records);
+        canvas->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_SankeyFirstPaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A tap on an army node moves the highlight: the card's rebuild and the canvas painted again.
 void BM_SankeyTapRepaint(benchmark::State &state)

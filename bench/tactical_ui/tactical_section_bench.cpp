@@ -1,8 +1,10 @@
 // The tactical section of a clan whose wars hold 3,000 tagged attacks: built, laid out at 1,000 px
-// and its first screen painted, as the module page does on the event loop (budget 20 ms, and no
-// single build may hold the loop past 16 ms); the decision flow's layout (2 ms), its paint (4 ms)
-// and the repaint after a tap moves its highlight (2 ms); and the context cards built and laid out
-// (10 ms).
+// and its first screen painted, as the module page does on the event loop, turn by turn (budget
+// 20 ms in all, and no turn may hold the loop past 16 ms); the decision flow's layout (2 ms), its paint (4 ms),
+// its first paint after new records (no budget of its own) and the repaint after a tap moves its
+// highlight (2 ms); the context cards built and laid out (10 ms); and every card alone, built and
+// painted. After every run the posted layout requests and deferred deletes are handled, as the event
+// loop would, inside the measured time.
 
 #include "data/engines/tactical_war_insights.h"
 #include "ui/design/fonts.h"
@@ -10,6 +12,10 @@
 #include "ui/tactical/sankey_flow_card.h"
 #include "ui/tactical/sankey_layout.h"
 #include "ui/tactical/tactical_analytics_section.h"
+#include "ui/tactical/tactical_bar_cards.h"
+#include "ui/tactical/tactical_coverage_card.h"
+#include "ui/tactical/tactical_efficiency_matrix_card.h"
+#include "ui/tactical/tactical_findings_card.h"
 #include "ui/tactical/tactical_insights_cards.h"
 #include "ui/tactical/tactical_profiles_card.h"
 #include "ui/tactical/tactical_war_cards.h"
@@ -22,10 +28,20 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kTeam = 15;
+
+// What the event loop does after a build: the posted layout requests and the deferred deletes.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 ClanSummary clanOf(int attacks)
 {
@@ -85,17 +101,36 @@ void BM_TacticalSectionBuilds(benchmark::State &state)
     config.onOpenWar = [](const QString &) {};
     QImage image(1000, 1200, QImage::Format_ARGB32_Premultiplied);
     qint64 worstNs = 0;
+    qint64 turns = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
+        const auto turn = [&] {
+            worstNs = std::max(worstNs, timer.nsecsElapsed());
+            ++turns;
+            timer.restart();
+        };
         timer.start();
-        TacticalAnalyticsSection section(config);
-        section.resize(1000, section.heightForWidth(1000) > 0 ? section.heightForWidth(1000) : 1200);
-        section.render(&image, QPoint(), QRegion(0, 0, 1000, 1200));
-        benchmark::DoNotOptimize(image.bits());
-        worstNs = std::max(worstNs, timer.nsecsElapsed());
+        {
+            // The first turn builds the top cards and lays them out, the next paints the first
+            // screen, then one turn per group of cards still to come.
+            TacticalAnalyticsSection section(config);
+            section.resize(1000, section.heightForWidth(1000) > 0 ? section.heightForWidth(1000) : 1200);
+            turn();
+            section.render(&image, QPoint(), QRegion(0, 0, 1000, 1200));
+            benchmark::DoNotOptimize(image.bits());
+            turn();
+            while (!section.isComplete()) {
+                settle();
+                turn();
+            }
+            section.resize(1000, section.heightForWidth(1000));
+            settle();
+        }
+        settle();
     }
     state.counters["budget_ms"] = 20;
-    state.counters["worst_ms"] = double(worstNs) / 1e6;
+    state.counters["worst_turn_ms"] = double(worstNs) / 1e6;
+    state.counters["turns"] = benchmark::Counter(double(turns), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TacticalSectionBuilds)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -110,7 +145,7 @@ void BM_SankeyLayout(benchmark::State &state)
 }
 BENCHMARK(BM_SankeyLayout)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The flow card's canvas painted with no highlight.
+// The flow card's canvas painted again with no highlight (its bands' coverage and layers kept).
 void BM_SankeyPaint(benchmark::State &state)
 {
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
@@ -125,6 +160,24 @@ void BM_SankeyPaint(benchmark::State &state)
     state.counters["budget_ms"] = 4;
 }
 BENCHMARK(BM_SankeyPaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The first paint after new records: the layout, the bands' coverage, the resting layer and the
+// labels made again, then painted.
+void BM_SankeyFirstPaint(benchmark::State &state)
+{
+    const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
+    TacticalSankeyFlowCard card(records, true);
+    card.resize(1032, card.sizeHint().height());
+    QWidget *canvas = card.canvas();
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        card.setRecords(records);
+        canvas->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+        settle();
+    }
+}
+BENCHMARK(BM_SankeyFirstPaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A tap on an army node moves the highlight: the card's rebuild and the canvas painted again.
 void BM_SankeyTapRepaint(benchmark::State &state)
@@ -142,6 +195,7 @@ void BM_SankeyTapRepaint(benchmark::State &state)
         card.handleTap(taps[next++ % taps.size()]);
         canvas->render(&image);
         benchmark::DoNotOptimize(image.bits());
+        settle();
     }
     state.counters["budget_ms"] = 2;
 }
@@ -155,6 +209,7 @@ void BM_ContextCards(benchmark::State &state)
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(summary);
     using tactical_war_insights::TacticalWarInsights;
     for (auto _ : state) {
+        {
         QWidget column;
         auto *box = new QVBoxLayout(&column);
         box->addWidget(new TacticalProfilesCard(records, true));
@@ -166,11 +221,66 @@ void BM_ContextCards(benchmark::State &state)
         box->addWidget(new TacticalEvolutionCard(records));
         column.resize(1000, box->totalHeightForWidth(1000));
         box->activate();
+        settle();
         benchmark::DoNotOptimize(column.height());
+        }
+        settle();
     }
     state.counters["budget_ms"] = 10;
 }
 BENCHMARK(BM_ContextCards)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Every card of the section alone, built and laid out at 1,000 px, then (with argument 1) its
+// first 1,200 px painted: where the section's time goes.
+using MakeCard = std::function<QWidget *(const ClanSummary &, const QList<TacticalAttackRecord> &)>;
+
+void BM_TacticalCard(benchmark::State &state, MakeCard make)
+{
+    const ClanSummary summary = clanOf(3000);
+    const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(summary);
+    QImage image(1000, 1200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        {
+            QWidget column;
+            auto *box = new QVBoxLayout(&column);
+            box->addWidget(make(summary, records));
+            column.resize(1000, box->totalHeightForWidth(1000));
+            box->activate();
+            settle();
+            if (state.range(0))
+                column.render(&image, QPoint(), QRegion(0, 0, 1000, 1200));
+            benchmark::DoNotOptimize(column.height());
+        }
+        settle();
+    }
+}
+
+void registerCards()
+{
+    using tactical_war_insights::TacticalWarInsights;
+    using R = const QList<TacticalAttackRecord> &;
+    using S = const ClanSummary &;
+    const std::vector<std::pair<const char *, MakeCard>> cards{
+        {"coverage", [](S, R r) -> QWidget * { return new TacticalCoverageCard(r, true, [](const QString &) {}); }},
+        {"findings", [](S, R r) -> QWidget * { return new TacticalFindingsCard(r); }},
+        {"profiles", [](S, R r) -> QWidget * { return new TacticalProfilesCard(r, true); }},
+        {"matrix", [](S, R r) -> QWidget * { return new TacticalEfficiencyMatrixCard(r); }},
+        {"flow", [](S, R r) -> QWidget * { return new TacticalSankeyFlowCard(r, true); }},
+        {"army_comfort", [](S, R r) -> QWidget * { return new ArmyComfortEfficiencyCard(r); }},
+        {"star_conversion", [](S, R r) -> QWidget * { return new StarConversionStackedCard(r); }},
+        {"player_armies", [](S, R r) -> QWidget * { return new TacticalPlayerArmyCard(r); }},
+        {"order_target", [](S, R r) -> QWidget * { return new TacticalOrderTargetCard(r); }},
+        {"timing", [](S, R r) -> QWidget * { return new TacticalTimingCard(r); }},
+        {"defense", [](S s, R) -> QWidget * { return new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(s)); }},
+        {"wars", [](S s, R r) -> QWidget * { return new TacticalWarsCard(TacticalWarInsights::warRecaps(s, r), r); }},
+        {"evolution", [](S, R r) -> QWidget * { return new TacticalEvolutionCard(r); }},
+    };
+    for (const auto &[name, make] : cards)
+        benchmark::RegisterBenchmark((std::string("BM_TacticalCard/") + name).c_str(), BM_TacticalCard, make)
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
@@ -180,6 +290,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     fonts::registerAll();
     motion::setReducedOverride(true);
+    registerCards();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -412,6 +412,37 @@ TEST_F(TacticalBarCardsTest, ThePairStandsSideBySideFrom720)
     EXPECT_EQ(stars->geometry(), QRect(0, 212, 719, 300));
 }
 
+// The corner buttons keep their own size at the card's top-right corner, 8 px in, at any width and
+// after the card is shown (when the capture scope shows the download button).
+TEST_F(TacticalBarCardsTest, TheCornerButtonsKeepTheirSizeAtTheTopRight)
+{
+    HostWindow w;
+    auto *stars = new StarConversionStackedCard(sample(), false, std::nullopt, &w.window);
+    auto *comfort = new ArmyComfortEfficiencyCard(sample(), false, std::nullopt, &w.window);
+    stars->setGeometry(0, 0, 468, stars->sizeHint().height());
+    comfort->setGeometry(0, 400, 468, comfort->sizeHint().height());
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    for (int width : {468, 900, 380}) {
+        for (QWidget *card : QList<QWidget *>{stars, comfort}) {
+            SCOPED_TRACE(card->objectName().toStdString() + " " + std::to_string(width));
+            card->resize(width, card->height());
+            QApplication::processEvents();
+            auto *corner = card->findChild<CardMaximizeButton *>();
+            ASSERT_NE(corner, nullptr);
+            ASSERT_NE(corner->downloadButton(), nullptr);
+            ASSERT_NE(corner->maximizeButton(), nullptr);
+            EXPECT_TRUE(corner->downloadButton()->isVisible());
+            EXPECT_EQ(corner->size(), corner->sizeHint());
+            EXPECT_EQ(corner->downloadButton()->size(), corner->downloadButton()->sizeHint());
+            EXPECT_EQ(corner->maximizeButton()->size(), corner->maximizeButton()->sizeHint());
+            const QRect placed(corner->mapTo(card, QPoint()), corner->size());
+            EXPECT_EQ(placed.right() + 1, card->width() - 8);
+            EXPECT_EQ(placed.top(), 8);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace tactical_bar_cards_test

@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/l10n.h"
 #include "data/engines/tactical_text.h"
+#include "support/await_task.h"
 #include "support/overlay_window.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_palette.h"
@@ -509,6 +510,7 @@ TEST_F(TacticalContextCardsTest, TheSectionStacksEveryCardInItsOrder)
     clan.isClan = true;
     clan.clanSummary = clanFixture();
     TacticalAnalyticsSection section(clan);
+    section.finishBuilding();
     section.resize(1000, section.heightForWidth(1000));
     section.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
@@ -550,12 +552,53 @@ TEST_F(TacticalContextCardsTest, TheSectionStacksEveryCardInItsOrder)
     config.isClan = false;
     config.playerSummary = player;
     TacticalAnalyticsSection mine(config);
+    mine.finishBuilding();
     const QStringList cards = shownCards(mine);
     EXPECT_FALSE(cards.contains(QStringLiteral("tactical_player_army_card")));
     EXPECT_FALSE(cards.contains(QStringLiteral("tactical_defense_card")));
     EXPECT_FALSE(cards.contains(QStringLiteral("tactical_wars_card")));
     EXPECT_TRUE(cards.contains(QStringLiteral("tactical_evolution_card")));
     EXPECT_TRUE(cards.contains(QStringLiteral("tactical_profiles_card")));
+}
+
+// The top of the section comes at once, the other cards over the next turns of the event loop; a
+// new build drops the turns of the old one.
+TEST_F(TacticalContextCardsTest, TheLowerCardsFollowOverTheNextTurns)
+{
+    TacticalAnalyticsSection::Config clan;
+    clan.isClan = true;
+    clan.clanSummary = clanFixture();
+    TacticalAnalyticsSection section(clan);
+    EXPECT_FALSE(section.isComplete());
+    const auto count = [&section](const char *name) {
+        return section.findChildren<QWidget *>(QString::fromLatin1(name)).size();
+    };
+    EXPECT_EQ(count("tactical_findings_card"), 1);
+    EXPECT_EQ(count("tactical_profiles_card"), 1);
+    EXPECT_EQ(count("tactical_matrix_card"), 1);
+    EXPECT_EQ(count("tactical_sankey_card"), 0);
+    EXPECT_EQ(count("tactical_evolution_card"), 0);
+
+    // One turn: the decision flow and the pair; two more: the rest.
+    QCoreApplication::sendPostedEvents(&section, QEvent::MetaCall);
+    EXPECT_EQ(count("tactical_sankey_card"), 1);
+    EXPECT_EQ(count("tactical_army_comfort_card"), 1);
+    EXPECT_EQ(count("tactical_player_army_card"), 0);
+    EXPECT_FALSE(section.isComplete());
+
+    // The filter builds again while turns are pending: the old ones do nothing.
+    section.setCatalogedOnly(true);
+    EXPECT_EQ(count("tactical_sankey_card"), 0);
+    ASSERT_TRUE(testsupport::spinUntil([&section] { return section.isComplete(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char *name : {"tactical_findings_card", "tactical_sankey_card", "tactical_player_army_card",
+                             "tactical_timing_card", "tactical_defense_card", "tactical_wars_card",
+                             "tactical_evolution_card"})
+        EXPECT_EQ(count(name), 1) << name;
+    // Nothing more comes.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(count("tactical_evolution_card"), 1);
 }
 
 } // namespace

@@ -165,6 +165,7 @@ TEST_P(TacticalPictures, SectionOfAClan)
     config.onTagWarAttack = [] {};
     config.onOpenWar = [](const QString &) {};
     auto *section = new TacticalAnalyticsSection(config);
+    section->finishBuilding();
     column->addWidget(section);
     column->addStretch(1);
     page.resize(width(), 400);

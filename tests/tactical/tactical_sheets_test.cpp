@@ -310,10 +310,38 @@ TEST_F(TacticalSheetsTest, TheEditorIsUsableWithTheKeyboardAlone)
     EXPECT_TRUE(reached.contains(find<QWidget>(QStringLiteral("editor_base_add"))));
     EXPECT_TRUE(reached.contains(sheet->baseChips().value(0)));
     EXPECT_TRUE(reached.contains(find<QWidget>(QStringLiteral("editor_catalog"))));
+    // In the sheet's order from its top: the army chips, the army input and its button, the layout
+    // chips, the layout input and its button, the save button; also after a typed army adds a chip.
+    const auto expectedOrder = [this, sheet] {
+        QList<QWidget *> order;
+        for (QWidget *chip : sheet->armyChips())
+            order << chip;
+        order << sheet->armyInput() << find<QWidget>(QStringLiteral("editor_army_add"));
+        for (QWidget *chip : sheet->baseChips())
+            order << chip;
+        order << sheet->baseInput() << find<QWidget>(QStringLiteral("editor_base_add")) << sheet->saveButton();
+        return order;
+    };
+    const auto walked = [sheet](qsizetype steps) {
+        QList<QWidget *> out;
+        sheet->armyChips().value(0)->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 0; i < steps; ++i) {
+            out << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return out;
+    };
+    EXPECT_EQ(walked(expectedOrder().size()), expectedOrder());
+    sheet->armyInput()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(sheet->armyInput(), QStringLiteral("Queen Walk"));
+    QTest::keyClick(sheet->armyInput(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->selectedArmy() == QStringLiteral("queen-walk"); }));
+    EXPECT_EQ(walked(expectedOrder().size()), expectedOrder());
 
-    // Space on an army chip selects it; a layout typed and added with Return is selected too.
-    const QString army = sheet->armyChips().value(0)->label();
-    QTest::keyClick(firstArmy, Qt::Key_Space);
+    // Space on another army chip selects it; a layout typed and added with Return is selected too.
+    QWidget *otherArmy = sheet->armyChips().value(1);
+    const QString army = sheet->armyChips().value(1)->label();
+    QTest::keyClick(otherArmy, Qt::Key_Space);
     EXPECT_EQ(sheet->selectedArmy(), army);
     sheet->baseInput()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(sheet->baseInput(), QStringLiteral("Spiral Core"));

@@ -303,6 +303,20 @@ void AttackTacticalEditorSheet::rebuildChips()
         }
         host->updateGeometry();
     }
+    // New chips would go to the end of the tab order: the order follows the sheet from its top.
+    QList<QWidget *> order;
+    for (const char *name : {"editor_catalog", "editor_close"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            order << w;
+    for (SelectableTacticalChip *chip : armyChips())
+        order << chip;
+    order << m_armyInput << findChild<QWidget *>(QStringLiteral("editor_army_add"));
+    for (SelectableTacticalChip *chip : baseChips())
+        order << chip;
+    order << m_baseInput << findChild<QWidget *>(QStringLiteral("editor_base_add")) << m_save;
+    order.removeAll(nullptr);
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 void AttackTacticalEditorSheet::syncSelection()

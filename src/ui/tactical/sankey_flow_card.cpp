@@ -7,21 +7,26 @@
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
+#include "ui/tactical/sankey_bands.h"
 #include "ui/tactical/tactical_sheet_chrome.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace sankey_flow {
 
@@ -116,49 +121,72 @@ QString summaryTitle(const SankeyHighlight &h, bool isClan)
     return L10n::tr("Fluxo Selecionado", "Selected Flow", "Flujo Seleccionado");
 }
 
-QString summaryLine(const QList<TacticalAttackRecord> &records)
+void SummaryTotals::add(const TacticalAttackRecord &r)
 {
-    const qsizetype n = records.size();
-    qint64 triples = 0;
-    qint64 stars = 0;
-    double destruction = 0;
-    double seconds = 0;
-    for (const TacticalAttackRecord &r : records) {
-        triples += r.stars >= 3 ? 1 : 0;
-        stars += r.stars;
-        destruction += r.destruction;
-        // Unknown durations count as 0.
-        seconds += double(std::max<qint64>(r.durationSeconds, 0));
-    }
-    const double count = double(std::max<qsizetype>(n, 1));
+    ++attacks;
+    triples += r.stars >= 3 ? 1 : 0;
+    stars += r.stars;
+    destruction += r.destruction;
+    // Unknown durations count as 0.
+    seconds += double(std::max<qint64>(r.durationSeconds, 0));
+}
+
+QString summaryLine(const SummaryTotals &t)
+{
+    const double count = double(std::max<qsizetype>(t.attacks, 1));
     const auto whole = [](double v) { return QString::number(qint64(std::round(v))); };
-    return QString::number(n) + QLatin1Char(' ') + L10n::tr("ataque(s)", "attack(s)", "ataque(s)") +
-           QStringLiteral(" · ") + QString::number(triples) + QStringLiteral("× ") +
+    return QString::number(t.attacks) + QLatin1Char(' ') + L10n::tr("ataque(s)", "attack(s)", "ataque(s)") +
+           QStringLiteral(" · ") + QString::number(t.triples) + QStringLiteral("× ") +
            L10n::tr("3★ PT", "3★ Triple", "3★ Triple") + QStringLiteral(" · ") +
            L10n::tr("Aproveitamento", "Star efficiency", "Aprovechamiento") + QStringLiteral(": ") +
-           whole(double(stars) / (3 * count) * 100) + QStringLiteral("% · ") + L10n::tr("Destr.", "Dest.", "Dest.") +
-           QStringLiteral(": ") + whole(destruction / count) + QStringLiteral("% · ") + whole(seconds / count) +
+           whole(double(t.stars) / (3 * count) * 100) + QStringLiteral("% · ") + L10n::tr("Destr.", "Dest.", "Dest.") +
+           QStringLiteral(": ") + whole(t.destruction / count) + QStringLiteral("% · ") + whole(t.seconds / count) +
            QLatin1Char('s');
+}
+
+QString summaryLine(const QList<TacticalAttackRecord> &records)
+{
+    SummaryTotals totals;
+    for (const TacticalAttackRecord &r : records)
+        totals.add(r);
+    return summaryLine(totals);
 }
 
 } // namespace sankey_flow
 
 using namespace sankey_flow;
 
-// The painted diagram; a released tap goes to the card.
+// The painted diagram; a released tap goes to the card. The bands' coverage is worked out at the
+// first paint after a new layout (or size, or device pixel ratio) and kept; every paint blends it.
 class SankeyCanvas : public QWidget {
 public:
     SankeyCanvas(TacticalSankeyFlowCard *card) : m_card(card) { setObjectName(QStringLiteral("sankey_canvas")); }
 
-    void setup(SankeyLayout layout, QList<TacticalAttackRecord> records, bool isClan, SankeyHighlight highlight)
+    void setLayout(SankeyLayout layout, QList<TacticalAttackRecord> records, bool isClan)
     {
         m_layout = std::move(layout);
         m_records = std::move(records);
         m_isClan = isClan;
+        m_bandShapes.clear();
+        m_labels.clear();
+        m_restingLayer = {};
+        m_dimLayer = {};
+        m_fills.clear();
+        m_outlines.clear();
+        for (const auto &[key, path] : m_layout.linkPaths)
+            m_bandShapes.append(sankey_bands::bandOf(path));
+        findActive();
+        update();
+    }
+    void setHighlight(SankeyHighlight highlight)
+    {
         m_highlight = std::move(highlight);
+        findActive();
         update();
     }
     const SankeyLayout &layout() const { return m_layout; }
+    // Per record, whether it is in the highlight (all of them without one).
+    const QList<bool> &active() const { return m_active; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -166,17 +194,128 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_card->handleTap(event->position());
     }
-    void paintEvent(QPaintEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void findActive();
+    // The fill masks for the device pixel ratio and size, worked out again when either changes.
+    void prepareMasks(qreal dpr);
+
     TacticalSankeyFlowCard *m_card;
     SankeyLayout m_layout;
     QList<TacticalAttackRecord> m_records;
     bool m_isClan = false;
     SankeyHighlight m_highlight;
+    QList<bool> m_active;
+    QList<QList<bool>> m_activeNodes; // per stage and node, whether an active record passes through it
+    QList<std::optional<sankey_bands::Band>> m_bandShapes; // per link, in layout order
+    qreal m_maskRatio = 0;
+    QSize m_maskSize;
+    QList<sankey_bands::Mask> m_fills;
+    QHash<qsizetype, sankey_bands::Mask> m_outlines; // link index · 2, + 1 for the selected line's width
+    QImage m_bands;
+    // Every band at one alpha over the whole canvas, for the colours it was drawn with.
+    struct BandLayer {
+        size_t signature = 0;
+        QImage image;
+    };
+    BandLayer m_restingLayer;
+    BandLayer m_dimLayer;
+
+    // A node's label, drawn once per text, style, width and device pixel ratio.
+    struct LabelKey {
+        QString text;
+        int weight;
+        QRgb colour;
+        qreal maxWidth;
+        qreal ratio;
+        int pixelSize;
+        bool operator==(const LabelKey &) const = default;
+        friend size_t qHash(const LabelKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.weight, k.colour, k.maxWidth, k.ratio, k.pixelSize);
+        }
+    };
+    struct Label {
+        QSizeF size;
+        QImage image;
+    };
+    const Label &label(const TextStyle &style, const QString &text, qreal maxWidth, qreal dpr);
+    QHash<LabelKey, Label> m_labels;
 };
 
-void SankeyCanvas::paintEvent(QPaintEvent *)
+void SankeyCanvas::prepareMasks(qreal dpr)
+{
+    const QSize size(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (m_maskRatio != dpr || m_maskSize != size) {
+        m_restingLayer = {};
+        m_dimLayer = {};
+        m_fills.clear();
+        m_outlines.clear();
+        m_maskRatio = dpr;
+        m_maskSize = size;
+    }
+    if (m_fills.size() == m_bandShapes.size())
+        return;
+    m_fills.clear();
+    m_fills.reserve(m_bandShapes.size());
+    for (const std::optional<sankey_bands::Band> &band : m_bandShapes)
+        m_fills.append(band ? sankey_bands::fillMask(*band, dpr, size) : sankey_bands::Mask());
+}
+
+// Which records are in the highlight, read from the layout's node of every record at every stage,
+// and per stage the nodes that one of them passes through.
+void SankeyCanvas::findActive()
+{
+    const qsizetype n = m_records.size();
+    const int stages = int(m_layout.nodeRects.size());
+    const bool any = m_highlight.any();
+    m_active = QList<bool>(n, !any);
+    m_activeNodes.clear();
+    for (int s = 0; s < stages; ++s)
+        m_activeNodes << QList<bool>(m_layout.nodeRects[s].size(), !any);
+    const bool aligned = m_layout.stageNodes.size() == stages &&
+                         std::all_of(m_layout.stageNodes.begin(), m_layout.stageNodes.end(),
+                                     [n](const QList<int> &nodes) { return nodes.size() == n; });
+    if (!any || !aligned)
+        return;
+    const auto nodeOf = [this](int stage, const QString &value) {
+        if (stage < 0 || stage >= m_layout.nodeRects.size())
+            return -1;
+        int k = 0;
+        for (const auto &[name, rect] : m_layout.nodeRects[stage]) {
+            if (name == value)
+                return k;
+            ++k;
+        }
+        return -1;
+    };
+    // The stages and nodes a record must pass through.
+    std::array<std::pair<int, int>, 2> wanted{{{-1, -1}, {-1, -1}}};
+    int conditions = 0;
+    if (m_highlight.link) {
+        wanted[0] = {m_highlight.link->stage, nodeOf(m_highlight.link->stage, m_highlight.link->from)};
+        wanted[1] = {m_highlight.link->stage + 1, nodeOf(m_highlight.link->stage + 1, m_highlight.link->to)};
+        conditions = 2;
+    } else if (m_highlight.stage && m_highlight.value) {
+        wanted[0] = {*m_highlight.stage, nodeOf(*m_highlight.stage, *m_highlight.value)};
+        conditions = 1;
+    }
+    for (int c = 0; c < conditions; ++c)
+        if (wanted[size_t(c)].second < 0)
+            return;
+    for (qsizetype i = 0; i < n; ++i) {
+        bool on = true;
+        for (int c = 0; c < conditions; ++c)
+            on = on && m_layout.stageNodes[wanted[size_t(c)].first][i] == wanted[size_t(c)].second;
+        m_active[i] = on;
+        if (on)
+            for (int s = 0; s < stages; ++s)
+                m_activeNodes[s][m_layout.stageNodes[s][i]] = true;
+    }
+}
+
+void SankeyCanvas::paintEvent(QPaintEvent *event)
 {
     if (m_records.isEmpty())
         return;
@@ -186,7 +325,9 @@ void SankeyCanvas::paintEvent(QPaintEvent *)
     const int stages = int(m_layout.nodeRects.size());
     const qreal w = width();
     const bool any = m_highlight.any();
-    const QRectF canvas = QRectF(rect());
+    const QRect exposed = event->rect() & rect();
+    if (exposed.isEmpty())
+        return;
 
     const TextStyle &title = Hub::title(12, Hub::textDim());
     for (int s = 0; s < stages; ++s) {
@@ -196,56 +337,123 @@ void SankeyCanvas::paintEvent(QPaintEvent *)
         drawText(p, QRectF(x, 2, tw + 2, 18), title, text, Qt::AlignLeft | Qt::AlignTop, 1);
     }
 
-    // Which records are in the highlight, read from the layout's stage values (index-aligned with
-    // the records), and per stage the values that one of them passes through.
-    const qsizetype n = m_records.size();
-    const bool aligned = m_layout.stageValues.size() == stages &&
-                         std::all_of(m_layout.stageValues.begin(), m_layout.stageValues.end(),
-                                     [n](const QStringList &values) { return values.size() == n; });
-    auto valueAt = [this, aligned](qsizetype i, int s) {
-        return aligned ? m_layout.stageValues[s][i] : stageValue(m_records[i], s, m_isClan);
-    };
-    QList<bool> active(n, !any);
-    QList<QSet<QString>> activeValues(stages);
-    if (any) {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (m_highlight.link)
-                active[i] = valueAt(i, m_highlight.link->stage) == m_highlight.link->from &&
-                            valueAt(i, m_highlight.link->stage + 1) == m_highlight.link->to;
-            else if (m_highlight.stage && m_highlight.value)
-                active[i] = valueAt(i, *m_highlight.stage) == *m_highlight.value;
-            else
-                active[i] = true;
-            if (active[i])
-                for (int s = 0; s < stages; ++s)
-                    activeValues[s].insert(valueAt(i, s));
-        }
-    }
-
+    // The bands: every band at its resting alpha (or, while something is highlighted, at the dim
+    // one) comes from a layer kept over the whole canvas; the highlighted bands and their lines go
+    // on a copy of the exposed part of it.
+    const qreal dpr = devicePixelRatioF();
+    prepareMasks(dpr);
+    const qsizetype links = m_layout.linkPaths.size();
+    QList<QColor> colours;
+    QList<bool> lit;
+    colours.reserve(links);
+    lit.reserve(links);
+    size_t signature = qHashMulti(0, light, any);
     for (const auto &[key, path] : m_layout.linkPaths) {
-        if (!canvas.intersects(path.boundingRect()))
-            continue;
         bool on = false;
         for (qsizetype i : *m_layout.linkRecords.find(key))
-            on = on || active.value(i);
-        QColor colour = key.stage + 1 == stages - 1 ? outcomeColor(key.to) : stageColor(key.stage, stages, m_isClan, key.from);
-        QColor fill = colour;
-        fill.setAlphaF(!any ? (light ? 0.22 : 0.32) : on ? (light ? 0.62 : 0.75) : (light ? 0.04 : 0.06));
-        p.fillPath(path, fill);
-        if (any && on) {
-            const bool selected = m_highlight.link == key;
-            QColor line = selected ? Hub::accent() : colour;
-            line.setAlphaF(light ? 0.85 : 0.95);
-            p.strokePath(path, QPen(line, selected ? 2.2 : 1.2));
+            on = on || m_active.value(i);
+        const QColor colour =
+            key.stage + 1 == stages - 1 ? outcomeColor(key.to) : stageColor(key.stage, stages, m_isClan, key.from);
+        colours << colour;
+        lit << on;
+        signature = qHashMulti(signature, colour.rgba());
+    }
+    const qreal resting = !any ? (light ? 0.22 : 0.32) : (light ? 0.04 : 0.06);
+    const qreal bright = light ? 0.62 : 0.75;
+    BandLayer &base = any ? m_dimLayer : m_restingLayer;
+    if (base.signature != signature || base.image.size() != m_maskSize || base.image.devicePixelRatio() != dpr) {
+        base.signature = signature;
+        base.image = QImage(m_maskSize, QImage::Format_ARGB32_Premultiplied);
+        base.image.setDevicePixelRatio(dpr);
+        base.image.fill(Qt::transparent);
+        qsizetype index = 0;
+        for (const auto &[key, path] : m_layout.linkPaths) {
+            QColor fill = colours[index];
+            fill.setAlphaF(resting);
+            if (m_bandShapes.value(index)) {
+                sankey_bands::paint(base.image, m_fills[index], fill, QPoint());
+            } else {
+                QPainter layer(&base.image);
+                layer.setRenderHint(QPainter::Antialiasing);
+                layer.fillPath(path, fill);
+            }
+            ++index;
         }
+    }
+    const QPoint deviceOrigin(int(std::floor(exposed.x() * dpr)), int(std::floor(exposed.y() * dpr)));
+    const QRect deviceArea =
+        QRect(deviceOrigin, QPoint(int(std::ceil((exposed.x() + exposed.width()) * dpr)) - 1,
+                                   int(std::ceil((exposed.y() + exposed.height()) * dpr)) - 1)) &
+        base.image.rect();
+    const QPointF origin(deviceOrigin.x() / dpr, deviceOrigin.y() / dpr);
+    const QRectF area = QRectF(exposed);
+    const QImage *shown = &base.image;
+    QPoint shownOrigin;
+    if (any && !deviceArea.isEmpty()) {
+        if (m_bands.size() != deviceArea.size())
+            m_bands = QImage(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+        m_bands.setDevicePixelRatio(dpr);
+        for (int y = 0; y < deviceArea.height(); ++y)
+            std::memcpy(m_bands.scanLine(y),
+                        base.image.constScanLine(deviceArea.top() + y) + qsizetype(deviceArea.left()) * 4,
+                        size_t(deviceArea.width()) * 4);
+        // Over the dim one, the alpha that brings a band to the bright one.
+        const qreal lift = (bright - resting) / (1 - resting);
+        qsizetype index = -1;
+        for (const auto &[key, path] : m_layout.linkPaths) {
+            ++index;
+            if (!lit[index] || !area.intersects(path.boundingRect().adjusted(-2, -2, 2, 2)))
+                continue;
+            QColor fill = colours[index];
+            fill.setAlphaF(lift);
+            const bool selected = m_highlight.link == key;
+            QColor line = selected ? Hub::accent() : colours[index];
+            line.setAlphaF(light ? 0.85 : 0.95);
+            const qreal lineWidth = selected ? 2.2 : 1.2;
+            if (const std::optional<sankey_bands::Band> &band = m_bandShapes.value(index)) {
+                sankey_bands::paint(m_bands, m_fills[index], fill, deviceArea.topLeft());
+                const qsizetype outlineKey = index * 2 + (selected ? 1 : 0);
+                auto outline = m_outlines.find(outlineKey);
+                if (outline == m_outlines.end())
+                    outline = m_outlines.insert(outlineKey, sankey_bands::outlineMask(*band, lineWidth, dpr, m_maskSize));
+                sankey_bands::paint(m_bands, *outline, line, deviceArea.topLeft());
+            } else {
+                QPainter layer(&m_bands);
+                layer.setRenderHint(QPainter::Antialiasing);
+                layer.translate(-QPointF(deviceArea.topLeft()) / dpr);
+                layer.fillPath(path, fill);
+                layer.strokePath(path, QPen(line, lineWidth));
+            }
+        }
+        shown = &m_bands;
+    } else {
+        shownOrigin = deviceArea.topLeft();
+    }
+    // In strips of 64 device rows: the painter blends a strip on this thread, where a whole layer
+    // would be handed to other threads and waited for.
+    for (int y = 0; y < deviceArea.height(); y += 64) {
+        const QRect strip(shownOrigin.x(), shownOrigin.y() + y, deviceArea.width(), std::min(64, deviceArea.height() - y));
+        p.drawImage(QRectF(QPointF(deviceArea.left(), deviceArea.top() + y) / dpr, QSizeF(strip.size()) / dpr), *shown,
+                    strip);
     }
 
     for (int s = 0; s < stages; ++s) {
         const qreal maxLabel = std::max(40.0, w / stages - (s == 0 || s == stages - 1 ? 22 : 24));
+        qsizetype node = -1;
         for (const auto &[value, r] : m_layout.nodeRects[s]) {
-            if (!canvas.intersects(r) && !canvas.contains(r.topLeft()))
+            ++node;
+            const bool on = !any || m_activeNodes[s].value(node);
+            QColor ink = Hub::text();
+            if (any && !on) {
+                ink = Hub::textDim();
+                ink.setAlphaF(0.2);
+            }
+            const Label &text = label(Hub::body(12, ink, on ? 700 : 500), value, maxLabel, dpr);
+            const QSizeF size = text.size;
+            const qreal x = s == stages - 1 ? r.left() - size.width() - 6 : r.right() + 6;
+            const QRectF box(x, r.center().y() - size.height() / 2, size.width() + 1, size.height());
+            if (!area.intersects(box.united(r.adjusted(-3, -3, 3, 3))))
                 continue;
-            const bool on = !any || activeValues[s].contains(value);
             QColor colour = stageColor(s, stages, m_isClan, value);
             if (any && !on)
                 colour.setAlphaF(light ? 0.14 : 0.18);
@@ -257,18 +465,30 @@ void SankeyCanvas::paintEvent(QPaintEvent *)
                 p.setPen(QPen(Hub::accent(), 2));
                 p.drawRoundedRect(r.adjusted(-2.5, -2.5, 2.5, 2.5), 5.5, 5.5);
             }
-            QColor ink = Hub::text();
-            if (any && !on) {
-                ink = Hub::textDim();
-                ink.setAlphaF(0.2);
-            }
-            const TextStyle &base = Hub::body(12, ink, on ? 700 : 500);
-            const QSizeF size = measureText(base, value, maxLabel, 1);
-            const qreal x = s == stages - 1 ? r.left() - size.width() - 6 : r.right() + 6;
-            drawText(p, QRectF(x, r.center().y() - size.height() / 2, size.width() + 1, size.height()), base, value,
-                     Qt::AlignLeft | Qt::AlignTop, 1);
+            p.drawImage(box.topLeft(), text.image);
         }
     }
+}
+
+const SankeyCanvas::Label &SankeyCanvas::label(const TextStyle &style, const QString &text, qreal maxWidth, qreal dpr)
+{
+    const LabelKey key{text, style.weight, style.color.rgba(), maxWidth, dpr, style.font.pixelSize()};
+    auto found = m_labels.constFind(key);
+    if (found != m_labels.cend())
+        return *found;
+    Label made;
+    made.size = measureText(style, text, maxWidth, 1);
+    const QSizeF box(made.size.width() + 1, made.size.height());
+    made.image = QImage(QSize(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr))),
+                        QImage::Format_ARGB32_Premultiplied);
+    made.image.setDevicePixelRatio(dpr);
+    made.image.fill(Qt::transparent);
+    if (!made.image.isNull()) {
+        QPainter painter(&made.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawText(painter, QRectF(QPointF(), box), style, text, Qt::AlignLeft | Qt::AlignTop, 1);
+    }
+    return *m_labels.insert(key, made);
 }
 
 namespace {
@@ -429,7 +649,8 @@ void TacticalSankeyFlowCard::placeCanvas()
         m_canvas->layout().stageValues.value(0).size() != m_records.size()) {
         m_canvas->setFixedSize(pixels);
     }
-    m_canvas->setup(SankeyLayout::compute(m_isClan, m_records, size), m_records, m_isClan, m_highlight);
+    m_canvas->setLayout(SankeyLayout::compute(m_isClan, m_records, size), m_records, m_isClan);
+    m_canvas->setHighlight(m_highlight);
 }
 
 void TacticalSankeyFlowCard::handleTap(QPointF point)
@@ -452,15 +673,32 @@ void TacticalSankeyFlowCard::clearSelection()
 void TacticalSankeyFlowCard::rebuild()
 {
     m_clear->setVisible(m_highlight.any());
-    m_canvas->setup(m_canvas->layout(), m_records, m_isClan, m_highlight);
-    tactical_sheet::clearLayout(m_body->layout());
-    m_summary = nullptr;
-    QList<TacticalAttackRecord> shown;
-    for (const TacticalAttackRecord &r : m_records)
-        if (inHighlight(r, m_highlight, m_isClan))
-            shown << r;
-    if (!m_highlight.any() || shown.isEmpty())
+    m_canvas->setHighlight(m_highlight);
+    SummaryTotals shown;
+    if (m_highlight.any()) {
+        const QList<bool> &active = m_canvas->active();
+        for (qsizetype i = 0; i < m_records.size(); ++i)
+            if (active.value(i))
+                shown.add(m_records[i]);
+    }
+    if (shown.attacks == 0) {
+        if (m_summaryWrap)
+            m_summaryWrap->hide();
+        m_summary = nullptr;
         return;
+    }
+    if (!m_summaryWrap)
+        buildSummary();
+    m_summaryTitle->setTextSource(
+        [h = m_highlight, clan = m_isClan] { return QStringLiteral("· ") + summaryTitle(h, clan); });
+    m_summaryLine->setTextSource([shown] { return summaryLine(shown); });
+    m_summaryWrap->show();
+    m_summary = m_summaryBox;
+}
+
+// The summary card, built at the first highlight and kept; its title and line follow the highlight.
+void TacticalSankeyFlowCard::buildSummary()
+{
     auto *box = new PaintedBox([] { return Hub::surfaceHi(); }, 14);
     box->setObjectName(QStringLiteral("sankey_summary"));
     auto *row = new QHBoxLayout(box);
@@ -479,16 +717,14 @@ void TacticalSankeyFlowCard::rebuild()
     first->addWidget(new TextLabel([] { return L10n::tr("Fluxo destacado", "Highlighted flow", "Flujo resaltado"); },
                                    [] () -> const TextStyle & { return Hub::caption(Hub::accent()); }),
                      0);
-    auto *title = new TextLabel([h = m_highlight, clan = m_isClan] { return QStringLiteral("· ") + summaryTitle(h, clan); },
-                                [] () -> const TextStyle & { return Hub::title(12, Hub::text()); });
-    title->setMaxLines(1);
-    title->setObjectName(QStringLiteral("sankey_summary_title"));
-    first->addWidget(title, 1);
+    m_summaryTitle = new TextLabel([] { return QString(); }, [] () -> const TextStyle & { return Hub::title(12, Hub::text()); });
+    m_summaryTitle->setMaxLines(1);
+    m_summaryTitle->setObjectName(QStringLiteral("sankey_summary_title"));
+    first->addWidget(m_summaryTitle, 1);
     texts->addLayout(first);
-    auto *line = new TextLabel([shown] { return summaryLine(shown); },
-                               [] () -> const TextStyle & { return Hub::body(11, Hub::textDim()); });
-    line->setObjectName(QStringLiteral("sankey_summary_line"));
-    texts->addWidget(line);
+    m_summaryLine = new TextLabel([] { return QString(); }, [] () -> const TextStyle & { return Hub::body(11, Hub::textDim()); });
+    m_summaryLine->setObjectName(QStringLiteral("sankey_summary_line"));
+    texts->addWidget(m_summaryLine);
     row->addLayout(texts, 1);
     auto *close = new GlyphIcon(QStringLiteral("close"), 18, [] { return Hub::textDim(); });
     close->setFixedSize(32, 32);
@@ -500,10 +736,10 @@ void TacticalSankeyFlowCard::rebuild()
     closeArea->setObjectName(QStringLiteral("sankey_summary_close"));
     closeArea->setToolTip(L10n::tr("Limpar seleção", "Clear selection", "Limpiar selección"));
     row->addWidget(closeArea, 0, Qt::AlignVCenter);
-    auto *wrap = new QWidget;
-    auto *wl = new QVBoxLayout(wrap);
+    m_summaryWrap = new QWidget;
+    auto *wl = new QVBoxLayout(m_summaryWrap);
     wl->setContentsMargins(0, 12, 0, 0);
     wl->addWidget(box);
-    m_body->layout()->addWidget(wrap);
-    m_summary = box;
+    m_body->layout()->addWidget(m_summaryWrap);
+    m_summaryBox = box;
 }

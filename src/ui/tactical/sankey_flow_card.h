@@ -44,12 +44,24 @@ QColor outcomeColor(const QString &value);
 QColor stageColor(int stage, int stages, bool isClan, const QString &value);
 // "Army: "hybrid"", "a ➔ b" or "Selected Flow".
 QString summaryTitle(const SankeyHighlight &highlight, bool isClan);
+// The sums the summary line reads.
+struct SummaryTotals {
+    qsizetype attacks = 0;
+    qint64 triples = 0;
+    qint64 stars = 0;
+    double destruction = 0;
+    double seconds = 0; // unknown durations count as 0
+
+    void add(const TacticalAttackRecord &record);
+};
 // "3 attack(s) · 2× 3★ Triple · Star efficiency: 89% · Dest.: 97% · 142s".
+QString summaryLine(const SummaryTotals &totals);
 QString summaryLine(const QList<TacticalAttackRecord> &records);
 
 } // namespace sankey_flow
 
 class SankeyCanvas;
+class TextLabel;
 
 class TacticalSankeyFlowCard : public QWidget {
     Q_OBJECT
@@ -75,6 +87,7 @@ protected:
 
 private:
     void rebuild();
+    void buildSummary();
     void placeCanvas();
 
     QList<TacticalAttackRecord> m_records;
@@ -85,6 +98,10 @@ private:
     QWidget *m_body = nullptr;
     SankeyCanvas *m_canvas = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QWidget *m_summary = nullptr;
+    QWidget *m_summary = nullptr; // the summary while shown
+    QWidget *m_summaryWrap = nullptr;
+    QWidget *m_summaryBox = nullptr;
+    TextLabel *m_summaryTitle = nullptr;
+    TextLabel *m_summaryLine = nullptr;
     QWidget *m_clear = nullptr;
 };

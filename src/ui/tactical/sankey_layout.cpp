@@ -132,6 +132,14 @@ SankeyLayout SankeyLayout::compute(bool isClan, const QList<TacticalAttackRecord
             }
         }
         out.nodeRects << placed;
+        QList<int> place(count);
+        for (qsizetype k = 0; k < count; ++k)
+            place[order[k]] = int(k);
+        QList<int> nodes;
+        nodes.reserve(n);
+        for (const int id : ids[s])
+            nodes << place[id];
+        out.stageNodes << nodes;
     }
 
     for (int s = 0; s + 1 < stages; ++s) {

@@ -41,6 +41,7 @@ struct SankeyLayout {
     static constexpr qreal kMinNode = 14;
 
     QList<QStringList> stageValues; // per stage, the value of every record
+    QList<QList<int>> stageNodes;   // per stage, the node of every record (its place in nodeRects)
     QStringList stageLabels;
     QList<OrderedMap<QString, QRectF>> nodeRects; // per stage, in node order
     OrderedMap<SankeyLinkKey, QPainterPath> linkPaths;

@@ -169,6 +169,8 @@ QString TacticalAnalyticsSection::filterLabel(bool catalogedOnly, qsizetype clas
 
 void TacticalAnalyticsSection::rebuild()
 {
+    ++m_build;
+    m_pending.clear();
     m_all = extractRealRecords(m_config);
     m_shown.clear();
     m_classified = 0;
@@ -196,25 +198,33 @@ void TacticalAnalyticsSection::rebuild()
         box->addWidget(new TacticalFindingsCard(m_shown));
         box->addWidget(new TacticalProfilesCard(m_shown, m_config.isClan));
         box->addWidget(new TacticalEfficiencyMatrixCard(m_shown));
-        box->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
-        auto *pair = new QWidget;
-        pair->setObjectName(QStringLiteral("tactical_chart_pair"));
-        auto *pairLayout = new TacticalCardPairLayout(pair);
-        pairLayout->addWidget(new ArmyComfortEfficiencyCard(m_shown));
-        pairLayout->addWidget(new StarConversionStackedCard(m_shown));
-        box->addWidget(pair);
-        if (m_config.isClan)
-            box->addWidget(new TacticalPlayerArmyCard(m_shown));
-        box->addWidget(new TacticalOrderTargetCard(m_shown));
-        box->addWidget(new TacticalTimingCard(m_shown));
-        if (m_config.isClan && m_config.clanSummary) {
-            // The defences follow no filter; the recaps' attack figures do.
-            using tactical_war_insights::TacticalWarInsights;
-            box->addWidget(new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(*m_config.clanSummary)));
-            box->addWidget(new TacticalWarsCard(TacticalWarInsights::warRecaps(*m_config.clanSummary, m_shown), m_shown));
-        }
-        box->addWidget(new TacticalEvolutionCard(m_shown));
+        m_pending << [this] {
+            m_cards->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
+            auto *pair = new QWidget;
+            pair->setObjectName(QStringLiteral("tactical_chart_pair"));
+            auto *pairLayout = new TacticalCardPairLayout(pair);
+            pairLayout->addWidget(new ArmyComfortEfficiencyCard(m_shown));
+            pairLayout->addWidget(new StarConversionStackedCard(m_shown));
+            m_cards->addWidget(pair);
+        };
+        m_pending << [this] {
+            if (m_config.isClan)
+                m_cards->addWidget(new TacticalPlayerArmyCard(m_shown));
+            m_cards->addWidget(new TacticalOrderTargetCard(m_shown));
+            m_cards->addWidget(new TacticalTimingCard(m_shown));
+        };
+        m_pending << [this] {
+            if (m_config.isClan && m_config.clanSummary) {
+                // The defences follow no filter; the recaps' attack figures do.
+                using tactical_war_insights::TacticalWarInsights;
+                m_cards->addWidget(new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(*m_config.clanSummary)));
+                m_cards->addWidget(
+                    new TacticalWarsCard(TacticalWarInsights::warRecaps(*m_config.clanSummary, m_shown), m_shown));
+            }
+            m_cards->addWidget(new TacticalEvolutionCard(m_shown));
+        };
     }
+    m_cards = box;
     if (m_body) {
         m_column->removeWidget(m_body);
         m_body->hide();
@@ -224,6 +234,37 @@ void TacticalAnalyticsSection::rebuild()
     }
     m_body = body;
     m_column->addWidget(body);
+    scheduleNextStage();
+}
+
+void TacticalAnalyticsSection::scheduleNextStage()
+{
+    if (m_pending.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, build = m_build] {
+            if (build == m_build)
+                runNextStage();
+        },
+        Qt::QueuedConnection);
+}
+
+void TacticalAnalyticsSection::runNextStage()
+{
+    if (m_pending.isEmpty())
+        return;
+    const std::function<void()> stage = m_pending.takeFirst();
+    stage();
+    scheduleNextStage();
+}
+
+void TacticalAnalyticsSection::finishBuilding()
+{
+    // The queued turns find a newer build number and do nothing.
+    ++m_build;
+    while (!m_pending.isEmpty())
+        m_pending.takeFirst()();
 }
 
 QWidget *TacticalAnalyticsSection::headerPanel()

@@ -12,6 +12,11 @@
 //      findings, profiles, matrix, decision flow, [army comfort | star conversion] (side by side
 //      from 720 px), player armies (clan), order and target, timing, defence and wars (clan with a
 //      summary), evolution; each card decides itself whether it shows
+//
+// The header, the coverage card and the first cards down to the matrix are built at once; the
+// others follow in three more turns of the event loop (the decision flow and the pair; player armies,
+// order and target, timing; defence, wars, evolution), so that no single turn holds the loop long.
+// A new build drops the turns of the old one.
 
 #include "data/engines/tactical_insights.h"
 #include "data/models/clan_summary.h"
@@ -78,12 +83,18 @@ public:
     static QString explanationLine(bool catalogedOnly);
     static QString filterLabel(bool catalogedOnly, qsizetype classified, qsizetype all);
 
+    // Whether every card of the build is in place; finishBuilding() builds the rest at once.
+    bool isComplete() const { return m_pending.isEmpty(); }
+    void finishBuilding();
+
     TacticalCoverageCard *coverageCard() const { return m_coverage; }
     // The empty panel, while no record is shown.
     QWidget *emptyPanel() const { return m_empty; }
 
 private:
     void rebuild();
+    void scheduleNextStage();
+    void runNextStage();
     QWidget *headerPanel();
     QWidget *emptyPanelWidget();
 
@@ -96,4 +107,7 @@ private:
     QWidget *m_body = nullptr;
     TacticalCoverageCard *m_coverage = nullptr;
     QWidget *m_empty = nullptr;
+    QVBoxLayout *m_cards = nullptr;
+    QList<std::function<void()>> m_pending; // the turns still to come, in order
+    quint64 m_build = 0;                    // counts the builds, so that an old turn knows it is stale
 };

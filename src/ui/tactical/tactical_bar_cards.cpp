@@ -15,6 +15,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -248,15 +250,40 @@ QWidget *fullscreenBox(QWidget *card, int width)
     return scroll;
 }
 
-// The corner buttons sit over the card's top-right corner.
-void placeCorner(QWidget *corner, const QWidget *card)
-{
-    if (!corner)
-        return;
-    corner->adjustSize();
-    corner->move(card->width() - 8 - corner->width(), 8);
-    corner->raise();
-}
+// The corner buttons sit over the card's top-right corner, at their own size, whichever of the two
+// changes (the buttons come and go with the capture scope).
+class CornerKeeper : public QObject {
+public:
+    CornerKeeper(QWidget *corner, QWidget *card) : QObject(corner), m_corner(corner), m_card(card)
+    {
+        if (QLayout *row = corner->layout())
+            row->setSizeConstraint(QLayout::SetFixedSize);
+        corner->installEventFilter(this);
+        card->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((watched == m_corner || watched == m_card) && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        if (!m_card)
+            return;
+        m_corner->adjustSize();
+        m_corner->move(m_card->width() - 8 - m_corner->width(), 8);
+        m_corner->raise();
+    }
+
+    QWidget *m_corner;
+    QPointer<QWidget> m_card;
+};
 
 } // namespace
 
@@ -335,6 +362,7 @@ StarConversionStackedCard::StarConversionStackedCard(QList<TacticalAttackRecord>
                 [byBase] { return star_conversion::title(byBase); });
         });
         m_corner->setParent(frame);
+        new CornerKeeper(m_corner, this);
         outer->addWidget(new ChartCapture(frame, QStringLiteral("velloran")));
     } else {
         outer->addWidget(frame);
@@ -408,12 +436,6 @@ void StarConversionStackedCard::rebuildHeader()
     m_header->layout()->addWidget(row);
 }
 
-void StarConversionStackedCard::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeCorner(m_corner, this);
-}
-
 // --- ArmyComfortEfficiencyCard
 
 int ArmyComfortEfficiencyCard::chartHeight(bool fullscreen, std::optional<QSizeF> available)
@@ -478,6 +500,7 @@ ArmyComfortEfficiencyCard::ArmyComfortEfficiencyCard(QList<TacticalAttackRecord>
                 &army_comfort::title);
         });
         m_corner->setParent(frame);
+        new CornerKeeper(m_corner, this);
         outer->addWidget(new ChartCapture(frame, QStringLiteral("velloran")));
     } else {
         outer->addWidget(frame);
@@ -497,8 +520,3 @@ void ArmyComfortEfficiencyCard::setRecords(QList<TacticalAttackRecord> records)
     });
 }
 
-void ArmyComfortEfficiencyCard::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeCorner(m_corner, this);
-}

@@ -118,9 +118,6 @@ public:
     // The width of the fullscreen page's content: the offered width, or 56 px a group when more.
     static int fullscreenWidth(int offered, qsizetype groups);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void rebuildHeader();
     void refresh();
@@ -149,9 +146,6 @@ public:
     CardMaximizeButton *corner() const { return m_corner; }
     // 220, or on the fullscreen copy the offered height − 100 (at least 200, 300 without a size).
     static int chartHeight(bool fullscreen, std::optional<QSizeF> available);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QList<TacticalAttackRecord> m_records;

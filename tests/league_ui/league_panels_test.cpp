@@ -216,12 +216,12 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderR
     EXPECT_DOUBLE_EQ(jump.nodeSelection(1), 0.0);
 
     motion::setReducedOverride(false);
+    QElapsedTimer timer;
+    timer.start();
     auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, before), 600);
     EXPECT_LT(panel->nodeSelection(3), 1.0);
     EXPECT_GT(panel->nodeSelection(1), 0.0);
     EXPECT_DOUBLE_EQ(panel->nodeSelection(0), 0.0);
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
     EXPECT_GE(timer.elapsed(), RoundsPanel::kNodeMs - 40);
     EXPECT_DOUBLE_EQ(panel->nodeFaceNow(3).diameter, 40);
@@ -447,6 +447,123 @@ TEST_F(LeaguePanelsTest, FiltersSortsAndRowsRunFromTheKeyboardAndTheMouse)
     tabTo(panel->showAllButton());
     QTest::keyClick(panel->showAllButton(), Qt::Key_Space);
     EXPECT_EQ(toggles, 1);
+}
+
+// Counts the paint events of the views it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(const QList<TapSurface *> &views)
+    {
+        for (TapSurface *v : views)
+            v->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(LeaguePanelsTest, TheTableTakesANewLeagueInItsRowsAndRepaintsOnlyWhenSomethingChanged)
+{
+    // Round 4 ended: new points, a new order.
+    const league_fixture::Season next = league_fixture::fullSeason("2024-05", 4);
+    const CwlData later = league_fixture::dataOf(next.group, next.wars);
+    const QList<CwlStanding> after = CwlAnalyzer::standings(later);
+    QStringList tapped;
+    auto *card = place(new StandingsCard(standings, own, league(kChampionIII), true,
+                                         [&](const QString &tag) { tapped << tag; }),
+                       600);
+    const QList<PaintedTap *> rows = card->rows();
+    PaintCounter paints;
+    paints.watch({rows.begin(), rows.end()});
+    QTest::qWait(100);
+    paints.count = 0;
+    ASSERT_TRUE(card->updateFrom(standings, own, league(kChampionIII), true));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 0);
+
+    ASSERT_TRUE(card->updateFrom(after, own, league(kChampionIII), true));
+    EXPECT_EQ(card->rows(), rows);
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(rows[i]->objectName(), QStringLiteral("standing-") + after[i].clan.tag);
+        EXPECT_EQ(rows[i]->accessibleName(), QString::number(after[i].rank) + QStringLiteral(". ") + after[i].clan.name);
+    }
+    QTest::qWait(100);
+    EXPECT_GT(paints.count, 0);
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->rect().center());
+    EXPECT_EQ(tapped, QStringList{after[0].clan.tag});
+
+    // Other rows: another count, width class or zone lines.
+    EXPECT_FALSE(card->updateFrom(after.mid(0, 7), own, league(kChampionIII), true));
+    EXPECT_FALSE(card->updateFrom(after, own, league(kChampionIII), false));
+    EXPECT_FALSE(card->updateFrom(after, own, league(kLegend), true));
+}
+
+TEST_F(LeaguePanelsTest, TheRoundsTakeAnotherRoundInTheirViewsAndItsCirclesMove)
+{
+    QStringList rounds;
+    auto *panel = place(new RoundsPanel(data, own, standings, 2, [&](int n) { rounds << QString::number(n); }, {}), 700);
+    const QList<TapSurface *> nodes = panel->nodes();
+    const QList<TapSurface *> cards = panel->matchCards();
+    const CwlRound four = CwlAnalyzer::round(data, 4, own);
+    motion::setReducedOverride(false);
+    ASSERT_TRUE(panel->updateFrom(data, own, standings, 4));
+    EXPECT_EQ(panel->nodes(), nodes);
+    EXPECT_EQ(panel->matchCards(), cards);
+    EXPECT_TRUE(panel->header().startsWith(QStringLiteral("Round 4 · "))) << panel->header().toStdString();
+    EXPECT_EQ(nodes[3]->accessibleDescription(), QStringLiteral("selected"));
+    EXPECT_TRUE(nodes[1]->accessibleDescription().isEmpty());
+    ASSERT_EQ(four.wars.size(), cards.size());
+    for (int i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(cards[i]->accessibleName(), four.wars[i].clan.name + QStringLiteral(" – ") + four.wars[i].opponent.name);
+    // The circles move from where they were.
+    EXPECT_LT(panel->nodeSelection(3), 1.0);
+    EXPECT_GT(panel->nodeSelection(1), 0.0);
+    ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
+    QTest::mouseClick(nodes[4], Qt::LeftButton, {}, nodes[4]->rect().center());
+    EXPECT_EQ(rounds, QStringList{QStringLiteral("5")});
+    // A round whose matchups are not drawn yet needs other views.
+    EXPECT_FALSE(panel->updateFrom(data, own, standings, 6));
+    EXPECT_FALSE(panel->updateFrom(data, QStringLiteral("#OTHER"), standings, 4));
+}
+
+TEST_F(LeaguePanelsTest, ThePlayersTakeNewFiguresInTheirRowsUnlessTheTableChangesShape)
+{
+    const league_fixture::Season next = league_fixture::fullSeason("2024-05", 4);
+    const CwlData later = league_fixture::dataOf(next.group, next.wars);
+    QStringList opened;
+    PlayersCallbacks cb{{}, {}, {}, [&](const QString &t) { opened << t; }};
+    auto *panel = place(new PlayersPanel(data, own, std::nullopt, CwlPlayerSort::stars, false, true, cb), 760);
+    const QList<TapSurface *> rows = panel->rows();
+    PaintCounter paints;
+    paints.watch(rows);
+    QTest::qWait(100);
+    paints.count = 0;
+    ASSERT_TRUE(panel->updateFrom(data, own, std::nullopt, CwlPlayerSort::stars, false, true));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 0);
+
+    ASSERT_TRUE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::stars, false, true));
+    EXPECT_EQ(panel->rows(), rows);
+    QList<CwlPlayer> sorted = filteredPlayers(later, own);
+    CwlAnalyzer::sortPlayers(sorted, CwlPlayerSort::stars);
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->objectName(), QStringLiteral("player-") + sorted[i].tag);
+    EXPECT_EQ(panel->shownSpotlights().first().player.tag, spotlights(filteredPlayers(later, own)).first().player.tag);
+    QTest::qWait(100);
+    EXPECT_GT(paints.count, 0);
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->rect().center());
+    EXPECT_EQ(opened, QStringList{sorted[0].tag});
+
+    // Another sort, show-all state, filter or width class needs other views.
+    EXPECT_FALSE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::destruction, false, true));
+    EXPECT_FALSE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::stars, true, true));
+    EXPECT_FALSE(panel->updateFrom(later, own, kAllClans, CwlPlayerSort::stars, false, true));
+    EXPECT_FALSE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::stars, false, false));
 }
 
 TEST_F(LeaguePanelsTest, PillTabsReportEveryTapAndMarkTheSelectedTab)

@@ -171,6 +171,21 @@ PaintedTap::PaintedTap(QSize hint, PaintFn paint, std::function<void()> onTap, c
     QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
 }
 
+void PaintedTap::setPaint(PaintFn paint)
+{
+    m_paint = std::move(paint);
+    update();
+}
+
+void PaintedTap::setHint(QSize hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    setFixedHeight(hint.height());
+    updateGeometry();
+}
+
 void PaintedTap::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

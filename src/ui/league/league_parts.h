@@ -63,6 +63,9 @@ public:
 
     QSize sizeHint() const override { return m_hint; }
     QSize minimumSizeHint() const override { return {0, m_hint.height()}; }
+    // A new content in the same surface: repainted, and laid out again when the height changes.
+    void setPaint(PaintFn paint);
+    void setHint(QSize hint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

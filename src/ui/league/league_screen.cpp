@@ -370,8 +370,8 @@ void ClanWarLeagueScreen::rebuild()
 
 bool ClanWarLeagueScreen::keepsArrangement() const
 {
-    return m_state->data() && m_band && m_body && m_headerRow && m_builtData && m_standings && m_rounds &&
-           m_players && bool(m_state->error()) == m_builtStale && bucketOf(dashboardWidth()) == m_builtBucket;
+    return m_state->data() && m_band && m_body && m_bodyLayout && m_headerRow && m_builtData && m_standings &&
+           m_rounds && m_players && bucketOf(dashboardWidth()) == m_builtBucket;
 }
 
 void ClanWarLeagueScreen::replace(QWidget *old, QWidget *fresh)
@@ -390,13 +390,25 @@ void ClanWarLeagueScreen::updateInPlace()
 {
     const CwlData &data = *m_state->data();
     const QString tag = m_state->tag();
+    bool moved = false;
+    // The warning strip over the dashboard while the last refresh failed.
+    if (m_state->error() && !m_stale) {
+        m_stale = buildStale();
+        m_bodyLayout->insertWidget(0, m_stale);
+        m_stale->show();
+        moved = true;
+    } else if (!m_state->error() && m_stale) {
+        m_stale->hide();
+        m_stale->deleteLater();
+        m_stale = nullptr;
+        moved = true;
+    }
     if (headerKey() != m_headerKey) {
         QWidget *row = buildHeaderRow();
         replace(m_headerRow, row);
         m_headerRow = row;
     }
     const QList<CwlStanding> standings = CwlAnalyzer::standings(data);
-    bool moved = false;
     if (heroKey(standings) != m_heroKey) {
         if (QWidget *hero = buildHero(!m_railMode)) {
             if (m_hero)
@@ -544,7 +556,7 @@ QWidget *ClanWarLeagueScreen::buildBody()
 {
     const auto &data = m_state->data();
     m_builtData = data.has_value();
-    m_builtStale = bool(m_state->error());
+    m_bodyLayout = nullptr;
     if (!data) {
         auto *host = new QWidget;
         QVBoxLayout *l = column(host, 0);
@@ -578,19 +590,11 @@ QWidget *ClanWarLeagueScreen::buildBody()
     }
     auto *host = new QWidget;
     QVBoxLayout *l = column(host, 0);
+    m_bodyLayout = l;
+    m_stale = nullptr;
     if (m_state->error()) {
-        const QString text = L10n::tr("Mostrando o que está guardado: não deu para atualizar agora.",
-                                      "Showing saved data: could not update right now.",
-                                      "Mostrando lo guardado: no se pudo actualizar ahora.");
-        const TextStyle &st = Hub::body(11, Hub::warn());
-        QWidget *strip = paintedStrip(int(std::ceil(QFontMetricsF(st.font).height())) + 16,
-                                      [text](QPainter &p, const QRectF &r) {
-                                          p.fillRect(r, tinted(Hub::warn(), 0.14));
-                                          drawText(p, r.adjusted(16, 0, -16, 0), text, Hub::body(11, Hub::warn()));
-                                      });
-        strip->setObjectName(QStringLiteral("league-stale"));
-        strip->setAccessibleName(text);
-        l->addWidget(strip);
+        m_stale = buildStale();
+        l->addWidget(m_stale);
     }
     const int w = dashboardWidth();
     m_builtBucket = bucketOf(w);
@@ -657,6 +661,22 @@ PlayersPanel *ClanWarLeagueScreen::buildPlayers(int width)
                                      m_state->showAllPlayers(), width >= kWidePlayersFrom, cb);
     players->setObjectName(QStringLiteral("league-players"));
     return players;
+}
+
+QWidget *ClanWarLeagueScreen::buildStale()
+{
+    const QString text = L10n::tr("Mostrando o que está guardado: não deu para atualizar agora.",
+                                  "Showing saved data: could not update right now.",
+                                  "Mostrando lo guardado: no se pudo actualizar ahora.");
+    const TextStyle &st = Hub::body(11, Hub::warn());
+    QWidget *strip = paintedStrip(int(std::ceil(QFontMetricsF(st.font).height())) + 16,
+                                  [text](QPainter &p, const QRectF &r) {
+                                      p.fillRect(r, tinted(Hub::warn(), 0.14));
+                                      drawText(p, r.adjusted(16, 0, -16, 0), text, Hub::body(11, Hub::warn()));
+                                  });
+    strip->setObjectName(QStringLiteral("league-stale"));
+    strip->setAccessibleName(text);
+    return strip;
 }
 
 QWidget *ClanWarLeagueScreen::buildDashboard(int width)

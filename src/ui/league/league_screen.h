@@ -86,6 +86,7 @@ private:
     QString headerKey() const;
     QString heroKey(const QList<CwlStanding> &standings) const;
     QWidget *buildBody();
+    QWidget *buildStale();
     QWidget *buildDashboard(int width);
     StandingsCard *buildStandings(const QList<CwlStanding> &standings, int width);
     RoundsPanel *buildRounds(const QList<CwlStanding> &standings);
@@ -129,9 +130,10 @@ private:
     QPointer<PlayersPanel> m_players;
     QPointer<StandingsCard> m_standings;
     QPointer<RoundsPanel> m_rounds;
-    // What the body was built with: a league, the warning strip.
+    // The body was built with a league; its column and the warning strip in it.
     bool m_builtData = false;
-    bool m_builtStale = false;
+    QPointer<QVBoxLayout> m_bodyLayout;
+    QPointer<QWidget> m_stale;
     // The timeline of the last Rounds section: the next one moves its circles from there.
     QList<TimelineNodeState> m_timeline;
     int m_builtBucket = -1;

@@ -3,6 +3,7 @@
 // and the card's rank, stars and pending attacks, or the next league's countdown.
 
 #include "core/bool_notifier.h"
+#include "core/l10n.h"
 #include "data/league/cwl_next.h"
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
@@ -14,6 +15,7 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
+#include "ui/design/ui_events.h"
 #include "ui/league/league_card.h"
 #include "ui/league/league_parts.h"
 #include "ui/league/league_picker.h"
@@ -171,6 +173,30 @@ TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBu
     // In the old one's place, under the rounds.
     QCoreApplication::processEvents();
     EXPECT_GT(sorted->mapTo(s, QPoint()).y(), rounds->mapTo(s, QPoint()).y() + rounds->height() - 1);
+}
+
+TEST_F(LeagueScreenTest, AnOpenPageTakesANewLanguageInEveryText)
+{
+    L10n::setLang(QStringLiteral("en"));
+    const std::shared_ptr<void> restore(nullptr, [](void *) { L10n::setLang(QStringLiteral("en")); });
+    ClanWarLeagueScreen *s = openScreen(inLeague);
+    ASSERT_NE(s, nullptr);
+    const auto titles = [s] {
+        QStringList out;
+        for (TextLabel *t : s->findChildren<TextLabel *>())
+            if (t->isVisible())
+                out << t->text();
+        return out;
+    };
+    ASSERT_TRUE(titles().contains(QStringLiteral("Standings")));
+    L10n::setLang(QStringLiteral("es"));
+    emit UiEvents::instance().languageChanged();
+    QCoreApplication::processEvents();
+    const QStringList now = titles();
+    EXPECT_TRUE(now.contains(QStringLiteral("Clasificación"))) << now.join(u'|').toStdString();
+    EXPECT_TRUE(now.contains(QStringLiteral("Rondas")));
+    EXPECT_FALSE(now.contains(QStringLiteral("Standings")));
+    EXPECT_TRUE(s->subtitle().contains(QStringLiteral("Ronda"))) << s->subtitle().toStdString();
 }
 
 TEST_F(LeagueScreenTest, WithoutDataTheSheetTellsNotInLeagueOrTheErrorWithTryAgain)

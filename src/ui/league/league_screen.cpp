@@ -17,6 +17,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
 #include "data/repositories/stats_repository.h"
 #include "ui/league/league_parts.h"
 #include "ui/league/league_picker.h"
@@ -136,6 +137,13 @@ ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &
     l->addWidget(m_usage);
 
     connect(m_state, &LeagueScreenState::changed, this, &ClanWarLeagueScreen::rebuild);
+    // Texts and their measures are taken at building: a new language or text size builds it all again.
+    const auto rebuildAll = [this] {
+        m_builtData = false;
+        rebuild();
+    };
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, rebuildAll);
+    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, rebuildAll);
     connect(m_state, &LeagueScreenState::revealRequested, this, &ClanWarLeagueScreen::reveal);
     connect(m_state, &LeagueScreenState::notice, this, [this](const QString &text, int ms) {
         if (OverlayHost *host = OverlayHost::of(this))

@@ -188,6 +188,23 @@ private:
     ScopedPreferencesOverride m_prefsOverride{m_prefs};
 };
 
+// The page of the scratch's clan in a shown window, its refresh over.
+struct OpenPage {
+    OpenPage(LeagueScratch &scratch, int width)
+    {
+        window.resize(width, 900);
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
+        box->addWidget(screen);
+        window.show();
+        opened = spin([&] { return screen->state()->data().has_value() && !screen->state()->isLoading(); });
+    }
+    QWidget window;
+    ClanWarLeagueScreen *screen = nullptr;
+    bool opened = false;
+};
+
 void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
 {
     ProbeApp &app = guiApp();
@@ -253,14 +270,10 @@ void BM_LeaguePushedWarToRepaintedPage(benchmark::State &state)
     L10n::setLang(QStringLiteral("en"));
     LeagueScratch scratch;
     const int width = int(state.range(0));
-    QWidget window;
-    window.resize(width, 900);
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
-    box->addWidget(screen);
-    window.show();
-    if (!spin([&] { return screen->state()->data().has_value() && !screen->state()->isLoading(); })) {
+    OpenPage page(scratch, width);
+    ClanWarLeagueScreen *screen = page.screen;
+    QWidget &window = page.window;
+    if (!page.opened) {
         state.SkipWithError("the page did not open");
         return;
     }
@@ -338,14 +351,9 @@ void BM_LeagueRoundChosenToRepaintedPage(benchmark::State &state)
     L10n::setLang(QStringLiteral("en"));
     LeagueScratch scratch;
     const int width = int(state.range(0));
-    QWidget window;
-    window.resize(width, 900);
-    auto *box = new QVBoxLayout(&window);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
-    box->addWidget(screen);
-    window.show();
-    if (!spin([&] { return screen->state()->data().has_value() && !screen->state()->isLoading(); })) {
+    OpenPage page(scratch, width);
+    ClanWarLeagueScreen *screen = page.screen;
+    if (!page.opened) {
         state.SkipWithError("the page did not open");
         return;
     }

@@ -5,6 +5,8 @@
 #include "data/league/cwl_leagues.h"
 #include "support/overlay_window.h"
 #include "support/await_task.h"
+#include "ui/components/rows.h"
+#include "ui/components/fit_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
@@ -146,6 +148,25 @@ TEST_F(LeaguePanelsTest, TheSummaryZoneTellsTheMarginInItsOwnWords)
     auto *line = outsider.findChild<TextLabel *>(QStringLiteral("hero-round-line"));
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("Round 4 · "))) << line->text().toStdString();
+}
+
+TEST_F(LeaguePanelsTest, TheSummaryRankHasTheTableSizeRightAfterIt)
+{
+    auto *hero = place(new HeroCard(data, own, standings, QStringLiteral("Champion League III"), {},
+                                    league(kChampionIII), nullptr, {}),
+                       1000);
+    auto *key = hero->findChild<KeyValue *>(QStringLiteral("hero-rank"));
+    ASSERT_NE(key, nullptr);
+    TextLabel *of = nullptr;
+    for (TextLabel *t : key->findChildren<TextLabel *>())
+        if (t->text() == QStringLiteral("of 8"))
+            of = t;
+    ASSERT_NE(of, nullptr);
+    FitText *value = key->valueText();
+    const int valueRight = value->mapTo(key, QPoint(value->sizeHint().width(), 0)).x();
+    EXPECT_NEAR(of->mapTo(key, QPoint()).x() - valueRight, 8, 1);
+    EXPECT_LE(value->width(), value->sizeHint().width());
+    EXPECT_DOUBLE_EQ(value->fitScale(), 1.0);
 }
 
 TEST_F(LeaguePanelsTest, AStandingsRowRunsOnAClickAndOnReturnWithTheFocusRing)

@@ -304,7 +304,7 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("war-balance")), nullptr);
     EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("war-result")), nullptr);
 
-    Pressable *otherTab = sheet->tabs()->tab(1);
+    TapSurface *otherTab = sheet->tabs()->tab(1);
     QTest::mouseClick(otherTab, Qt::LeftButton, {}, otherTab->rect().center());
     EXPECT_EQ(sheet->selectedSide(), 1);
     ASSERT_TRUE(spinUntil([&] { return tiles().size() == theirs->members.size() &&
@@ -328,6 +328,37 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     EXPECT_TRUE(second->showsFocusRing());
     QTest::keyClick(second, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([this] { return host->topLayer() != nullptr; }));
+}
+
+TEST_F(LeaguePanelsTest, TheWarSheetsTabsShowWhereTheyAreInTheOpenSheetDockedAndFloating)
+{
+    const CwlWar war = CwlAnalyzer::round(data, 1, own).wars.first();
+    for (const int width : {440, 1000}) {
+        window.reset();
+        showWindow(QSize(width, 900));
+        showWar(content, war, own, {});
+        WarSheet *sheet = openSheet<WarSheet>();
+        ASSERT_NE(sheet, nullptr);
+        // The sheet at rest.
+        QTest::qWait(800);
+        const QImage shot = window->grab().toImage();
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        ASSERT_EQ(sheet->tabs()->count(), 2);
+        QWidget *selected = sheet->tabs()->tab(0);
+        QWidget *other = sheet->tabs()->tab(1);
+        // Beside the tabs, the sheet; inside the pills, off their texts, the selected tint and the surface.
+        const QColor sheetColor = shot.pixelColor(selected->mapTo(window.get(), QPoint(-6, selected->height() / 2)));
+        for (const int y : {4, selected->height() / 2, selected->height() - 5}) {
+            const QColor tint = shot.pixelColor(selected->mapTo(window.get(), QPoint(14, y)));
+            EXPECT_GT(distance(tint, sheetColor), 20) << width << " selected at y " << y << ": " << tint.name().toStdString();
+            const QColor surface = shot.pixelColor(other->mapTo(window.get(), QPoint(14, y)));
+            EXPECT_LE(distance(surface, Hub::surface()), 6)
+                << width << " other at y " << y << ": " << surface.name().toStdString() << " vs "
+                << Hub::surface().name().toStdString();
+        }
+    }
 }
 
 TEST_F(LeaguePanelsTest, ARosterTileReadsItsTownHallTargetAndDefence)
@@ -611,7 +642,7 @@ TEST_F(LeaguePanelsTest, TheMessageRetriesFromItsButton)
                     360);
     ASSERT_NE(m->retryButton(), nullptr);
     EXPECT_EQ(m->retryButton()->text(), QStringLiteral("Try again"));
-    Pressable *b = m->retryButton()->pressable();
+    TapSurface *b = m->retryButton()->tap();
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     EXPECT_EQ(retries, 1);
     Message quiet(QStringLiteral("info_outlined"), QStringLiteral("Title"), QStringLiteral("Detail"), {});

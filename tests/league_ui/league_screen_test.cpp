@@ -215,7 +215,7 @@ TEST_F(LeagueScreenTest, WithoutDataTheSheetTellsNotInLeagueOrTheErrorWithTryAga
     ASSERT_NE(error, nullptr);
     ASSERT_NE(error->retryButton(), nullptr);
     serviceUp();
-    Pressable *retry = error->retryButton()->pressable();
+    TapSurface *retry = error->retryButton()->tap();
     QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
     ASSERT_TRUE(spinUntil([&] { return s->state()->data().has_value() && !s->state()->isLoading(); }, 10000));
     EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-standings")), nullptr);

@@ -550,7 +550,7 @@ PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std
                                       QString::number(sorted.size()) + QLatin1Char(')');
         auto *button = new LeagueButton(showAll ? QStringLiteral("expand_less_rounded") : QStringLiteral("expand_more_rounded"),
                                         m_showAllText, false, cb.onToggleAll, QStringLiteral("players-show-all"));
-        m_showAll = button->pressable();
+        m_showAll = button->tap();
         l->addSpacing(6);
         l->addWidget(button, 0, Qt::AlignHCenter);
     }

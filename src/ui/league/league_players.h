@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class Pressable;
 class TapSurface;
 class TextLabel;
 
@@ -65,7 +64,7 @@ public:
     // Named "player-<tag>", in the shown order.
     QList<TapSurface *> rows() const { return m_rows; }
     // Named "players-show-all"; null with ten players or fewer.
-    Pressable *showAllButton() const { return m_showAll; }
+    TapSurface *showAllButton() const { return m_showAll; }
     QString showAllText() const { return m_showAllText; }
     QList<Spotlight> shownSpotlights() const { return m_spots; }
     QString filter() const { return m_filter; }
@@ -88,7 +87,7 @@ private:
     QList<TapSurface *> m_chips;
     QList<TapSurface *> m_sorts;
     QList<TapSurface *> m_rows;
-    Pressable *m_showAll = nullptr;
+    TapSurface *m_showAll = nullptr;
     QString m_showAllText;
     QList<Spotlight> m_spots;
     QString m_filter;

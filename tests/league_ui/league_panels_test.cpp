@@ -5,6 +5,8 @@
 #include "data/league/cwl_leagues.h"
 #include "support/overlay_window.h"
 #include "support/await_task.h"
+#include "ui/components/rows.h"
+#include "ui/components/fit_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
@@ -148,6 +150,25 @@ TEST_F(LeaguePanelsTest, TheSummaryZoneTellsTheMarginInItsOwnWords)
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("Round 4 · "))) << line->text().toStdString();
 }
 
+TEST_F(LeaguePanelsTest, TheSummaryRankHasTheTableSizeRightAfterIt)
+{
+    auto *hero = place(new HeroCard(data, own, standings, QStringLiteral("Champion League III"), {},
+                                    league(kChampionIII), nullptr, {}),
+                       1000);
+    auto *key = hero->findChild<KeyValue *>(QStringLiteral("hero-rank"));
+    ASSERT_NE(key, nullptr);
+    TextLabel *of = nullptr;
+    for (TextLabel *t : key->findChildren<TextLabel *>())
+        if (t->text() == QStringLiteral("of 8"))
+            of = t;
+    ASSERT_NE(of, nullptr);
+    FitText *value = key->valueText();
+    const int valueRight = value->mapTo(key, QPoint(value->sizeHint().width(), 0)).x();
+    EXPECT_NEAR(of->mapTo(key, QPoint()).x() - valueRight, 8, 1);
+    EXPECT_LE(value->width(), value->sizeHint().width());
+    EXPECT_DOUBLE_EQ(value->fitScale(), 1.0);
+}
+
 TEST_F(LeaguePanelsTest, AStandingsRowRunsOnAClickAndOnReturnWithTheFocusRing)
 {
     QStringList chosen;
@@ -216,12 +237,12 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderR
     EXPECT_DOUBLE_EQ(jump.nodeSelection(1), 0.0);
 
     motion::setReducedOverride(false);
+    QElapsedTimer timer;
+    timer.start();
     auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, before), 600);
     EXPECT_LT(panel->nodeSelection(3), 1.0);
     EXPECT_GT(panel->nodeSelection(1), 0.0);
     EXPECT_DOUBLE_EQ(panel->nodeSelection(0), 0.0);
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
     EXPECT_GE(timer.elapsed(), RoundsPanel::kNodeMs - 40);
     EXPECT_DOUBLE_EQ(panel->nodeFaceNow(3).diameter, 40);
@@ -283,7 +304,7 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("war-balance")), nullptr);
     EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("war-result")), nullptr);
 
-    Pressable *otherTab = sheet->tabs()->tab(1);
+    TapSurface *otherTab = sheet->tabs()->tab(1);
     QTest::mouseClick(otherTab, Qt::LeftButton, {}, otherTab->rect().center());
     EXPECT_EQ(sheet->selectedSide(), 1);
     ASSERT_TRUE(spinUntil([&] { return tiles().size() == theirs->members.size() &&
@@ -307,6 +328,37 @@ TEST_F(LeaguePanelsTest, AMatchCardClickOpensTheWarSheetWithBothRostersAndEscClo
     EXPECT_TRUE(second->showsFocusRing());
     QTest::keyClick(second, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([this] { return host->topLayer() != nullptr; }));
+}
+
+TEST_F(LeaguePanelsTest, TheWarSheetsTabsShowWhereTheyAreInTheOpenSheetDockedAndFloating)
+{
+    const CwlWar war = CwlAnalyzer::round(data, 1, own).wars.first();
+    for (const int width : {440, 1000}) {
+        window.reset();
+        showWindow(QSize(width, 900));
+        showWar(content, war, own, {});
+        WarSheet *sheet = openSheet<WarSheet>();
+        ASSERT_NE(sheet, nullptr);
+        // The sheet at rest.
+        QTest::qWait(800);
+        const QImage shot = window->grab().toImage();
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        ASSERT_EQ(sheet->tabs()->count(), 2);
+        QWidget *selected = sheet->tabs()->tab(0);
+        QWidget *other = sheet->tabs()->tab(1);
+        // Beside the tabs, the sheet; inside the pills, off their texts, the selected tint and the surface.
+        const QColor sheetColor = shot.pixelColor(selected->mapTo(window.get(), QPoint(-6, selected->height() / 2)));
+        for (const int y : {4, selected->height() / 2, selected->height() - 5}) {
+            const QColor tint = shot.pixelColor(selected->mapTo(window.get(), QPoint(14, y)));
+            EXPECT_GT(distance(tint, sheetColor), 20) << width << " selected at y " << y << ": " << tint.name().toStdString();
+            const QColor surface = shot.pixelColor(other->mapTo(window.get(), QPoint(14, y)));
+            EXPECT_LE(distance(surface, Hub::surface()), 6)
+                << width << " other at y " << y << ": " << surface.name().toStdString() << " vs "
+                << Hub::surface().name().toStdString();
+        }
+    }
 }
 
 TEST_F(LeaguePanelsTest, ARosterTileReadsItsTownHallTargetAndDefence)
@@ -449,6 +501,123 @@ TEST_F(LeaguePanelsTest, FiltersSortsAndRowsRunFromTheKeyboardAndTheMouse)
     EXPECT_EQ(toggles, 1);
 }
 
+// Counts the paint events of the views it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(const QList<TapSurface *> &views)
+    {
+        for (TapSurface *v : views)
+            v->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(LeaguePanelsTest, TheTableTakesANewLeagueInItsRowsAndRepaintsOnlyWhenSomethingChanged)
+{
+    // Round 4 ended: new points, a new order.
+    const league_fixture::Season next = league_fixture::fullSeason("2024-05", 4);
+    const CwlData later = league_fixture::dataOf(next.group, next.wars);
+    const QList<CwlStanding> after = CwlAnalyzer::standings(later);
+    QStringList tapped;
+    auto *card = place(new StandingsCard(standings, own, league(kChampionIII), true,
+                                         [&](const QString &tag) { tapped << tag; }),
+                       600);
+    const QList<PaintedTap *> rows = card->rows();
+    PaintCounter paints;
+    paints.watch({rows.begin(), rows.end()});
+    QTest::qWait(100);
+    paints.count = 0;
+    ASSERT_TRUE(card->updateFrom(standings, own, league(kChampionIII), true));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 0);
+
+    ASSERT_TRUE(card->updateFrom(after, own, league(kChampionIII), true));
+    EXPECT_EQ(card->rows(), rows);
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(rows[i]->objectName(), QStringLiteral("standing-") + after[i].clan.tag);
+        EXPECT_EQ(rows[i]->accessibleName(), QString::number(after[i].rank) + QStringLiteral(". ") + after[i].clan.name);
+    }
+    QTest::qWait(100);
+    EXPECT_GT(paints.count, 0);
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->rect().center());
+    EXPECT_EQ(tapped, QStringList{after[0].clan.tag});
+
+    // Other rows: another count, width class or zone lines.
+    EXPECT_FALSE(card->updateFrom(after.mid(0, 7), own, league(kChampionIII), true));
+    EXPECT_FALSE(card->updateFrom(after, own, league(kChampionIII), false));
+    EXPECT_FALSE(card->updateFrom(after, own, league(kLegend), true));
+}
+
+TEST_F(LeaguePanelsTest, TheRoundsTakeAnotherRoundInTheirViewsAndItsCirclesMove)
+{
+    QStringList rounds;
+    auto *panel = place(new RoundsPanel(data, own, standings, 2, [&](int n) { rounds << QString::number(n); }, {}), 700);
+    const QList<TapSurface *> nodes = panel->nodes();
+    const QList<TapSurface *> cards = panel->matchCards();
+    const CwlRound four = CwlAnalyzer::round(data, 4, own);
+    motion::setReducedOverride(false);
+    ASSERT_TRUE(panel->updateFrom(data, own, standings, 4));
+    EXPECT_EQ(panel->nodes(), nodes);
+    EXPECT_EQ(panel->matchCards(), cards);
+    EXPECT_TRUE(panel->header().startsWith(QStringLiteral("Round 4 · "))) << panel->header().toStdString();
+    EXPECT_EQ(nodes[3]->accessibleDescription(), QStringLiteral("selected"));
+    EXPECT_TRUE(nodes[1]->accessibleDescription().isEmpty());
+    ASSERT_EQ(four.wars.size(), cards.size());
+    for (int i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(cards[i]->accessibleName(), four.wars[i].clan.name + QStringLiteral(" – ") + four.wars[i].opponent.name);
+    // The circles move from where they were.
+    EXPECT_LT(panel->nodeSelection(3), 1.0);
+    EXPECT_GT(panel->nodeSelection(1), 0.0);
+    ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
+    QTest::mouseClick(nodes[4], Qt::LeftButton, {}, nodes[4]->rect().center());
+    EXPECT_EQ(rounds, QStringList{QStringLiteral("5")});
+    // A round whose matchups are not drawn yet needs other views.
+    EXPECT_FALSE(panel->updateFrom(data, own, standings, 6));
+    EXPECT_FALSE(panel->updateFrom(data, QStringLiteral("#OTHER"), standings, 4));
+}
+
+TEST_F(LeaguePanelsTest, ThePlayersTakeNewFiguresInTheirRowsUnlessTheTableChangesShape)
+{
+    const league_fixture::Season next = league_fixture::fullSeason("2024-05", 4);
+    const CwlData later = league_fixture::dataOf(next.group, next.wars);
+    QStringList opened;
+    PlayersCallbacks cb{{}, {}, {}, [&](const QString &t) { opened << t; }};
+    auto *panel = place(new PlayersPanel(data, own, std::nullopt, CwlPlayerSort::stars, false, true, cb), 760);
+    const QList<TapSurface *> rows = panel->rows();
+    PaintCounter paints;
+    paints.watch(rows);
+    QTest::qWait(100);
+    paints.count = 0;
+    ASSERT_TRUE(panel->updateFrom(data, own, std::nullopt, CwlPlayerSort::stars, false, true));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 0);
+
+    ASSERT_TRUE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::stars, false, true));
+    EXPECT_EQ(panel->rows(), rows);
+    QList<CwlPlayer> sorted = filteredPlayers(later, own);
+    CwlAnalyzer::sortPlayers(sorted, CwlPlayerSort::stars);
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->objectName(), QStringLiteral("player-") + sorted[i].tag);
+    EXPECT_EQ(panel->shownSpotlights().first().player.tag, spotlights(filteredPlayers(later, own)).first().player.tag);
+    QTest::qWait(100);
+    EXPECT_GT(paints.count, 0);
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->rect().center());
+    EXPECT_EQ(opened, QStringList{sorted[0].tag});
+
+    // Another sort, show-all state, filter or width class needs other views.
+    EXPECT_FALSE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::destruction, false, true));
+    EXPECT_FALSE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::stars, true, true));
+    EXPECT_FALSE(panel->updateFrom(later, own, kAllClans, CwlPlayerSort::stars, false, true));
+    EXPECT_FALSE(panel->updateFrom(later, own, std::nullopt, CwlPlayerSort::stars, false, false));
+}
+
 TEST_F(LeaguePanelsTest, PillTabsReportEveryTapAndMarkTheSelectedTab)
 {
     QList<int> picked;
@@ -473,7 +642,7 @@ TEST_F(LeaguePanelsTest, TheMessageRetriesFromItsButton)
                     360);
     ASSERT_NE(m->retryButton(), nullptr);
     EXPECT_EQ(m->retryButton()->text(), QStringLiteral("Try again"));
-    Pressable *b = m->retryButton()->pressable();
+    TapSurface *b = m->retryButton()->tap();
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     EXPECT_EQ(retries, 1);
     Message quiet(QStringLiteral("info_outlined"), QStringLiteral("Title"), QStringLiteral("Detail"), {});

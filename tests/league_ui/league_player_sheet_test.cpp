@@ -112,7 +112,7 @@ TEST_F(PlayerLeagueSheetTest, ThePreviousTabAsksTheServiceOnceHoweverOftenItIsCh
     showPlayerLeague(content, season(), *repo, player);
     PlayerLeagueSheet *sheet = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<PlayerLeagueSheet *>()) && sheet->isVisible(); }));
-    Pressable *previous = sheet->tabs()->tab(1);
+    TapSurface *previous = sheet->tabs()->tab(1);
     QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
     EXPECT_EQ(sheet->tab(), 1);
     EXPECT_EQ(sheet->pastState(), PlayerLeagueSheet::PastState::loading);
@@ -149,7 +149,7 @@ TEST_F(PlayerLeagueSheetTest, AFailedRequestShowsTheNoteAndTryAgainAsksOnceMore)
     sheet->select(1);
     ASSERT_TRUE(spinUntil([&] { return sheet->pastState() == PlayerLeagueSheet::PastState::failed; }));
     EXPECT_TRUE(texts(sheet).contains(QStringLiteral("Could not load the previous league.")));
-    auto *retry = sheet->findChild<Pressable *>(QStringLiteral("note-retry"));
+    auto *retry = sheet->findChild<TapSurface *>(QStringLiteral("note-retry"));
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
     ASSERT_TRUE(spinUntil([&] { return sheet->pastState() == PlayerLeagueSheet::PastState::done; }));

@@ -3,6 +3,7 @@
 // and the card's rank, stars and pending attacks, or the next league's countdown.
 
 #include "core/bool_notifier.h"
+#include "core/l10n.h"
 #include "data/league/cwl_next.h"
 #include "data/repositories/stats_repository.h"
 #include "state/saved_tags_state.h"
@@ -14,6 +15,7 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
+#include "ui/design/ui_events.h"
 #include "ui/league/league_card.h"
 #include "ui/league/league_parts.h"
 #include "ui/league/league_picker.h"
@@ -129,6 +131,74 @@ TEST_F(LeagueScreenTest, ALeagueClanShowsTheDashboardAndAStandingsRowRevealsItsP
     ASSERT_TRUE(spinUntil([this] { return screen() == nullptr; }));
 }
 
+TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBuildsOnlyThePlayers)
+{
+    ClanWarLeagueScreen *s = openScreen(inLeague);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->state()->data().has_value());
+    // The refresh's own store write comes back after the page's wait.
+    QTest::qWait(LeagueScreenState::kDebounceMs + 100);
+    QWidget *hero = shown(s, QStringLiteral("league-hero"));
+    QWidget *header = shown(s, QStringLiteral("league-clan"));
+    auto *standings = shown<StandingsCard>(s, QStringLiteral("league-standings"));
+    auto *rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
+    auto *players = shown<PlayersPanel>(s, QStringLiteral("league-players"));
+    ASSERT_TRUE(hero && header && standings && rounds && players);
+    const QList<TapSurface *> nodes = rounds->nodes();
+
+    await(s->state()->refresh());
+    QTest::qWait(LeagueScreenState::kDebounceMs + 100);
+    EXPECT_EQ(shown(s, QStringLiteral("league-hero")), hero);
+    EXPECT_EQ(shown(s, QStringLiteral("league-clan")), header);
+    EXPECT_EQ(shown<StandingsCard>(s, QStringLiteral("league-standings")), standings);
+    EXPECT_EQ(shown<RoundsPanel>(s, QStringLiteral("league-rounds")), rounds);
+    EXPECT_EQ(shown<PlayersPanel>(s, QStringLiteral("league-players")), players);
+
+    // A tap on another circle shows that round in the same section.
+    QTest::mouseClick(nodes[0], Qt::LeftButton, {}, nodes[0]->rect().center());
+    EXPECT_EQ(s->state()->shownRound(), 1);
+    EXPECT_EQ(shown<RoundsPanel>(s, QStringLiteral("league-rounds")), rounds);
+    EXPECT_TRUE(rounds->header().startsWith(QStringLiteral("Round 1"))) << rounds->header().toStdString();
+    EXPECT_EQ(nodes[0]->accessibleDescription(), QStringLiteral("selected"));
+
+    // A sort of the players builds that section again, the rest stays.
+    ASSERT_GE(players->sortCells().size(), 2);
+    QTest::mouseClick(players->sortCells()[1], Qt::LeftButton, {}, players->sortCells()[1]->rect().center());
+    EXPECT_EQ(s->state()->playerSort(), CwlPlayerSort::destruction);
+    auto *sorted = shown<PlayersPanel>(s, QStringLiteral("league-players"));
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_NE(sorted, players);
+    EXPECT_EQ(shown<StandingsCard>(s, QStringLiteral("league-standings")), standings);
+    EXPECT_EQ(shown<RoundsPanel>(s, QStringLiteral("league-rounds")), rounds);
+    // In the old one's place, under the rounds.
+    QCoreApplication::processEvents();
+    EXPECT_GT(sorted->mapTo(s, QPoint()).y(), rounds->mapTo(s, QPoint()).y() + rounds->height() - 1);
+}
+
+TEST_F(LeagueScreenTest, AnOpenPageTakesANewLanguageInEveryText)
+{
+    L10n::setLang(QStringLiteral("en"));
+    const std::shared_ptr<void> restore(nullptr, [](void *) { L10n::setLang(QStringLiteral("en")); });
+    ClanWarLeagueScreen *s = openScreen(inLeague);
+    ASSERT_NE(s, nullptr);
+    const auto titles = [s] {
+        QStringList out;
+        for (TextLabel *t : s->findChildren<TextLabel *>())
+            if (t->isVisible())
+                out << t->text();
+        return out;
+    };
+    ASSERT_TRUE(titles().contains(QStringLiteral("Standings")));
+    L10n::setLang(QStringLiteral("es"));
+    emit UiEvents::instance().languageChanged();
+    QCoreApplication::processEvents();
+    const QStringList now = titles();
+    EXPECT_TRUE(now.contains(QStringLiteral("Clasificación"))) << now.join(u'|').toStdString();
+    EXPECT_TRUE(now.contains(QStringLiteral("Rondas")));
+    EXPECT_FALSE(now.contains(QStringLiteral("Standings")));
+    EXPECT_TRUE(s->subtitle().contains(QStringLiteral("Ronda"))) << s->subtitle().toStdString();
+}
+
 TEST_F(LeagueScreenTest, WithoutDataTheSheetTellsNotInLeagueOrTheErrorWithTryAgain)
 {
     ClanWarLeagueScreen *s = openScreen(noLeague);
@@ -145,7 +215,7 @@ TEST_F(LeagueScreenTest, WithoutDataTheSheetTellsNotInLeagueOrTheErrorWithTryAga
     ASSERT_NE(error, nullptr);
     ASSERT_NE(error->retryButton(), nullptr);
     serviceUp();
-    Pressable *retry = error->retryButton()->pressable();
+    TapSurface *retry = error->retryButton()->tap();
     QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
     ASSERT_TRUE(spinUntil([&] { return s->state()->data().has_value() && !s->state()->isLoading(); }, 10000));
     EXPECT_NE(s->findChild<QWidget *>(QStringLiteral("league-standings")), nullptr);

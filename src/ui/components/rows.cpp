@@ -101,7 +101,8 @@ KeyValue::KeyValue(Fields f, QWidget *parent) : QWidget(parent)
     m_value = new FitText(f.value, [color, size]() -> const TextStyle & { return AppText::lilita(color(), size); },
                           this);
     m_value->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    valueRow->addWidget(m_value, 1, Qt::AlignBottom);
+    // With a suffix the value takes its own width at most, the suffix right after it.
+    valueRow->addWidget(m_value, f.suffix ? 0 : 1, Qt::AlignBottom);
     if (f.suffix) {
         valueRow->addSpacing(8);
         // Lifted by 6 px of bottom padding.
@@ -111,6 +112,7 @@ KeyValue::KeyValue(Fields f, QWidget *parent) : QWidget(parent)
         liftBox->addWidget(f.suffix);
         lift->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         valueRow->addWidget(lift, 0, Qt::AlignBottom);
+        valueRow->addStretch(1);
     }
     column->addLayout(valueRow);
     if (f.bar) {

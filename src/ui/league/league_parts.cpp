@@ -8,6 +8,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/motion.h"
 #include "ui/design/text_style.h"
 #include "ui/design/ui_events.h"
 #include "ui/league/league_texts.h"
@@ -15,7 +16,6 @@
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/image_cache.h"
 #include "ui/widgets/network_image.h"
-#include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
 #include <QCoroTask>
@@ -33,6 +33,44 @@
 namespace clan_war_league_screen {
 
 namespace {
+
+// A surface that paints its face itself and draws it scaled about its centre while pressed, as
+// Pressable does but with no graphics effect: such an effect inside a sheet's clipped surface
+// does not paint.
+class ScaledTap : public TapSurface {
+public:
+    using Face = std::function<void(QPainter &, const QRectF &)>;
+    static constexpr int kPressMs = 120;
+
+    ScaledTap(Face face, std::function<void()> onTap, qreal scale, qreal radius)
+        : TapSurface(std::move(onTap), radius, Feedback::none, nullptr), m_face(std::move(face)), m_scale(scale),
+          m_press(new AnimationController(kPressMs, this))
+    {
+        setSelectionClick(true);
+        connect(m_press, &AnimationController::valueChanged, this, [this] { update(); });
+        connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+    }
+    qreal factor() const { return motion::reduced() ? 1 : anim::lerp(1, m_scale, m_press->value()); }
+
+protected:
+    void pressChanged(bool pressed) override { m_press->animateTo(pressed ? 1 : 0, kPressMs, anim::Curve::easeOut); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        const qreal k = factor();
+        p.translate(r.center());
+        p.scale(k, k);
+        p.translate(-r.center());
+        m_face(p, r);
+    }
+
+private:
+    Face m_face;
+    qreal m_scale;
+    AnimationController *m_press;
+};
 
 class PaintFn : public QWidget {
 public:
@@ -117,16 +155,6 @@ QColor tinted(QColor color, qreal alpha)
     return color;
 }
 
-Pressable *tappable(QWidget *content, std::function<void()> onTap, const QString &objectName, qreal scale,
-                    qreal focusRadius)
-{
-    auto *p = new Pressable(content, std::move(onTap), scale);
-    p->setFocusRadius(focusRadius);
-    if (!objectName.isEmpty())
-        p->setObjectName(objectName);
-    return p;
-}
-
 QWidget *painted(QSize size, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent)
 {
     return new PaintFn(size, std::move(paint), parent);
@@ -169,6 +197,21 @@ PaintedTap::PaintedTap(QSize hint, PaintFn paint, std::function<void()> onTap, c
     setFixedHeight(hint.height());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QObject::connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
+}
+
+void PaintedTap::setPaint(PaintFn paint)
+{
+    m_paint = std::move(paint);
+    update();
+}
+
+void PaintedTap::setHint(QSize hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    setFixedHeight(hint.height());
+    updateGeometry();
 }
 
 void PaintedTap::paintEvent(QPaintEvent *)
@@ -306,27 +349,32 @@ LeagueButton::LeagueButton(const QString &icon, const QString &text, bool filled
 {
     const TextStyle &style = Hub::title(filled ? 14 : 12);
     const QFontMetricsF fm(style.font);
-    const int iconSize = filled ? 18 : 18;
+    const int iconSize = 18;
     const QSize size(int(std::ceil(fm.horizontalAdvance(text))) + iconSize + 8 + (filled ? 32 : 16),
                      filled ? 44 : 34);
-    auto *face = painted(size, [icon, text, filled, iconSize](QPainter &p, const QRectF &box) {
-        const QColor ink = filled ? Hub::onAccent() : Hub::accent();
-        if (filled) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Hub::accent());
-            p.drawRoundedRect(box, 14, 14);
-        }
-        const TextStyle &st = Hub::title(filled ? 14 : 12, ink);
-        const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text);
-        const qreal x = box.center().x() - (textWidth + iconSize + 8) / 2;
-        icons::paint(p, QRectF(x, box.center().y() - iconSize / 2.0, iconSize, iconSize), icon, ink, iconSize);
-        p.setFont(st.font);
-        p.setPen(ink);
-        p.drawText(QRectF(x + iconSize + 8, box.top(), textWidth + 2, box.height()), Qt::AlignVCenter, text);
-    });
-    m_press = tappable(face, std::move(onTap), objectName, 0.96);
-    m_press->setAccessibleName(text);
-    row(this)->addWidget(m_press);
+    auto *face = new ScaledTap(
+        [icon, text, filled, iconSize](QPainter &p, const QRectF &box) {
+            const QColor ink = filled ? Hub::onAccent() : Hub::accent();
+            if (filled) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(Hub::accent());
+                p.drawRoundedRect(box, 14, 14);
+            }
+            const TextStyle &st = Hub::title(filled ? 14 : 12, ink);
+            const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text);
+            const qreal x = box.center().x() - (textWidth + iconSize + 8) / 2;
+            icons::paint(p, QRectF(x, box.center().y() - iconSize / 2.0, iconSize, iconSize), icon, ink, iconSize);
+            p.setFont(st.font);
+            p.setPen(ink);
+            p.drawText(QRectF(x + iconSize + 8, box.top(), textWidth + 2, box.height()), Qt::AlignVCenter, text);
+        },
+        std::move(onTap), 0.96, 14);
+    face->setFixedSize(size);
+    if (!objectName.isEmpty())
+        face->setObjectName(objectName);
+    face->setAccessibleName(text);
+    m_press = face;
+    row(this)->addWidget(face);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -370,27 +418,26 @@ Section::Section(const QString &title, QWidget *trailing, QWidget *parent) : QWi
         l->addWidget(trailing, 0, Qt::AlignVCenter);
 }
 
-class PillTabs::Tab : public QWidget {
+class PillTabs::Tab : public ScaledTap {
 public:
-    Tab(QString label, QString sub, bool selected) : m_label(std::move(label)), m_sub(std::move(sub))
+    Tab(QString label, QString sub, bool selected, std::function<void()> onTap)
+        : ScaledTap([this](QPainter &p, const QRectF &r) { paintPill(p, r); }, std::move(onTap), 0.98, 14),
+          m_label(std::move(label)), m_sub(std::move(sub))
     {
         m_anim = new AnimationController(kAnimMs, this);
         m_anim->setValue(selected ? 1 : 0);
         connect(m_anim, &AnimationController::valueChanged, this, [this] { update(); });
-        connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
         setMinimumHeight(m_sub.isEmpty() ? 40 : 54);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     void setSelected(bool on) { m_anim->animateTo(on ? 1 : 0); }
     QSize sizeHint() const override { return {80, m_sub.isEmpty() ? 40 : 54}; }
 
-protected:
-    void paintEvent(QPaintEvent *) override
+private:
+    void paintPill(QPainter &p, const QRectF &r) const
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const qreal t = m_anim->value();
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(mixColors(Hub::outline(), Hub::accent(), t), 1));
         p.setBrush(mixColors(Hub::surface(), tinted(Hub::accent(), 0.16), t));
         p.drawRoundedRect(box, 14, 14);
@@ -413,7 +460,6 @@ protected:
         }
     }
 
-private:
     QString m_label;
     QString m_sub;
     AnimationController *m_anim;
@@ -425,16 +471,15 @@ PillTabs::PillTabs(QStringList labels, QStringList subLabels, int selected, std:
 {
     QBoxLayout *l = row(this, 8);
     for (int i = 0; i < labels.size(); ++i) {
-        auto *tab = new Tab(labels[i], subLabels.value(i), i == selected);
-        m_tabs.append(tab);
-        Pressable *press = tappable(tab, [onSelect, i] {
+        auto *tab = new Tab(labels[i], subLabels.value(i), i == selected, [onSelect, i] {
             if (onSelect)
                 onSelect(i);
-        }, keyPrefix + QLatin1Char('-') + QString::number(i), 0.98);
-        press->setAccessibleName(labels[i]);
-        press->setAccessibleDescription(i == selected ? QStringLiteral("selected") : QString());
-        m_presses.append(press);
-        l->addWidget(press, 1);
+        });
+        tab->setObjectName(keyPrefix + QLatin1Char('-') + QString::number(i));
+        tab->setAccessibleName(labels[i]);
+        tab->setAccessibleDescription(i == selected ? QStringLiteral("selected") : QString());
+        m_tabs.append(tab);
+        l->addWidget(tab, 1);
     }
 }
 
@@ -445,14 +490,13 @@ void PillTabs::setSelected(int index)
     m_selected = index;
     for (int i = 0; i < m_tabs.size(); ++i) {
         m_tabs[i]->setSelected(i == index);
-        if (Pressable *p = tab(i))
-            p->setAccessibleDescription(i == index ? QStringLiteral("selected") : QString());
+        m_tabs[i]->setAccessibleDescription(i == index ? QStringLiteral("selected") : QString());
     }
 }
 
-Pressable *PillTabs::tab(int index) const
+TapSurface *PillTabs::tab(int index) const
 {
-    return m_presses.value(index);
+    return m_tabs.value(index);
 }
 
 QWidget *sheetFrame(const QList<QWidget *> &children, QVBoxLayout **columnOut)

@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 
-class Pressable;
 class QBoxLayout;
 class QVBoxLayout;
 class TextLabel;
@@ -34,10 +33,6 @@ TextLabel *label(const QString &text, StyleFn style, int maxLines = 1, QWidget *
 // A plain row or column with no margins and the spacing.
 QBoxLayout *row(QWidget *host, int spacing = 0);
 QVBoxLayout *column(QWidget *host, int spacing = 0);
-// The content made tappable as a whole: the click, Space and Return run onTap, keyboard focus
-// shows the ring. scale 1 keeps the content still while pressed.
-Pressable *tappable(QWidget *content, std::function<void()> onTap, const QString &objectName = {},
-                    qreal scale = 1.0, qreal focusRadius = 14);
 // A widget that paints with `paint` and asks for `size`.
 QWidget *painted(QSize size, std::function<void(QPainter &, const QRectF &)> paint, QWidget *parent = nullptr);
 // A widget of the height that takes the width given to it and paints with `paint`.
@@ -63,6 +58,9 @@ public:
 
     QSize sizeHint() const override { return m_hint; }
     QSize minimumSizeHint() const override { return {0, m_hint.height()}; }
+    // A new content in the same surface: repainted, and laid out again when the height changes.
+    void setPaint(PaintFn paint);
+    void setHint(QSize hint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -104,7 +102,7 @@ qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const Tex
                   Qt::Alignment align = Qt::AlignLeft);
 
 // A button of an icon and a label: filled in the colour with Hub::onAccent ink, or flat (ink in the
-// colour, no fill).
+// colour, no fill). It shrinks a little while pressed.
 class LeagueButton : public QWidget {
     Q_OBJECT
 
@@ -112,11 +110,12 @@ public:
     LeagueButton(const QString &icon, const QString &label, bool filled, std::function<void()> onTap,
                  const QString &objectName = {}, QWidget *parent = nullptr);
     QString text() const { return m_label; }
-    Pressable *pressable() const { return m_press; }
+    // The tappable surface, named as given.
+    TapSurface *tap() const { return m_press; }
     QSize sizeHint() const override;
 
 private:
-    Pressable *m_press;
+    TapSurface *m_press;
     QString m_label;
 };
 
@@ -149,7 +148,8 @@ private:
 // Tabs of equal width; the selected one filled Hub::accent at 16 % and bordered in it, the others
 // on Hub::surface bordered Hub::outline. Each label is centred on one line with its sub-label (when
 // not empty) under it in Hub::textDim; colours move over 160 ms. Tab i is named "<prefix>-<i>";
-// tapping it (also when selected) calls onSelect(i), and the caller answers with setSelected.
+// tapping it (also when selected) calls onSelect(i), and the caller answers with setSelected. A
+// pressed tab shrinks a little.
 class PillTabs : public QWidget {
     Q_OBJECT
 
@@ -162,13 +162,12 @@ public:
 
     int selected() const { return m_selected; }
     void setSelected(int index);
-    Pressable *tab(int index) const;
+    TapSurface *tab(int index) const;
     int count() const { return int(m_tabs.size()); }
 
 private:
     class Tab;
     QList<Tab *> m_tabs;
-    QList<Pressable *> m_presses;
     int m_selected;
 };
 

@@ -25,6 +25,12 @@
 
 namespace clan_war_league_screen {
 
+// What a spotlight card shows.
+struct SpotFace {
+    QString icon, caption, name, clan, value;
+    bool operator==(const SpotFace &) const = default;
+};
+
 namespace {
 
 QString whole(double v)
@@ -101,18 +107,33 @@ QString detailLine(const CwlPlayer &p, bool showClan, bool wide)
 class PlayerRow : public TapSurface {
 public:
     PlayerRow(int rank, const CwlPlayer &p, bool showClan, bool wide, bool odd, std::function<void()> onTap)
-        : TapSurface(std::move(onTap), 6, Feedback::none, nullptr), m_rank(QString::number(rank)), m_name(p.name),
-          m_detail(detailLine(p, showClan, wide)), m_values(rowValues(p, wide)), m_cols(columns(wide)), m_odd(odd),
-          m_mark(p.linedUpNow)
+        : TapSurface(std::move(onTap), 6, Feedback::none, nullptr), m_cols(columns(wide)), m_odd(odd)
     {
         setSelectionClick(true);
         connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-        setFixedHeight(m_detail.isEmpty() ? 40 : 52);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (m_mark)
-            setToolTip(L10n::tr("Escalado agora", "Lined up now", "Alineado ahora"));
+        setPlayer(rank, p, showClan, wide);
     }
     QSize sizeHint() const override { return {320, height()}; }
+    // Another player, or the same one's new figures, in this row: repainted when anything shown changed.
+    void setPlayer(int rank, const CwlPlayer &p, bool showClan, bool wide)
+    {
+        const QString rankText = QString::number(rank);
+        const QString detail = detailLine(p, showClan, wide);
+        const QStringList values = rowValues(p, wide);
+        if (m_set && rankText == m_rank && p.name == m_name && detail == m_detail && values == m_values &&
+            p.linedUpNow == m_mark)
+            return;
+        m_set = true;
+        m_rank = rankText;
+        m_name = p.name;
+        m_detail = detail;
+        m_values = values;
+        m_mark = p.linedUpNow;
+        setFixedHeight(m_detail.isEmpty() ? 40 : 52);
+        setToolTip(m_mark ? L10n::tr("Escalado agora", "Lined up now", "Alineado ahora") : QString());
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -169,7 +190,8 @@ private:
     QString m_rank, m_name, m_detail;
     QStringList m_values;
     QList<Column> m_cols;
-    bool m_odd, m_mark;
+    bool m_odd, m_mark = false;
+    bool m_set = false;
 };
 
 std::function<void(QPainter &, const QRectF &)> headerPaint(const Column &c, bool current)
@@ -236,27 +258,33 @@ private:
     PictureSlot m_badge;
 };
 
-QWidget *spotCard(const Spotlight &s, bool showClan)
+SpotFace spotFace(const Spotlight &s, bool showClan)
 {
-    QString icon, caption;
+    SpotFace f;
     switch (s.kind) {
     case SpotKind::stars:
-        icon = QStringLiteral("star_rounded");
-        caption = L10n::tr("Mais estrelas", "Most stars", "Más estrellas");
+        f.icon = QStringLiteral("star_rounded");
+        f.caption = L10n::tr("Mais estrelas", "Most stars", "Más estrellas");
         break;
     case SpotKind::average:
-        icon = QStringLiteral("whatshot_rounded");
-        caption = L10n::tr("Maior média de destruição", "Best avg. destruction", "Mayor media de destrucción");
+        f.icon = QStringLiteral("whatshot_rounded");
+        f.caption = L10n::tr("Maior média de destruição", "Best avg. destruction", "Mayor media de destrucción");
         break;
     case SpotKind::threeStars:
-        icon = QStringLiteral("military_tech_rounded");
-        caption = L10n::tr("Mais 3 estrelas", "Most 3-stars", "Más 3 estrellas");
+        f.icon = QStringLiteral("military_tech_rounded");
+        f.caption = L10n::tr("Mais 3 estrelas", "Most 3-stars", "Más 3 estrellas");
         break;
     }
-    const QString name = s.player.name;
-    const QString clan = showClan ? s.player.clanName : QString();
-    const QString value = s.value;
-    QWidget *c = paintedStrip(92, [=](QPainter &p, const QRectF &r) {
+    f.name = s.player.name;
+    f.clan = showClan ? s.player.clanName : QString();
+    f.value = s.value;
+    return f;
+}
+
+QWidget *spotCard(std::shared_ptr<SpotFace> face)
+{
+    QWidget *c = paintedStrip(92, [face](QPainter &p, const QRectF &r) {
+        const SpotFace &f = *face;
         const QRectF frame = r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(Hub::outline(), 1));
         p.setBrush(Hub::card().color);
@@ -266,27 +294,45 @@ QWidget *spotCard(const Spotlight &s, bool showClan)
         p.setPen(Qt::NoPen);
         p.setBrush(tinted(Hub::accent(), 0.15));
         p.drawEllipse(disc);
-        icons::paint(p, disc, icon, Hub::accent(), 20);
+        icons::paint(p, disc, f.icon, Hub::accent(), 20);
         const TextStyle &vs = Hub::body(18, Hub::accent(), 800);
-        const qreal vw = QFontMetricsF(vs.font).horizontalAdvance(value) + 1;
-        drawText(p, QRectF(inner.right() - vw, inner.top(), vw, inner.height()), value, vs, Qt::AlignRight | Qt::AlignVCenter);
+        const qreal vw = QFontMetricsF(vs.font).horizontalAdvance(f.value) + 1;
+        drawText(p, QRectF(inner.right() - vw, inner.top(), vw, inner.height()), f.value, vs,
+                 Qt::AlignRight | Qt::AlignVCenter);
         const qreal left = disc.right() + 10;
         const qreal room = std::max<qreal>(0, inner.right() - vw - 10 - left);
         const TextStyle &cs = Hub::caption(Hub::textDim());
         const TextStyle &ns = Hub::title(13, Hub::text());
         const TextStyle &ks = Hub::body(11, Hub::textDim());
         const qreal ch = QFontMetricsF(cs.font).height(), nh = QFontMetricsF(ns.font).height(),
-                    kh = clan.isEmpty() ? 0 : QFontMetricsF(ks.font).height() + 1;
+                    kh = f.clan.isEmpty() ? 0 : QFontMetricsF(ks.font).height() + 1;
         qreal y = inner.center().y() - (ch + 1 + nh + kh) / 2;
-        drawText(p, QRectF(left, y, room, ch), caption, cs);
+        drawText(p, QRectF(left, y, room, ch), f.caption, cs);
         y += ch + 1;
-        drawText(p, QRectF(left, y, room, nh), name, ns);
-        if (!clan.isEmpty())
-            drawText(p, QRectF(left, y + nh + 1, room, kh - 1), clan, ks);
+        drawText(p, QRectF(left, y, room, nh), f.name, ns);
+        if (!f.clan.isEmpty())
+            drawText(p, QRectF(left, y + nh + 1, room, kh - 1), f.clan, ks);
     });
     c->setObjectName(QStringLiteral("spot-card"));
-    c->setAccessibleName(caption + QStringLiteral(": ") + name + QStringLiteral(" ") + value);
+    c->setAccessibleName(face->caption + QStringLiteral(": ") + face->name + QStringLiteral(" ") + face->value);
     return c;
+}
+
+// The clans of the filter strip, as one text.
+QString chipKey(const CwlData &data)
+{
+    QStringList parts;
+    for (const CwlGroupClan &c : data.group().clans)
+        parts << c.tag << c.name << c.badge.value_or(QString());
+    return parts.join(QChar(0x1f));
+}
+
+QList<SpotKind> kindsOf(const QList<Spotlight> &spots)
+{
+    QList<SpotKind> out;
+    for (const Spotlight &s : spots)
+        out.append(s.kind);
+    return out;
 }
 
 // Equal widths in one row from kSpotRowFrom; narrower, 200-px cards in a sideways strip.
@@ -380,18 +426,20 @@ QList<Spotlight> spotlights(const QList<CwlPlayer> &players)
 
 PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std::optional<QString> &filter,
                            CwlPlayerSort sort, bool showAll, bool wide, PlayersCallbacks cb, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_own(cwl_analyzer::normalizeTag(ownTag)), m_sort(sort), m_showAllOn(showAll), m_wide(wide),
+      m_onPlayer(cb.onPlayer)
 {
-    const QString own = cwl_analyzer::normalizeTag(ownTag);
+    const QString own = m_own;
     m_filter = effectiveFilter(data, own, filter);
+    m_chipKey = chipKey(data);
     const bool showClan = m_filter == kAllClans;
     const QList<CwlPlayer> filtered = filteredPlayers(data, m_filter);
     QList<CwlPlayer> sorted = filtered;
     CwlAnalyzer::sortPlayers(sorted, sort);
 
     QVBoxLayout *l = column(this, 0);
-    l->addWidget(new Section(L10n::tr("Jogadores", "Players", "Jugadores"),
-                             label(QString::number(filtered.size()), [] { return std::cref(Hub::title(14, Hub::textDim())); })));
+    m_count = label(QString::number(filtered.size()), [] { return std::cref(Hub::title(14, Hub::textDim())); });
+    l->addWidget(new Section(L10n::tr("Jogadores", "Players", "Jugadores"), m_count));
     l->addSpacing(10);
 
     auto *strip = new QWidget;
@@ -426,8 +474,13 @@ PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std
     m_spots = spotlights(filtered);
     if (!m_spots.isEmpty()) {
         QList<QWidget *> cards;
-        for (const Spotlight &sp : m_spots)
-            cards.append(spotCard(sp, showClan));
+        for (const Spotlight &sp : m_spots) {
+            auto face = std::make_shared<SpotFace>(spotFace(sp, showClan));
+            QWidget *c = spotCard(face);
+            m_spotFaces.append(face);
+            m_spotCards.append(c);
+            cards.append(c);
+        }
         l->addWidget(new SpotStrip(cards));
         l->addSpacing(12);
     }
@@ -497,10 +550,62 @@ PlayersPanel::PlayersPanel(const CwlData &data, const QString &ownTag, const std
                                       QString::number(sorted.size()) + QLatin1Char(')');
         auto *button = new LeagueButton(showAll ? QStringLiteral("expand_less_rounded") : QStringLiteral("expand_more_rounded"),
                                         m_showAllText, false, cb.onToggleAll, QStringLiteral("players-show-all"));
-        m_showAll = button->pressable();
+        m_showAll = button->tap();
         l->addSpacing(6);
         l->addWidget(button, 0, Qt::AlignHCenter);
     }
+}
+
+bool PlayersPanel::updateFrom(const CwlData &data, const QString &ownTag, const std::optional<QString> &filter,
+                          CwlPlayerSort sort, bool showAll, bool wide)
+{
+    const QString own = cwl_analyzer::normalizeTag(ownTag);
+    const QString f = effectiveFilter(data, own, filter);
+    if (own != m_own || f != m_filter || sort != m_sort || showAll != m_showAllOn || wide != m_wide ||
+        chipKey(data) != m_chipKey)
+        return false;
+    const QList<CwlPlayer> filtered = filteredPlayers(data, f);
+    QList<CwlPlayer> sorted = filtered;
+    CwlAnalyzer::sortPlayers(sorted, sort);
+    const QList<Spotlight> spots = spotlights(filtered);
+    const qsizetype shown = showAll ? sorted.size() : std::min<qsizetype>(kShownRows, sorted.size());
+    const QString allText = sorted.size() <= kShownRows ? QString()
+                            : showAll ? L10n::tr("Mostrar menos", "Show less", "Mostrar menos")
+                                      : L10n::tr("Ver todos", "See all", "Ver todos") + QStringLiteral(" (") +
+                                            QString::number(sorted.size()) + QLatin1Char(')');
+    // The table's header and the empty text come with the first row and go with the last.
+    if (kindsOf(spots) != kindsOf(m_spots) || shown != m_rows.size() || (sorted.isEmpty() != m_rows.isEmpty()) ||
+        allText != m_showAllText)
+        return false;
+    const bool showClan = f == kAllClans;
+    m_count->setText(QString::number(filtered.size()));
+    for (int i = 0; i < spots.size(); ++i) {
+        const SpotFace face = spotFace(spots[i], showClan);
+        if (*m_spotFaces[i] == face)
+            continue;
+        *m_spotFaces[i] = face;
+        m_spotCards[i]->setAccessibleName(face.caption + QStringLiteral(": ") + face.name + QStringLiteral(" ") +
+                                          face.value);
+        m_spotCards[i]->update();
+    }
+    m_spots = spots;
+    for (qsizetype i = 0; i < shown; ++i) {
+        const CwlPlayer &p = sorted[i];
+        auto *rowPress = static_cast<PlayerRow *>(m_rows[i]);
+        rowPress->setPlayer(int(i) + 1, p, showClan, wide);
+        const QString name = QStringLiteral("player-") + p.tag;
+        if (rowPress->objectName() == name)
+            continue;
+        rowPress->setObjectName(name);
+        rowPress->setAccessibleName(p.name);
+        const QString tag = p.tag;
+        const PlayerFn onPlayer = m_onPlayer;
+        rowPress->setOnTap([onPlayer, tag] {
+            if (onPlayer)
+                onPlayer(tag);
+        });
+    }
+    return true;
 }
 
 } // namespace clan_war_league_screen

@@ -12,10 +12,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class Pressable;
 class TapSurface;
+class TextLabel;
 
 namespace clan_war_league_screen {
 
@@ -35,6 +36,8 @@ struct Spotlight {
 // Of the players with attacks, in the order of the list: a later player wins only with a strictly
 // higher value; the three-star card only when someone has one.
 QList<Spotlight> spotlights(const QList<CwlPlayer> &players);
+
+struct SpotFace;
 
 struct PlayersCallbacks {
     std::function<void(const QString &filter)> onClan;
@@ -61,16 +64,30 @@ public:
     // Named "player-<tag>", in the shown order.
     QList<TapSurface *> rows() const { return m_rows; }
     // Named "players-show-all"; null with ten players or fewer.
-    Pressable *showAllButton() const { return m_showAll; }
+    TapSurface *showAllButton() const { return m_showAll; }
     QString showAllText() const { return m_showAllText; }
     QList<Spotlight> shownSpotlights() const { return m_spots; }
     QString filter() const { return m_filter; }
+    // Shows the league's new figures in the same views, repainting only what changed: the count, the
+    // spotlights, the rows. False (nothing changed) when other views are needed: another filter,
+    // sort, show-all state, width class, clans of the strip, spotlights or number of rows.
+    bool updateFrom(const CwlData &data, const QString &ownTag, const std::optional<QString> &filter, CwlPlayerSort sort,
+                bool showAll, bool wide);
 
 private:
+    QString m_own;
+    CwlPlayerSort m_sort;
+    bool m_showAllOn;
+    bool m_wide;
+    PlayerFn m_onPlayer;
+    QString m_chipKey;
+    TextLabel *m_count = nullptr;
+    QList<std::shared_ptr<SpotFace>> m_spotFaces;
+    QList<QWidget *> m_spotCards;
     QList<TapSurface *> m_chips;
     QList<TapSurface *> m_sorts;
     QList<TapSurface *> m_rows;
-    Pressable *m_showAll = nullptr;
+    TapSurface *m_showAll = nullptr;
     QString m_showAllText;
     QList<Spotlight> m_spots;
     QString m_filter;

@@ -16,12 +16,26 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace clan_war_league_screen {
+
+// What a match card shows, worked out once.
+struct MatchLook {
+    CwlWarSide left, right;
+    bool ownWar = false;
+    bool preparation = false;
+    QString score;
+    QString status;
+    QColor statusColor;
+    QString result;
+    QColor resultColor;
+    QString leftDetail, rightDetail;
+};
 
 namespace {
 
@@ -38,29 +52,38 @@ public:
     TimelineNode(int number, bool first, bool last, TimelineNodeState node, std::optional<TimelineNodeState> was,
                  std::function<void()> onTap)
         : TapSurface(std::move(onTap), 20, Feedback::none, nullptr), m_number(number), m_first(first), m_last(last),
-          m_node(node), m_was(was && *was != node ? was : std::nullopt),
-          m_anim(new AnimationController(RoundsPanel::kNodeMs, this))
+          m_node(node), m_anim(new AnimationController(RoundsPanel::kNodeMs, this))
     {
         setSelectionClick(true);
         setMinimumSize(40, 66);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(m_anim, &AnimationController::valueChanged, this, [this] { update(); });
         connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { update(); });
-        m_anim->setValue(m_was ? 0 : 1);
-        if (m_was)
-            m_anim->animateTo(1, RoundsPanel::kNodeMs, anim::Curve::easeOut);
+        m_anim->setValue(1);
+        if (was && *was != node)
+            moveFrom(nodeFace(*was), was->selected ? 1 : 0);
     }
     QSize sizeHint() const override { return {44, 66}; }
+    const TimelineNodeState &state() const { return m_node; }
+    // A new look: the circle moves to it from where it is now.
+    void setState(const TimelineNodeState &node)
+    {
+        if (node == m_node)
+            return;
+        const NodeFace now = face();
+        const qreal selected = selection();
+        m_node = node;
+        moveFrom(now, selected);
+    }
     qreal selection() const
     {
         const qreal to = m_node.selected ? 1 : 0;
-        const qreal from = m_was ? (m_was->selected ? 1 : 0) : to;
-        return anim::lerp(from, to, m_anim->value());
+        return m_from ? anim::lerp(m_fromSelection, to, m_anim->value()) : to;
     }
     NodeFace face() const
     {
         const NodeFace to = nodeFace(m_node);
-        return m_was ? mixFaces(nodeFace(*m_was), to, m_anim->value()) : to;
+        return m_from ? mixFaces(*m_from, to, m_anim->value()) : to;
     }
 
 protected:
@@ -97,25 +120,36 @@ protected:
     }
 
 private:
+    void moveFrom(const NodeFace &from, qreal selection)
+    {
+        m_from = from;
+        m_fromSelection = selection;
+        m_anim->setValue(0);
+        m_anim->animateTo(1, RoundsPanel::kNodeMs, anim::Curve::easeOut);
+        update();
+    }
+
     int m_number;
     bool m_first, m_last;
     TimelineNodeState m_node;
-    std::optional<TimelineNodeState> m_was;
+    // The look the circle moves from; none when it has not moved.
+    std::optional<NodeFace> m_from;
+    qreal m_fromSelection = 0;
     AnimationController *m_anim;
 };
 
-// What a match card shows, worked out once.
-struct MatchLook {
-    CwlWarSide left, right;
-    bool ownWar = false;
-    bool preparation = false;
-    QString score;
-    QString status;
-    QColor statusColor;
-    QString result;
-    QColor resultColor;
-    QString leftDetail, rightDetail;
-};
+bool sameSide(const CwlWarSide &a, const CwlWarSide &b)
+{
+    return a.tag == b.tag && a.name == b.name && a.clanLevel == b.clanLevel && a.badge == b.badge && a.stars == b.stars;
+}
+
+bool sameLook(const MatchLook &a, const MatchLook &b)
+{
+    return sameSide(a.left, b.left) && sameSide(a.right, b.right) && a.ownWar == b.ownWar &&
+           a.preparation == b.preparation && a.score == b.score && a.status == b.status &&
+           a.statusColor == b.statusColor && a.result == b.result && a.resultColor == b.resultColor &&
+           a.leftDetail == b.leftDetail && a.rightDetail == b.rightDetail;
+}
 
 MatchLook matchLook(const CwlWar &war, const QString &own, const QDateTime &now)
 {
@@ -260,6 +294,13 @@ public:
     int heightForWidth(int w) const override { return arrange(w, false); }
     QSize sizeHint() const override { return {360, arrange(360, false)}; }
 
+    // After a card's height changed.
+    void relayout()
+    {
+        updateGeometry();
+        arrange(width(), true);
+    }
+
 protected:
     void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
 
@@ -286,7 +327,55 @@ private:
     QList<QWidget *> m_cards;
 };
 
+QString countdownOf(const CwlRound &round, const QDateTime &now)
+{
+    if (round.state == CwlRoundState::inWar && round.endTime)
+        return L10n::tr("Termina em", "Ends in", "Termina en") + QLatin1Char(' ') + remaining(now.msecsTo(*round.endTime));
+    if (round.state == CwlRoundState::preparation && round.startTime)
+        return L10n::tr("Começa em", "Starts in", "Empieza en") + QLatin1Char(' ') +
+               remaining(now.msecsTo(*round.startTime));
+    return QString();
+}
+
+// "Round 3 · Wednesday".
+QString headOf(const CwlRound &round)
+{
+    QString head = roundWord() + QLatin1Char(' ') + QString::number(round.index);
+    if (round.startTime)
+        head += QStringLiteral(" · ") + weekday(*round.startTime);
+    return head;
+}
+
+QList<TimelineNodeState> nodeStatesOf(const CwlData &data, const QString &own, const QList<CwlStanding> &standings,
+                                      int selectedRound)
+{
+    const QList<std::optional<CwlResult>> *ownResults = nullptr;
+    for (const CwlStanding &s : standings) {
+        if (s.clan.tag == own) {
+            ownResults = &s.results;
+            break;
+        }
+    }
+    QList<TimelineNodeState> out;
+    const int total = data.totalRounds();
+    const int current = data.currentRound();
+    for (int n = 1; n <= total; ++n) {
+        std::optional<CwlResult> result;
+        if (ownResults && ownResults->size() >= n)
+            result = (*ownResults)[n - 1];
+        out.append(TimelineNodeState{result, data.roundState(n), n == selectedRound, n == current});
+    }
+    return out;
+}
+
 } // namespace
+
+// What a match card shows and opens.
+struct RoundsPanel::CardState {
+    MatchLook look;
+    CwlWar war;
+    PictureSlot left, right;
+};
 
 QString weekday(const QDateTime &time)
 {
@@ -385,39 +474,22 @@ NodeFace mixFaces(const NodeFace &from, const NodeFace &to, qreal t)
 RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
                          int selectedRound, std::function<void(int)> onRound, PlayerFn onPlayer, QWidget *parent,
                          const QList<TimelineNodeState> &previous)
-    : QWidget(parent)
+    : QWidget(parent), m_own(cwl_analyzer::normalizeTag(tag)), m_onPlayer(std::move(onPlayer)),
+      m_texts(std::make_shared<std::pair<QString, QString>>())
 {
-    const QString own = cwl_analyzer::normalizeTag(tag);
+    const QString own = m_own;
     const CwlRound round = CwlAnalyzer::round(data, selectedRound, own);
     const QDateTime now = QDateTime::currentDateTime();
-    const QList<std::optional<CwlResult>> *ownResults = nullptr;
-    for (const CwlStanding &s : standings) {
-        if (s.clan.tag == own) {
-            ownResults = &s.results;
-            break;
-        }
-    }
-    if (round.state == CwlRoundState::inWar && round.endTime) {
-        m_countdown = L10n::tr("Termina em", "Ends in", "Termina en") + QLatin1Char(' ') +
-                      remaining(now.msecsTo(*round.endTime));
-    } else if (round.state == CwlRoundState::preparation && round.startTime) {
-        m_countdown = L10n::tr("Começa em", "Starts in", "Empieza en") + QLatin1Char(' ') +
-                      remaining(now.msecsTo(*round.startTime));
-    }
 
     QVBoxLayout *l = column(this, 12);
     l->addWidget(new Section(L10n::tr("Rodadas", "Rounds", "Rondas")));
 
     auto *timeline = new QWidget;
     QBoxLayout *t = row(timeline, 0);
-    const int total = data.totalRounds();
-    const int current = data.currentRound();
+    m_states = nodeStatesOf(data, own, standings, selectedRound);
+    const int total = int(m_states.size());
     for (int n = 1; n <= total; ++n) {
-        std::optional<CwlResult> result;
-        if (ownResults && ownResults->size() >= n)
-            result = (*ownResults)[n - 1];
-        const TimelineNodeState node{result, data.roundState(n), n == selectedRound, n == current};
-        m_states.append(node);
+        const TimelineNodeState &node = m_states[n - 1];
         const std::optional<TimelineNodeState> was =
             previous.size() == total ? std::optional(previous[n - 1]) : std::nullopt;
         auto *press = new TimelineNode(n, n == 1, n == total, node, was, [onRound, n] {
@@ -426,19 +498,17 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         });
         press->setObjectName(QStringLiteral("round-%1").arg(n));
         press->setAccessibleName(roundWord() + QLatin1Char(' ') + QString::number(n));
-        press->setAccessibleDescription(n == selectedRound ? QStringLiteral("selected") : QString());
+        press->setAccessibleDescription(node.selected ? QStringLiteral("selected") : QString());
         m_nodes.append(press);
         t->addWidget(press, 1);
     }
     l->addWidget(card(timeline, QMargins(8, 12, 8, 8), 18));
 
-    QString head = roundWord() + QLatin1Char(' ') + QString::number(round.index);
-    if (round.startTime)
-        head += QStringLiteral(" · ") + weekday(*round.startTime);
-    m_header = head;
-    const QString countdown = m_countdown;
     const int headH = int(std::ceil(QFontMetricsF(Hub::title(14).font).height()));
-    QWidget *header = paintedStrip(headH, [head, countdown](QPainter &p, const QRectF &r) {
+    const std::shared_ptr<std::pair<QString, QString>> texts = m_texts;
+    m_headerStrip = paintedStrip(headH, [texts](QPainter &p, const QRectF &r) {
+        const QString &head = texts->first;
+        const QString &countdown = texts->second;
         const TextStyle &cs = Hub::title(13, Hub::accent());
         const qreal cw = countdown.isEmpty() ? 0 : std::min(r.width() / 2, QFontMetricsF(cs.font).horizontalAdvance(countdown) + 1);
         drawText(p, QRectF(r.left(), r.top(), r.width() - cw - (cw > 0 ? 8 : 0), r.height()), head,
@@ -446,9 +516,9 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         if (cw > 0)
             drawText(p, QRectF(r.right() - cw, r.top(), cw, r.height()), countdown, cs, Qt::AlignRight | Qt::AlignVCenter);
     });
-    header->setObjectName(QStringLiteral("round-header"));
-    header->setAccessibleName(countdown.isEmpty() ? head : head + QStringLiteral(" · ") + countdown);
-    l->addWidget(header);
+    m_headerStrip->setObjectName(QStringLiteral("round-header"));
+    setHeader(headOf(round), countdownOf(round, now));
+    l->addWidget(m_headerStrip);
 
     if (round.isUndefined()) {
         auto *note = new QWidget;
@@ -466,26 +536,83 @@ RoundsPanel::RoundsPanel(const CwlData &data, const QString &tag, const QList<Cw
         l->addWidget(c);
     } else {
         auto *grid = new MatchGrid;
+        m_grid = grid;
         for (int i = 0; i < round.wars.size(); ++i) {
-            const CwlWar war = round.wars[i];
-            const MatchLook look = matchLook(war, own, now);
-            auto leftBadge = std::make_shared<PictureSlot>();
-            auto rightBadge = std::make_shared<PictureSlot>();
-            auto *press = new PaintedTap(QSize(360, matchCardHeight(look)),
-                                         [look, leftBadge, rightBadge](QPainter &p, const QRectF &r) {
-                                             paintMatch(p, r, look, *leftBadge, *rightBadge);
-                                         },
-                                         [war, own, onPlayer, grid] { showWar(grid, war, own, onPlayer); },
-                                         QStringLiteral("match-%1").arg(i), 18);
-            *leftBadge = PictureSlot(press, look.left.badge.value_or(QString()), QSizeF(kBadge, kBadge));
-            *rightBadge = PictureSlot(press, look.right.badge.value_or(QString()), QSizeF(kBadge, kBadge));
-            press->setAccessibleName(war.clan.name + QStringLiteral(" – ") + war.opponent.name);
+            auto state = std::make_shared<CardState>();
+            const QPointer<RoundsPanel> self(this);
+            auto *press = new PaintedTap(
+                QSize(360, 0),
+                [state](QPainter &p, const QRectF &r) { paintMatch(p, r, state->look, state->left, state->right); },
+                [state, self, grid] {
+                    if (self)
+                        showWar(grid, state->war, self->m_own, self->m_onPlayer);
+                },
+                QStringLiteral("match-%1").arg(i), 18);
             m_cards.append(press);
+            m_cardStates.append(state);
+            setCard(i, round.wars[i], matchLook(round.wars[i], own, now), true);
             grid->add(press);
         }
-        m_grid = grid;
         l->addWidget(grid);
     }
+}
+
+bool RoundsPanel::updateFrom(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
+                         int selectedRound)
+{
+    const QString own = cwl_analyzer::normalizeTag(tag);
+    if (own != m_own)
+        return false;
+    const CwlRound round = CwlAnalyzer::round(data, selectedRound, own);
+    const QList<TimelineNodeState> states = nodeStatesOf(data, own, standings, selectedRound);
+    const bool undefined = round.isUndefined();
+    if (states.size() != m_nodes.size() || undefined != (m_grid == nullptr) ||
+        (!undefined && round.wars.size() != m_cards.size()))
+        return false;
+    for (int i = 0; i < states.size(); ++i) {
+        static_cast<TimelineNode *>(m_nodes[i])->setState(states[i]);
+        m_nodes[i]->setAccessibleDescription(states[i].selected ? QStringLiteral("selected") : QString());
+    }
+    m_states = states;
+    const QDateTime now = QDateTime::currentDateTime();
+    setHeader(headOf(round), countdownOf(round, now));
+    bool resized = false;
+    for (int i = 0; i < m_cards.size(); ++i)
+        resized = setCard(i, round.wars[i], matchLook(round.wars[i], own, now), false) || resized;
+    if (resized)
+        static_cast<MatchGrid *>(m_grid)->relayout();
+    return true;
+}
+
+void RoundsPanel::setHeader(const QString &head, const QString &countdown)
+{
+    if (m_texts->first == head && m_texts->second == countdown && !m_header.isNull())
+        return;
+    *m_texts = {head, countdown};
+    m_header = head;
+    m_countdown = countdown;
+    m_headerStrip->setAccessibleName(countdown.isEmpty() ? head : head + QStringLiteral(" · ") + countdown);
+    m_headerStrip->update();
+}
+
+bool RoundsPanel::setCard(int index, const CwlWar &war, const MatchLook &look, bool fresh)
+{
+    CardState &state = *m_cardStates[index];
+    auto *press = static_cast<PaintedTap *>(m_cards[index]);
+    state.war = war;
+    if (!fresh && sameLook(state.look, look))
+        return false;
+    if (fresh || state.look.left.badge != look.left.badge)
+        state.left = PictureSlot(press, look.left.badge.value_or(QString()), QSizeF(kBadge, kBadge));
+    if (fresh || state.look.right.badge != look.right.badge)
+        state.right = PictureSlot(press, look.right.badge.value_or(QString()), QSizeF(kBadge, kBadge));
+    state.look = look;
+    press->setAccessibleName(war.clan.name + QStringLiteral(" – ") + war.opponent.name);
+    const int h = matchCardHeight(look);
+    const bool resized = press->sizeHint().height() != h;
+    press->setHint(QSize(360, h));
+    press->update();
+    return resized;
 }
 
 qreal RoundsPanel::nodeSelection(int index) const

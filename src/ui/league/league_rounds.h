@@ -13,11 +13,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <optional>
 
 class TapSurface;
 
 namespace clan_war_league_screen {
+
+struct MatchLook;
 
 // The weekday of the time in local time, Monday first, in the current language.
 QString weekday(const QDateTime &time);
@@ -79,11 +83,25 @@ public:
     QString countdown() const { return m_countdown; }
     // "Round 3 · Wednesday".
     QString header() const { return m_header; }
+    // Shows the new league in the same views: circles whose look changed move to the new one, the
+    // header line and the cards that changed repaint. False (nothing changed) when the round needs
+    // other views: another clan, round count, number of wars, or a round without wars yet.
+    bool updateFrom(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings, int selectedRound);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct CardState;
+    void setHeader(const QString &head, const QString &countdown);
+    // Gives true when the card's height changed.
+    bool setCard(int index, const CwlWar &war, const MatchLook &look, bool fresh);
+
+    QString m_own;
+    PlayerFn m_onPlayer;
+    std::shared_ptr<std::pair<QString, QString>> m_texts;
+    QWidget *m_headerStrip = nullptr;
+    QList<std::shared_ptr<CardState>> m_cardStates;
     QList<TapSurface *> m_nodes;
     QList<TapSurface *> m_cards;
     QList<TimelineNodeState> m_states;

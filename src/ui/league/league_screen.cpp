@@ -17,6 +17,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/text_style.h"
+#include "ui/design/ui_events.h"
 #include "data/repositories/stats_repository.h"
 #include "ui/league/league_parts.h"
 #include "ui/league/league_picker.h"
@@ -136,6 +137,13 @@ ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &
     l->addWidget(m_usage);
 
     connect(m_state, &LeagueScreenState::changed, this, &ClanWarLeagueScreen::rebuild);
+    // Texts and their measures are taken at building: a new language or text size builds it all again.
+    const auto rebuildAll = [this] {
+        m_builtData = false;
+        rebuild();
+    };
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, rebuildAll);
+    connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, rebuildAll);
     connect(m_state, &LeagueScreenState::revealRequested, this, &ClanWarLeagueScreen::reveal);
     connect(m_state, &LeagueScreenState::notice, this, [this](const QString &text, int ms) {
         if (OverlayHost *host = OverlayHost::of(this))
@@ -231,6 +239,7 @@ void ClanWarLeagueScreen::setRailMode(bool rail)
         if (*old) {
             (*old)->hide();
             (*old)->deleteLater();
+            *old = nullptr;
         }
     }
     if (rail) {
@@ -322,6 +331,10 @@ void ClanWarLeagueScreen::rebuild()
     if (window())
         m_fold->sync(this);
     setRailMode(wantsRail());
+    if (keepsArrangement()) {
+        updateInPlace();
+        return;
+    }
     // The old views leave at once and are deleted later: a tap on one of them may be running.
     if (m_band) {
         m_band->hide();
@@ -347,9 +360,10 @@ void ClanWarLeagueScreen::rebuild()
             }
             delete item;
         }
-        if (QWidget *hero = buildHero(false)) {
-            m_railHeroLayout->addWidget(hero);
-            hero->show();
+        m_hero = buildHero(false);
+        if (m_hero) {
+            m_railHeroLayout->addWidget(m_hero);
+            m_hero->show();
         }
         m_spy->setKeys({m_railHero.data(), m_standings.data(), m_rounds.data(), m_players.data()});
     } else {
@@ -362,10 +376,110 @@ void ClanWarLeagueScreen::rebuild()
     }
 }
 
+bool ClanWarLeagueScreen::keepsArrangement() const
+{
+    return m_state->data() && m_band && m_body && m_bodyLayout && m_headerRow && m_builtData && m_standings &&
+           m_rounds && m_players && bucketOf(dashboardWidth()) == m_builtBucket;
+}
+
+void ClanWarLeagueScreen::replace(QWidget *old, QWidget *fresh)
+{
+    QWidget *parent = old->parentWidget();
+    QLayout *layout = parent ? parent->layout() : nullptr;
+    if (layout) {
+        delete layout->replaceWidget(old, fresh);
+        fresh->show();
+    }
+    old->hide();
+    old->deleteLater();
+}
+
+void ClanWarLeagueScreen::updateInPlace()
+{
+    const CwlData &data = *m_state->data();
+    const QString tag = m_state->tag();
+    bool moved = false;
+    // The warning strip over the dashboard while the last refresh failed.
+    if (m_state->error() && !m_stale) {
+        m_stale = buildStale();
+        m_bodyLayout->insertWidget(0, m_stale);
+        m_stale->show();
+        moved = true;
+    } else if (!m_state->error() && m_stale) {
+        m_stale->hide();
+        m_stale->deleteLater();
+        m_stale = nullptr;
+        moved = true;
+    }
+    if (headerKey() != m_headerKey) {
+        QWidget *row = buildHeaderRow();
+        replace(m_headerRow, row);
+        m_headerRow = row;
+    }
+    const QList<CwlStanding> standings = CwlAnalyzer::standings(data);
+    if (heroKey(standings) != m_heroKey) {
+        if (QWidget *hero = buildHero(!m_railMode)) {
+            if (m_hero)
+                replace(m_hero, hero);
+            m_hero = hero;
+            moved = true;
+        }
+    }
+    const int width = dashboardWidth();
+    if (!m_standings->updateFrom(standings, tag, m_state->league(), width >= kWideStandingsFrom)) {
+        StandingsCard *fresh = buildStandings(standings, width);
+        replace(m_standings, fresh);
+        m_standings = fresh;
+        moved = true;
+    }
+    if (!m_rounds->updateFrom(data, tag, standings, m_state->shownRound())) {
+        RoundsPanel *fresh = buildRounds(standings);
+        replace(m_rounds, fresh);
+        m_rounds = fresh;
+        moved = true;
+    }
+    m_timeline = m_rounds->nodeStates();
+    if (!m_players->updateFrom(data, tag, m_state->playersFilter(), m_state->playerSort(), m_state->showAllPlayers(),
+                           width >= kWidePlayersFrom)) {
+        PlayersPanel *fresh = buildPlayers(width);
+        replace(m_players, fresh);
+        m_players = fresh;
+        moved = true;
+    }
+    if (!moved)
+        return;
+    if (m_railMode)
+        m_spy->setKeys({m_railHero.data(), m_standings.data(), m_rounds.data(), m_players.data()});
+    else
+        m_scaffold->sync();
+}
+
 QWidget *ClanWarLeagueScreen::buildHeader()
 {
     auto *host = new QWidget;
     QVBoxLayout *l = column(host, 8);
+    m_headerRow = buildHeaderRow();
+    l->addWidget(m_headerRow);
+    m_hero = nullptr;
+    m_heroKey.clear();
+    if (!m_railMode) {
+        m_hero = buildHero(true);
+        if (m_hero)
+            l->addWidget(m_hero);
+    }
+    return host;
+}
+
+QString ClanWarLeagueScreen::headerKey() const
+{
+    return QStringList{m_state->tag(), m_state->displayName(), subtitle(), m_state->badgeUrl().value_or(QString()),
+                       m_state->profileOrGivenName(), m_state->saved() ? QStringLiteral("saved") : QString()}
+        .join(QChar(0x1f));
+}
+
+QWidget *ClanWarLeagueScreen::buildHeaderRow()
+{
+    m_headerKey = headerKey();
     auto *rowHost = new QWidget;
     QBoxLayout *r = row(rowHost, 6);
     r->addWidget(bandButton(QStringLiteral("arrow_back_rounded"), HubPage::backTooltip(),
@@ -374,7 +488,11 @@ QWidget *ClanWarLeagueScreen::buildHeader()
     const QString name = m_state->displayName();
     const QString sub = subtitle();
     auto badge = std::make_shared<PictureSlot>();
-    auto *clan = new PaintedTap(QSize(200, 48), [name, sub, badge](QPainter &p, const QRectF &rect) {
+    // As wide as its texts on one line, the chevron right after them; narrower when the row is.
+    const qreal textW = std::max(QFontMetricsF(Hub::title(16).font).horizontalAdvance(name),
+                                 QFontMetricsF(Hub::body(11).font).horizontalAdvance(sub));
+    const int naturalW = int(std::ceil(4 + 32 + 10 + textW + 6 + 20 + 4));
+    auto *clan = new PaintedTap(QSize(naturalW, 48), [name, sub, badge](QPainter &p, const QRectF &rect) {
         paintBadge(p, QRectF(rect.left() + 4, rect.center().y() - 16, 32, 32), *badge, 0);
         const TextStyle &ns = Hub::title(16, Hub::onBand());
         const TextStyle &ss = Hub::body(11, Hub::onBandDim());
@@ -392,7 +510,9 @@ QWidget *ClanWarLeagueScreen::buildHeader()
     clan->setToolTip(L10n::tr("Trocar clã", "Switch clan", "Cambiar clan"));
     clan->setAccessibleName(name + QStringLiteral(" · ") + sub);
     *badge = PictureSlot(clan, m_state->badgeUrl().value_or(QString()), QSizeF(32, 32));
-    r->addWidget(clan, 1);
+    clan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    r->addWidget(clan);
+    r->addStretch(1);
     if (SavedTagsState *saved = m_state->saved()) {
         const QPointer<LeagueScreenState> state(m_state);
         auto *fav = new FavoriteButton(
@@ -413,12 +533,13 @@ QWidget *ClanWarLeagueScreen::buildHeader()
                                 ShareService::share(QPointer<QObject>(this), true, shareName, tag, true);
                             },
                             QStringLiteral("league-share")));
-    l->addWidget(rowHost);
-    if (!m_railMode) {
-        if (QWidget *hero = buildHero(true))
-            l->addWidget(hero);
-    }
-    return host;
+    return rowHost;
+}
+
+QString ClanWarLeagueScreen::heroKey(const QList<CwlStanding> &standings) const
+{
+    return HeroCard::key(*m_state->data(), m_state->tag(), standings, m_state->leagueName().value_or(QString()),
+                         m_state->leagueIconUrl().value_or(QString()), m_state->league());
 }
 
 QWidget *ClanWarLeagueScreen::buildHero(bool folding)
@@ -427,6 +548,7 @@ QWidget *ClanWarLeagueScreen::buildHero(bool folding)
     if (!data)
         return nullptr;
     const QList<CwlStanding> standings = CwlAnalyzer::standings(*data);
+    m_heroKey = heroKey(standings);
     const QPointer<BandFold> fold(m_fold);
     auto *hero = new HeroCard(*data, m_state->tag(), standings, m_state->leagueName().value_or(QString()),
                               m_state->leagueIconUrl().value_or(QString()), m_state->league(),
@@ -441,6 +563,8 @@ QWidget *ClanWarLeagueScreen::buildHero(bool folding)
 QWidget *ClanWarLeagueScreen::buildBody()
 {
     const auto &data = m_state->data();
+    m_builtData = data.has_value();
+    m_bodyLayout = nullptr;
     if (!data) {
         auto *host = new QWidget;
         QVBoxLayout *l = column(host, 0);
@@ -474,19 +598,11 @@ QWidget *ClanWarLeagueScreen::buildBody()
     }
     auto *host = new QWidget;
     QVBoxLayout *l = column(host, 0);
+    m_bodyLayout = l;
+    m_stale = nullptr;
     if (m_state->error()) {
-        const QString text = L10n::tr("Mostrando o que está guardado: não deu para atualizar agora.",
-                                      "Showing saved data: could not update right now.",
-                                      "Mostrando lo guardado: no se pudo actualizar ahora.");
-        const TextStyle &st = Hub::body(11, Hub::warn());
-        QWidget *strip = paintedStrip(int(std::ceil(QFontMetricsF(st.font).height())) + 16,
-                                      [text](QPainter &p, const QRectF &r) {
-                                          p.fillRect(r, tinted(Hub::warn(), 0.14));
-                                          drawText(p, r.adjusted(16, 0, -16, 0), text, Hub::body(11, Hub::warn()));
-                                      });
-        strip->setObjectName(QStringLiteral("league-stale"));
-        strip->setAccessibleName(text);
-        l->addWidget(strip);
+        m_stale = buildStale();
+        l->addWidget(m_stale);
     }
     const int w = dashboardWidth();
     m_builtBucket = bucketOf(w);
@@ -494,32 +610,48 @@ QWidget *ClanWarLeagueScreen::buildBody()
     return host;
 }
 
-QWidget *ClanWarLeagueScreen::buildDashboard(int width)
+StandingsCard *ClanWarLeagueScreen::buildStandings(const QList<CwlStanding> &standings, int width)
 {
-    const CwlData &data = *m_state->data();
-    const QString tag = m_state->tag();
-    const QList<CwlStanding> standings = CwlAnalyzer::standings(data);
     const QPointer<LeagueScreenState> state(m_state);
-    QPointer<ClanWarLeagueScreen> self(this);
-    const PlayerFn onPlayer = [self](const QString &playerTag) {
-        if (self && self->m_state->data())
-            showPlayerLeague(self, *self->m_state->data(), self->m_state->repository(), playerTag);
-    };
+    auto *card = new StandingsCard(standings, m_state->tag(), m_state->league(), width >= kWideStandingsFrom,
+                                   [state](const QString &clanTag) {
+                                       if (state)
+                                           state->chooseStandingsClan(clanTag);
+                                   });
+    card->setObjectName(QStringLiteral("league-standings"));
+    return card;
+}
 
-    auto *standingsCard = new StandingsCard(standings, tag, m_state->league(), width >= kWideStandingsFrom,
-                                            [state](const QString &clanTag) {
-                                                if (state)
-                                                    state->chooseStandingsClan(clanTag);
-                                            });
-    standingsCard->setObjectName(QStringLiteral("league-standings"));
-    auto *rounds = new RoundsPanel(data, tag, standings, m_state->shownRound(),
+namespace {
+
+PlayerFn playerOpener(QPointer<LeagueScreenState> state, QWidget *context)
+{
+    const QPointer<QWidget> host(context);
+    return [state, host](const QString &playerTag) {
+        if (state && host && state->data())
+            showPlayerLeague(host, *state->data(), state->repository(), playerTag);
+    };
+}
+
+} // namespace
+
+RoundsPanel *ClanWarLeagueScreen::buildRounds(const QList<CwlStanding> &standings)
+{
+    const QPointer<LeagueScreenState> state(m_state);
+    auto *rounds = new RoundsPanel(*m_state->data(), m_state->tag(), standings, m_state->shownRound(),
                                    [state](int n) {
                                        if (state)
                                            state->chooseRound(n);
                                    },
-                                   onPlayer, nullptr, m_timeline);
+                                   playerOpener(state, this), nullptr, m_timeline);
     m_timeline = rounds->nodeStates();
     rounds->setObjectName(QStringLiteral("league-rounds"));
+    return rounds;
+}
+
+PlayersPanel *ClanWarLeagueScreen::buildPlayers(int width)
+{
+    const QPointer<LeagueScreenState> state(m_state);
     PlayersCallbacks cb{[state](const QString &f) {
                             if (state)
                                 state->choosePlayersClan(f);
@@ -532,10 +664,35 @@ QWidget *ClanWarLeagueScreen::buildDashboard(int width)
                             if (state)
                                 state->toggleShowAll();
                         },
-                        onPlayer};
-    auto *players = new PlayersPanel(data, tag, m_state->playersFilter(), m_state->playerSort(),
+                        playerOpener(state, this)};
+    auto *players = new PlayersPanel(*m_state->data(), m_state->tag(), m_state->playersFilter(), m_state->playerSort(),
                                      m_state->showAllPlayers(), width >= kWidePlayersFrom, cb);
     players->setObjectName(QStringLiteral("league-players"));
+    return players;
+}
+
+QWidget *ClanWarLeagueScreen::buildStale()
+{
+    const QString text = L10n::tr("Mostrando o que está guardado: não deu para atualizar agora.",
+                                  "Showing saved data: could not update right now.",
+                                  "Mostrando lo guardado: no se pudo actualizar ahora.");
+    const TextStyle &st = Hub::body(11, Hub::warn());
+    QWidget *strip = paintedStrip(int(std::ceil(QFontMetricsF(st.font).height())) + 16,
+                                  [text](QPainter &p, const QRectF &r) {
+                                      p.fillRect(r, tinted(Hub::warn(), 0.14));
+                                      drawText(p, r.adjusted(16, 0, -16, 0), text, Hub::body(11, Hub::warn()));
+                                  });
+    strip->setObjectName(QStringLiteral("league-stale"));
+    strip->setAccessibleName(text);
+    return strip;
+}
+
+QWidget *ClanWarLeagueScreen::buildDashboard(int width)
+{
+    const QList<CwlStanding> standings = CwlAnalyzer::standings(*m_state->data());
+    StandingsCard *standingsCard = buildStandings(standings, width);
+    RoundsPanel *rounds = buildRounds(standings);
+    PlayersPanel *players = buildPlayers(width);
     m_standings = standingsCard;
     m_rounds = rounds;
     m_players = players;
@@ -592,9 +749,9 @@ void ClanWarLeagueScreen::reveal(LeagueScreenState::SectionId section)
     QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this), section] {
         if (!self || !self->list())
             return;
-        QWidget *target = section == LeagueScreenState::SectionId::players     ? self->m_players.data()
-                          : section == LeagueScreenState::SectionId::rounds    ? self->m_rounds.data()
-                          : section == LeagueScreenState::SectionId::standings ? self->m_standings.data()
+        QWidget *target = section == LeagueScreenState::SectionId::players     ? static_cast<QWidget *>(self->m_players)
+                          : section == LeagueScreenState::SectionId::rounds    ? static_cast<QWidget *>(self->m_rounds)
+                          : section == LeagueScreenState::SectionId::standings ? static_cast<QWidget *>(self->m_standings)
                                                                                : nullptr;
         BandScrollArea *list = self->list();
         if (!target || !list->widget())

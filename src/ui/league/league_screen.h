@@ -5,11 +5,15 @@
 // loader, the not-in-league or error message, or the dashboard of the Standings, Rounds and Players
 // sections (a warning strip above it when the last refresh failed over stored data). Pull to
 // refresh while the band is open. A short landscape window with a league shows a section rail
-// beside the page instead, the summary scrolling away with the sections. All of it is rebuilt from
-// LeagueScreenState.
+// beside the page instead, the summary scrolling away with the sections. Built from
+// LeagueScreenState; while the arrangement stays, a change shows in the views already there: the
+// header row and the summary are built again only when what they show changed, the sections take
+// the new league in their rows.
 
 #include "services/league/league_screen_state.h"
+#include "ui/league/league_players.h"
 #include "ui/league/league_rounds.h"
+#include "ui/league/league_standings.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -78,8 +82,20 @@ private:
     QWidget *buildHero(bool folding);
     void checkArrangement();
     QWidget *buildHeader();
+    QWidget *buildHeaderRow();
+    QString headerKey() const;
+    QString heroKey(const QList<CwlStanding> &standings) const;
     QWidget *buildBody();
+    QWidget *buildStale();
     QWidget *buildDashboard(int width);
+    StandingsCard *buildStandings(const QList<CwlStanding> &standings, int width);
+    RoundsPanel *buildRounds(const QList<CwlStanding> &standings);
+    PlayersPanel *buildPlayers(int width);
+    // The same arrangement with a league: the change goes into the views there.
+    bool keepsArrangement() const;
+    void updateInPlace();
+    // The fresh view takes the old one's place in its layout; the old one leaves.
+    static void replace(QWidget *old, QWidget *fresh);
     void reveal(LeagueScreenState::SectionId section);
     // Opens the clan picker; a pick replaces the page by the picked clan's.
     QCoro::Task<void> switchClan();
@@ -106,10 +122,18 @@ private:
     SectionSpy *m_spy = nullptr;
     bool m_railMode = false;
     QPointer<QWidget> m_band;
+    QPointer<QWidget> m_headerRow;
+    QPointer<QWidget> m_hero;
+    QString m_headerKey;
+    QString m_heroKey;
     QPointer<QWidget> m_body;
-    QPointer<QWidget> m_players;
-    QPointer<QWidget> m_standings;
-    QPointer<QWidget> m_rounds;
+    QPointer<PlayersPanel> m_players;
+    QPointer<StandingsCard> m_standings;
+    QPointer<RoundsPanel> m_rounds;
+    // The body was built with a league; its column and the warning strip in it.
+    bool m_builtData = false;
+    QPointer<QVBoxLayout> m_bodyLayout;
+    QPointer<QWidget> m_stale;
     // The timeline of the last Rounds section: the next one moves its circles from there.
     QList<TimelineNodeState> m_timeline;
     int m_builtBucket = -1;

@@ -27,6 +27,18 @@
 
 namespace clan_war_league_screen {
 
+// What one table row shows; the row repaints when it changes.
+struct StandingFace {
+    QString tag, rank, name, points, destr, badge;
+    QList<std::optional<CwlResult>> results;
+    qint64 level = 0;
+    qreal share = 0;
+    bool own = false;
+    // 0: no zone, 1: promotion, 2: relegation.
+    int zone = 0;
+    bool operator==(const StandingFace &) const = default;
+};
+
 namespace {
 
 QString starsText(qint64 n)
@@ -87,94 +99,116 @@ private:
     QString m_text;
 };
 
-// The rank square, the badge, the name over the result squares, the points block and the chevron,
-// all painted in one surface.
-PaintedTap *standingRow(const CwlStanding &s, qint64 top, bool own, std::optional<QColor> zone, bool wide,
-                        std::function<void()> onTap)
+qint64 topPoints(const QList<CwlStanding> &standings)
 {
-    const QString rank = QString::number(s.rank);
-    const QString name = s.clan.name;
-    const QList<std::optional<CwlResult>> results = s.results;
-    const qint64 level = s.clan.clanLevel;
+    qint64 top = 0;
+    for (const CwlStanding &s : standings)
+        top = std::max(top, s.points);
+    return top;
+}
+
+StandingFace standingFace(const CwlStanding &s, qint64 top, const QString &own, const TableZones &zones, int index,
+                          int count)
+{
+    StandingFace f;
+    f.tag = s.clan.tag;
+    f.rank = QString::number(s.rank);
+    f.name = s.clan.name;
+    f.points = QString::number(s.points);
+    f.destr = pct(s.destruction);
+    f.badge = s.clan.badge.value_or(QString());
+    f.results = s.results;
+    f.level = s.clan.clanLevel;
+    f.share = top > 0 ? std::clamp(qreal(s.points) / qreal(top), 0.0, 1.0) : 0.0;
+    f.own = s.clan.tag == own;
+    if (zones.apply)
+        f.zone = index < zones.promotion ? 1 : index >= count - zones.relegation ? 2 : 0;
+    return f;
+}
+
+std::optional<QColor> zoneColor(int zone)
+{
+    if (zone == 1)
+        return Hub::good();
+    if (zone == 2)
+        return Hub::bad();
+    return std::nullopt;
+}
+
+// The rank square, the badge, the name over the result squares, the points block and the chevron.
+void paintStanding(QPainter &p, const QRectF &r, const StandingFace &f, const PictureSlot &badge, bool wide)
+{
+    const bool own = f.own;
+    const std::optional<QColor> zone = zoneColor(f.zone);
     const int blockW = StandingsCard::pointsBlockWidth(wide);
-    const QString points = QString::number(s.points);
-    const QString destr = pct(s.destruction);
-    const qreal share = top > 0 ? std::clamp(qreal(s.points) / qreal(top), 0.0, 1.0) : 0.0;
-    auto badge = std::make_shared<PictureSlot>();
-    const auto paint = [=](QPainter &p, const QRectF &r) {
-        if (own)
-            p.fillRect(r, tinted(Hub::accent(), 0.12));
-        const qreal cy = r.center().y();
-        // Rank.
-        const QRectF rankBox(r.left() + 12, cy - 13, 26, 26);
-        const QRectF b = rankBox.adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(zone ? tinted(*zone, 0.6) : Hub::outline(), 1));
-        p.setBrush(zone ? tinted(*zone, 0.18) : Hub::surfaceHi());
-        p.drawRoundedRect(b, 7, 7);
-        const TextStyle &rs = Hub::title(12, own ? Hub::accent() : Hub::text());
-        p.setFont(rs.font);
-        p.setPen(rs.color);
-        p.drawText(rankBox, Qt::AlignCenter, rank);
-        // Badge.
-        paintBadge(p, QRectF(rankBox.right() + 10, cy - 17, 34, 34), *badge, level);
-        // Chevron and points block from the right.
-        const QRectF arrow(r.right() - 12 - OpenArrow::kSize, cy - OpenArrow::kSize / 2.0, OpenArrow::kSize,
-                           OpenArrow::kSize);
-        icons::paint(p, arrow, QStringLiteral("chevron_right_rounded"), Hub::textDim(), OpenArrow::kSize);
-        const int blockH = wide ? 26 : 38;
-        const QRectF block(arrow.left() - 4 - blockW, cy - blockH / 2.0, blockW, blockH);
-        const TextStyle &num = Hub::title(14, Hub::text());
-        const QFontMetricsF fm(num.font);
-        const TextStyle &small = Hub::body(wide ? 11 : 10, Hub::textDim());
-        const QFontMetricsF fs(small.font);
-        qreal right = block.right();
-        const qreal y0 = block.top();
-        if (wide) {
-            const qreal dw = fs.horizontalAdvance(destr);
-            p.setFont(small.font);
-            p.setPen(small.color);
-            p.drawText(QRectF(right - dw, y0, dw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, destr);
-            right -= dw + 6;
-        }
-        icons::paint(p, QRectF(right - 14, y0 + (fm.height() - 14) / 2, 14, 14), QStringLiteral("star_rounded"),
-                     Hub::accent(), 14);
-        right -= 16;
-        const qreal pw = fm.horizontalAdvance(points);
-        p.setFont(num.font);
-        p.setPen(num.color);
-        p.drawText(QRectF(right - pw, y0, pw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, points);
-        const qreal barY = y0 + fm.height() + 1;
-        p.setPen(Qt::NoPen);
-        p.setBrush(Hub::surfaceHi());
-        p.drawRoundedRect(QRectF(block.left(), barY, block.width(), 4), 2, 2);
-        if (share > 0) {
-            p.setBrush(own ? Hub::accent() : tinted(Hub::info(), 0.8));
-            p.drawRoundedRect(QRectF(block.left(), barY, block.width() * share, 4), 2, 2);
-        }
-        if (!wide) {
-            p.setFont(small.font);
-            p.setPen(small.color);
-            p.drawText(QRectF(block.left(), barY + 5, block.width(), fs.height()), Qt::AlignRight | Qt::AlignTop, destr);
-        }
-        // The name over the result squares.
-        const qreal left = rankBox.right() + 10 + 34 + 12;
-        const qreal room = std::max<qreal>(0, block.left() - 8 - left);
-        const TextStyle &ns = Hub::title(13, own ? Hub::accent() : Hub::text());
-        const qreal nameH = QFontMetricsF(ns.font).height();
-        const qreal top = cy - (nameH + 4 + ResultSquare::kSize) / 2;
-        drawText(p, QRectF(left, top, room, nameH), name, ns);
-        qreal x = left;
-        for (const auto &res : results) {
-            if (x + ResultSquare::kSize > left + room)
-                break;
-            paintResultSquare(p, QRectF(x, top + nameH + 4, ResultSquare::kSize, ResultSquare::kSize), res);
-            x += ResultSquare::kSize + 3;
-        }
-    };
-    auto *tap = new PaintedTap(QSize(320, 56), paint, std::move(onTap), QStringLiteral("standing-") + s.clan.tag, 8,
-                               nullptr, PaintedTap::Press::ink);
-    *badge = PictureSlot(tap, s.clan.badge.value_or(QString()), QSizeF(34, 34));
-    return tap;
+    if (own)
+        p.fillRect(r, tinted(Hub::accent(), 0.12));
+    const qreal cy = r.center().y();
+    // Rank.
+    const QRectF rankBox(r.left() + 12, cy - 13, 26, 26);
+    const QRectF b = rankBox.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(zone ? tinted(*zone, 0.6) : Hub::outline(), 1));
+    p.setBrush(zone ? tinted(*zone, 0.18) : Hub::surfaceHi());
+    p.drawRoundedRect(b, 7, 7);
+    const TextStyle &rs = Hub::title(12, own ? Hub::accent() : Hub::text());
+    p.setFont(rs.font);
+    p.setPen(rs.color);
+    p.drawText(rankBox, Qt::AlignCenter, f.rank);
+    // Badge.
+    paintBadge(p, QRectF(rankBox.right() + 10, cy - 17, 34, 34), badge, f.level);
+    // Chevron and points block from the right.
+    const QRectF arrow(r.right() - 12 - OpenArrow::kSize, cy - OpenArrow::kSize / 2.0, OpenArrow::kSize,
+                       OpenArrow::kSize);
+    icons::paint(p, arrow, QStringLiteral("chevron_right_rounded"), Hub::textDim(), OpenArrow::kSize);
+    const int blockH = wide ? 26 : 38;
+    const QRectF block(arrow.left() - 4 - blockW, cy - blockH / 2.0, blockW, blockH);
+    const TextStyle &num = Hub::title(14, Hub::text());
+    const QFontMetricsF fm(num.font);
+    const TextStyle &small = Hub::body(wide ? 11 : 10, Hub::textDim());
+    const QFontMetricsF fs(small.font);
+    qreal right = block.right();
+    const qreal y0 = block.top();
+    if (wide) {
+        const qreal dw = fs.horizontalAdvance(f.destr);
+        p.setFont(small.font);
+        p.setPen(small.color);
+        p.drawText(QRectF(right - dw, y0, dw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, f.destr);
+        right -= dw + 6;
+    }
+    icons::paint(p, QRectF(right - 14, y0 + (fm.height() - 14) / 2, 14, 14), QStringLiteral("star_rounded"),
+                 Hub::accent(), 14);
+    right -= 16;
+    const qreal pw = fm.horizontalAdvance(f.points);
+    p.setFont(num.font);
+    p.setPen(num.color);
+    p.drawText(QRectF(right - pw, y0, pw + 1, fm.height()), Qt::AlignRight | Qt::AlignVCenter, f.points);
+    const qreal barY = y0 + fm.height() + 1;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Hub::surfaceHi());
+    p.drawRoundedRect(QRectF(block.left(), barY, block.width(), 4), 2, 2);
+    if (f.share > 0) {
+        p.setBrush(own ? Hub::accent() : tinted(Hub::info(), 0.8));
+        p.drawRoundedRect(QRectF(block.left(), barY, block.width() * f.share, 4), 2, 2);
+    }
+    if (!wide) {
+        p.setFont(small.font);
+        p.setPen(small.color);
+        p.drawText(QRectF(block.left(), barY + 5, block.width(), fs.height()), Qt::AlignRight | Qt::AlignTop, f.destr);
+    }
+    // The name over the result squares.
+    const qreal left = rankBox.right() + 10 + 34 + 12;
+    const qreal room = std::max<qreal>(0, block.left() - 8 - left);
+    const TextStyle &ns = Hub::title(13, own ? Hub::accent() : Hub::text());
+    const qreal nameH = QFontMetricsF(ns.font).height();
+    const qreal top = cy - (nameH + 4 + ResultSquare::kSize) / 2;
+    drawText(p, QRectF(left, top, room, nameH), f.name, ns);
+    qreal x = left;
+    for (const auto &res : f.results) {
+        if (x + ResultSquare::kSize > left + room)
+            break;
+        paintResultSquare(p, QRectF(x, top + nameH + 4, ResultSquare::kSize, ResultSquare::kSize), res);
+        x += ResultSquare::kSize + 3;
+    }
 }
 
 // The legend of the result squares, flowing onto more lines when narrow.
@@ -285,6 +319,25 @@ std::optional<HeroZone> HeroCard::zone(const CwlLeague *league, const QList<CwlS
     return HeroZone{Hub::info(), mid, up + L10n::tr(" para subir", " to go up", " para subir")};
 }
 
+QString HeroCard::key(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
+                     const QString &leagueName, const QString &leagueIconUrl, const CwlLeague *league)
+{
+    const QString own = cwl_analyzer::normalizeTag(tag);
+    QStringList parts{leagueName, leagueIconUrl};
+    for (int i = 0; i < standings.size(); ++i) {
+        const CwlStanding &s = standings[i];
+        if (s.clan.tag != own)
+            continue;
+        parts << QString::number(s.rank) << QString::number(standings.size()) << QString::number(s.points)
+              << pct(s.destruction) << QStringLiteral("%1-%2-%3").arg(s.wins).arg(s.draws).arg(s.losses);
+        if (const std::optional<HeroZone> z = zone(league, standings, i))
+            parts << z->color.name() << z->label << z->detail;
+        return parts.join(QChar(0x1f));
+    }
+    parts << cwlRoundLine(data, own, QDateTime::currentDateTime());
+    return parts.join(QChar(0x1f));
+}
+
 HeroCard::HeroCard(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
                    const QString &leagueName, const QString &leagueIconUrl, const CwlLeague *league,
                    AnimationController *fold, std::function<void()> onUnfold, QWidget *parent)
@@ -368,6 +421,11 @@ HeroCard::HeroCard(const CwlData &data, const QString &tag, const QList<CwlStand
     row(this)->addWidget(cardWidget);
 }
 
+struct StandingsCard::RowState {
+    StandingFace face;
+    PictureSlot badge;
+};
+
 StandingsCard::StandingsCard(const QList<CwlStanding> &standings, const QString &tag, const CwlLeague *league,
                              bool wide, std::function<void(const QString &)> onClan, QWidget *parent)
     : QWidget(parent), m_wide(wide)
@@ -377,27 +435,32 @@ StandingsCard::StandingsCard(const QList<CwlStanding> &standings, const QString 
     l->addWidget(new Section(L10n::tr("Classificação", "Standings", "Clasificación")));
     l->addSpacing(10);
     const int n = int(standings.size());
-    const TableZones zones = tableZones(league, n);
-    qint64 top = 0;
-    for (const CwlStanding &s : standings)
-        top = std::max(top, s.points);
+    m_zones = tableZones(league, n);
+    const TableZones &zones = m_zones;
+    const qint64 top = topPoints(standings);
 
     auto *table = new QWidget;
     QVBoxLayout *t = column(table, 0);
     t->setContentsMargins(0, 6, 0, 6);
     for (int i = 0; i < n; ++i) {
-        const CwlStanding &s = standings[i];
         if (zones.apply && i == n - zones.relegation) {
             t->addWidget(new ZoneLine(Hub::bad(), relegationLabel()));
             ++m_zoneLines;
         }
-        const QString clanTag = s.clan.tag;
-        PaintedTap *rowPress = standingRow(s, top, s.clan.tag == own, zones.colorOf(i, n), wide, [onClan, clanTag] {
-            if (onClan)
-                onClan(clanTag);
-        });
-        rowPress->setAccessibleName(QString::number(s.rank) + QStringLiteral(". ") + s.clan.name);
+        auto state = std::make_shared<RowState>();
+        const bool rowWide = wide;
+        // The row reads its clan when tapped: an update may have put another clan in its place.
+        auto *rowPress = new PaintedTap(
+            QSize(320, 56),
+            [state, rowWide](QPainter &p, const QRectF &r) { paintStanding(p, r, state->face, state->badge, rowWide); },
+            [onClan, state] {
+                if (onClan)
+                    onClan(state->face.tag);
+            },
+            QString(), 8, nullptr, PaintedTap::Press::ink);
         m_rows.append(rowPress);
+        m_rowStates.append(state);
+        setRow(i, standingFace(standings[i], top, own, zones, i, n));
         t->addWidget(rowPress);
         if (zones.apply && i == zones.promotion - 1) {
             t->addWidget(new ZoneLine(Hub::good(), promotionLabel()));
@@ -415,6 +478,36 @@ StandingsCard::StandingsCard(const QList<CwlStanding> &standings, const QString 
                                 "Las estrellas incluyen 10 de bonificación por victoria en guerra terminada. Toca un "
                                 "clan para ver sus jugadores."),
                        [] { return std::cref(Hub::body(11, Hub::textDim())); }, 0));
+}
+
+bool StandingsCard::updateFrom(const QList<CwlStanding> &standings, const QString &tag, const CwlLeague *league, bool wide)
+{
+    const int n = int(standings.size());
+    const TableZones zones = tableZones(league, n);
+    const bool sameZones = zones.apply == m_zones.apply &&
+                           (!zones.apply || (zones.promotion == m_zones.promotion && zones.relegation == m_zones.relegation));
+    if (wide != m_wide || n != m_rows.size() || !sameZones)
+        return false;
+    const QString own = cwl_analyzer::normalizeTag(tag);
+    const qint64 top = topPoints(standings);
+    for (int i = 0; i < n; ++i)
+        setRow(i, standingFace(standings[i], top, own, zones, i, n));
+    return true;
+}
+
+void StandingsCard::setRow(int index, const StandingFace &face)
+{
+    RowState &state = *m_rowStates[index];
+    PaintedTap *row = m_rows[index];
+    const bool fresh = row->objectName().isEmpty();
+    if (!fresh && state.face == face)
+        return;
+    if (fresh || state.face.badge != face.badge)
+        state.badge = PictureSlot(row, face.badge, QSizeF(34, 34));
+    state.face = face;
+    row->setObjectName(QStringLiteral("standing-") + face.tag);
+    row->setAccessibleName(face.rank + QStringLiteral(". ") + face.name);
+    row->update();
 }
 
 } // namespace clan_war_league_screen

@@ -13,12 +13,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AnimationController;
 
 namespace clan_war_league_screen {
 class PaintedTap;
+struct StandingFace;
 }
 
 namespace clan_war_league_screen {
@@ -51,6 +53,9 @@ public:
 
     // Of the standing at `index` of the table; none without zones.
     static std::optional<HeroZone> zone(const CwlLeague *league, const QList<CwlStanding> &standings, int index);
+    // What a card of these arguments shows, as one text: cards of equal keys look the same.
+    static QString key(const CwlData &data, const QString &tag, const QList<CwlStanding> &standings,
+                       const QString &leagueName, const QString &leagueIconUrl, const CwlLeague *league);
 
     bool hasOwnStanding() const { return m_own; }
 
@@ -74,10 +79,18 @@ public:
     // The table's rows in order (named "standing-<clan tag>") and its zone lines.
     QList<PaintedTap *> rows() const { return m_rows; }
     int zoneLineCount() const { return m_zoneLines; }
+    // Shows the new table in the same rows, repainting only the rows that changed; false (nothing
+    // changed) when the table needs other rows: another count, width class or zone lines.
+    bool updateFrom(const QList<CwlStanding> &standings, const QString &tag, const CwlLeague *league, bool wide);
 
 private:
+    struct RowState;
+    void setRow(int index, const StandingFace &face);
+
     bool m_wide;
+    TableZones m_zones;
     QList<PaintedTap *> m_rows;
+    QList<std::shared_ptr<RowState>> m_rowStates;
     int m_zoneLines = 0;
 };
 

@@ -1,0 +1,393 @@
+// The league page of a clan of an 8-clan group with 7 rounds, the service out of reach: opened with
+// its season in the league store, from the page's creation to its first painted frame with the
+// league (target 50 ms); and a pushed war of the group written into the store, from the end of the
+// page's 250 ms wait to the repainted page (target 8 ms). Both report the longest event-loop block
+// (wall) and the most CPU one event delivery took, from the opening until the failed refresh ended
+// and from the push until the page was repainted (target 16 ms).
+
+#include "support/loop_gap_probe.h"
+
+#include "core/app_config.h"
+#include "core/l10n.h"
+#include "data/league/league_store.h"
+#include "data/models/live_war.h"
+#include "data/repositories/stats_repository.h"
+#include "platform/app_paths.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/preferences_store.h"
+#include "services/league/league_screen_state.h"
+#include "ui/design/fonts.h"
+#include "ui/league/league_screen.h"
+
+#include "league/league_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+#include <memory>
+
+namespace {
+
+using namespace clan_war_league_screen;
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Notes the most CPU time one top-level event delivery takes while armed: unlike wall time it does
+// not grow while the thread waits for a core on a shared machine. Counts the frames: the window's
+// update requests, on which the top-level widget paints what changed into its backing store.
+class ProbeApp final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool armed = false;
+    qint64 maxEventCpuNs = 0;
+    int frames = 0;
+    // A timer whose firing starts `fired`, before any of its slots runs.
+    QObject *watched = nullptr;
+    QElapsedTimer fired;
+    bool hasFired = false;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (receiver == watched && event->type() == QEvent::Timer) {
+            fired.start();
+            hasFired = true;
+        }
+        // Widgets post the request to their top-level widget, which paints its dirty parts then.
+        const bool frame = event->type() == QEvent::UpdateRequest && receiver
+            && (receiver->isWindowType()
+                || (receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow()));
+        if (!armed || QThread::currentThread() != thread() || m_depth > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            frames += frame && m_depth == 0 ? 1 : 0;
+            return handled;
+        }
+        ++m_depth;
+        const qint64 start = threadCpuNs();
+        const bool handled = QApplication::notify(receiver, event);
+        maxEventCpuNs = std::max(maxEventCpuNs, threadCpuNs() - start);
+        --m_depth;
+        frames += frame ? 1 : 0;
+        return handled;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+ProbeApp &guiApp()
+{
+    static int argc = 1;
+    static char name[] = "velloran_league_screen_bench";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: pool threads may still run at exit.
+    static ProbeApp *instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Frames follow their update request at once, as a display's next refresh would.
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+        auto *a = new ProbeApp(argc, argv);
+        fonts::registerAll();
+        return a;
+    }();
+    return *instance;
+}
+
+// The times of the iterations: their least, median and most.
+struct Samples {
+    std::vector<double> ms;
+    void report(benchmark::State &state, const std::string &name) const
+    {
+        if (ms.empty())
+            return;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        state.counters[name + "_min"] = sorted.front();
+        state.counters[name + "_median"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        state.counters[name + "_max"] = sorted.back();
+    }
+};
+
+template <typename Done>
+bool spin(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A throwaway app folder whose league store holds the season, the service on a closed port.
+class LeagueScratch {
+public:
+    LeagueScratch()
+    {
+        app_paths::setAppSupportDirForTesting(m_root.path());
+        // Every request is refused at once, as with the service stopped.
+        AppConfig::setApiBaseUrl(QStringLiteral("http://127.0.0.1:9/api"));
+        repository = std::make_unique<StatsRepository>();
+        const json::Document reply = league_fixture::doc({{"group", season.group}, {"wars", season.wars}});
+        const LeagueStore::Fetch fetch = [reply](QString, QStringList) -> QCoro::Task<std::optional<LeagueResponse>> {
+            co_return LeagueResponse::fromJson(reply);
+        };
+        bool stored = false;
+        auto seed = [](LeagueStore &store, QString tag, LeagueStore::Fetch fetch, bool &done) -> QCoro::Task<void> {
+            co_await store.open(tag, fetch);
+            done = true;
+        };
+        auto task = seed(repository->leagueStore(), tag, fetch, stored);
+        spin([&] { return stored; });
+    }
+    ~LeagueScratch()
+    {
+        repository.reset();
+        app_paths::setAppSupportDirForTesting(QString());
+    }
+
+    // The war of round 4, on its battle day, as the push channel sends it, with its first
+    // attack's stars set to `stars`.
+    LiveWar pushed(int stars) const
+    {
+        const std::string warTag = season.warTags[3][0];
+        json::Ordered war = season.wars.at(warTag);
+        war["warType"] = "league";
+        war["warTag"] = warTag;
+        war["round"] = 4;
+        war["season"] = "2024-05";
+        war["clan"]["members"][0]["attacks"] =
+            json::Ordered::array({league_fixture::attack(season.clanTags[0], "#Q0000", stars, 50.0 + stars)});
+        return LiveWar::fromJson(league_fixture::doc(war).root());
+    }
+
+    const league_fixture::Season season = league_fixture::fullSeason("2024-05", 3);
+    const QString tag = QString::fromStdString(season.clanTags[0]);
+    std::unique_ptr<StatsRepository> repository;
+
+private:
+    QTemporaryDir m_root;
+    MemoryPreferencesStore m_prefs;
+    ScopedPreferencesOverride m_prefsOverride{m_prefs};
+};
+
+// The page of the scratch's clan in a shown window, its refresh over.
+struct OpenPage {
+    OpenPage(LeagueScratch &scratch, int width)
+    {
+        window.resize(width, 900);
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
+        box->addWidget(screen);
+        window.show();
+        opened = spin([&] { return screen->state()->data().has_value() && !screen->state()->isLoading(); });
+    }
+    QWidget window;
+    ClanWarLeagueScreen *screen = nullptr;
+    bool opened = false;
+};
+
+void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
+{
+    ProbeApp &app = guiApp();
+    L10n::setLang(QStringLiteral("en"));
+    LeagueScratch scratch;
+    const int width = int(state.range(0));
+    double worstCpuEventMs = 0;
+    qint64 worstGapMs = 0;
+    Samples frames, cpu;
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(width, 900);
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        window.show();
+        QApplication::processEvents();
+
+        testsupport::LoopGapProbe gaps;
+        gaps.start();
+        app.maxEventCpuNs = 0;
+        app.armed = true;
+        QElapsedTimer clock;
+        clock.start();
+        auto *screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
+        box->addWidget(screen);
+        if (!spin([&] { return screen->state()->data().has_value(); })) {
+            state.SkipWithError("the stored season did not show");
+            break;
+        }
+        // The next frame paints the league.
+        const int framesBefore = app.frames;
+        if (!spin([&] { return app.frames > framesBefore; })) {
+            state.SkipWithError("no frame was painted");
+            break;
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000.0);
+        frames.ms.push_back(ms);
+        // The rest of the opening: the refused refresh and the warning strip.
+        spin([&] { return !screen->state()->isLoading() && screen->state()->error(); });
+        QApplication::processEvents();
+        app.armed = false;
+        gaps.stop();
+        worstGapMs = std::max(worstGapMs, gaps.longestGapMs());
+        worstCpuEventMs = std::max(worstCpuEventMs, double(app.maxEventCpuNs) / 1e6);
+        cpu.ms.push_back(double(app.maxEventCpuNs) / 1e6);
+    }
+    frames.report(state, "first_frame_ms");
+    cpu.report(state, "event_cpu_ms");
+    state.counters["longest_block_ms"] = double(worstGapMs);
+    state.counters["target_ms"] = 50;
+}
+BENCHMARK(BM_LeagueScreenFromStoreToFirstFrame)
+    ->Arg(500)
+    ->Arg(1400)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LeaguePushedWarToRepaintedPage(benchmark::State &state)
+{
+    ProbeApp &app = guiApp();
+    L10n::setLang(QStringLiteral("en"));
+    LeagueScratch scratch;
+    const int width = int(state.range(0));
+    OpenPage page(scratch, width);
+    ClanWarLeagueScreen *screen = page.screen;
+    QWidget &window = page.window;
+    if (!page.opened) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    // The refresh's own store write is reloaded once more after the wait: let it pass.
+    QTimer *debounce = screen->state()->findChild<QTimer *>(QStringLiteral("league-store-debounce"));
+    if (!debounce) {
+        state.SkipWithError("no store wait to time from");
+        return;
+    }
+    spin([&] { return !debounce->isActive(); });
+    QApplication::processEvents();
+
+    // Timed from the wait's timer event, before the page's own slot reloads the store.
+    app.watched = debounce;
+    bool changed = false;
+    int framesAtChange = 0;
+    qint64 changedNs = 0;
+    // Connected after the page's own slot: runs once the page is built again.
+    QObject::connect(screen->state(), &LeagueScreenState::changed, &window, [&] {
+        if (!app.hasFired)
+            return;
+        changed = true;
+        framesAtChange = app.frames;
+        changedNs = app.fired.nsecsElapsed();
+    });
+    qint64 worstGapMs = 0;
+    Samples repaint, reload, cpu;
+    int stars = 0;
+    LeagueStore &store = scratch.repository->leagueStore();
+    for (auto _ : state) {
+        const LiveWar war = scratch.pushed(1 + stars++ % 3);
+        testsupport::LoopGapProbe gaps;
+        gaps.start();
+        app.maxEventCpuNs = 0;
+        app.armed = true;
+        app.hasFired = changed = false;
+        bool ingested = false;
+        auto ingest = [](LeagueStore &store, LiveWar war, bool &done) -> QCoro::Task<void> {
+            co_await store.ingestLiveWar(std::move(war));
+            done = true;
+        };
+        auto task = ingest(store, war, ingested);
+        if (!spin([&] { return ingested && changed && app.frames > framesAtChange; })) {
+            state.SkipWithError("the push did not reach the page");
+            break;
+        }
+        const double ms = double(app.fired.nsecsElapsed()) / 1e6;
+        app.armed = false;
+        gaps.stop();
+        state.SetIterationTime(ms / 1000.0);
+        repaint.ms.push_back(ms);
+        reload.ms.push_back(double(changedNs) / 1e6);
+        worstGapMs = std::max(worstGapMs, gaps.longestGapMs());
+        cpu.ms.push_back(double(app.maxEventCpuNs) / 1e6);
+    }
+    app.watched = nullptr;
+    repaint.report(state, "repaint_ms");
+    reload.report(state, "reload_and_update_ms");
+    cpu.report(state, "event_cpu_ms");
+    state.counters["longest_block_ms"] = double(worstGapMs);
+    state.counters["target_ms"] = 8;
+}
+BENCHMARK(BM_LeaguePushedWarToRepaintedPage)
+    ->Arg(500)
+    ->Arg(1400)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Another round chosen on the timeline to the repainted page: the Rounds section shows the round in
+// its views, the circles start moving, the rest of the page stays.
+void BM_LeagueRoundChosenToRepaintedPage(benchmark::State &state)
+{
+    ProbeApp &app = guiApp();
+    L10n::setLang(QStringLiteral("en"));
+    LeagueScratch scratch;
+    const int width = int(state.range(0));
+    OpenPage page(scratch, width);
+    ClanWarLeagueScreen *screen = page.screen;
+    if (!page.opened) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    QElapsedTimer settle;
+    settle.start();
+    spin([&] { return settle.elapsed() > 400; });
+    int round = 0;
+    qint64 buildNs = 0, frameNs = 0;
+    Samples total;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const int framesBefore = app.frames;
+        screen->state()->chooseRound(1 + round++ % 5);
+        const qint64 built = clock.nsecsElapsed();
+        if (!spin([&] { return app.frames > framesBefore; })) {
+            state.SkipWithError("no frame was painted");
+            break;
+        }
+        buildNs += built;
+        frameNs += clock.nsecsElapsed() - built;
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        total.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        // The loop's turn after the frame: the old views go, the rest of the posted work runs.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double n = double(std::max<qint64>(state.iterations(), 1));
+    state.counters["build_ms"] = double(buildNs) / 1e6 / n;
+    state.counters["layout_and_paint_ms"] = double(frameNs) / 1e6 / n;
+    total.report(state, "frame_ms");
+}
+BENCHMARK(BM_LeagueRoundChosenToRepaintedPage)->Arg(500)->Arg(1400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -362,6 +362,7 @@ void RankedTabs::select(int index)
     if (m_rail)
         m_rail->setActive(index);
     if (m_stack) {
+        buildPage(index);
         m_stack->setCurrentIndex(index);
         for (int i = 0; i < m_markers.size(); ++i)
             m_markers[i]->setActive(i == index);
@@ -421,11 +422,10 @@ void RankedTabs::buildOrdinary()
         auto *content = new QWidget;
         auto *col = tabsColumn(content, kTabPageGap);
         col->setContentsMargins(kTabSide, 4, kTabSide, kTabPageBottom);
-        const QList<QWidget *> views = m_in.page ? m_in.page(tab) : QList<QWidget *>{};
-        for (QWidget *view : views)
-            col->addWidget(view);
         col->addStretch(1);
-        m_views << views;
+        m_columns << col;
+        m_views << QList<QWidget *>{};
+        m_pageBuilt << false;
         auto *list = new BandScrollArea;
         list->setObjectName(QStringLiteral("ranked-page-") + ranked_tabs::name(tab));
         list->setContent(content);
@@ -438,12 +438,42 @@ void RankedTabs::buildOrdinary()
         m_markers << marker;
         m_stack->addWidget(marker);
     }
+    // The page in view is built now; the others, one an event-loop turn, after the first frame.
+    buildPage(m_selected);
     m_stack->setCurrentIndex(m_selected);
     if (m_in.fold && m_lists.value(m_selected))
         m_in.fold->wheelListener(m_lists[m_selected]);
     box->addWidget(m_stack, 1);
     // The bar scrolls only when it must: the tabs share the width otherwise.
     barArea->setWidgetResizable(true);
+    buildLater();
+}
+
+void RankedTabs::buildPage(int index)
+{
+    if (index < 0 || index >= m_pageBuilt.size() || m_pageBuilt[index])
+        return;
+    m_pageBuilt[index] = true;
+    const QList<QWidget *> views = m_in.page ? m_in.page(m_in.tabs[index]) : QList<QWidget *>{};
+    QVBoxLayout *col = m_columns[index];
+    for (int k = 0; k < views.size(); ++k)
+        col->insertWidget(k, views[k]);
+    m_views[index] = views;
+}
+
+void RankedTabs::buildLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        const qsizetype next = m_pageBuilt.indexOf(false);
+        if (next < 0)
+            return;
+        buildPage(int(next));
+        if (next < m_in.keepOffsets.size()) {
+            const int offset = m_in.keepOffsets[next];
+            QTimer::singleShot(0, m_lists[next], [list = m_lists[next], offset] { list->verticalScrollBar()->setValue(offset); });
+        }
+        buildLater();
+    });
 }
 
 void RankedTabs::buildShortLandscape()

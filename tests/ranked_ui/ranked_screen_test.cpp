@@ -11,6 +11,7 @@
 #include "data/cache/stats_cache.h"
 #include "data/repositories/stats_repository.h"
 #include "services/ranked/ranked_screen_state.h"
+#include "data/ranked/ranked_screen_logic.h"
 #include "state/ranked_prefs.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/band_fold.h"
@@ -197,6 +198,44 @@ TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheC
     again->rebuildNow();
     EXPECT_EQ(again->tabs()->selectedTab(), RankedTab::attack);
     EXPECT_FALSE(again->findChild<RefreshNote *>());
+}
+
+// The visit strip: none on a first visit; on the next one, after the trophies went down by 35 and
+// the rank up by 2 since the stored snapshot, "−35 · up 2" in the bad colour on the Week tab.
+TEST_F(RankedScreenTest, TheVisitStripShowsOnTheNextVisitAfterTheTrophiesChanged)
+{
+    RankedLeagueScreen *first = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(first) && !first->state()->isLoading(); }));
+    EXPECT_FALSE(first->state()->visitDelta().has_value());
+    first->tabs()->go(RankedTab::week);
+    first->rebuildNow();
+    EXPECT_EQ(first->findChild<VisitStrip *>(), nullptr) << "nothing stored before the first visit";
+    const RankedSeason before = first->state()->overview()->current;
+    ASSERT_TRUE(before.rank.has_value());
+    const QString key = RankedPrefs::visit(kPlayer);
+    const std::optional<QString> stored = RankedPrefs::get(key);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, ranked_screen_logic::rankedVisitSnapshot(before));
+    HubPage::pop(first);
+    ASSERT_TRUE(spinUntil([&] { return host->layers().isEmpty(); }));
+
+    // As if the last visit had seen 35 trophies more and a rank 2 places lower.
+    RankedSeason earlier = before;
+    earlier.trophies += 35;
+    earlier.rank = *before.rank + 2;
+    RankedPrefs::set(key, ranked_screen_logic::rankedVisitSnapshot(earlier));
+    RankedLeagueScreen *again = openScreen(QStringLiteral("#2PQ8YV"));
+    ASSERT_TRUE(spinUntil([&] { return shown(again) && again->state()->visitDelta().has_value(); }));
+    again->tabs()->go(RankedTab::week);
+    again->rebuildNow();
+    auto *strip = again->findChild<VisitStrip *>();
+    ASSERT_TRUE(strip);
+    const RankedSeason &now = again->state()->overview()->current;
+    if (now.trophies == before.trophies && now.rank == before.rank)
+        EXPECT_EQ(strip->piecesText(), QStringLiteral("−35 · up 2"));
+    EXPECT_EQ(strip->good(), now.trophies > earlier.trophies);
+    EXPECT_EQ(RankedPrefs::get(key), ranked_screen_logic::rankedVisitSnapshot(now)) << "the snapshot is rewritten";
+    shoot(window.get(), QStringLiteral("screen-visit"));
 }
 
 TEST_F(RankedScreenTest, AFirstLoadFailureShowsTheErrorViewAndTryAgainRecovers)

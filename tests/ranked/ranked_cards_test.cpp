@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace ranked_cards_test {
@@ -572,6 +573,44 @@ TEST_F(RankedCards, AnOpenedFamilyCardGrowsByItsVariations)
     settle();
     EXPECT_GE(card->parentWidget()->height(), card->height());
     EXPECT_GE(list.height(), card->height());
+}
+
+// In a list, the cards below an opened family card move down by what it grew: none is left under it.
+TEST_F(RankedCards, TheCardsBelowAnOpenedFamilyCardMoveDown)
+{
+    RankedArmyUsage family = army("f", 5, 2);
+    family.army = ArmyComposition{};
+    family.army->troops = {ArmyUnit{0, QStringLiteral("Barbarian"), 10}};
+    RankedArmyVariation first;
+    first.count = 3;
+    first.army = family.army;
+    first.link = QStringLiteral("x");
+    RankedArmyVariation second;
+    second.count = 2;
+    family.variations = {first, second};
+    RankedArmyUsage other = army("g", 2, 1);
+    motion::setReducedOverride(false);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *list = new ArmyUsageList({family, other}, false, false);
+    column->addWidget(list);
+    column->addStretch(1);
+    window.resize(600, 1200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    ASSERT_EQ(list->cards().size(), 2);
+    rank_widgets::ArmyRankCard *opened = list->cards().first();
+    rank_widgets::ArmyRankCard *below = list->cards().last();
+    const int closedGap = below->mapTo(&window, QPoint()).y() - opened->mapTo(&window, QPoint()).y();
+    opened->toggle();
+    for (int i = 0; i < 10; ++i) {
+        AnimationDriver::advanceForTesting(60);
+        settle();
+        const int top = opened->mapTo(&window, QPoint()).y();
+        EXPECT_GE(below->mapTo(&window, QPoint()).y(), top + opened->height() - 8) << "frame " << i;
+    }
+    EXPECT_GT(below->mapTo(&window, QPoint()).y() - opened->mapTo(&window, QPoint()).y(), closedGap + 100);
 }
 
 } // namespace ranked_cards_test

@@ -441,7 +441,9 @@ void addBattleCardEntry(const char *entryName, const char *fixtureName)
                 break;
             }
         }
-        advance(400);
+        // In frames, so that each frame's new heights reach the layouts above the card.
+        for (int frame = 0; frame < 10; ++frame)
+            advance(40);
         // Grown by what opened.
         fitPage(page);
     });

@@ -50,7 +50,12 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (item->widget() && item->widget()->isHidden())
             continue;
         QSize s = item->sizeHint();
-        s.setWidth(std::min(s.width(), rect.width()));
+        if (s.width() > rect.width()) {
+            // Narrowed to the row: an item whose height follows its width takes that height.
+            s.setWidth(rect.width());
+            if (item->hasHeightForWidth())
+                s.setHeight(std::max(s.height(), item->heightForWidth(rect.width())));
+        }
         if (x > rect.x() && x + s.width() > rect.right() + 1) {
             x = rect.x();
             y += rowHeight + m_vGap;

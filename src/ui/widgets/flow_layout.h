@@ -1,7 +1,8 @@
 #pragma once
 
 // Lays its items out left to right and wraps them onto new rows when the width runs out; each
-// item at its size hint (never wider than the row). Height-for-width.
+// item at its size hint, never wider than the row (an item narrowed to the row that has a height
+// for width takes that height). Height-for-width.
 
 #include "ui/widgets/item_list_layout.h"
 

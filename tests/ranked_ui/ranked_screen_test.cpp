@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QNetworkProxy>
 #include "ui/widgets/network_image.h"
 
@@ -285,6 +286,47 @@ TEST_F(RankedScreenTest, AShortLandscapeWindowUsesTheRailAndPullsNeedTheBandOpen
     end.kind = ScrollNote::Kind::end;
     EXPECT_TRUE(ranked_tabs::pullable(end, 0.5, armed));
     EXPECT_EQ(ranked_tabs::initialIndex({RankedTab::week, RankedTab::attack}, QStringLiteral("group")), 0);
+}
+
+// The band folded by scrolling one tab down; on another tab whose list is at its top, a wheel burst
+// upward opens the band again (the fold follows the list in view, not the one it last heard of).
+TEST_F(RankedScreenTest, AfterATabSwitchAWheelUpAtTheTopOpensTheFoldedBand)
+{
+    RankedLeagueScreen *screen = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    RankedTabs *tabs = screen->tabs();
+    ASSERT_FALSE(tabs->shortLandscape());
+    tabs->go(RankedTab::week);
+    const int week = int(tabs->tabs().indexOf(RankedTab::week));
+    const int history = int(tabs->tabs().indexOf(RankedTab::history));
+    ASSERT_GE(week, 0);
+    ASSERT_GE(history, 0);
+    ASSERT_EQ(tabs->selectedTab(), RankedTab::week);
+    qulonglong stamp = 1000;
+    const auto wheel = [&](BandScrollArea *list, int angle) {
+        QWidget *viewport = list->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), {}, {0, angle}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        event.setTimestamp(stamp);
+        stamp += 16;
+        QCoreApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+    };
+    BandScrollArea *weekList = tabs->list(week);
+    ASSERT_TRUE(weekList);
+    for (int i = 0; i < 12 && weekList->offset() <= 0; ++i)
+        wheel(weekList, -120);
+    ASSERT_TRUE(spinUntil([&] { return screen->fold()->folded() && weekList->offset() > 0; }));
+
+    tabs->go(RankedTab::history);
+    ASSERT_EQ(tabs->selectedTab(), RankedTab::history);
+    BandScrollArea *historyList = tabs->list(history);
+    ASSERT_TRUE(historyList);
+    ASSERT_LE(historyList->offset(), 0);
+    stamp += 1000; // a new burst
+    for (int i = 0; i < 3; ++i)
+        wheel(historyList, 120);
+    EXPECT_TRUE(spinUntil([&] { return !screen->fold()->folded(); })) << "the band stays folded";
 }
 
 TEST_F(RankedScreenTest, PlayersAreComparedThroughTheSheetUpToSeven)

@@ -366,8 +366,17 @@ void RankedTabs::select(int index)
         m_stack->setCurrentIndex(index);
         for (int i = 0; i < m_markers.size(); ++i)
             m_markers[i]->setActive(i == index);
-        if (m_in.fold && m_lists.value(index))
+        if (m_in.fold && m_lists.value(index)) {
             m_in.fold->wheelListener(m_lists[index]);
+            // The fold learns where the list now in view stands (at its top or not), which only
+            // its scroll notes told it so far: a wheel up at the top of this list opens the band.
+            ScrollNote note;
+            note.kind = ScrollNote::Kind::user;
+            note.offset = m_lists[index]->offset();
+            note.maxExtent = m_lists[index]->verticalScrollBar()->maximum();
+            note.viewport = m_lists[index]->viewport();
+            m_in.fold->logic().onScroll(note);
+        }
     }
     remember();
 }

@@ -329,6 +329,40 @@ TEST_F(RankedScreenTest, AfterATabSwitchAWheelUpAtTheTopOpensTheFoldedBand)
     EXPECT_TRUE(spinUntil([&] { return !screen->fold()->folded(); })) << "the band stays folded";
 }
 
+// Entering the short-landscape layout with a tab other than the first selected, the list jumps to
+// that tab's section after the first frame: at opening, and when a window turns short and wide.
+TEST_F(RankedScreenTest, TheShortLandscapeListJumpsToTheSelectedTabsSection)
+{
+    const auto sectionTop = [](RankedLeagueScreen *screen, const char *name) {
+        QWidget *section = screen->findChild<QWidget *>(QStringLiteral("ranked-section-") + QLatin1String(name));
+        auto *list = screen->findChild<BandScrollArea *>(QStringLiteral("ranked-landscape-list"));
+        if (!section || !list || !section->isVisible())
+            return std::optional<int>{};
+        return std::optional<int>{section->mapTo(list->viewport(), QPoint()).y()};
+    };
+    window->resize(900, 480);
+    content->setGeometry(window->rect());
+    RankedPrefs::set(RankedPrefs::kTab, QStringLiteral("defense"));
+    RankedLeagueScreen *screen = openScreen(QStringLiteral("#2PQ8YR"));
+    ASSERT_TRUE(spinUntil([&] { return shown(screen) && screen->tabs()->shortLandscape(); }));
+    EXPECT_TRUE(spinUntil([&] {
+        const std::optional<int> top = sectionTop(screen, "defense");
+        return top && std::abs(*top) <= 2;
+    })) << "at opening: " << sectionTop(screen, "defense").value_or(-9999);
+
+    window->resize(1000, 760);
+    content->setGeometry(window->rect());
+    ASSERT_TRUE(spinUntil([&] { return screen->tabs() && !screen->tabs()->shortLandscape(); }));
+    screen->tabs()->go(RankedTab::attack);
+    window->resize(900, 480);
+    content->setGeometry(window->rect());
+    ASSERT_TRUE(spinUntil([&] { return screen->tabs() && screen->tabs()->shortLandscape(); }));
+    EXPECT_TRUE(spinUntil([&] {
+        const std::optional<int> top = sectionTop(screen, "attack");
+        return top && std::abs(*top) <= 2;
+    })) << "after the resize: " << sectionTop(screen, "attack").value_or(-9999);
+}
+
 TEST_F(RankedScreenTest, PlayersAreComparedThroughTheSheetUpToSeven)
 {
     players.add(QStringLiteral("#2PQ8YC"), QStringLiteral("Ana"));

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -30,10 +31,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ranked_league_screen {
 
 namespace {
+
+// Runs `run` (on `context`'s thread, just after the event) once `widget` has painted for the first time.
+void afterFirstPaint(QWidget *widget, QObject *context, std::function<void()> run)
+{
+    class Hook : public QObject {
+    public:
+        Hook(QWidget *widget, QObject *context, std::function<void()> run)
+            : QObject(widget), m_context(context), m_run(std::move(run))
+        {
+            widget->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !m_done) {
+                m_done = true;
+                watched->removeEventFilter(this);
+                if (m_context)
+                    QTimer::singleShot(0, m_context.data(), std::move(m_run));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QObject> m_context;
+        std::function<void()> m_run;
+        bool m_done = false;
+    };
+    new Hook(widget, context, std::move(run));
+}
 
 constexpr qreal kTabLabelSize = 14;
 constexpr qreal kTabLabelRoom = 14;
@@ -561,8 +595,10 @@ void RankedTabs::buildShortLandscape()
     row->addWidget(right, 1);
 
     if (m_selected > 0) {
+        // After the list's first frame, when its sections are shown and placed (a turn of the event
+        // loop is not enough: the new layout's widgets are shown later in that turn).
         const int index = m_selected;
-        QTimer::singleShot(0, this, [this, index] { m_spy->jumpTo(index, false); });
+        afterFirstPaint(list->viewport(), this, [this, index] { m_spy->jumpTo(index, false); });
     }
 }
 

@@ -2,6 +2,7 @@
 // tables, then pages of five and entries that open under real clicks and keys.
 
 #include "core/l10n.h"
+#include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/ranked/history_card.h"
 #include "ui/ranked/ranked_formats.h"
@@ -164,6 +165,53 @@ TEST(HistoryCard, PagesFiveEntriesAndOpensThemByClickAndKey)
     EXPECT_EQ(card.shownPage(), 0) << "held to the last page";
     HistoryCard empty({}, {}, false);
     EXPECT_NE(empty.findChild<Empty *>(), nullptr);
+    motion::setReducedOverride(std::nullopt);
+}
+
+// An opening entry slides its detail out from under the header: the detail keeps its full height
+// (its tiles are never squashed), never covers the header, and the entry grows to header + detail.
+TEST(HistoryCard, TheOpeningDetailSlidesOutWholeBelowTheHeader)
+{
+    motion::setReducedOverride(false);
+    L10n::setLang(QStringLiteral("en"));
+    AnimationDriver::setManualTimeForTesting(true);
+    QList<RankedHistoryEntry> five;
+    for (int i = 0; i < 5; ++i)
+        five << entry(100 + i, 1000 - i * 50);
+    HistoryCard card(five, {battle(true, kT0, 30, "Hydra"), battle(false, kT0, -20, "Hog Rider")}, false);
+    card.resize(960, 1400);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *block = card.blocks().first();
+    QWidget *header = block->findChild<QWidget *>(QStringLiteral("ranked-history-entry"));
+    QWidget *detail = block->findChild<QWidget *>(QStringLiteral("ranked-history-detail"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(detail, nullptr);
+    const int closed = block->height();
+    EXPECT_EQ(closed, header->height());
+    card.toggle(100);
+    int last = closed;
+    for (int step = 0; step < 6; ++step) {
+        AnimationDriver::advanceForTesting(40);
+        settle();
+        EXPECT_GE(detail->y(), header->y() + header->height()) << "step " << step;
+        EXPECT_GE(detail->height(), detail->minimumSizeHint().height()) << "step " << step;
+        EXPECT_GE(block->height(), last) << "step " << step;
+        last = block->height();
+    }
+    EXPECT_EQ(block->height(), header->height() + detail->height());
+    for (QWidget *tile : detail->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        EXPECT_GE(tile->height(), tile->minimumSizeHint().height());
+    card.toggle(100);
+    AnimationDriver::advanceForTesting(100);
+    settle();
+    EXPECT_GT(block->height(), closed);
+    EXPECT_LT(block->height(), header->height() + detail->height());
+    AnimationDriver::advanceForTesting(200);
+    settle();
+    EXPECT_EQ(block->height(), closed);
+    EXPECT_FALSE(detail->isVisible());
+    AnimationDriver::setManualTimeForTesting(false);
     motion::setReducedOverride(std::nullopt);
 }
 

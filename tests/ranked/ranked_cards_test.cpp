@@ -14,6 +14,7 @@
 #include "ui/widgets/pressable.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/ranked/army_usage_list.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/ranked/battle_cards.h"
 #include "ui/ranked/header_card.h"
 #include "ui/ranked/previous_season.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace ranked_cards_test {
@@ -572,6 +574,79 @@ TEST_F(RankedCards, AnOpenedFamilyCardGrowsByItsVariations)
     settle();
     EXPECT_GE(card->parentWidget()->height(), card->height());
     EXPECT_GE(list.height(), card->height());
+}
+
+// In a list, the cards below an opened family card move down by what it grew: none is left under it.
+TEST_F(RankedCards, TheCardsBelowAnOpenedFamilyCardMoveDown)
+{
+    RankedArmyUsage family = army("f", 5, 2);
+    family.army = ArmyComposition{};
+    family.army->troops = {ArmyUnit{0, QStringLiteral("Barbarian"), 10}};
+    RankedArmyVariation first;
+    first.count = 3;
+    first.army = family.army;
+    first.link = QStringLiteral("x");
+    RankedArmyVariation second;
+    second.count = 2;
+    family.variations = {first, second};
+    RankedArmyUsage other = army("g", 2, 1);
+    motion::setReducedOverride(false);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *list = new ArmyUsageList({family, other}, false, false);
+    column->addWidget(list);
+    column->addStretch(1);
+    window.resize(600, 1200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    ASSERT_EQ(list->cards().size(), 2);
+    rank_widgets::ArmyRankCard *opened = list->cards().first();
+    rank_widgets::ArmyRankCard *below = list->cards().last();
+    const int closedGap = below->mapTo(&window, QPoint()).y() - opened->mapTo(&window, QPoint()).y();
+    opened->toggle();
+    for (int i = 0; i < 10; ++i) {
+        AnimationDriver::advanceForTesting(60);
+        settle();
+        const int top = opened->mapTo(&window, QPoint()).y();
+        EXPECT_GE(below->mapTo(&window, QPoint()).y(), top + opened->height() - 8) << "frame " << i;
+    }
+    EXPECT_GT(below->mapTo(&window, QPoint()).y() - opened->mapTo(&window, QPoint()).y(), closedGap + 100);
+}
+
+} // namespace ranked_cards_test
+
+namespace ranked_cards_test {
+
+// On a narrow window a long item (a hero with his equipment) wraps inside its chip, which grows to
+// show every line instead of cutting the second one.
+TEST_F(RankedCards, ALongArmyItemWrapsInsideItsChip)
+{
+    ArmyComposition army;
+    ArmyHero queen;
+    queen.id = 1;
+    queen.name = QStringLiteral("Archer Queen");
+    queen.pet = ArmyUnit{2, QStringLiteral("Spirit Fox"), 1};
+    queen.equipment = {ArmyUnit{3, QStringLiteral("Rocket Spear"), 1}, ArmyUnit{4, QStringLiteral("Invisibility Vial"), 1}};
+    army.heroes = {queen};
+    army.troops = {ArmyUnit{0, QStringLiteral("Barbarian"), 10}};
+    ArmyDetails details(army, std::nullopt);
+    const int narrow = 200;
+    details.resize(narrow, details.heightForWidth(narrow));
+    details.show();
+    settle();
+    QWidget *longest = nullptr;
+    for (QWidget *chip : details.findChildren<QWidget *>()) {
+        if (!chip->parentWidget() || !dynamic_cast<FlowLayout *>(chip->parentWidget()->layout()))
+            continue;
+        if (!longest || chip->sizeHint().width() > longest->sizeHint().width())
+            longest = chip;
+    }
+    ASSERT_NE(longest, nullptr);
+    ASSERT_GT(longest->sizeHint().width(), narrow);
+    EXPECT_LE(longest->width(), narrow);
+    EXPECT_GE(longest->height(), 2 * longest->sizeHint().height() - 8 - 1) << "two lines of text";
+    EXPECT_GT(details.heightForWidth(narrow), details.heightForWidth(800));
 }
 
 } // namespace ranked_cards_test

@@ -11,6 +11,7 @@
 #include "data/cache/stats_cache.h"
 #include "data/repositories/stats_repository.h"
 #include "services/ranked/ranked_screen_state.h"
+#include "data/ranked/ranked_screen_logic.h"
 #include "state/ranked_prefs.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/band_fold.h"
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QNetworkProxy>
 #include "ui/widgets/network_image.h"
 
@@ -199,6 +201,44 @@ TEST_F(RankedScreenTest, AFirstOpeningLoadsThenASecondShowsTheCacheAtOnceAndTheC
     EXPECT_FALSE(again->findChild<RefreshNote *>());
 }
 
+// The visit strip: none on a first visit; on the next one, after the trophies went down by 35 and
+// the rank up by 2 since the stored snapshot, "−35 · up 2" in the bad colour on the Week tab.
+TEST_F(RankedScreenTest, TheVisitStripShowsOnTheNextVisitAfterTheTrophiesChanged)
+{
+    RankedLeagueScreen *first = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(first) && !first->state()->isLoading(); }));
+    EXPECT_FALSE(first->state()->visitDelta().has_value());
+    first->tabs()->go(RankedTab::week);
+    first->rebuildNow();
+    EXPECT_EQ(first->findChild<VisitStrip *>(), nullptr) << "nothing stored before the first visit";
+    const RankedSeason before = first->state()->overview()->current;
+    ASSERT_TRUE(before.rank.has_value());
+    const QString key = RankedPrefs::visit(kPlayer);
+    const std::optional<QString> stored = RankedPrefs::get(key);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, ranked_screen_logic::rankedVisitSnapshot(before));
+    HubPage::pop(first);
+    ASSERT_TRUE(spinUntil([&] { return host->layers().isEmpty(); }));
+
+    // As if the last visit had seen 35 trophies more and a rank 2 places lower.
+    RankedSeason earlier = before;
+    earlier.trophies += 35;
+    earlier.rank = *before.rank + 2;
+    RankedPrefs::set(key, ranked_screen_logic::rankedVisitSnapshot(earlier));
+    RankedLeagueScreen *again = openScreen(QStringLiteral("#2PQ8YV"));
+    ASSERT_TRUE(spinUntil([&] { return shown(again) && again->state()->visitDelta().has_value(); }));
+    again->tabs()->go(RankedTab::week);
+    again->rebuildNow();
+    auto *strip = again->findChild<VisitStrip *>();
+    ASSERT_TRUE(strip);
+    const RankedSeason &now = again->state()->overview()->current;
+    if (now.trophies == before.trophies && now.rank == before.rank)
+        EXPECT_EQ(strip->piecesText(), QStringLiteral("−35 · up 2"));
+    EXPECT_EQ(strip->good(), now.trophies > earlier.trophies);
+    EXPECT_EQ(RankedPrefs::get(key), ranked_screen_logic::rankedVisitSnapshot(now)) << "the snapshot is rewritten";
+    shoot(window.get(), QStringLiteral("screen-visit"));
+}
+
 TEST_F(RankedScreenTest, AFirstLoadFailureShowsTheErrorViewAndTryAgainRecovers)
 {
     serviceDown();
@@ -246,6 +286,81 @@ TEST_F(RankedScreenTest, AShortLandscapeWindowUsesTheRailAndPullsNeedTheBandOpen
     end.kind = ScrollNote::Kind::end;
     EXPECT_TRUE(ranked_tabs::pullable(end, 0.5, armed));
     EXPECT_EQ(ranked_tabs::initialIndex({RankedTab::week, RankedTab::attack}, QStringLiteral("group")), 0);
+}
+
+// The band folded by scrolling one tab down; on another tab whose list is at its top, a wheel burst
+// upward opens the band again (the fold follows the list in view, not the one it last heard of).
+TEST_F(RankedScreenTest, AfterATabSwitchAWheelUpAtTheTopOpensTheFoldedBand)
+{
+    RankedLeagueScreen *screen = openScreen();
+    ASSERT_TRUE(spinUntil([&] { return shown(screen); }));
+    RankedTabs *tabs = screen->tabs();
+    ASSERT_FALSE(tabs->shortLandscape());
+    tabs->go(RankedTab::week);
+    const int week = int(tabs->tabs().indexOf(RankedTab::week));
+    const int history = int(tabs->tabs().indexOf(RankedTab::history));
+    ASSERT_GE(week, 0);
+    ASSERT_GE(history, 0);
+    ASSERT_EQ(tabs->selectedTab(), RankedTab::week);
+    qulonglong stamp = 1000;
+    const auto wheel = [&](BandScrollArea *list, int angle) {
+        QWidget *viewport = list->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), {}, {0, angle}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        event.setTimestamp(stamp);
+        stamp += 16;
+        QCoreApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+    };
+    BandScrollArea *weekList = tabs->list(week);
+    ASSERT_TRUE(weekList);
+    for (int i = 0; i < 12 && weekList->offset() <= 0; ++i)
+        wheel(weekList, -120);
+    ASSERT_TRUE(spinUntil([&] { return screen->fold()->folded() && weekList->offset() > 0; }));
+
+    tabs->go(RankedTab::history);
+    ASSERT_EQ(tabs->selectedTab(), RankedTab::history);
+    BandScrollArea *historyList = tabs->list(history);
+    ASSERT_TRUE(historyList);
+    ASSERT_LE(historyList->offset(), 0);
+    stamp += 1000; // a new burst
+    for (int i = 0; i < 3; ++i)
+        wheel(historyList, 120);
+    EXPECT_TRUE(spinUntil([&] { return !screen->fold()->folded(); })) << "the band stays folded";
+}
+
+// Entering the short-landscape layout with a tab other than the first selected, the list jumps to
+// that tab's section after the first frame: at opening, and when a window turns short and wide.
+TEST_F(RankedScreenTest, TheShortLandscapeListJumpsToTheSelectedTabsSection)
+{
+    const auto sectionTop = [](RankedLeagueScreen *screen, const char *name) {
+        QWidget *section = screen->findChild<QWidget *>(QStringLiteral("ranked-section-") + QLatin1String(name));
+        auto *list = screen->findChild<BandScrollArea *>(QStringLiteral("ranked-landscape-list"));
+        if (!section || !list || !section->isVisible())
+            return std::optional<int>{};
+        return std::optional<int>{section->mapTo(list->viewport(), QPoint()).y()};
+    };
+    window->resize(900, 480);
+    content->setGeometry(window->rect());
+    RankedPrefs::set(RankedPrefs::kTab, QStringLiteral("defense"));
+    RankedLeagueScreen *screen = openScreen(QStringLiteral("#2PQ8YR"));
+    ASSERT_TRUE(spinUntil([&] { return shown(screen) && screen->tabs()->shortLandscape(); }));
+    EXPECT_TRUE(spinUntil([&] {
+        const std::optional<int> top = sectionTop(screen, "defense");
+        return top && std::abs(*top) <= 2;
+    })) << "at opening: " << sectionTop(screen, "defense").value_or(-9999);
+
+    window->resize(1000, 760);
+    content->setGeometry(window->rect());
+    ASSERT_TRUE(spinUntil([&] { return screen->tabs() && !screen->tabs()->shortLandscape(); }));
+    screen->tabs()->go(RankedTab::attack);
+    window->resize(900, 480);
+    content->setGeometry(window->rect());
+    ASSERT_TRUE(spinUntil([&] { return screen->tabs() && screen->tabs()->shortLandscape(); }));
+    EXPECT_TRUE(spinUntil([&] {
+        const std::optional<int> top = sectionTop(screen, "attack");
+        return top && std::abs(*top) <= 2;
+    })) << "after the resize: " << sectionTop(screen, "attack").value_or(-9999);
 }
 
 TEST_F(RankedScreenTest, PlayersAreComparedThroughTheSheetUpToSeven)

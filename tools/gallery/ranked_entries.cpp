@@ -26,6 +26,7 @@
 #include "ui/ranked/trophy_line_chart.h"
 
 #include "ui/design/animation.h"
+#include "ui/design/motion.h"
 
 #include <QFile>
 #include <QLabel>
@@ -307,8 +308,12 @@ void addBattlesAndHistory(const char *entryName, const char *fixtureName)
         layout->addWidget(new BattlesCard(battles, false));
         layout->addWidget(new BattlesCard(battles, true));
         auto *history = new HistoryCard(o.history, o.battles, false);
-        if (!o.history.isEmpty())
+        if (!o.history.isEmpty()) {
+            // Opened at once: the picture shows the entry open, not the first frame of its opening.
+            motion::setReducedOverride(true);
             history->toggle(o.history.first().leagueSeasonId);
+            motion::setReducedOverride(std::nullopt);
+        }
         layout->addWidget(history);
         layout->addStretch(1);
         return std::max(layout->heightForWidth(c.width), layout->totalMinimumSize().height());
@@ -436,7 +441,9 @@ void addBattleCardEntry(const char *entryName, const char *fixtureName)
                 break;
             }
         }
-        advance(400);
+        // In frames, so that each frame's new heights reach the layouts above the card.
+        for (int frame = 0; frame < 10; ++frame)
+            advance(40);
         // Grown by what opened.
         fitPage(page);
     });

@@ -196,13 +196,24 @@ class DetailChip : public QWidget {
 public:
     DetailChip(QString text, QWidget *parent) : QWidget(parent), m_text(std::move(text))
     {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // As wide as its text, narrower when the row is (then the text wraps; see heightForWidth).
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     QString text() const { return m_text; }
+    QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), 48), sizeHint().height()}; }
     QSize sizeHint() const override
     {
         const QSizeF s = measureText(Hub::body(12, Hub::text(), 500), m_text);
         return {int(std::ceil(s.width())) + 16, int(std::ceil(s.height())) + 8};
+    }
+    // Narrower than its text (a long item on a narrow window), the text wraps and the chip grows.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSizeF s = measureText(Hub::body(12, Hub::text(), 500), m_text, std::max(1, width - 16));
+        return int(std::ceil(s.height())) + 8;
     }
 
 protected:

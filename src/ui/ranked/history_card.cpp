@@ -303,20 +303,16 @@ private:
     KeyboardFocus *m_focus = new KeyboardFocus(this);
 };
 
-// An entry: the header and, while open, the detail whose height grows in over 200 ms.
+// An entry: the header and, while open, the detail, which slides out from under the header over
+// 200 ms; the detail keeps its full height and what is below the shown part is clipped.
 class EntryBlock : public QWidget {
 public:
     EntryBlock(const RankedHistoryEntry &e, const QList<RankedBattle> &battles, qint64 best, bool expanded,
                std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_open(new AnimationController(history_card::kTurnMs, this))
     {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
         m_header = new EntryHeader(e, best, expanded, std::move(onTap), this);
-        column->addWidget(m_header);
         m_detail = new HistoryDetail(e, battles, this);
-        column->addWidget(m_detail);
         m_open->setValue(expanded ? 1 : 0);
         connect(m_open, &AnimationController::valueChanged, this, &EntryBlock::place);
         place();
@@ -327,15 +323,41 @@ public:
         m_open->animateTo(expanded ? 1 : 0, history_card::kTurnMs);
         place();
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return m_header->height() + int(std::round(detailHeight(width) * m_open->value()));
+    }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : 360;
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 360)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
 
 private:
+    int detailHeight(int width) const
+    {
+        const int h = m_detail->heightForWidth(std::max(1, width));
+        return h > 0 ? h : m_detail->sizeHint().height();
+    }
     void place()
     {
+        const int w = width();
+        const int header = m_header->height();
+        m_header->setGeometry(0, 0, w, header);
+        const int full = detailHeight(w);
         const qreal t = m_open->value();
         m_detail->setVisible(t > 0);
-        const int natural = m_detail->heightForWidth(std::max(1, width())) > 0 ? m_detail->heightForWidth(width())
-                                                                                 : m_detail->sizeHint().height();
-        m_detail->setMaximumHeight(t >= 1 ? QWIDGETSIZE_MAX : int(natural * t));
+        m_detail->setGeometry(0, header, w, full);
+        setFixedHeight(header + int(std::round(full * t)));
     }
     AnimationController *m_open;
     EntryHeader *m_header;

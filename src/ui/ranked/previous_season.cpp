@@ -210,22 +210,10 @@ PreviousSeasonGroup::PreviousSeasonGroup(RankedOverview overview, QWidget *paren
     }
     m_open = RankedPrefs::get(RankedPrefs::kPreviousOpen) == QStringLiteral("1");
     m_fold->setValue(m_open ? 1 : 0);
-    const RankedSeason previous = *overview.previous;
-    m_header = new GroupHeader(previous, m_open, [this] { toggle(); }, this);
-    auto *content = new RuledColumn(this);
-    content->setObjectName(QStringLiteral("previous-season-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(14, 4, 0, 4);
-    column->setSpacing(12);
-    const QList<RankedBattle> battles = overview.battlesOf(previous);
-    const QString suffix = L10n::tr("anterior", "previous", "anterior");
-    column->addWidget(new PreviousSeasonCard(previous, overview.current, overview.fetchedAt, false, content));
-    m_attack = new AttackCard(suffix, battles, overview.previousAttackArmies, std::nullopt, false, content);
-    column->addWidget(m_attack);
-    m_defense = new DefenseCard(suffix, overview.previousDefense, overview.previousDefenseArmies, battles, std::nullopt,
-                                false, content);
-    column->addWidget(m_defense);
-    m_content = content;
+    m_header = new GroupHeader(*overview.previous, m_open, [this] { toggle(); }, this);
+    m_overview = std::move(overview);
+    if (m_open)
+        buildContent();
     connect(m_fold, &AnimationController::valueChanged, this, [this] {
         place();
         updateGeometry();
@@ -233,11 +221,35 @@ PreviousSeasonGroup::PreviousSeasonGroup(RankedOverview overview, QWidget *paren
     place();
 }
 
+// The season's chart and cards, made when the group first opens: a closed group costs only its header.
+void PreviousSeasonGroup::buildContent()
+{
+    if (m_content || !m_overview.previous)
+        return;
+    const RankedSeason &previous = *m_overview.previous;
+    auto *content = new RuledColumn(this);
+    content->setObjectName(QStringLiteral("previous-season-content"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(14, 4, 0, 4);
+    column->setSpacing(12);
+    const QList<RankedBattle> battles = m_overview.battlesOf(previous);
+    const QString suffix = L10n::tr("anterior", "previous", "anterior");
+    column->addWidget(new PreviousSeasonCard(previous, m_overview.current, m_overview.fetchedAt, false, content));
+    m_attack = new AttackCard(suffix, battles, m_overview.previousAttackArmies, std::nullopt, false, content);
+    column->addWidget(m_attack);
+    m_defense = new DefenseCard(suffix, m_overview.previousDefense, m_overview.previousDefenseArmies, battles,
+                                std::nullopt, false, content);
+    column->addWidget(m_defense);
+    m_content = content;
+}
+
 void PreviousSeasonGroup::toggle()
 {
     if (!m_header)
         return;
     m_open = !m_open;
+    if (m_open)
+        buildContent();
     static_cast<GroupHeader *>(m_header)->setOpen(m_open);
     m_fold->animateTo(m_open ? 1 : 0, previous_season::kFoldMs, anim::Curve::easeOutCubic);
     RankedPrefs::set(RankedPrefs::kPreviousOpen, m_open ? std::optional<QString>(QStringLiteral("1")) : std::nullopt);
@@ -293,8 +305,10 @@ void PreviousSeasonGroup::place()
     m_header->setGeometry(0, 0, w, header);
     const int full = contentHeight(w);
     const qreal t = m_fold->value();
-    m_content->setVisible(t > 0);
-    m_content->setGeometry(0, header, w, full);
+    if (m_content) {
+        m_content->setVisible(t > 0);
+        m_content->setGeometry(0, header, w, full);
+    }
     // The content slides out from under the header; what is below the shown height is clipped.
     setFixedHeight(header + int(std::round(full * t)));
 }

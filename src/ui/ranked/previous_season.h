@@ -64,6 +64,7 @@ public:
     // 0 closed … 1 open, as drawn now.
     qreal openness() const;
     QWidget *header() const { return m_header; }
+    // The chart and the cards: none until the group is first opened.
     QWidget *content() const { return m_content; }
     AttackCard *attackCard() const { return m_attack; }
     DefenseCard *defenseCard() const { return m_defense; }
@@ -79,8 +80,10 @@ protected:
 
 private:
     void place();
+    void buildContent();
     int contentHeight(int width) const;
 
+    RankedOverview m_overview;
     bool m_open = false;
     QWidget *m_header = nullptr;
     QWidget *m_content = nullptr;

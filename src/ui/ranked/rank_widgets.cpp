@@ -173,6 +173,8 @@ QColor ArmyRankCard::accent() const
 
 qreal ArmyRankCard::rowHeight(int width) const
 {
+    if (width == m_rowWidth && m_rowFont == Hub::title(14).font)
+        return m_row;
     const qreal valueWidth = std::max(measureText(Hub::title(15), m_fields.value).width(),
                                       measureText(Hub::caption(), m_fields.unit).width());
     const qreal textWidth = std::max(
@@ -180,7 +182,10 @@ qreal ArmyRankCard::rowHeight(int width) const
     const qreal texts = measureText(Hub::title(14), m_fields.title, textWidth, 2).height() +
                         measureText(Hub::body(11), m_fields.summary, textWidth, std::max(1, m_fields.summaryLines)).height();
     const qreal value = Hub::title(15).lineSpacing() + Hub::caption().lineSpacing();
-    return std::max({qreal(RankMedal::kSide), texts, value});
+    m_rowWidth = width;
+    m_rowFont = Hub::title(14).font;
+    m_row = std::max({qreal(RankMedal::kSide), texts, value});
+    return m_row;
 }
 
 QRect ArmyRankCard::tapArea() const

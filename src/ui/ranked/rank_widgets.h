@@ -132,6 +132,10 @@ private:
     AnimationController *m_turn;
     bool m_open = false;
     KeyboardFocus *m_focus = new KeyboardFocus(this);
+    // The last row height, for its width and the title font in force (the text scale).
+    mutable int m_rowWidth = -1;
+    mutable QFont m_rowFont;
+    mutable qreal m_row = 0;
 };
 
 } // namespace rank_widgets

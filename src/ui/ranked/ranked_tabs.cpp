@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -30,10 +31,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ranked_league_screen {
 
 namespace {
+
+// Runs `run` (on `context`'s thread, just after the event) once `widget` has painted for the first time.
+void afterFirstPaint(QWidget *widget, QObject *context, std::function<void()> run)
+{
+    class Hook : public QObject {
+    public:
+        Hook(QWidget *widget, QObject *context, std::function<void()> run)
+            : QObject(widget), m_context(context), m_run(std::move(run))
+        {
+            widget->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !m_done) {
+                m_done = true;
+                watched->removeEventFilter(this);
+                if (m_context)
+                    QTimer::singleShot(0, m_context.data(), std::move(m_run));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QObject> m_context;
+        std::function<void()> m_run;
+        bool m_done = false;
+    };
+    new Hook(widget, context, std::move(run));
+}
 
 constexpr qreal kTabLabelSize = 14;
 constexpr qreal kTabLabelRoom = 14;
@@ -362,11 +396,21 @@ void RankedTabs::select(int index)
     if (m_rail)
         m_rail->setActive(index);
     if (m_stack) {
+        buildPage(index);
         m_stack->setCurrentIndex(index);
         for (int i = 0; i < m_markers.size(); ++i)
             m_markers[i]->setActive(i == index);
-        if (m_in.fold && m_lists.value(index))
+        if (m_in.fold && m_lists.value(index)) {
             m_in.fold->wheelListener(m_lists[index]);
+            // The fold learns where the list now in view stands (at its top or not), which only
+            // its scroll notes told it so far: a wheel up at the top of this list opens the band.
+            ScrollNote note;
+            note.kind = ScrollNote::Kind::user;
+            note.offset = m_lists[index]->offset();
+            note.maxExtent = m_lists[index]->verticalScrollBar()->maximum();
+            note.viewport = m_lists[index]->viewport();
+            m_in.fold->logic().onScroll(note);
+        }
     }
     remember();
 }
@@ -421,11 +465,10 @@ void RankedTabs::buildOrdinary()
         auto *content = new QWidget;
         auto *col = tabsColumn(content, kTabPageGap);
         col->setContentsMargins(kTabSide, 4, kTabSide, kTabPageBottom);
-        const QList<QWidget *> views = m_in.page ? m_in.page(tab) : QList<QWidget *>{};
-        for (QWidget *view : views)
-            col->addWidget(view);
         col->addStretch(1);
-        m_views << views;
+        m_columns << col;
+        m_views << QList<QWidget *>{};
+        m_pageBuilt << false;
         auto *list = new BandScrollArea;
         list->setObjectName(QStringLiteral("ranked-page-") + ranked_tabs::name(tab));
         list->setContent(content);
@@ -438,12 +481,42 @@ void RankedTabs::buildOrdinary()
         m_markers << marker;
         m_stack->addWidget(marker);
     }
+    // The page in view is built now; the others, one an event-loop turn, after the first frame.
+    buildPage(m_selected);
     m_stack->setCurrentIndex(m_selected);
     if (m_in.fold && m_lists.value(m_selected))
         m_in.fold->wheelListener(m_lists[m_selected]);
     box->addWidget(m_stack, 1);
     // The bar scrolls only when it must: the tabs share the width otherwise.
     barArea->setWidgetResizable(true);
+    buildLater();
+}
+
+void RankedTabs::buildPage(int index)
+{
+    if (index < 0 || index >= m_pageBuilt.size() || m_pageBuilt[index])
+        return;
+    m_pageBuilt[index] = true;
+    const QList<QWidget *> views = m_in.page ? m_in.page(m_in.tabs[index]) : QList<QWidget *>{};
+    QVBoxLayout *col = m_columns[index];
+    for (int k = 0; k < views.size(); ++k)
+        col->insertWidget(k, views[k]);
+    m_views[index] = views;
+}
+
+void RankedTabs::buildLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        const qsizetype next = m_pageBuilt.indexOf(false);
+        if (next < 0)
+            return;
+        buildPage(int(next));
+        if (next < m_in.keepOffsets.size()) {
+            const int offset = m_in.keepOffsets[next];
+            QTimer::singleShot(0, m_lists[next], [list = m_lists[next], offset] { list->verticalScrollBar()->setValue(offset); });
+        }
+        buildLater();
+    });
 }
 
 void RankedTabs::buildShortLandscape()
@@ -522,8 +595,10 @@ void RankedTabs::buildShortLandscape()
     row->addWidget(right, 1);
 
     if (m_selected > 0) {
+        // After the list's first frame, when its sections are shown and placed (a turn of the event
+        // loop is not enough: the new layout's widgets are shown later in that turn).
         const int index = m_selected;
-        QTimer::singleShot(0, this, [this, index] { m_spy->jumpTo(index, false); });
+        afterFirstPaint(list->viewport(), this, [this, index] { m_spy->jumpTo(index, false); });
     }
 }
 

@@ -141,7 +141,8 @@ public:
     BandScrollArea *list(int index) const;
     // The page's active marker (ordinary only).
     TabActive *marker(int index) const;
-    // The views of a tab, as the builder gave them.
+    // The views of a tab, as the builder gave them; empty until the page is built (the page in view
+    // at once, the others in the next event-loop turns).
     QList<QWidget *> views(int index) const;
     // Replaces the refresh note (owned; null removes it).
     void setNote(QWidget *note);
@@ -151,6 +152,10 @@ public:
 
 private:
     void buildOrdinary();
+    // Fills a page of the ordinary layout with its views (once).
+    void buildPage(int index);
+    // Fills the next page still empty at the next event-loop turn, and so on.
+    void buildLater();
     void buildShortLandscape();
     // Stores and reports the selected tab.
     void remember();
@@ -163,6 +168,8 @@ private:
     QList<BandScrollArea *> m_lists;
     QList<TabActive *> m_markers;
     QList<QList<QWidget *>> m_views;
+    QList<QVBoxLayout *> m_columns;
+    QList<bool> m_pageBuilt;
     QList<QWidget *> m_sections;
     QPointer<QWidget> m_note;
     QVBoxLayout *m_noteBox = nullptr;

@@ -56,7 +56,7 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
             // Narrowed to the row: an item that wraps its content grows in height instead.
             s.setWidth(rect.width());
             if (item->hasHeightForWidth())
-                s.setHeight(item->heightForWidth(s.width()));
+                s.setHeight(std::max(s.height(), item->heightForWidth(s.width())));
         }
         if (x > rect.x() && x + s.width() > rect.right() + 1) {
             x = rect.x();

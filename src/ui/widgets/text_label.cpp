@@ -27,6 +27,7 @@ void TextLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_measures.fill(Measure{});
     updateGeometry();
     update();
 }
@@ -57,9 +58,23 @@ void TextLabel::setMaxLines(int lines)
     update();
 }
 
+QSizeF TextLabel::measured(qreal width, int lines) const
+{
+    const TextStyle &style = m_style();
+    const qreal spacing = style.lineSpacing();
+    for (const Measure &m : m_measures) {
+        if (m.width == width && m.lines == lines && m.spacing == spacing && m.font == style.font)
+            return m.size;
+    }
+    Measure &slot = m_measures[m_nextMeasure];
+    m_nextMeasure = (m_nextMeasure + 1) % m_measures.size();
+    slot = Measure{width, lines, style.font, spacing, measureText(style, m_text, width, lines)};
+    return slot.size;
+}
+
 QSize TextLabel::sizeHint() const
 {
-    return measureText(m_style(), m_text, 1e6, 1).toSize().expandedTo(
+    return measured(1e6, 1).toSize().expandedTo(
         QSize(0, int(std::ceil(m_style().lineSpacing()))));
 }
 
@@ -72,7 +87,7 @@ int TextLabel::heightForWidth(int width) const
 {
     if (m_text.isEmpty())
         return int(std::ceil(m_style().lineSpacing()));
-    return int(measureText(m_style(), m_text, std::max(1, width), m_maxLines).height());
+    return int(measured(std::max(1, width), m_maxLines).height());
 }
 
 void TextLabel::paintEvent(QPaintEvent *)

@@ -7,8 +7,10 @@
 #include "ui/design/surface_look.h"
 #include "ui/design/text_style.h"
 
+#include <QFont>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class TextLabel : public QWidget, public SurfaceLookSource {
@@ -38,6 +40,19 @@ protected:
 
 private:
     void retranslate();
+    // The text measured at a width and line limit in the style in force, from the last few measures:
+    // layouts ask a label for the same width several times while a page is laid out.
+    QSizeF measured(qreal width, int lines) const;
+
+    struct Measure {
+        qreal width = -1;
+        int lines = 0;
+        QFont font;
+        qreal spacing = 0;
+        QSizeF size;
+    };
+    mutable std::array<Measure, 4> m_measures;
+    mutable size_t m_nextMeasure = 0;
 
     TextFn m_source;
     StyleFn m_style;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the time from exec to the end of the first frame, and the memory after 2 s of
-# idling, of the Velloran program over a populated app folder and of an empty 1280 × 720 window,
-# in the same run. The folder holds a saved profile of 3 clans and 2 players of the sample service
-# with their wars cached as the app caches them. Usage: bench/startup/startup.sh [build dir] [runs]
+# Start-up benchmark: the time from exec to the end of the first frame (and to the first screen's
+# content laid out under the intro), and the memory after 2 s of idling, of the Velloran program
+# over a populated app folder and of an empty 1280 × 720 window, in the same run. The folder holds
+# a saved profile of 3 clans and 2 players of the sample service with their wars cached as the app
+# caches them. Usage: bench/startup/startup.sh [build dir] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}
@@ -54,11 +55,20 @@ for _ in range(runs):
         done = subprocess.run(args, capture_output=True, text=True, env=env, check=True, timeout=60)
         line = [l for l in done.stdout.splitlines() if l.startswith("{")][-1]
         r = json.loads(line)
-        out[mode].append(((int(r["frameMonotonicNs"]) - start) / 1e6, r["rssMB"]))
+        content = (int(r["contentMonotonicNs"]) - start) / 1e6 if "contentMonotonicNs" in r else None
+        out[mode].append(((int(r["frameMonotonicNs"]) - start) / 1e6, r["rssMB"], content))
 def med(mode, i):
     return statistics.median(v[i] for v in out[mode])
+# Runs in turn, app then empty window: each ratio is taken pair by pair, then the median and the
+# smallest of them, which a loaded machine moves least.
+def ratios(i):
+    return sorted(a[i] / e[i] for a, e in zip(out["app"], out["empty"]))
 app_ms, empty_ms = med("app", 0), med("empty", 0)
 app_mb, empty_mb = med("app", 1), med("empty", 1)
-print(f"first frame (from exec): app {app_ms:.1f} ms, empty window {empty_ms:.1f} ms, ratio {app_ms / empty_ms:.2f} (target <= 2.5)")
-print(f"idle memory after 2 s:   app {app_mb:.1f} MB, empty window {empty_mb:.1f} MB, ratio {app_mb / empty_mb:.2f} (target <= 3)")
+frame, memory = ratios(0), ratios(1)
+print(f"first frame (from exec): app {app_ms:.1f} ms, empty window {empty_ms:.1f} ms, ratio median {statistics.median(frame):.2f}, min {frame[0]:.2f} (target <= 2.5)")
+if all(v[2] is not None for v in out["app"]):
+    content = sorted(v[2] / e[0] for v, e in zip(out["app"], out["empty"]))
+    print(f"first screen laid out under the intro: app {med('app', 2):.1f} ms, ratio to the empty window's frame median {statistics.median(content):.2f}, min {content[0]:.2f}")
+print(f"idle memory after 2 s:   app {app_mb:.1f} MB, empty window {empty_mb:.1f} MB, ratio median {statistics.median(memory):.2f}, min {memory[0]:.2f} (target <= 3)")
 PY

@@ -2,6 +2,7 @@
 
 #include "core/app_arguments.h"
 #include "main/plugin_registry.h"
+#include "main/velloran_root.h"
 #include "platform/incoming_links.h"
 #include "ui/shell/main_window.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -43,12 +45,22 @@ void reportStartupIfAsked(MainWindow *window)
 {
     if (!qEnvironmentVariableIsSet("VELLORAN_STARTUP_REPORT"))
         return;
-    QObject::connect(window, &MainWindow::firstFramePainted, window, [window] {
-        // steady_clock is CLOCK_MONOTONIC, the clock the benchmark script starts from.
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-        QTimer::singleShot(2000, window, [ns, window] {
+    // steady_clock is CLOCK_MONOTONIC, the clock the benchmark script starts from.
+    const auto monotonicNs = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    auto contentNs = std::make_shared<qint64>(0);
+    if (auto *root = qobject_cast<VelloranRoot *>(window->content())) {
+        QObject::connect(root, &VelloranRoot::contentLaidOut, window, [contentNs, monotonicNs] {
+            if (*contentNs == 0)
+                *contentNs = monotonicNs();
+        });
+    }
+    QObject::connect(window, &MainWindow::firstFramePainted, window, [window, contentNs, monotonicNs] {
+        const auto ns = monotonicNs();
+        QTimer::singleShot(2000, window, [ns, window, contentNs] {
             const QRect frame = window->window()->geometry();
             QJsonObject report{
                 {QStringLiteral("frameMonotonicNs"), QString::number(ns)},
@@ -57,6 +69,8 @@ void reportStartupIfAsked(MainWindow *window)
                 {QStringLiteral("plugins"), QJsonArray::fromStringList(PluginRegistry::instance().names())},
                 {QStringLiteral("links"), linkTexts()},
                 {QStringLiteral("window"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}};
+            if (*contentNs != 0)
+                report.insert(QStringLiteral("contentMonotonicNs"), QString::number(*contentNs));
             std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
             std::fflush(stdout);
             QCoreApplication::quit();

@@ -4,6 +4,7 @@
 #include "ui/intro/app_intro.h"
 #include "ui/intro/intro_splash.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QPainter>
@@ -18,7 +19,7 @@ VelloranRoot::VelloranRoot(std::shared_ptr<AppSession> session,
       m_wipe(std::move(wipe)), m_home(std::move(home))
 {
     setObjectName(QStringLiteral("velloran_root"));
-    buildApp();
+    buildApp(true);
     QPointer<VelloranRoot> self(this);
     rootRestart() = [self]() -> QCoro::Task<void> {
         if (self)
@@ -36,16 +37,49 @@ AppIntro *VelloranRoot::intro() const
     return m_intro.data();
 }
 
-void VelloranRoot::buildApp()
+void VelloranRoot::buildApp(bool underIntro)
+{
+    // A session with intro pictures opens with the intro over the application.
+    const bool withIntro = m_session->intro && !m_session->intro->image.isNull();
+    if (!withIntro) {
+        makeApp();
+        return;
+    }
+    m_intro = new AppIntro(m_session->intro, nullptr, kIntroFlightMs, kIntroHoldMs, this);
+    // The intro's first frames are wholly black (unless motion is reduced), and its pieces look
+    // for their cards only after the hold: the application is built after the first frame on
+    // screen, so that the window shows at once.
+    if (underIntro && !m_intro->reducedMotion()) {
+        QPointer<VelloranRoot> self(this);
+        const auto build = [self] {
+            if (self && !self->m_app && self->m_session)
+                self->makeApp();
+        };
+        connect(m_intro, &AppIntro::firstFrameShown, this, build);
+        QTimer::singleShot(kAppUnderIntroLatestMs, this, build);
+    } else {
+        makeApp();
+    }
+    m_intro->show();
+}
+
+void VelloranRoot::makeApp()
 {
     m_app = new VelloranApp(*m_session, m_generation, m_home, this);
     m_app->setGeometry(rect());
     m_app->show();
-    // A session with intro pictures opens with the intro over the application.
-    if (m_session->intro && !m_session->intro->image.isNull()) {
-        m_intro = new AppIntro(m_session->intro, m_app, kIntroFlightMs, kIntroHoldMs, this);
-        m_intro->show();
+    if (m_intro) {
+        m_intro->setApp(m_app);
+        m_intro->raise();
     }
+    // Its layout runs on the next turn of the loop, after the construction's own event.
+    QPointer<VelloranRoot> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_app)
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        emit self->contentLaidOut();
+    });
 }
 
 QCoro::Task<void> VelloranRoot::restart()

@@ -41,17 +41,24 @@ public:
     static constexpr qreal kSplashSize = 192;
     static constexpr int kIntroFlightMs = 2200;
     static constexpr int kIntroHoldMs = 3000;
+    // The application comes under the intro after its first frame on screen, or this long after
+    // the root at the latest.
+    static constexpr int kAppUnderIntroLatestMs = 500;
 
 signals:
     // After a restart, once the new session's tree is shown.
     void restarted();
+    // The first screen's own content has been laid out (under the intro while it plays).
+    void contentLaidOut();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildApp();
+    // underIntro: the application is built after the intro's first frame.
+    void buildApp(bool underIntro = false);
+    void makeApp();
 
     std::shared_ptr<AppSession> m_session;
     AppSession::SplashLoader m_loadSplash;

@@ -43,6 +43,102 @@ struct HeavyArgs {
     std::optional<WarTypeFilter> warType;
 };
 
+// The clan metrics' running sums, record after record in the order given.
+class MetricsSum {
+public:
+    explicit MetricsSum(qint64 nowMs) : m_nowMs(nowMs) {}
+
+    void add(const RawRecord::Facts &f)
+    {
+        const WarResult result = warResultOf(f, m_nowMs);
+        qint64 made = 0;
+        // The sums in locals through the lines: stores to members would be kept at every line.
+        AttackOutcomeSplit split = m_split;
+        qint64 stars = m_m.stars, defenses = m_m.defenses, holds = m_m.defenseHolds, weighed = m_weighed;
+        double destructionSum = m_destructionSum, durationSum = m_durationSum;
+        double defenseStarSum = m_defenseStarSum, defenseDestructionSum = m_defenseDestructionSum;
+        for (const RawLineFigures &line : f.figures) {
+            const qint64 a = line.attacks;
+            split.triples += line.triples;
+            split.twos += line.twos;
+            split.oneStars += line.oneStars;
+            split.fails += line.fails;
+            made = saturating::add(made, a);
+            stars = saturating::add(stars, line.stars);
+            if (a >= 1) {
+                const qint64 weight = saturating::sub(saturating::add(weighed, a), weighed);
+                weighed = saturating::add(weighed, weight);
+                destructionSum += line.destruction * double(weight);
+                durationSum += line.duration * double(weight);
+            }
+            if (line.defended) {
+                ++defenses;
+                defenseStarSum += line.bestStarsReal;
+                defenseDestructionSum += line.bestDestruction;
+                if (line.bestStarsReal < 3)
+                    ++holds;
+            }
+        }
+        m_split = split;
+        m_m.stars = stars;
+        m_m.defenses = defenses;
+        m_m.defenseHolds = holds;
+        m_weighed = weighed;
+        m_destructionSum = destructionSum;
+        m_durationSum = durationSum;
+        m_defenseStarSum = defenseStarSum;
+        m_defenseDestructionSum = defenseDestructionSum;
+        m_m.attacks = saturating::add(m_m.attacks, made);
+        if (result == WarResult::InWar || result == WarResult::Preparation) {
+            // Attacks still to come are not missed.
+            m_possible = saturating::add(m_possible, made);
+        } else {
+            const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
+            const qint64 size = f.teamSize >= 1 ? f.teamSize : qint64(f.players.size());
+            m_possible = saturating::add(m_possible, saturating::mul(perMember, size));
+        }
+        if (result == WarResult::Win)
+            ++m_m.wins;
+        else if (result == WarResult::Loss)
+            ++m_m.losses;
+        else if (result == WarResult::Draw)
+            ++m_m.draws;
+    }
+
+    // The metrics of `wars` records added.
+    ClanStatMetrics result(qint64 wars) const
+    {
+        ClanStatMetrics m = m_m;
+        m.wars = wars;
+        m.missedAttacks = std::max<qint64>(0, saturating::sub(m_possible, m.attacks));
+        if (m.attacks >= 1) {
+            const double n = double(m.attacks);
+            m.avgStars = finiteOrZero(round2(double(m.stars) / n));
+            m.hitRate = finiteOrZero(round2(double(m.stars) / (3.0 * n)));
+            m.avgDestruction = finiteOrZero(round2(m_destructionSum / n));
+            m.avgDurationSeconds = finiteOrZero(round1(m_durationSum / n));
+        }
+        if (const int classified = m_split.classified(); classified >= 1) {
+            m.safetyFloor = round2(double(m_split.triples + m_split.twos) / classified);
+            m.failRate = round2(double(m_split.oneStars + m_split.fails) / classified);
+        }
+        if (m.defenses >= 1) {
+            m.avgDefenseDestruction = finiteOrZero(round2(m_defenseDestructionSum / double(m.defenses)));
+            m.avgDefenseStars = finiteOrZero(round2(m_defenseStarSum / double(m.defenses)));
+        }
+        return m;
+    }
+
+private:
+    qint64 m_nowMs;
+    ClanStatMetrics m_m;
+    qint64 m_possible = 0;
+    AttackOutcomeSplit m_split;
+    double m_destructionSum = 0, m_durationSum = 0, m_defenseStarSum = 0, m_defenseDestructionSum = 0;
+    // The attacks that weigh the averages, saturated as the total they are divided by.
+    qint64 m_weighed = 0;
+};
+
 ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
 {
     RawRecords filtered;
@@ -51,12 +147,19 @@ ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
         inRange = &filtered;
     }
     ClanHeavyOut out;
-    out.metrics = aggregateClanMetrics(*inRange);
     if (in.comparePeriod) {
         out.compareMetrics = aggregateClanMetrics(
             war_filter::filterClanWars(in.wars, *in.comparePeriod, in.modality, in.teamSize, in.warType));
     }
-    out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars);
+    if (inRange->empty()) {
+        out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars);
+        return out;
+    }
+    // The metrics are summed in the scouting's pass, each record while its lines are at hand.
+    MetricsSum sum(Clock::current().msecsSinceEpoch());
+    out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars,
+                                                             [&sum](const RawRecord::Facts &f) { sum.add(f); });
+    out.metrics = sum.result(qint64(inRange->size()));
     return out;
 }
 
@@ -121,13 +224,17 @@ RecentClanWar rowOf(const RawRecord &record, const RawRecord &first, qint64 nowM
 // The record's lines in map order.
 std::vector<RowLine> rowLines(const RawRecord::Facts &f)
 {
+    // Sorted as pointers: a RowLine is large.
+    std::vector<const RawLine *> sorted;
+    sorted.reserve(f.players.size());
+    for (const RawLine &line : f.players)
+        sorted.push_back(&line);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const RawLine *a, const RawLine *b) { return a->mapPosition < b->mapPosition; });
     std::vector<RowLine> lines;
-    lines.reserve(f.players.size());
-    for (size_t i = 0; i < f.players.size(); ++i)
-        lines.push_back(RowLine{&f.players[i], std::nullopt});
-    std::stable_sort(lines.begin(), lines.end(), [](const RowLine &a, const RowLine &b) {
-        return a.line->mapPosition < b.line->mapPosition;
-    });
+    lines.reserve(sorted.size());
+    for (const RawLine *line : sorted)
+        lines.push_back(RowLine{line, std::nullopt});
     return lines;
 }
 
@@ -196,75 +303,12 @@ QString computeClanWarResult(const RawRecord &record)
 
 ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
 {
-    ClanStatMetrics m;
     if (records.empty())
-        return m;
-    const qint64 nowMs = Clock::current().msecsSinceEpoch();
-    qint64 possible = 0;
-    AttackOutcomeSplit split;
-    double destructionSum = 0, durationSum = 0, defenseStarSum = 0, defenseDestructionSum = 0;
-    // The attacks that weigh the averages, saturated as the total they are divided by.
-    qint64 weighed = 0;
-    for (const RawRecord &record : records) {
-        const RawRecord::Facts &f = record.facts();
-        const WarResult result = warResultOf(f, nowMs);
-        qint64 made = 0;
-        for (const RawLineFigures &line : f.figures) {
-            const qint64 a = line.attacks;
-            split.triples += line.triples;
-            split.twos += line.twos;
-            split.oneStars += line.oneStars;
-            split.fails += line.fails;
-            made = saturating::add(made, a);
-            m.stars = saturating::add(m.stars, line.stars);
-            if (a >= 1) {
-                const qint64 weight = saturating::sub(saturating::add(weighed, a), weighed);
-                weighed = saturating::add(weighed, weight);
-                destructionSum += line.destruction * double(weight);
-                durationSum += line.duration * double(weight);
-            }
-            if (line.defended) {
-                ++m.defenses;
-                defenseStarSum += line.bestStarsReal;
-                defenseDestructionSum += line.bestDestruction;
-                if (line.bestStarsReal < 3)
-                    ++m.defenseHolds;
-            }
-        }
-        m.attacks = saturating::add(m.attacks, made);
-        if (result == WarResult::InWar || result == WarResult::Preparation) {
-            // Attacks still to come are not missed.
-            possible = saturating::add(possible, made);
-        } else {
-            const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
-            const qint64 size = f.teamSize >= 1 ? f.teamSize : qint64(f.players.size());
-            possible = saturating::add(possible, saturating::mul(perMember, size));
-        }
-        if (result == WarResult::Win)
-            ++m.wins;
-        else if (result == WarResult::Loss)
-            ++m.losses;
-        else if (result == WarResult::Draw)
-            ++m.draws;
-    }
-    m.wars = qint64(records.size());
-    m.missedAttacks = std::max<qint64>(0, saturating::sub(possible, m.attacks));
-    if (m.attacks >= 1) {
-        const double n = double(m.attacks);
-        m.avgStars = finiteOrZero(round2(double(m.stars) / n));
-        m.hitRate = finiteOrZero(round2(double(m.stars) / (3.0 * n)));
-        m.avgDestruction = finiteOrZero(round2(destructionSum / n));
-        m.avgDurationSeconds = finiteOrZero(round1(durationSum / n));
-    }
-    if (const int classified = split.classified(); classified >= 1) {
-        m.safetyFloor = round2(double(split.triples + split.twos) / classified);
-        m.failRate = round2(double(split.oneStars + split.fails) / classified);
-    }
-    if (m.defenses >= 1) {
-        m.avgDefenseDestruction = finiteOrZero(round2(defenseDestructionSum / double(m.defenses)));
-        m.avgDefenseStars = finiteOrZero(round2(defenseStarSum / double(m.defenses)));
-    }
-    return m;
+        return ClanStatMetrics();
+    MetricsSum sum(Clock::current().msecsSinceEpoch());
+    for (const RawRecord &record : records)
+        sum.add(record.facts());
+    return sum.result(qint64(records.size()));
 }
 
 RecentClanWar recentWarRow(const RawRecord &record, const RawRecord &first)

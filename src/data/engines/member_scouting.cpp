@@ -125,6 +125,22 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// Each record's lines lie in blocks of their own, which the processor does not guess: while record
+// `r` is summed, the lines of the next one and the facts of the one after are asked for.
+void fetchAhead(const RawRecords &records, size_t r)
+{
+    if (r + 2 < records.size())
+        __builtin_prefetch(&records[r + 2].facts());
+    if (r + 1 >= records.size())
+        return;
+    const RawRecord::Facts &next = records[r + 1].facts();
+    const auto *begin = reinterpret_cast<const char *>(next.figures.data());
+    const auto *end = reinterpret_cast<const char *>(next.figures.data() + next.figures.size());
+    for (const char *p = begin; p < end; p += 64)
+        __builtin_prefetch(p);
+    __builtin_prefetch(next.tagIds.data());
+}
+
 // One member's identity and the running sums of its war lines.
 struct Member {
     const RawLine *key = nullptr;      // the first line seen with the tag
@@ -166,7 +182,7 @@ struct Member {
         possible = saturating::add(possible, possibleAttacks);
         if (a > 0) {
             attacked = true;
-            const double hit = double(l.stars) / (3.0 * double(a));
+            const double hit = l.hitRate;
             bestDestruction = std::max(bestDestruction, l.destruction);
             worstDestruction = std::min(worstDestruction, l.destruction);
             bestHitRate = std::max(bestHitRate, hit);
@@ -239,9 +255,10 @@ struct Member {
 
 } // namespace
 
-QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
-                                                                    const RawRecords &all)
+QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
+                                                   const std::function<void(const RawRecord::Facts &)> &eachInRange)
 {
+    const bool visit = eachInRange && !inRange.empty();
     TagIndex index;
     std::vector<Member> members;
     // The member of every line of `all`, record after record, and where each record's lines start,
@@ -253,7 +270,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
         allLines += record.facts().players.size();
     lineMember.reserve(allLines);
 
-    const auto memberOf = [&](quint32 tagId, const RawLine &line) {
+    const auto memberOf = [&](quint32 tagId, const RawLine &line) __attribute__((always_inline)) {
         if (tagId == 0)
             return kNoMember;
         bool added = false;
@@ -269,7 +286,9 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
     std::vector<int> order;
     const qint64 nowMs = Clock::current().msecsSinceEpoch();
     const RawRecords &source = inRange.empty() ? all : inRange;
-    const auto addLine = [&](const RawRecord::Facts &f, size_t j, int i, bool live, qint64 perMember) {
+    // Inlined: called once per line.
+    const auto addLine = [&](const RawRecord::Facts &f, size_t j, int i, bool live,
+                             qint64 perMember) __attribute__((always_inline)) {
         const RawLineFigures &line = f.figures[j];
         Member &m = members[size_t(i)];
         if (m.wars == 0)
@@ -283,8 +302,11 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
         std::equal(source.begin(), source.end(), all.begin(),
                    [](const RawRecord &a, const RawRecord &b) { return a.isSameAs(b); });
 
-    for (const RawRecord &record : all) {
-        const RawRecord::Facts &f = record.facts();
+    for (size_t r = 0; r < all.size(); ++r) {
+        const RawRecord::Facts &f = all[r].facts();
+        fetchAhead(all, r);
+        if (visit && sourceIsAll)
+            eachInRange(f);
         const bool live = sourceIsAll && attacksStillToCome(f, nowMs);
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         if (!firstLine.add(&f, lineMember.size())) {
@@ -299,11 +321,13 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
             continue;
         }
         for (size_t j = 0; j < f.tagIds.size(); ++j) {
+            const size_t before = members.size();
             const int i = memberOf(f.tagIds[j], f.players[j]);
             lineMember.push_back(i);
             if (i == kNoMember)
                 continue;
-            if (!members[size_t(i)].identity)
+            // A member added here has its identity in this line, the tag's first in all records.
+            if (members.size() != before)
                 members[size_t(i)].identity = &f.players[j];
             if (sourceIsAll)
                 addLine(f, j, i, live, perMember);
@@ -311,10 +335,13 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange,
     }
 
     order.reserve(size_t(index.count()));
-    for (const RawRecord &record : source) {
+    for (size_t r = 0; r < source.size(); ++r) {
         if (sourceIsAll)
             break;
-        const RawRecord::Facts &f = record.facts();
+        const RawRecord::Facts &f = source[r].facts();
+        fetchAhead(source, r);
+        if (visit)
+            eachInRange(f);
         const bool live = attacksStillToCome(f, nowMs);
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const size_t known = firstLine.find(&f);

@@ -505,6 +505,7 @@ RawLineFigures RawLineFigures::of(const RawLine &line)
     g.duration = line.duration;
     g.bestStarsReal = line.bestStarsReal;
     g.bestDestruction = line.bestDestruction;
+    g.hitRate = line.attacks > 0 ? double(line.stars) / (3.0 * double(line.attacks)) : 0;
     g.tagId = line.tagId;
     g.triples = quint8(line.split.triples);
     g.twos = quint8(line.split.twos);

@@ -67,6 +67,7 @@ struct RawLineFigures {
     double duration = 0;
     double bestStarsReal = 0;
     double bestDestruction = 0;
+    double hitRate = 0; // stars / (3 attacks), 0 without attacks
     quint32 tagId = 0;
     quint8 triples = 0, twos = 0, oneStars = 0, fails = 0; // the line's AttackOutcomeSplit
     bool defended = false;                                 // opponentAttacks >= 1

@@ -1,23 +1,84 @@
 #include "data/models/war_attack_detail.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+enum AttackKey : int {
+    kAttackOrder,
+    kAttackClanOrder,
+    kAttackClanAttackCount,
+    kAttackDefenderTag,
+    kAttackDefenderMapPosition,
+    kAttackDefenderTownhallLevel,
+    kAttackStars,
+    kAttackDestructionPercentage,
+    kAttackDestruction,
+    kAttackDuration,
+    kAttackPreviousBestStars,
+    kAttackNewStars,
+    kAttackFirstOnTarget,
+    kAttackKeyCount,
+    kAttackUnknown = -1,
+};
+
+// By length first: most keys of an attack have a length of their own.
+AttackKey attackKeyOf(std::string_view k)
+{
+    switch (k.size()) {
+    case 5:
+        if (k == "order")
+            return kAttackOrder;
+        return k == "stars" ? kAttackStars : kAttackUnknown;
+    case 8:
+        if (k == "duration")
+            return kAttackDuration;
+        return k == "newStars" ? kAttackNewStars : kAttackUnknown;
+    case 9:
+        return k == "clanOrder" ? kAttackClanOrder : kAttackUnknown;
+    case 11:
+        if (k == "defenderTag")
+            return kAttackDefenderTag;
+        return k == "destruction" ? kAttackDestruction : kAttackUnknown;
+    case 13:
+        return k == "firstOnTarget" ? kAttackFirstOnTarget : kAttackUnknown;
+    case 15:
+        return k == "clanAttackCount" ? kAttackClanAttackCount : kAttackUnknown;
+    case 17:
+        return k == "previousBestStars" ? kAttackPreviousBestStars : kAttackUnknown;
+    case 19:
+        return k == "defenderMapPosition" ? kAttackDefenderMapPosition : kAttackUnknown;
+    case 21:
+        if (k == "defenderTownhallLevel")
+            return kAttackDefenderTownhallLevel;
+        return k == "destructionPercentage" ? kAttackDestructionPercentage : kAttackUnknown;
+    default:
+        return kAttackUnknown;
+    }
+}
+
+// The members by key, null ones absent; the last occurrence of a key wins.
+std::array<json::Value, kAttackKeyCount> attackMembersOf(json::Element obj)
+{
+    std::array<json::Value, kAttackKeyCount> out{};
+    simdjson::dom::object o;
+    if (obj.get_object().get(o) != simdjson::SUCCESS)
+        return out;
+    for (auto field : o) {
+        const AttackKey k = attackKeyOf(field.key);
+        if (k != kAttackUnknown)
+            out[size_t(k)] = field.value.is_null() ? json::Value() : json::Value(field.value);
+    }
+    return out;
+}
+
+} // namespace
 
 WarAttackDetail WarAttackDetail::fromJson(json::Element obj)
 {
-    static constexpr std::array<std::string_view, 13> kKeys{"order",
-                                                            "clanOrder",
-                                                            "clanAttackCount",
-                                                            "defenderTag",
-                                                            "defenderMapPosition",
-                                                            "defenderTownhallLevel",
-                                                            "stars",
-                                                            "destructionPercentage",
-                                                            "destruction",
-                                                            "duration",
-                                                            "previousBestStars",
-                                                            "newStars",
-                                                            "firstOnTarget"};
-    const auto v = json::pick(obj, kKeys);
+    const auto v = attackMembersOf(obj);
     WarAttackDetail d;
     d.order = json::toInt(v[0]);
     d.clanOrder = json::toInt(v[1]);

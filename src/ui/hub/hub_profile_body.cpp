@@ -281,8 +281,10 @@ void HubProfileBody::rebuild()
             return;
         }
         const HomeData data = *m_state.shownData();
+        // Made in the body, inside the window: the page is built for the window's columns at once,
+        // not for a lone widget's and again when it is shown.
         present(View::content, QStringLiteral("content|%1").arg(m_shownSerial), false,
-             QStringLiteral("ok"), [this, data] { return withRefresh(m_deps.content(data, nullptr), false); });
+             QStringLiteral("ok"), [this, data] { return withRefresh(m_deps.content(data, this), false); });
         return;
     }
 
@@ -325,7 +327,7 @@ void HubProfileBody::rebuild()
         } else {
             const HomeData data = *m_state.shownData();
             present(View::content, QStringLiteral("content|%1").arg(m_shownSerial), false,
-                 QStringLiteral("ok"), [this, data] { return m_deps.content(data, nullptr); });
+                 QStringLiteral("ok"), [this, data] { return m_deps.content(data, this); });
         }
         return;
     }
@@ -333,7 +335,7 @@ void HubProfileBody::rebuild()
     const HomeData b = other.result() ? *other.result() : *m_compareData;
     present(View::comparison,
          QStringLiteral("comparison|%1|%2").arg(m_shownSerial).arg(m_compareSerial),
-         false, QStringLiteral("ok"), [this, a, b] { return withRefresh(m_deps.compare.content(a, b, nullptr), true); });
+         false, QStringLiteral("ok"), [this, a, b] { return withRefresh(m_deps.compare.content(a, b, this), true); });
 }
 
 void HubProfileBody::present(View view, const QString &key, bool loading, const QString &result,

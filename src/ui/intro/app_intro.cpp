@@ -318,6 +318,10 @@ void AppIntro::paintEvent(QPaintEvent *)
         // After the first frame.
         QTimer::singleShot(0, this, &AppIntro::begin);
     }
+    if (!m_shown && window()->isVisible()) {
+        m_shown = true;
+        QTimer::singleShot(0, this, &AppIntro::firstFrameShown);
+    }
 }
 
 void AppIntro::begin()

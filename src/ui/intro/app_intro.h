@@ -84,9 +84,14 @@ public:
     AnimationController *pulse() const { return m_pulse; }
     IntroPainter::Frame frame() const;
 
+    // The application underneath, when it comes after the intro.
+    void setApp(QWidget *app) { m_app = app; }
+
 signals:
     // The overlay has gone (it deletes itself right after).
     void finished();
+    // After the first frame drawn while the window shows.
+    void firstFrameShown();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,6 +112,7 @@ private:
     std::optional<QList<IntroFlight>> m_flights;
     bool m_reduced;
     bool m_started = false;
+    bool m_shown = false;
     int m_breathsLeft = 0;
     bool m_done = false;
 };

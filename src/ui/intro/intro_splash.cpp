@@ -16,7 +16,7 @@ IntroPartSpec spec(const char *name, int left, int top, int right, int bottom, Q
     return {QString::fromLatin1(name), QRect(QPoint(left, top), QSize(right - left, bottom - top)), colour};
 }
 
-// The first frame of the picture at path, or a null image when it cannot be read or decoded.
+// The first frame of the PNG picture at path, or a null image when it cannot be read or decoded.
 QImage decode(const QString &path)
 {
     QFile file(path);
@@ -25,7 +25,9 @@ QImage decode(const QString &path)
     QByteArray bytes = file.readAll();
     file.close();
     QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
+    // The pictures are PNG: named, the reader takes Qt's own decoder at once instead of loading
+    // every image plug-in to ask it about the bytes.
+    QImageReader reader(&buffer, "png");
     QImage image = reader.read();
     if (image.isNull())
         return {};

@@ -1,5 +1,6 @@
 #include "ui/live/live_overlay.h"
 
+#include "core/async/worker.h"
 #include "ui/design/animation.h"
 #include "ui/design/ui_events.h"
 
@@ -189,8 +190,8 @@ LiveFadeSwitch::LiveFadeSwitch(QWidget *parent) : QWidget(parent), m_c(new Anima
     m_c->setValue(1);
     connect(m_c, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_c, &AnimationController::finished, this, [this] {
-        m_outgoing = QPixmap();
-        m_incoming = QPixmap();
+        retire(m_outgoing);
+        retire(m_incoming);
         if (m_child)
             m_child->show();
         update();
@@ -221,7 +222,7 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
     place();
     if (sameKey || !old || width() <= 0 || height() <= 0) {
         if (!m_c->isAnimating())
-            m_outgoing = QPixmap();
+            retire(m_outgoing);
         if (old && old != child)
             delete old;
         if (child)
@@ -234,11 +235,12 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
     }
     // Pictures of both sides: the switch lasts 280 ms, the live child comes back at its end.
     if (m_outgoing.isNull() && old->isVisible())
-        m_outgoing = old->grab();
+        m_outgoing = pictureOf(old);
     delete old;
     if (child) {
         child->ensurePolished();
-        m_incoming = child->grab();
+        retire(m_incoming);
+        m_incoming = pictureOf(child);
         child->hide();
     }
     m_c->setValue(0);
@@ -247,8 +249,45 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
 
 void LiveFadeSwitch::capture()
 {
-    if (m_child && m_child->isVisible() && width() > 0 && height() > 0)
-        m_outgoing = m_child->grab();
+    if (m_child && m_child->isVisible() && width() > 0 && height() > 0) {
+        retire(m_outgoing);
+        m_outgoing = pictureOf(m_child);
+    }
+}
+
+QPixmap LiveFadeSwitch::pictureOf(QWidget *widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    const QSize size = widget->size() * ratio;
+    QPixmap picture;
+    for (QPixmap &spare : m_spares) {
+        if (!spare.isNull() && spare.size() == size && spare.devicePixelRatio() == ratio) {
+            picture.swap(spare);
+            break;
+        }
+    }
+    if (picture.isNull()) {
+        picture = QPixmap(size);
+        picture.setDevicePixelRatio(ratio);
+    }
+    // As QWidget::grab() draws it.
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    return picture;
+}
+
+void LiveFadeSwitch::retire(QPixmap &picture)
+{
+    if (picture.isNull())
+        return;
+    for (QPixmap &spare : m_spares) {
+        if (spare.isNull()) {
+            spare.swap(picture);
+            return;
+        }
+    }
+    picture = QPixmap();
 }
 
 QSize LiveFadeSwitch::sizeHint() const
@@ -306,6 +345,52 @@ void LiveFadeSwitch::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
+    readySpares();
+}
+
+void LiveFadeSwitch::readySpares()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = this->size() * ratio;
+    if (m_sparesPending || size.isEmpty())
+        return;
+    const bool ready = std::all_of(m_spares.begin(), m_spares.end(), [&](const QPixmap &spare) {
+        return spare.size() == size && spare.devicePixelRatio() == ratio;
+    });
+    if (ready)
+        return;
+    m_sparesPending = true;
+    makeSpares(QPointer<LiveFadeSwitch>(this), size, ratio);
+}
+
+QCoro::Task<void> LiveFadeSwitch::makeSpares(QPointer<LiveFadeSwitch> self, QSize size, qreal ratio)
+{
+    const auto job = [size] {
+        std::array<QImage, 2> images;
+        for (QImage &image : images) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
+        return images;
+    };
+    std::array<QImage, 2> images;
+    try {
+        images = co_await worker::run(job);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    self->m_sparesPending = false;
+    for (size_t i = 0; i < images.size(); ++i) {
+        QPixmap &spare = self->m_spares[i];
+        if (images[i].isNull() || (spare.size() == size && spare.devicePixelRatio() == ratio))
+            continue;
+        spare = QPixmap::fromImage(std::move(images[i]));
+        spare.setDevicePixelRatio(ratio);
+    }
+    images = {};
+    // Resized meanwhile: spares of the new size.
+    self->readySpares();
 }
 
 // --- RevealOnShow ---

@@ -23,10 +23,12 @@
 //
 // ReportSize: reports its child's height plus an extra, after the frame and only on a change.
 
+#include <QCoroTask>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -129,8 +131,20 @@ private:
     QString m_key;
     QPointer<QWidget> m_child;
     bool m_expand = false;
+    // A picture of the child, drawn into a spare of its size when one is kept: a fresh picture of
+    // the board's size costs more in first touches of its memory than in painting.
+    QPixmap pictureOf(QWidget *widget);
+    // Keeps a picture no longer shown as a spare (two at most).
+    void retire(QPixmap &picture);
+    // Readies spare pictures of the switch's size on a worker, where first touching their memory
+    // holds up no frame.
+    void readySpares();
+    static QCoro::Task<void> makeSpares(QPointer<LiveFadeSwitch> self, QSize size, qreal ratio);
+    bool m_sparesPending = false;
+
     QPixmap m_outgoing;
     QPixmap m_incoming;
+    std::array<QPixmap, 2> m_spares;
     AnimationController *m_c;
 };
 

@@ -215,7 +215,7 @@ TEST(WarEvolutionModel, ColoursWidthsTooltipAndStrip)
     EXPECT_EQ(war_evolution::fullscreenWidth(900, 30), 1140);
     EXPECT_EQ(war_evolution::fullscreenWidth(900, 10), 900);
 
-    PlayerWarEvolutionBarCard card({{war(9, 2, 6, 104), war(8, 0, 0, 0), war(7, 1, 2, 60)}});
+    PlayerWarEvolutionBarCard card({{war(9, 2, 6, 104), war(8, 0, 0, 0), war(7, 1, 2, 60)}, false, std::nullopt});
     ASSERT_NE(card.chart(), nullptr);
     // Oldest on the left; the clamped height and the war kept without attacks.
     const QList<bar_chart::Group> &g = card.chart()->groups();
@@ -405,7 +405,7 @@ TEST_F(CardsTest, DonutModelSharesTitlesAndTexts)
 
 TEST_F(CardsTest, DonutSlicesAndChipsPinAndHoverWithTheMouse)
 {
-    StarDistributionDonutCard card({{6, 3, 3}});
+    StarDistributionDonutCard card({{6, 3, 3}, false, false, std::nullopt});
     showAt(card, 500);
     DonutChart *chart = card.chart();
     ASSERT_NE(chart, nullptr);
@@ -431,7 +431,7 @@ TEST_F(CardsTest, DonutSlicesAndChipsPinAndHoverWithTheMouse)
     EXPECT_FALSE(card.pinned());
 
     // Only triples: the empty slices' chips are inert.
-    StarDistributionDonutCard triples({{4, 0, 0}});
+    StarDistributionDonutCard triples({{4, 0, 0}, false, false, std::nullopt});
     EXPECT_TRUE(triples.chips()[0]->isTappable());
     EXPECT_FALSE(triples.chips()[1]->isTappable());
     EXPECT_FALSE(triples.chips()[2]->isTappable());
@@ -444,7 +444,7 @@ TEST_F(CardsTest, DonutSlicesAndChipsPinAndHoverWithTheMouse)
 // before is shown again rather than built anew.
 TEST_F(CardsTest, HoversKeepTheChartLayersAndTheRadarPanels)
 {
-    StarDistributionDonutCard donut({{6, 3, 3}});
+    StarDistributionDonutCard donut({{6, 3, 3}, false, false, std::nullopt});
     showAt(donut, 500);
     donut.repaint();
     const int ringPaints = donut.chart()->layerPaints();
@@ -501,7 +501,7 @@ TEST_F(CardsTest, ChipSelectionChangesOverTimeOrAtOnceUnderReducedMotion)
 {
     AnimationDriver::setManualTimeForTesting(true);
     motion::setReducedOverride(false);
-    StarDistributionDonutCard donut({{6, 3, 3}});
+    StarDistributionDonutCard donut({{6, 3, 3}, false, false, std::nullopt});
     showAt(donut, 500);
     PillChip *chip = donut.chips()[1];
     QTest::mouseClick(chip, Qt::LeftButton);
@@ -540,7 +540,7 @@ TEST_F(CardsTest, DonutCountsAndActiveSliceChangeOverTimeOrAtOnce)
 {
     AnimationDriver::setManualTimeForTesting(true);
     motion::setReducedOverride(false);
-    StarDistributionDonutCard card({{6, 3, 3}});
+    StarDistributionDonutCard card({{6, 3, 3}, false, false, std::nullopt});
     showAt(card, 500);
     DonutChart *chart = card.chart();
     const QPointF centre(chart->width() / 2.0, chart->height() / 2.0);
@@ -720,7 +720,7 @@ TEST_F(CardsTest, CardsStandSideBySideFrom680Pixels)
         QWidget host;
         auto *row = new SideBySideLayout(&host);
         auto *a = new CompetitivenessRadarCard({});
-        auto *b = new StarDistributionDonutCard({{3, 2, 1}});
+        auto *b = new StarDistributionDonutCard({{3, 2, 1}, false, false, std::nullopt});
         row->addWidget(a, 6);
         row->addWidget(b, 5);
         host.setFixedWidth(width);
@@ -797,7 +797,7 @@ TEST_F(CardsTest, PicturesOfEveryCardEmptyAndWithData)
              return new TimeVsDestructionScatterCard(f);
          }},
         {QStringLiteral("war_evolution"),
-         [&](bool data) { return new PlayerWarEvolutionBarCard({data ? wars : QList<RecentPlayerWar>{}}); }},
+         [&](bool data) { return new PlayerWarEvolutionBarCard({data ? wars : QList<RecentPlayerWar>{}, false, std::nullopt}); }},
         {QStringLiteral("consistency"),
          [&](bool data) {
              PlayerConsistencyBarChart::Fields f;
@@ -813,7 +813,7 @@ TEST_F(CardsTest, PicturesOfEveryCardEmptyAndWithData)
              return new CompetitivenessRadarCard(f);
          }},
         {QStringLiteral("donut"),
-         [&](bool data) { return new StarDistributionDonutCard({data ? donut_model::Counts{14, 9, 5} : donut_model::Counts{}}); }},
+         [&](bool data) { return new StarDistributionDonutCard({data ? donut_model::Counts{14, 9, 5} : donut_model::Counts{}, false, false, std::nullopt}); }},
         {QStringLiteral("ceiling_floor"),
          [&](bool data) { return new ConsistencyCeilingFloorChart(data ? members : QList<ClanMemberScouting>{}); }},
     };

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -159,11 +160,16 @@ TEST_F(ProfileContentTest, TheLayoutFollowsTheWindowsColumnsWithItsContentWidthA
         SCOPED_TRACE(c.width);
         ProfileContent *page = open(true, d, QSize(c.width, 900));
         EXPECT_EQ(page->columns(), c.columns);
-        const QRectF limited = AppLayout::limitRect(c.columns, QRectF(0, 0, c.width, 100));
-        EXPECT_LE(limited.width(), c.limit - 2 * AppLayout::kLimitPadding);
-        // The block's content stands inside the limited column.
+        // The block's content stands inside the limited column of the scrolled area, whose width
+        // leaves out a scroll bar when the page is taller than the window.
         QWidget *block = page->block();
         ASSERT_NE(block, nullptr);
+        auto *scroll = qobject_cast<QAbstractScrollArea *>(page->scaffold()->findChild<QAbstractScrollArea *>());
+        const int area = scroll ? scroll->viewport()->width() : c.width;
+        EXPECT_LE(area, c.width);
+        EXPECT_GE(area, c.width - 20);
+        const QRectF limited = AppLayout::limitRect(c.columns, QRectF(0, 0, area, 100));
+        EXPECT_LE(limited.width(), c.limit - 2 * AppLayout::kLimitPadding);
         auto *disclaimer = block->findChild<FanContentDisclaimer *>();
         ASSERT_NE(disclaimer, nullptr);
         EXPECT_EQ(disclaimer->width(), qRound(limited.width()));
@@ -180,8 +186,9 @@ TEST_F(ProfileContentTest, TheLayoutFollowsTheWindowsColumnsWithItsContentWidthA
             EXPECT_EQ(places[1].height(), places[0].height());
         }
         EXPECT_EQ(sectionTitles(block).contains(QStringLiteral("Recent wars")), c.recentWarsSection);
-        EXPECT_FALSE(sectionTitles(block).contains(QStringLiteral("What do you want to analyze?")))
-            << "no module has its page yet";
+        // The analysis pages put their tiles in when the application installs them.
+        EXPECT_EQ(sectionTitles(block).contains(QStringLiteral("What do you want to analyze?")),
+                  !profile_content::moduleTiles(d, page->env()).isEmpty());
     }
 }
 

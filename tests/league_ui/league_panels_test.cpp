@@ -7,6 +7,7 @@
 #include "support/await_task.h"
 #include "ui/components/rows.h"
 #include "ui/components/fit_text.h"
+#include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
@@ -237,14 +238,24 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderR
     EXPECT_DOUBLE_EQ(jump.nodeSelection(1), 0.0);
 
     motion::setReducedOverride(false);
-    QElapsedTimer timer;
-    timer.start();
+    // On manual time: half-way through, both circles stand between their looks; at the end, in
+    // their new ones.
+    AnimationDriver::setManualTimeForTesting(true);
     auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, before), 600);
     EXPECT_LT(panel->nodeSelection(3), 1.0);
     EXPECT_GT(panel->nodeSelection(1), 0.0);
     EXPECT_DOUBLE_EQ(panel->nodeSelection(0), 0.0);
-    ASSERT_TRUE(spinUntil([&] { return panel->nodeSelection(3) >= 1.0 && panel->nodeSelection(1) <= 0.0; }));
-    EXPECT_GE(timer.elapsed(), RoundsPanel::kNodeMs - 40);
+    AnimationDriver::advanceForTesting(RoundsPanel::kNodeMs / 2);
+    EXPECT_GT(panel->nodeSelection(3), 0.0);
+    EXPECT_LT(panel->nodeSelection(3), 1.0);
+    EXPECT_GT(panel->nodeSelection(1), 0.0);
+    EXPECT_LT(panel->nodeSelection(1), 1.0);
+    AnimationDriver::advanceForTesting(RoundsPanel::kNodeMs / 2 - 10);
+    EXPECT_LT(panel->nodeSelection(3), 1.0) << "not done before its time";
+    AnimationDriver::advanceForTesting(20);
+    EXPECT_DOUBLE_EQ(panel->nodeSelection(3), 1.0);
+    EXPECT_DOUBLE_EQ(panel->nodeSelection(1), 0.0);
+    AnimationDriver::setManualTimeForTesting(false);
     EXPECT_DOUBLE_EQ(panel->nodeFaceNow(3).diameter, 40);
     EXPECT_DOUBLE_EQ(panel->nodeFaceNow(1).diameter, 34);
     // A panel built without a previous one shows its selection still.

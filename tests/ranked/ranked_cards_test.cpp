@@ -403,8 +403,8 @@ TEST_F(RankedCards, TheSeasonChartFollowsTheCompareLoad)
     in.current.cycle.days = 7;
     in.current.cycle.currentDay = 2;
     in.current.days = {RankedDay{1, 0, 0, 0, 0, 0, 1204}};
-    in.current.promotion = RankedCut{5600};
-    in.current.demotion = RankedCut{4900};
+    in.current.promotion = RankedCut{5600, 0, 0, false, std::nullopt};
+    in.current.demotion = RankedCut{4900, 0, 0, false, std::nullopt};
     RankedSeason previous;
     previous.cycle.start = -7;
     previous.days = {RankedDay{1, 0, 0, 0, 0, 0, 1250}};

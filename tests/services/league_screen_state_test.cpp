@@ -229,8 +229,6 @@ TEST_F(LeagueScreenStateTest, AStoreBurstReloadsOnce250MsAfterTheLastChange)
 {
     auto state = page(inLeague);
     openPage(*state);
-    // The page's own refresh wrote the store: let its reload pass.
-    settle(600);
     int changes = 0;
     QElapsedTimer sinceLast;
     qint64 reloadAfter = -1;
@@ -238,6 +236,15 @@ TEST_F(LeagueScreenStateTest, AStoreBurstReloadsOnce250MsAfterTheLastChange)
         ++changes;
         reloadAfter = sinceLast.elapsed();
     });
+    // The page's own refresh wrote the store and the push channel subscribes the group: wait until
+    // the page has been quiet for 600 ms.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        changes = 0;
+        settle(600);
+    } while (changes > 0 && waited.elapsed() < 15000);
+    ASSERT_EQ(changes, 0);
     IntNotifier &revision = repo->leagueStore().revision();
     for (int i = 0; i < 3; ++i) {
         revision.increment();

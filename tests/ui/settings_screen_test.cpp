@@ -292,7 +292,10 @@ TEST_F(SettingsPageTest, TheHealthLineShowsCheckingOnlineAndUnavailable)
     SettingsScreen *page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(healthText(), QStringLiteral("Verificando servidor…"));
-    EXPECT_TRUE(near(healthDot(), QColor(0xFF, 0xC1, 0x07)));
+    // The page may still be fading in on a loaded machine.
+    const QColor checking(0xFF, 0xC1, 0x07);
+    EXPECT_TRUE(spinUntil([&] { return near(healthDot(), checking); })) << healthDot().name().toStdString();
+    EXPECT_EQ(page->health()->status(), SettingsHealthCheck::Status::checking);
     ASSERT_TRUE(spinUntil([page] { return page->health()->status() != SettingsHealthCheck::Status::checking; }));
     EXPECT_EQ(page->health()->status(), SettingsHealthCheck::Status::online);
     EXPECT_GE(page->health()->elapsedMs(), 3000);

@@ -349,11 +349,11 @@ LeagueButton::LeagueButton(const QString &icon, const QString &text, bool filled
 {
     const TextStyle &style = Hub::title(filled ? 14 : 12);
     const QFontMetricsF fm(style.font);
-    const int iconSize = 18;
+    constexpr int iconSize = 18;
     const QSize size(int(std::ceil(fm.horizontalAdvance(text))) + iconSize + 8 + (filled ? 32 : 16),
                      filled ? 44 : 34);
     auto *face = new ScaledTap(
-        [icon, text, filled, iconSize](QPainter &p, const QRectF &box) {
+        [icon, text, filled](QPainter &p, const QRectF &box) {
             const QColor ink = filled ? Hub::onAccent() : Hub::accent();
             if (filled) {
                 p.setPen(Qt::NoPen);

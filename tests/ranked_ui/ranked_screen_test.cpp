@@ -8,6 +8,7 @@
 #include "core/bool_notifier.h"
 #include "core/int_notifier.h"
 #include "core/l10n.h"
+#include "core/tag_form.h"
 #include "data/cache/stats_cache.h"
 #include "data/repositories/stats_repository.h"
 #include "services/ranked/ranked_screen_state.h"
@@ -32,6 +33,7 @@
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/ranked_tabs.h"
 #include "ui/ranked/season_chart_card.h"
+#include "ui/widgets/text_label.h"
 
 #include "support/await_task.h"
 #include "support/overlay_window.h"
@@ -42,6 +44,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -378,8 +381,22 @@ TEST_F(RankedScreenTest, PlayersAreComparedThroughTheSheetUpToSeven)
     ASSERT_TRUE(spinUntil([&] { return (sheet = window->findChild<AddPlayerSheet *>()) != nullptr; }));
     ASSERT_TRUE(sheet->row(QStringLiteral("#2PQ8YC")));
     shoot(window.get(), QStringLiteral("sheet-add"));
-    // A typed tag through the keyboard.
+    // A long paste is cut to the field's length, and the field says so until the text is shorter.
+    QWidget *tooLong = sheet->findChild<QWidget *>(QStringLiteral("ranked-add-player-too-long"));
+    ASSERT_TRUE(tooLong);
+    EXPECT_FALSE(tooLong->isVisible());
     sheet->field()->setFocus();
+    QGuiApplication::clipboard()->setText(QString(10000, QLatin1Char('Q')));
+    QTest::keySequence(sheet->field(), QKeySequence::Paste);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->field()->text(), QString(tag_form::kMaxFieldLength, QLatin1Char('Q')));
+    EXPECT_TRUE(tooLong->isVisible());
+    EXPECT_EQ(static_cast<TextLabel *>(tooLong)->text(), QStringLiteral("At most 32 characters."));
+    sheet->field()->selectAll();
+    QTest::keyClick(sheet->field(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tooLong->isVisible());
+    // A typed tag through the keyboard.
     QTest::keyClicks(sheet->field(), QStringLiteral("2ppq"));
     EXPECT_TRUE(sheet->state()->showTypedTag());
     QTest::keyClick(sheet->field(), Qt::Key_Return);

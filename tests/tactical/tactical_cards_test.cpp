@@ -6,14 +6,19 @@
 #include "ui/design/hub.h"
 #include "ui/tactical/tactical_analytics_section.h"
 #include "ui/tactical/tactical_card_frame.h"
+#include "ui/tactical/sankey_flow_card.h"
 #include "ui/tactical/tactical_coverage_card.h"
+#include "ui/tactical/tactical_efficiency_matrix_card.h"
 #include "ui/tactical/tactical_findings_card.h"
 #include "ui/widgets/hub_filled_button.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
+
+#include <functional>
 
 namespace tactical_cards_test {
 
@@ -229,6 +234,56 @@ TEST_F(TacticalCardsTest, SectionCountsClassifiedAttacksAndFiltersThem)
     EXPECT_TRUE(section.allRecords().isEmpty());
     EXPECT_NE(section.emptyPanel(), nullptr);
     EXPECT_EQ(section.findChild<QWidget *>(QStringLiteral("tactical_filter")), nullptr);
+}
+
+TEST_F(TacticalCardsTest, ANewBuildKeepsTheFlowsHighlightAndTheMatrixsMeasure)
+{
+    TacticalAnalyticsSection::Config config;
+    config.isClan = true;
+    config.clanSummary = clanFixture();
+    TacticalAnalyticsSection section(config);
+    section.resize(900, 2000);
+    section.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
+    section.finishBuilding();
+    auto *matrix = section.findChild<TacticalEfficiencyMatrixCard *>();
+    auto *flow = section.findChild<TacticalSankeyFlowCard *>();
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_NE(flow, nullptr);
+    matrix->setShowDestruction(true);
+    flow->handleTap(flow->layout().nodeRects[1].begin()->second.center());
+    const SankeyHighlight chosen = flow->highlight();
+    ASSERT_TRUE(chosen.any());
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the filter", [&] {
+             auto *filter = section.findChild<HubFilledButton *>(QStringLiteral("tactical_filter"));
+             QTest::mouseClick(filter, Qt::LeftButton, {}, filter->rect().center());
+         }},
+        {"new summaries", [&] { section.setSummaries(clanFixture(), std::nullopt); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        section.finishBuilding();
+        auto *newMatrix = section.findChild<TacticalEfficiencyMatrixCard *>();
+        auto *newFlow = section.findChild<TacticalSankeyFlowCard *>();
+        ASSERT_NE(newMatrix, nullptr);
+        ASSERT_NE(newFlow, nullptr);
+        EXPECT_TRUE(newMatrix->showDestruction());
+        EXPECT_EQ(newFlow->highlight(), chosen);
+        EXPECT_FALSE(newFlow->clearButton()->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Cleared in the card, the next build starts clear.
+    section.findChild<TacticalSankeyFlowCard *>()->clearSelection();
+    section.setSummaries(clanFixture(), std::nullopt);
+    section.finishBuilding();
+    EXPECT_FALSE(section.findChild<TacticalSankeyFlowCard *>()->highlight().any());
 }
 
 TEST_F(TacticalCardsTest, SectionWithoutAttacksShowsTheEmptyPanelAndTheTagButton)

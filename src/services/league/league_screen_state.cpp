@@ -83,7 +83,9 @@ QCoro::Task<void> LeagueScreenState::open()
 void LeagueScreenState::apply(const LeagueSnapshot &snapshot)
 {
     try {
-        m_data = CwlData::fromRaw(snapshot.group, snapshot.wars);
+        CwlData data = CwlData::fromRaw(snapshot.group, snapshot.wars);
+        m_standings = CwlAnalyzer::standings(data);
+        m_data = std::move(data);
     } catch (...) {
         m_error = std::current_exception();
         return;
@@ -266,7 +268,7 @@ std::optional<CwlStanding> LeagueScreenState::ownStanding() const
 {
     if (!m_data)
         return std::nullopt;
-    for (const CwlStanding &s : CwlAnalyzer::standings(*m_data)) {
+    for (const CwlStanding &s : m_standings) {
         if (s.clan.tag == m_tag)
             return s;
     }

@@ -68,6 +68,8 @@ public:
     StatsRepository &repository() const { return m_repo; }
     SavedTagsState *saved() const { return m_saved; }
     const std::optional<CwlData> &data() const { return m_data; }
+    // The standings of data(), worked out once per league taken.
+    const QList<CwlStanding> &standings() const { return m_standings; }
     const std::optional<ClanProfile> &profile() const { return m_profile; }
     bool isLoading() const { return m_loading; }
     bool notInLeague() const { return m_notInLeague; }
@@ -124,6 +126,7 @@ private:
     SavedTagsState *m_saved;
     LeagueStore *m_store = nullptr;
     std::optional<CwlData> m_data;
+    QList<CwlStanding> m_standings;
     std::optional<ClanProfile> m_profile;
     bool m_loading = true;
     bool m_notInLeague = false;

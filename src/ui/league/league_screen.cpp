@@ -416,7 +416,7 @@ void ClanWarLeagueScreen::updateInPlace()
         replace(m_headerRow, row);
         m_headerRow = row;
     }
-    const QList<CwlStanding> standings = CwlAnalyzer::standings(data);
+    const QList<CwlStanding> &standings = m_state->standings();
     if (heroKey(standings) != m_heroKey) {
         if (QWidget *hero = buildHero(!m_railMode)) {
             if (m_hero)
@@ -547,7 +547,7 @@ QWidget *ClanWarLeagueScreen::buildHero(bool folding)
     const auto &data = m_state->data();
     if (!data)
         return nullptr;
-    const QList<CwlStanding> standings = CwlAnalyzer::standings(*data);
+    const QList<CwlStanding> &standings = m_state->standings();
     m_heroKey = heroKey(standings);
     const QPointer<BandFold> fold(m_fold);
     auto *hero = new HeroCard(*data, m_state->tag(), standings, m_state->leagueName().value_or(QString()),
@@ -689,7 +689,7 @@ QWidget *ClanWarLeagueScreen::buildStale()
 
 QWidget *ClanWarLeagueScreen::buildDashboard(int width)
 {
-    const QList<CwlStanding> standings = CwlAnalyzer::standings(*m_state->data());
+    const QList<CwlStanding> &standings = m_state->standings();
     StandingsCard *standingsCard = buildStandings(standings, width);
     RoundsPanel *rounds = buildRounds(standings);
     PlayersPanel *players = buildPlayers(width);

@@ -121,6 +121,7 @@ AddPlayerSheet::AddPlayerSheet(AddPlayerSheetState::Inputs inputs, QWidget *pare
     m_clear->setVisible(false);
     frow->addWidget(m_clear);
     box->addWidget(fieldBox);
+    box->addWidget(sheet_parts::lengthCap(m_field, QStringLiteral("ranked-add-player-too-long")));
     connect(m_field, &QLineEdit::textEdited, m_state, &AddPlayerSheetState::onChanged);
     connect(m_field, &QLineEdit::returnPressed, m_state, &AddPlayerSheetState::submit);
 

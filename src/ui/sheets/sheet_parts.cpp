@@ -134,6 +134,28 @@ QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int t
     return top;
 }
 
+QWidget *lengthCap(QLineEdit *edit, const QString &noteName)
+{
+    edit->setMaxLength(tag_form::kMaxFieldLength);
+    auto *note = new TextLabel(
+        [] {
+            const QString n = QString::number(tag_form::kMaxFieldLength);
+            return L10n::tr(QStringLiteral("No máximo %1 caracteres.").arg(n),
+                            QStringLiteral("At most %1 characters.").arg(n),
+                            QStringLiteral("Como máximo %1 caracteres.").arg(n));
+        },
+        []() -> const TextStyle & { return Hub::body(11, Hub::warn()); });
+    note->setObjectName(noteName);
+    note->setVisible(false);
+    // A paste or key beyond the length is cut or refused; the note stays until the text is shorter.
+    QObject::connect(edit, &QLineEdit::inputRejected, note, [note] { note->setVisible(true); });
+    QObject::connect(edit, &QLineEdit::textChanged, note, [note](const QString &text) {
+        if (text.size() < tag_form::kMaxFieldLength)
+            note->setVisible(false);
+    });
+    return note;
+}
+
 SearchField searchField(QWidget *owner, bool isClan, const QString &namePrefix,
                         std::function<void(const QString &)> onQuery)
 {
@@ -173,24 +195,7 @@ SearchField searchField(QWidget *owner, bool isClan, const QString &namePrefix,
     row->addWidget(parts.clear);
     QObject::connect(parts.edit, &QLineEdit::textEdited, owner, onQuery);
 
-    parts.edit->setMaxLength(tag_form::kMaxFieldLength);
-    auto *note = new TextLabel(
-        [] {
-            const QString n = QString::number(tag_form::kMaxFieldLength);
-            return L10n::tr(QStringLiteral("No máximo %1 caracteres.").arg(n),
-                            QStringLiteral("At most %1 characters.").arg(n),
-                            QStringLiteral("Como máximo %1 caracteres.").arg(n));
-        },
-        []() -> const TextStyle & { return Hub::body(11, Hub::warn()); });
-    note->setObjectName(namePrefix + QStringLiteral("_too_long"));
-    note->setVisible(false);
-    parts.note = note;
-    // A paste or key beyond the length is cut or refused; the note stays until the text is shorter.
-    QObject::connect(parts.edit, &QLineEdit::inputRejected, note, [note] { note->setVisible(true); });
-    QObject::connect(parts.edit, &QLineEdit::textChanged, note, [note](const QString &text) {
-        if (text.size() < tag_form::kMaxFieldLength)
-            note->setVisible(false);
-    });
+    parts.note = lengthCap(parts.edit, namePrefix + QStringLiteral("_too_long"));
     return parts;
 }
 

@@ -40,6 +40,10 @@ QWidget *handle(const SheetStyle &st = SheetStyle::standard());
 QWidget *topBar(QWidget *sheet, QWidget *handle, const QString &closeName, int topMargin = -1,
                 const SheetStyle &st = SheetStyle::standard());
 
+// Caps the field at tag_form::kMaxFieldLength characters and gives the note, hidden, that the owner
+// places under it: shown while a longer text was cut.
+QWidget *lengthCap(QLineEdit *edit, const QString &noteName);
+
 // The search field of the picker sheets: a search icon, the line edit with the clan or player hint
 // (following palette and language) and a clear button, hidden until the owner shows it. Edits and
 // the clear button report the new text through onQuery. The field takes at most

@@ -662,6 +662,14 @@ void TacticalSankeyFlowCard::handleTap(QPointF point)
     rebuild();
 }
 
+void TacticalSankeyFlowCard::setHighlight(const SankeyHighlight &highlight)
+{
+    if (highlight == m_highlight)
+        return;
+    m_highlight = highlight;
+    rebuild();
+}
+
 void TacticalSankeyFlowCard::clearSelection()
 {
     if (!m_highlight.any())

@@ -73,6 +73,7 @@ public:
     const SankeyHighlight &highlight() const { return m_highlight; }
     // New records keep the highlight.
     void setRecords(QList<TacticalAttackRecord> records);
+    void setHighlight(const SankeyHighlight &highlight);
     void handleTap(QPointF point);
     void clearSelection();
     QWidget *canvas() const;

@@ -171,6 +171,13 @@ void TacticalAnalyticsSection::rebuild()
 {
     ++m_build;
     m_pending.clear();
+    // New records keep the flow's highlight and the matrix's measure.
+    if (m_body) {
+        if (auto *flow = m_body->findChild<TacticalSankeyFlowCard *>())
+            m_flowHighlight = flow->highlight();
+        if (auto *matrix = m_body->findChild<TacticalEfficiencyMatrixCard *>())
+            m_matrixDestruction = matrix->showDestruction();
+    }
     m_all = extractRealRecords(m_config);
     m_shown.clear();
     m_classified = 0;
@@ -197,9 +204,14 @@ void TacticalAnalyticsSection::rebuild()
     } else {
         box->addWidget(new TacticalFindingsCard(m_shown));
         box->addWidget(new TacticalProfilesCard(m_shown, m_config.isClan));
-        box->addWidget(new TacticalEfficiencyMatrixCard(m_shown));
+        auto *matrix = new TacticalEfficiencyMatrixCard(m_shown);
+        if (m_matrixDestruction)
+            matrix->setShowDestruction(true);
+        box->addWidget(matrix);
         m_pending << [this] {
-            m_cards->addWidget(new TacticalSankeyFlowCard(m_shown, m_config.isClan));
+            auto *flow = new TacticalSankeyFlowCard(m_shown, m_config.isClan);
+            flow->setHighlight(m_flowHighlight);
+            m_cards->addWidget(flow);
             auto *pair = new QWidget;
             pair->setObjectName(QStringLiteral("tactical_chart_pair"));
             auto *pairLayout = new TacticalCardPairLayout(pair);

@@ -22,6 +22,7 @@
 #include "data/models/clan_summary.h"
 #include "data/models/player_summary.h"
 
+#include "ui/tactical/sankey_flow_card.h"
 #include "ui/widgets/item_list_layout.h"
 
 #include <QWidget>
@@ -110,4 +111,7 @@ private:
     QVBoxLayout *m_cards = nullptr;
     QList<std::function<void()>> m_pending; // the turns still to come, in order
     quint64 m_build = 0;                    // counts the builds, so that an old turn knows it is stale
+    // What the user chose in the cards, carried into the cards of the next build.
+    SankeyHighlight m_flowHighlight;
+    bool m_matrixDestruction = false;
 };

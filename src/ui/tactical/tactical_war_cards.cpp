@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "data/engines/tactical_text.h"
 #include "data/models/tactical_slug.h"
+#include "data/models/war_outcome.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/tactical/tactical_card_frame.h"
@@ -30,21 +31,15 @@ namespace tactical_war_cards {
 
 namespace {
 
-QString normalised(const QString &result)
-{
-    return result.trimmed().toUpper();
-}
-
 bool isWin(const QString &result)
 {
-    return normalised(result) == QLatin1String("WIN");
+    return war_outcome::read(result) == war_outcome::Outcome::win;
 }
 
 // "LOSE" is a loss like "LOSS".
 bool isLoss(const QString &result)
 {
-    const QString r = normalised(result);
-    return r == QLatin1String("LOSS") || r == QLatin1String("LOSE");
+    return war_outcome::read(result) == war_outcome::Outcome::loss;
 }
 
 QString winLetter()

@@ -5,6 +5,7 @@
 
 #include "core/json/json_document.h"
 #include "core/l10n.h"
+#include "core/time/clock.h"
 #include "data/ranked/ranked_overview.h"
 #include "support/fixture_files.h"
 #include "ui/design/app_palette.h"
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <optional>
 
 namespace ranked_pictures_test {
 
@@ -103,6 +106,8 @@ class RankedPictures : public ::testing::TestWithParam<std::tuple<bool, const ch
 protected:
     void SetUp() override
     {
+        // The fixtures were taken at noon UTC on 8 October 2025: ages and days read as then.
+        m_pin.emplace(m_clock);
         motion::setReducedOverride(true);
         AppPalette::setPaintOverride(std::get<0>(GetParam()) ? &AppPalette::dark() : &AppPalette::light());
         L10n::setLang(QString::fromLatin1(std::get<1>(GetParam())));
@@ -112,12 +117,16 @@ protected:
         AppPalette::setPaintOverride(nullptr);
         L10n::setLang(QStringLiteral("pt"));
         motion::setReducedOverride(std::nullopt);
+        m_pin.reset();
     }
     QString suffix() const
     {
         return QStringLiteral("-%1-%2").arg(std::get<0>(GetParam()) ? QStringLiteral("dark") : QStringLiteral("light"),
                                            QString::fromLatin1(std::get<1>(GetParam())));
     }
+
+    ManualClock m_clock{QDateTime::fromString(QStringLiteral("2025-10-08T12:00:00Z"), Qt::ISODate)};
+    std::optional<ScopedClockOverride> m_pin;
 };
 
 } // namespace

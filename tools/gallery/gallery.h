@@ -3,10 +3,12 @@
 // The gallery's registry: each entry builds one component (or a small set of its states) into a
 // page of the given width; the gallery renders it for every theme, language and width.
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace gallery {
 
@@ -30,6 +32,12 @@ bool add(Entry entry);
 bool add(const QString &name, std::function<int(const Context &, QWidget *page)> build,
          std::function<void(QWidget *page)> afterShow = {});
 const QList<Entry> &entries();
+
+// Entries whose name starts with the prefix are built and drawn with the clock held at `now`: the
+// moment their fixtures were taken, so that ages and days read as they did then.
+bool pinClock(const QString &namePrefix, const QDateTime &now);
+// The moment pinned for the entry, if any.
+std::optional<QDateTime> pinnedNow(const QString &entryName);
 
 // Moves the animations forward by ms (the gallery runs them on manual time).
 void advance(int ms);

@@ -6,6 +6,7 @@
 
 #include "core/l10n.h"
 #include "core/palette_flag.h"
+#include "core/time/clock.h"
 #include "ui/band/band_fold.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_theme.h"
@@ -21,6 +22,7 @@
 #include <QShortcut>
 
 #include <cstdio>
+#include <optional>
 
 namespace gallery {
 
@@ -57,6 +59,28 @@ const QList<Entry> &entries()
     return registry();
 }
 
+namespace {
+QList<std::pair<QString, QDateTime>> &pins()
+{
+    static QList<std::pair<QString, QDateTime>> list;
+    return list;
+}
+} // namespace
+
+bool pinClock(const QString &namePrefix, const QDateTime &now)
+{
+    pins().append({namePrefix, now});
+    return true;
+}
+
+std::optional<QDateTime> pinnedNow(const QString &entryName)
+{
+    for (const auto &[prefix, now] : pins())
+        if (entryName.startsWith(prefix))
+            return now;
+    return std::nullopt;
+}
+
 void advance(int ms)
 {
     AnimationDriver::advanceForTesting(ms);
@@ -78,6 +102,13 @@ int show(QApplication &app, const QString &name, const QString &size)
         const QStringList wh = size.split(QLatin1Char('x'));
         const int width = wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 420;
         const int height = wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 720;
+        // Held for as long as the window stays.
+        static std::optional<ManualClock> clock;
+        static std::optional<ScopedClockOverride> pin;
+        if (const auto now = gallery::pinnedNow(entry.name)) {
+            clock.emplace(*now);
+            pin.emplace(*clock);
+        }
         auto *page = new gallery::Page;
         page->setAttribute(Qt::WA_DeleteOnClose);
         page->setWindowTitle(QStringLiteral("Velloran gallery: ") + name);
@@ -147,6 +178,12 @@ int main(int argc, char **argv)
                     emit UiEvents::instance().paletteChanged();
                     emit UiEvents::instance().languageChanged();
                     const gallery::Context context{light, QString::fromLatin1(lang), width};
+                    std::optional<ManualClock> clock;
+                    std::optional<ScopedClockOverride> pin;
+                    if (const auto now = gallery::pinnedNow(entry.name)) {
+                        clock.emplace(*now);
+                        pin.emplace(*clock);
+                    }
                     gallery::Page page;
                     int height = entry.build(context, &page);
                     if (height <= 0 && page.layout())

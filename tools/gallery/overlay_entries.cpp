@@ -104,8 +104,8 @@ const bool dialog = add(QStringLiteral("dialog"), screenWithHost, [](QWidget *pa
         "Los registros de uso de este dispositivo se eliminan del servidor. Los totales sin identificador se mantienen.");
     spec.titleStyle = [] { return std::cref(Hub::title(16)); };
     spec.textStyle = [] { return std::cref(Hub::body(13, Hub::textDim())); };
-    spec.buttons = {{L10n::tr("Cancelar", "Cancel", "Cancelar"), [] { return Hub::textDim(); }, QStringLiteral("cancel"), false},
-                    {L10n::tr("Apagar", "Delete", "Eliminar"), [] { return Hub::bad(); }, QStringLiteral("delete"), true}};
+    spec.buttons = {{L10n::tr("Cancelar", "Cancel", "Cancelar"), [] { return Hub::textDim(); }, QStringLiteral("cancel"), false, {}},
+                    {L10n::tr("Apagar", "Delete", "Eliminar"), [] { return Hub::bad(); }, QStringLiteral("delete"), true, {}}};
     open().push_back(showHubDialog(contextOf(page), spec));
 });
 

@@ -41,6 +41,10 @@ using namespace ranked_league_screen;
 
 constexpr int kPad = 16;
 
+// The fixtures were taken at noon UTC on 8 October 2025.
+const bool pinned =
+    pinClock(QStringLiteral("ranked_"), QDateTime::fromString(QStringLiteral("2025-10-08T12:00:00Z"), Qt::ISODate));
+
 const RankedOverview &fixture(const char *name)
 {
     static std::map<QString, RankedOverview> cache;

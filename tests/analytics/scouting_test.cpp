@@ -5,7 +5,7 @@
 #include "core/l10n.h"
 #include "support/await_task.h"
 #include "ui/analytics/player_scouting_card.h"
-#include "ui/analytics/scouting_rules.h"
+#include "services/analytics/scouting_rules.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/l10n.h"
 #include "data/models/performance.h"
 #include "ui/charts/chart_kit.h"
-#include "ui/charts/evolution_axis.h"
+#include "services/analytics/evolution_axis.h"
 #include "ui/charts/metric_chart.h"
 #include "ui/charts/layer_cache.h"
 #include "ui/design/animation.h"

@@ -187,8 +187,9 @@ TEST_F(ProfileContentTest, TheLayoutFollowsTheWindowsColumnsWithItsContentWidthA
         }
         EXPECT_EQ(sectionTitles(block).contains(QStringLiteral("Recent wars")), c.recentWarsSection);
         // The analysis pages put their tiles in when the application installs them.
-        EXPECT_EQ(sectionTitles(block).contains(QStringLiteral("What do you want to analyze?")),
-                  !profile_content::moduleTiles(d, page->env()).isEmpty());
+        const QList<QWidget *> tiles = profile_content::moduleTiles(d, page->env());
+        EXPECT_EQ(sectionTitles(block).contains(QStringLiteral("What do you want to analyze?")), !tiles.isEmpty());
+        qDeleteAll(tiles);
     }
 }
 

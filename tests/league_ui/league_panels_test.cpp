@@ -240,7 +240,10 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderR
     motion::setReducedOverride(false);
     // On manual time: half-way through, both circles stand between their looks; at the end, in
     // their new ones.
-    AnimationDriver::setManualTimeForTesting(true);
+    struct ManualTime {
+        ManualTime() { AnimationDriver::setManualTimeForTesting(true); }
+        ~ManualTime() { AnimationDriver::setManualTimeForTesting(false); }
+    } manualTime;
     auto *panel = place(new RoundsPanel(data, own, standings, 4, {}, {}, nullptr, before), 600);
     EXPECT_LT(panel->nodeSelection(3), 1.0);
     EXPECT_GT(panel->nodeSelection(1), 0.0);
@@ -255,7 +258,6 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderR
     AnimationDriver::advanceForTesting(20);
     EXPECT_DOUBLE_EQ(panel->nodeSelection(3), 1.0);
     EXPECT_DOUBLE_EQ(panel->nodeSelection(1), 0.0);
-    AnimationDriver::setManualTimeForTesting(false);
     EXPECT_DOUBLE_EQ(panel->nodeFaceNow(3).diameter, 40);
     EXPECT_DOUBLE_EQ(panel->nodeFaceNow(1).diameter, 34);
     // A panel built without a previous one shows its selection still.
@@ -270,7 +272,8 @@ TEST_F(LeaguePanelsTest, ATimelineCircleMovesToItsNewLookOver180MsAndJumpsUnderR
     auto *moved = place(new RoundsPanel(later, own, CwlAnalyzer::standings(later), 1, {}, {}, nullptr, earlier), 600);
     ASSERT_EQ(moved->nodeStates()[4].state, CwlRoundState::inWar);
     EXPECT_NE(moved->nodeFaceNow(4).border, Hub::info());
-    ASSERT_TRUE(spinUntil([&] { return moved->nodeFaceNow(4).border == Hub::info(); }));
+    AnimationDriver::advanceForTesting(RoundsPanel::kNodeMs + 20);
+    EXPECT_EQ(moved->nodeFaceNow(4).border, Hub::info());
     // Nodes whose look stayed the same never move.
     EXPECT_EQ(moved->nodeFaceNow(0).border, nodeFace(moved->nodeStates()[0]).border);
 }

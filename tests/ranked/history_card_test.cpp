@@ -5,7 +5,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/ranked/history_card.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 
 #include <gtest/gtest.h>

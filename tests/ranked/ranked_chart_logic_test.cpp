@@ -6,7 +6,7 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/ranked/ranked_chart_logic.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 
 #include <gtest/gtest.h>
 

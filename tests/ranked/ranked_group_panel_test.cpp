@@ -8,7 +8,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
 #include "ui/hub/hub_segmented.h"
-#include "ui/ranked/ranked_group_logic.h"
+#include "services/ranked/ranked_group_logic.h"
 #include "ui/ranked/ranked_group_panel.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_button.h"

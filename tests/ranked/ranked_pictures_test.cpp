@@ -17,7 +17,7 @@
 #include "ui/ranked/history_card.h"
 #include "ui/ranked/rank_widgets.h"
 #include "ui/ranked/ranked_chart_logic.h"
-#include "ui/ranked/ranked_group_logic.h"
+#include "services/ranked/ranked_group_logic.h"
 #include "ui/ranked/ranked_group_panel.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/trophy_line_chart.h"

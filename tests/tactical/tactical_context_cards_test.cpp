@@ -575,15 +575,23 @@ TEST_F(TacticalContextCardsTest, TheLowerCardsFollowOverTheNextTurns)
     };
     EXPECT_EQ(count("tactical_findings_card"), 1);
     EXPECT_EQ(count("tactical_profiles_card"), 1);
-    EXPECT_EQ(count("tactical_matrix_card"), 1);
+    EXPECT_EQ(count("tactical_matrix_card"), 0);
     EXPECT_EQ(count("tactical_sankey_card"), 0);
     EXPECT_EQ(count("tactical_evolution_card"), 0);
 
-    // One turn: the decision flow and the pair; two more: the rest.
-    QCoreApplication::sendPostedEvents(&section, QEvent::MetaCall);
-    EXPECT_EQ(count("tactical_sankey_card"), 1);
-    EXPECT_EQ(count("tactical_army_comfort_card"), 1);
-    EXPECT_EQ(count("tactical_player_army_card"), 0);
+    // A turn each: the matrix, the decision flow, the pair; two more: the rest.
+    struct Turn {
+        const char *card;
+        const char *notYet;
+    };
+    for (const Turn &t : {Turn{"tactical_matrix_card", "tactical_sankey_card"},
+                          Turn{"tactical_sankey_card", "tactical_army_comfort_card"},
+                          Turn{"tactical_army_comfort_card", "tactical_player_army_card"}}) {
+        SCOPED_TRACE(t.card);
+        QCoreApplication::sendPostedEvents(&section, QEvent::MetaCall);
+        EXPECT_EQ(count(t.card), 1);
+        EXPECT_EQ(count(t.notYet), 0);
+    }
     EXPECT_FALSE(section.isComplete());
 
     // The filter builds again while turns are pending: the old ones do nothing.

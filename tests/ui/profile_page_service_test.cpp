@@ -215,7 +215,13 @@ TEST_F(ProfilePageServiceTest, AClanAtWarShowsItsPerformanceCurrentWarAndRecentW
     QStringList sections;
     for (SectionHeader *h : playerPage->block()->findChildren<SectionHeader *>())
         sections << h->titleLabel()->text();
-    EXPECT_EQ(sections, QStringList{QStringLiteral("Recent wars")});
+    // The analysis pages add their tiles once the application has installed them.
+    QStringList expected{QStringLiteral("Recent wars")};
+    const QList<QWidget *> tiles = profile_content::moduleTiles(player, playerPage->env());
+    if (!tiles.isEmpty())
+        expected << QStringLiteral("What do you want to analyze?");
+    qDeleteAll(tiles);
+    EXPECT_EQ(sections, expected);
 
     const QString folder = qEnvironmentVariable("VELLORAN_PROFILE_SHOTS");
     if (!folder.isEmpty()) {

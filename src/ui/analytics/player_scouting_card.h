@@ -18,7 +18,7 @@
 
 #include "core/async/shared_task.h"
 #include "data/models/recent_clan_war.h"
-#include "ui/analytics/scouting_rules.h"
+#include "services/analytics/scouting_rules.h"
 
 #include <QList>
 #include <QPointer>

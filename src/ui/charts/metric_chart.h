@@ -16,7 +16,7 @@
 #include "data/hub/hub_snapshot.h"
 #include "ui/charts/cached_chart.h"
 #include "ui/charts/chart_kit.h"
-#include "ui/charts/evolution_axis.h"
+#include "services/analytics/evolution_axis.h"
 
 #include <QColor>
 #include <QList>

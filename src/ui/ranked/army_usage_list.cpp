@@ -10,7 +10,7 @@
 #include "ui/hub/hub_segmented.h"
 #include "ui/ranked/army_change_list.h"
 #include "ui/ranked/rank_widgets.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_button.h"

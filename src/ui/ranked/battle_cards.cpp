@@ -5,7 +5,7 @@
 #include "ui/design/hub.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/ranked/army_usage_list.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/text_label.h"

@@ -5,7 +5,7 @@
 #include "ui/design/hub.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/ranked/ranked_chart_logic.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -14,7 +14,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/motion.h"
 #include "ui/design/ui_events.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/text_label.h"

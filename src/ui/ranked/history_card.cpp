@@ -7,7 +7,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"

@@ -8,7 +8,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/ranked/battle_cards.h"
 #include "ui/ranked/ranked_chart_logic.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/ranked/trophy_line_chart.h"
 #include "ui/widgets/glyph_icon.h"

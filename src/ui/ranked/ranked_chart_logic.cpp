@@ -5,7 +5,7 @@
 #include "core/time/clock.h"
 #include "data/ranked/ranked_overview.h"
 #include "ui/design/hub.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/widgets/color_mix.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/hub/hub_segmented.h"
 #include "ui/nav/overlay_host.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"

@@ -13,7 +13,7 @@
 //   explanation line, source legend             (end of season)
 //   rows: rank · name / status / averages · value, cut lines between them (one painted list)
 
-#include "ui/ranked/ranked_group_logic.h"
+#include "services/ranked/ranked_group_logic.h"
 
 #include <QList>
 #include <QPointer>

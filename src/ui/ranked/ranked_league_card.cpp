@@ -13,7 +13,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/ranked/header_card.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/show_in_parent.h"

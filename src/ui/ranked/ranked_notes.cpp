@@ -4,7 +4,7 @@
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/design/text_style.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 

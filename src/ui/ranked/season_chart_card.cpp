@@ -14,7 +14,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/ranked/ranked_chart_logic.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/ranked/ranked_shared.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/keyboard_focus.h"

@@ -7,7 +7,7 @@
 #include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/design/icons.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 #include "ui/widgets/keyboard_focus.h"
 
 #include <QAbstractButton>

@@ -204,14 +204,19 @@ void TacticalAnalyticsSection::rebuild()
     } else {
         box->addWidget(new TacticalFindingsCard(m_shown));
         box->addWidget(new TacticalProfilesCard(m_shown, m_config.isClan));
-        auto *matrix = new TacticalEfficiencyMatrixCard(m_shown);
-        if (m_matrixDestruction)
-            matrix->setShowDestruction(true);
-        box->addWidget(matrix);
+        // The matrix is the costliest card: it starts the next turn, below the first screen.
+        m_pending << [this] {
+            auto *matrix = new TacticalEfficiencyMatrixCard(m_shown);
+            if (m_matrixDestruction)
+                matrix->setShowDestruction(true);
+            m_cards->addWidget(matrix);
+        };
         m_pending << [this] {
             auto *flow = new TacticalSankeyFlowCard(m_shown, m_config.isClan);
             flow->setHighlight(m_flowHighlight);
             m_cards->addWidget(flow);
+        };
+        m_pending << [this] {
             auto *pair = new QWidget;
             pair->setObjectName(QStringLiteral("tactical_chart_pair"));
             auto *pairLayout = new TacticalCardPairLayout(pair);

@@ -13,8 +13,8 @@
 //      from 720 px), player armies (clan), order and target, timing, defence and wars (clan with a
 //      summary), evolution; each card decides itself whether it shows
 //
-// The header, the coverage card and the first cards down to the matrix are built at once; the
-// others follow in three more turns of the event loop (the decision flow and the pair; player armies,
+// The header, the coverage card, the findings and the profiles are built at once; the others follow
+// in five more turns of the event loop (the matrix; the decision flow; the pair; player armies,
 // order and target, timing; defence, wars, evolution), so that no single turn holds the loop long.
 // A new build drops the turns of the old one.
 

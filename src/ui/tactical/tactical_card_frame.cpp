@@ -63,6 +63,13 @@ FindingStyle findingStyle(FindingKind kind)
 
 } // namespace tactical_frame
 
+void TacticalCardShell::placeIn(QWidget *card, TacticalCardShell *shell)
+{
+    auto *outer = new QVBoxLayout(card);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(shell);
+}
+
 TacticalCardShell::TacticalCardShell(const QString &icon, tactical_frame::TextFn title,
                                      tactical_frame::TextFn subtitle, QList<QWidget *> children, QWidget *parent)
     : QWidget(parent)

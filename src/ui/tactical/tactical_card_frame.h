@@ -55,6 +55,9 @@ public:
     TextLabel *subtitleLabel() const { return m_subtitle; }
     // The card's own box, under the space above it.
     QRect cardRect() const;
+    // Puts the shell as the card's whole content, in a wrapper that takes no space while the shell
+    // has no content.
+    static void placeIn(QWidget *card, TacticalCardShell *shell);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

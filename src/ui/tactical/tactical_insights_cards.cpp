@@ -90,14 +90,6 @@ namespace {
 
 using tactical_frame::TextFn;
 
-// The shell in a wrapper that takes no space while it has no content.
-void placeShell(QWidget *card, TacticalCardShell *shell)
-{
-    auto *outer = new QVBoxLayout(card);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
-}
-
 // One army chip of a player row: the army's rate colour on 12 % of it, a star before the best army.
 class ArmyChip : public QWidget {
 public:
@@ -197,7 +189,7 @@ TacticalPlayerArmyCard::TacticalPlayerArmyCard(const Records &records, QWidget *
         legend->setObjectName(QStringLiteral("player_army_legend"));
         children << legend;
     }
-    placeShell(this, new TacticalCardShell(
+    TacticalCardShell::placeIn(this, new TacticalCardShell(
                          QStringLiteral("groups"),
                          [] { return L10n::tr("Quem ataca com o quê", "Who attacks with what", "Quién ataca con qué"); },
                          [] {
@@ -286,7 +278,7 @@ TacticalOrderTargetCard::TacticalOrderTargetCard(const Records &records, QWidget
             children << new TacticalResultRow(label, stat);
         }
     }
-    placeShell(this, new TacticalCardShell(
+    TacticalCardShell::placeIn(this, new TacticalCardShell(
                          QStringLiteral("route"), [] { return L10n::tr("Ordem e alvo", "Order and target", "Orden y objetivo"); },
                          [] {
                              return L10n::tr("Quando o ataque aconteceu e contra qual base. Só guerras com a ordem gravada.",
@@ -357,7 +349,7 @@ TacticalTimingCard::TacticalTimingCard(const Records &records, QWidget *parent) 
             children << row;
         }
     }
-    placeShell(this, new TacticalCardShell(
+    TacticalCardShell::placeIn(this, new TacticalCardShell(
                          QStringLiteral("timer"), [] { return L10n::tr("Tempo dos ataques", "Attack timing", "Tiempo de los ataques"); },
                          [] {
                              return L10n::tr("Quanto tempo cada ataque levou e o que isso rendeu.",

@@ -228,13 +228,6 @@ namespace {
 
 using tactical_frame::TextFn;
 
-void placeShell(QWidget *card, TacticalCardShell *shell)
-{
-    auto *outer = new QVBoxLayout(card);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
-}
-
 // A label and its holds, over a bar of holds (good) and triples conceded (bad); nothing without
 // defences.
 class HoldRow : public QWidget {
@@ -517,7 +510,7 @@ TacticalDefenseCard::TacticalDefenseCard(const QList<DefenseRecord> &defenses, Q
             children << row;
         }
     }
-    placeShell(this, new TacticalCardShell(
+    TacticalCardShell::placeIn(this, new TacticalCardShell(
                          QStringLiteral("shield"), [] { return L10n::tr("Defesa", "Defense", "Defensa"); },
                          [] {
                              return L10n::tr(
@@ -565,7 +558,7 @@ TacticalWarsCard::TacticalWarsCard(const QList<WarRecap> &recaps, const Records 
         note->setObjectName(QStringLiteral("war_overall"));
         children << note;
     }
-    placeShell(this, new TacticalCardShell(
+    TacticalCardShell::placeIn(this, new TacticalCardShell(
                          QStringLiteral("emoji_events"),
                          [] { return L10n::tr("Guerras e resultado", "Wars and results", "Guerras y resultado"); },
                          [] {
@@ -626,7 +619,7 @@ TacticalEvolutionCard::TacticalEvolutionCard(const Records &records, QWidget *pa
         note->setObjectName(QStringLiteral("evolution_shift"));
         children << note;
     }
-    placeShell(this, new TacticalCardShell(
+    TacticalCardShell::placeIn(this, new TacticalCardShell(
                          QStringLiteral("timeline"), [] { return L10n::tr("Evolução", "Evolution", "Evolución"); },
                          [] {
                              return L10n::tr("Cada coluna é uma guerra (da mais antiga à mais recente): o mix de exércitos e a taxa de 3★.",

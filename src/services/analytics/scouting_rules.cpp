@@ -1,4 +1,4 @@
-#include "ui/analytics/scouting_rules.h"
+#include "services/analytics/scouting_rules.h"
 
 #include "core/l10n.h"
 

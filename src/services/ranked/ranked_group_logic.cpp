@@ -1,9 +1,9 @@
-#include "ui/ranked/ranked_group_logic.h"
+#include "services/ranked/ranked_group_logic.h"
 
 #include "core/l10n.h"
 #include "core/tag_form.h"
 #include "data/ranked/ranked_zones.h"
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/charts/evolution_axis.h"
+#include "services/analytics/evolution_axis.h"
 
 #include "data/models/performance.h"
 

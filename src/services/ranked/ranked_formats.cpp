@@ -1,4 +1,4 @@
-#include "ui/ranked/ranked_formats.h"
+#include "services/ranked/ranked_formats.h"
 
 #include "core/format.h"
 #include "core/l10n.h"

@@ -1,11 +1,17 @@
+#include "core/async/worker.h"
 #include "services/usage/usage.h"
 #include "services/usage/usage_probes.h"
 #include "ui/design/fonts.h"
+#include "ui/widgets/network_image.h"
 #include "ui/widgets/system_clipboard.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QThreadPool>
 
 int main(int argc, char **argv)
 {
@@ -22,10 +28,21 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // What the last test left to the event loop (writes that complete on the next turn, deferred
-    // deletes) runs before the leak check at exit, as it would in a longer run.
-    for (int i = 0; i < 10; ++i) {
+    // deletes, jobs on the workers handing their results back) runs before the leak check at exit, as
+    // it would in a longer run; pictures still on their way from a slow service have their requests
+    // ended, so that the loads waiting for them finish instead of being left behind.
+    int quiet = 0;
+    for (int i = 0; i < 300 && quiet < 10; ++i) {
+        const QList<QNetworkReply *> replies = NetworkImage::network().findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies)
+            if (!reply->isFinished())
+                reply->abort();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool idle = worker::pool().activeThreadCount() == 0 && worker::longPool().activeThreadCount() == 0;
+        quiet = idle && replies.isEmpty() ? quiet + 1 : 0;
+        if (!idle)
+            QThread::msleep(5);
     }
     return result;
 }

@@ -70,30 +70,9 @@ void BM_BackupHugePasteRefused(benchmark::State &state)
 }
 BENCHMARK(BM_BackupHugePasteRefused)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
-QString backupTagOf(int n)
-{
-    static const char kAlphabet[] = "0289PYLQGRJCUV";
-    QString tag = QStringLiteral("#");
-    for (int i = 0; i < 7; ++i, n /= 14)
-        tag.append(QLatin1Char(kAlphabet[n % 14]));
-    return tag;
-}
-
-QString backupLargeCode()
-{
-    MemoryPreferencesStore prefs;
-    SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
-    SavedTagsState players(prefs, SavedTagsState::kPlayerStorageKey);
-    for (int i = 0; i < SavedTagsState::kClanMaxItems; ++i)
-        clans.add(backupTagOf(i), QStringLiteral("Clã %1").arg(i));
-    for (int i = 0; i < 500; ++i)
-        players.add(backupTagOf(100'000 + i), QStringLiteral("Jogador %1").arg(i), 10 + i % 7, QStringLiteral("Clã"));
-    return TagsBackupService::exportBackup(clans, players);
-}
-
 void BM_BackupLargeCodeDecode(benchmark::State &state)
 {
-    const QString code = backupLargeCode();
+    const QString code = bench_support::largeBackupCode();
     qsizetype players = 0;
     for (auto _ : state)
         players = TagsBackupService::decodeBackup(code).players.size();
@@ -105,7 +84,7 @@ BENCHMARK(BM_BackupLargeCodeDecode)->Unit(benchmark::kMillisecond)->Iterations(1
 // On the event loop, with a listener on each store that reads its shown list as a screen does.
 void BM_BackupLargeCodeApply(benchmark::State &state)
 {
-    const BackupPayload payload = TagsBackupService::decodeBackup(backupLargeCode());
+    const BackupPayload payload = TagsBackupService::decodeBackup(bench_support::largeBackupCode());
     int players = 0;
     qint64 notices = 0;
     for (auto _ : state) {

@@ -5,8 +5,12 @@
 #include "core/time/iso8601.h"
 #include "data/cache/stats_cache.h"
 #include "platform/app_paths.h"
+#include "services/tags_backup_service.h"
+#include "state/saved_tags_state.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 
@@ -200,6 +204,59 @@ QString gameTag(QChar lead, int n)
 }
 
 } // namespace
+
+QString largeBackupCode()
+{
+    const auto tagOf = [](int n) {
+        static const char kAlphabet[] = "0289PYLQGRJCUV";
+        QString tag = QStringLiteral("#");
+        for (int i = 0; i < 7; ++i, n /= 14)
+            tag.append(QLatin1Char(kAlphabet[n % 14]));
+        return tag;
+    };
+    MemoryPreferencesStore prefs;
+    SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
+    SavedTagsState players(prefs, SavedTagsState::kPlayerStorageKey);
+    for (int i = 0; i < SavedTagsState::kClanMaxItems; ++i)
+        clans.add(tagOf(i), QStringLiteral("Clã %1").arg(i));
+    for (int i = 0; i < 500; ++i)
+        players.add(tagOf(100'000 + i), QStringLiteral("Jogador %1").arg(i), 10 + i % 7, QStringLiteral("Clã"));
+    return TagsBackupService::exportBackup(clans, players);
+}
+
+ServiceProcess::ServiceProcess(const QString &program)
+{
+    m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+    m_process.waitForStarted();
+    while (m_base.isEmpty() && m_process.waitForReadyRead(10000)) {
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("listening http://"))
+            m_base = QString::fromLatin1(line.mid(10));
+    }
+}
+
+ServiceProcess::~ServiceProcess()
+{
+    m_process.terminate();
+    m_process.waitForFinished(5000);
+}
+
+std::optional<QByteArray> ServiceProcess::post(const QString &route, const QByteArray &json)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_base + route));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = manager.post(request, json);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    std::optional<QByteArray> body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
 
 QString clanTag(int clan)
 {

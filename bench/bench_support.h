@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -60,6 +61,26 @@ QString playerTag(int player);
 
 // The process's application object, made on first use (a ProbeApplication).
 QCoreApplication &app();
+
+// A backup code of the most clans the store keeps and 500 players, with tags of the game's alphabet.
+QString largeBackupCode();
+
+// The sample service (the program at `program`) in a process of its own on a free port; base() is
+// its address ("http://127.0.0.1:N"), empty when it did not start.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const QString &program);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+    QString base() const { return m_base; }
+    // Posts the JSON body to a control route ("/_control/..."); the reply's body, none on an error.
+    std::optional<QByteArray> post(const QString &route, const QByteArray &json);
+
+private:
+    QProcess m_process;
+    QString m_base;
+};
 
 // Measures the event loop while armed: the longest stretch of top-level event deliveries with
 // no idle break longer than a fraction of a millisecond (the loop blocked), the longest gap

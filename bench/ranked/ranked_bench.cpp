@@ -121,40 +121,15 @@ void BM_ParseTenThousandArmyCodes(benchmark::State &state)
 }
 BENCHMARK(BM_ParseTenThousandArmyCodes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The sample service in a process of its own, on a free port.
-class ServiceProcess {
-public:
-    ServiceProcess()
-    {
-        m_process.start(QStringLiteral(VELLORAN_SAMPLE_SERVICE), {QStringLiteral("--port"), QStringLiteral("0")});
-        m_process.waitForStarted();
-        while (m_base.isEmpty() && m_process.waitForReadyRead(10000)) {
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("listening http://"))
-                m_base = QString::fromLatin1(line.mid(10)) + QStringLiteral("/api");
-        }
-    }
-    ~ServiceProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString apiBase() const { return m_base; }
-
-private:
-    QProcess m_process;
-    QString m_base;
-};
-
 void BM_SizeLOverviewLoopBlock(benchmark::State &state)
 {
     bench_support::ScratchApp scratch;
-    ServiceProcess service;
-    if (service.apiBase().isEmpty()) {
+    bench_support::ServiceProcess service{QStringLiteral(VELLORAN_SAMPLE_SERVICE)};
+    if (service.base().isEmpty()) {
         state.SkipWithError("the sample service did not start");
         return;
     }
-    AppConfig::setApiBaseUrl(service.apiBase());
+    AppConfig::setApiBaseUrl(service.base() + QStringLiteral("/api"));
     double maxBusy = 0, maxGap = 0, maxEvent = 0, maxEventCpu = 0, maxStall = 0;
     std::string cpuEvent;
     size_t battles = 0;

@@ -29,46 +29,6 @@
 
 namespace {
 
-// The sample service in a process of its own, on a free port.
-class ServiceProcess {
-public:
-    ServiceProcess()
-    {
-        m_process.start(QStringLiteral(VELLORAN_SAMPLE_SERVICE), {QStringLiteral("--port"), QStringLiteral("0")});
-        m_process.waitForStarted();
-        while (m_base.isEmpty() && m_process.waitForReadyRead(10000)) {
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("listening http://"))
-                m_base = QString::fromLatin1(line.mid(10));
-        }
-    }
-    ~ServiceProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString base() const { return m_base; }
-
-    // Posts a scenario to the control route and waits for the answer.
-    bool addScenario(const nlohmann::json &scenario)
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(m_base + QStringLiteral("/_control/scenario")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = manager.post(request, QByteArray::fromStdString(scenario.dump()));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        reply->deleteLater();
-        return ok;
-    }
-
-private:
-    QProcess m_process;
-    QString m_base;
-};
-
 // `count` matches over the next day between teams named in three languages, most of them
 // streamed on one to three platforms.
 QList<UpcomingMatch> matches(int count)
@@ -233,11 +193,16 @@ void BM_ScheduleKeystrokeToPaintedFrameFromTheService(benchmark::State &state)
     // A throwaway app folder for the cache.
     QTemporaryDir root;
     app_paths::setAppSupportDirForTesting(root.path());
-    ServiceProcess service;
+    bench_support::ServiceProcess service{QStringLiteral(VELLORAN_SAMPLE_SERVICE)};
     const int count = int(UpcomingMatch::kMaxMatches);
     if (service.base().isEmpty() ||
-        !service.addScenario({{"path", "/api/schedule/matches"}, {"count", 100}, {"status", 200}, {"body", "raw"},
-                              {"rawBody", replyOf(matches(count))}})) {
+        !service.post(QStringLiteral("/_control/scenario"),
+                      QByteArray::fromStdString(nlohmann::json({{"path", "/api/schedule/matches"},
+                                                                {"count", 100},
+                                                                {"status", 200},
+                                                                {"body", "raw"},
+                                                                {"rawBody", replyOf(matches(count))}})
+                                                    .dump()))) {
         state.SkipWithError("the sample service did not start");
         return;
     }

@@ -214,31 +214,10 @@ BENCHMARK(BM_ShellSwitchToClanTabWithCachedWars)->Arg(300)->Iterations(5)->UseMa
 
 // --- A large backup code restored.
 
-QString backupTagOf(int n)
-{
-    static const char kAlphabet[] = "0289PYLQGRJCUV";
-    QString tag = QStringLiteral("#");
-    for (int i = 0; i < 7; ++i, n /= 14)
-        tag.append(QLatin1Char(kAlphabet[n % 14]));
-    return tag;
-}
-
-QString largeBackupCode()
-{
-    MemoryPreferencesStore prefs;
-    SavedTagsState clans(prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems);
-    SavedTagsState players(prefs, SavedTagsState::kPlayerStorageKey);
-    for (int i = 0; i < SavedTagsState::kClanMaxItems; ++i)
-        clans.add(backupTagOf(i), QStringLiteral("Clã %1").arg(i));
-    for (int i = 0; i < 500; ++i)
-        players.add(backupTagOf(100'000 + i), QStringLiteral("Jogador %1").arg(i), 10 + i % 7, QStringLiteral("Clã"));
-    return TagsBackupService::exportBackup(clans, players);
-}
-
 void BM_ShellRestoresALargeBackupCode(benchmark::State &state)
 {
     World world(QStringLiteral("http://127.0.0.1:9/api"));
-    const QString code = largeBackupCode();
+    const QString code = bench_support::largeBackupCode();
     Worst all;
     int restored = 0;
     for (auto _ : state) {
@@ -281,43 +260,12 @@ BENCHMARK(BM_ShellRestoresALargeBackupCode)
 
 // --- The live board, against the sample service.
 
-// The sample service in a process of its own, on a free port.
-class ServiceProcess {
-public:
-    ServiceProcess()
-    {
-        m_process.start(QStringLiteral(VELLORAN_SAMPLE_SERVICE), {QStringLiteral("--port"), QStringLiteral("0")});
-        m_process.waitForStarted();
-        while (m_base.isEmpty() && m_process.waitForReadyRead(10000)) {
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("listening http://"))
-                m_base = QString::fromLatin1(line.mid(10));
-        }
-    }
-    ~ServiceProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString base() const { return m_base; }
-
-    // Posts to a control route; the reply's JSON object.
-    QJsonObject control(const QString &route, const QJsonObject &body)
-    {
-        QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(m_base + route));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = network.post(request, QJsonDocument(body).toJson());
-        runUntil([reply] { return reply->isFinished(); }, 10000);
-        const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return out;
-    }
-
-private:
-    QProcess m_process;
-    QString m_base;
-};
+// Posts to a control route of the service; the reply's JSON object.
+QJsonObject control(bench_support::ServiceProcess &service, const QString &route, const QJsonObject &body)
+{
+    const std::optional<QByteArray> reply = service.post(route, QJsonDocument(body).toJson());
+    return reply ? QJsonDocument::fromJson(*reply).object() : QJsonObject();
+}
 
 void clickAt(QWidget *w, const QRectF &rect)
 {
@@ -333,14 +281,14 @@ void click(QWidget *w)
 // clicks: 0 only watches the board; 1 maximises a card, goes back, turns focus mode on and off.
 void BM_LiveBoardClickThrough(benchmark::State &state)
 {
-    ServiceProcess service;
+    bench_support::ServiceProcess service{QStringLiteral(VELLORAN_SAMPLE_SERVICE)};
     if (service.base().isEmpty()) {
         state.SkipWithError("the sample service did not start");
         return;
     }
     World world(service.base() + QStringLiteral("/api"));
     // The service's clans, its live clock where several are in their battle day.
-    const QJsonObject live = service.control(QStringLiteral("/_control/live"), QJsonObject());
+    const QJsonObject live = control(service, QStringLiteral("/_control/live"), QJsonObject());
     const QJsonArray tags = live.value(QStringLiteral("clans")).toArray();
     for (const QJsonValue &t : tags)
         world.clans.addKeepingActive(t.toString(), t.toString());

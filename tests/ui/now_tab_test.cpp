@@ -19,6 +19,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
 #include "ui/design/ui_events.h"
+#include "ui/hub/ranked_slots.h"
 #include "ui/widgets/text_label.h"
 #include "ui/now/now_tab.h"
 #include "ui/now/swipe_pager.h"
@@ -30,6 +31,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
+
+#include <utility>
 
 namespace now_tab_test {
 
@@ -73,10 +76,13 @@ protected:
     QString clanAtWar;
     QString player;
     QList<LiveStripWar> followed;
+    ranked_slots::Slots m_rankedSlots;
 
     void SetUp() override
     {
         RoadFixture::SetUp();
+        // Without the ranked cards, whichever test before installed the app's slots.
+        m_rankedSlots = std::exchange(ranked_slots::current(), ranked_slots::Slots{});
         AlignedTicker::resetInstancesForTests();
         motion::setReducedOverride(false);
         AnimationDriver::setManualTimeForTesting(true);
@@ -106,6 +112,7 @@ protected:
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ranked_slots::current() = m_rankedSlots;
         shell.reset();
         repo.reset();
         AppPalette::setPaintOverride(nullptr);

@@ -10,6 +10,7 @@
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "core/tag_form.h"
+#include "ui/band/band_compact_row.h"
 #include "ui/design/motion.h"
 #include "ui/league/league_card.h"
 #include "ui/league/league_screen.h"
@@ -191,6 +192,11 @@ TEST_F(LeagueNowCardTest, TheWideBandCountsTheNextLeagueCardOfAClanOutsideALeagu
     QWidget *card = band->itemChild(QStringLiteral("clan-league"));
     ASSERT_NE(card, nullptr);
     ASSERT_NE(card->findChild<NextLeagueCard *>(), nullptr);
+    // Its folded row opens nothing, so it shows no chevron.
+    auto *row = card->findChild<BandCompactRow *>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->chevronShown());
+    EXPECT_TRUE(row->chevronRect().isEmpty());
     // No followed wars and no ranked card: the countdown card sits beside the player's war.
     EXPECT_EQ(band->itemChild(QStringLiteral("ranked")), nullptr);
     EXPECT_EQ(band->shownCount(), 2);

@@ -136,7 +136,9 @@ TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBu
     ClanWarLeagueScreen *s = openScreen(inLeague);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->state()->data().has_value());
-    // The refresh's own store write comes back after the page's wait.
+    // The refresh's own store write comes back after the page's wait; on a loaded machine the
+    // fresh league may come later still.
+    ASSERT_TRUE(spinUntil([&] { return !s->state()->isLoading(); }));
     QTest::qWait(LeagueScreenState::kDebounceMs + 100);
     QWidget *hero = shown(s, QStringLiteral("league-hero"));
     QWidget *header = shown(s, QStringLiteral("league-clan"));

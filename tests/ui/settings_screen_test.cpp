@@ -287,7 +287,7 @@ TEST_F(SettingsPageTest, TheAccountsRowListsTheUnexpiredVerifiedTagsOrTheValidat
 TEST_F(SettingsPageTest, TheHealthLineShowsCheckingOnlineAndUnavailable)
 {
     // Long enough that opening the page on a loaded machine still sees the check running.
-    testsupport::addScenario({{"path", "/api/health"}, {"delayMs", 4000}});
+    testsupport::addScenario({{"path", "/api/health"}, {"delayMs", 9000}});
     open(1000, 800);
     SettingsScreen *page = openPage();
     ASSERT_NE(page, nullptr);

@@ -20,6 +20,15 @@ BandCompactRow::BandCompactRow(QWidget *leading, QString title, QWidget *trailin
     connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, qOverload<>(&QWidget::update));
 }
 
+void BandCompactRow::setChevronShown(bool shown)
+{
+    if (shown == m_chevronShown)
+        return;
+    m_chevronShown = shown;
+    place();
+    update();
+}
+
 void BandCompactRow::setTitle(const QString &title)
 {
     if (title == m_title)
@@ -59,9 +68,13 @@ void BandCompactRow::place()
     if (m_leading)
         centreIn(m_leading, 0, m_st.rowLeadingBox);
     qreal right = width();
-    m_chevronRect = QRectF(right - m_st.rowChevronSize, (h - m_st.rowChevronSize) / 2, m_st.rowChevronSize,
-                           m_st.rowChevronSize);
-    right -= m_st.rowChevronSize + m_st.rowChevronGap;
+    if (m_chevronShown) {
+        m_chevronRect = QRectF(right - m_st.rowChevronSize, (h - m_st.rowChevronSize) / 2, m_st.rowChevronSize,
+                               m_st.rowChevronSize);
+        right -= m_st.rowChevronSize + m_st.rowChevronGap;
+    } else {
+        m_chevronRect = QRectF();
+    }
     for (QWidget *w : {m_trailing2, m_trailing}) {
         if (!w)
             continue;
@@ -81,5 +94,6 @@ void BandCompactRow::paintEvent(QPaintEvent *)
     const qreal lineHeight = title.lineSpacing();
     const QRectF line(m_titleRect.left(), (height() - lineHeight) / 2, m_titleRect.width(), lineHeight);
     drawText(p, line, title, m_title, Qt::AlignLeft | Qt::AlignTop, 1);
-    icons::paint(p, m_chevronRect, m_st.rowChevron, m_st.rowChevronColor(), m_st.rowChevronSize);
+    if (m_chevronShown)
+        icons::paint(p, m_chevronRect, m_st.rowChevron, m_st.rowChevronColor(), m_st.rowChevronSize);
 }

@@ -22,7 +22,10 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
-    // The title's box and the chevron's box in the row.
+    // A row that opens nothing shows no chevron (its place goes to the title).
+    void setChevronShown(bool shown);
+    bool chevronShown() const { return m_chevronShown; }
+    // The title's box and the chevron's box in the row (empty without the chevron).
     QRectF titleRect() const { return m_titleRect; }
     QRectF chevronRect() const { return m_chevronRect; }
 
@@ -43,4 +46,5 @@ private:
     QWidget *m_trailing2;
     QRectF m_titleRect;
     QRectF m_chevronRect;
+    bool m_chevronShown = true;
 };

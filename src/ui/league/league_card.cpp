@@ -105,7 +105,10 @@ void NextLeagueCard::rebuild()
     QWidget *shown;
     if (m_fold) {
         auto *trailing = label(left, [] { return std::cref(AppText::lilita(Hub::accent(), 20)); });
-        shown = new FoldingBandCard(m_fold, body, new BandCompactRow(leagueIcon(QString(), 20), leagueCardTitle(), trailing));
+        // The countdown opens nothing: its row has no chevron.
+        auto *row = new BandCompactRow(leagueIcon(QString(), 20), leagueCardTitle(), trailing);
+        row->setChevronShown(false);
+        shown = new FoldingBandCard(m_fold, body, row);
     } else {
         auto *host = new QWidget;
         QVBoxLayout *l = column(host, 0);

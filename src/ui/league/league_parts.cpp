@@ -316,7 +316,8 @@ qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const Tex
     const QFontMetricsF fm(style.font);
     QTextLayout layout(text, style.font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines break between words only; a word wider than the box ends in an ellipsis.
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     QList<QPair<int, int>> lines;
@@ -333,9 +334,8 @@ qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const Tex
     const int n = std::min<int>(int(lines.size()), std::max(1, maxLines));
     qreal y = box.top();
     for (int i = 0; i < n; ++i) {
-        QString part = text.mid(lines[i].first, i == n - 1 ? -1 : lines[i].second).trimmed();
-        if (i == n - 1)
-            part = fm.elidedText(part, Qt::ElideRight, box.width());
+        const QString part = fm.elidedText(text.mid(lines[i].first, i == n - 1 ? -1 : lines[i].second).trimmed(),
+                                           Qt::ElideRight, box.width());
         p.drawText(QRectF(box.left(), y, box.width(), fm.height()), (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
                    part);
         y += fm.height();

@@ -96,8 +96,8 @@ void paintBadge(QPainter &p, const QRectF &box, const PictureSlot &picture, qint
 // The text elided to the width of box, drawn with the style at the alignment.
 void drawText(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
-// Up to maxLines lines of word-wrapped text from the top of box, the last one elided; gives the
-// height used.
+// Up to maxLines lines of text wrapped between words from the top of box, the last one (and a word
+// wider than the box) elided; gives the height used.
 qreal drawWrapped(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style, int maxLines,
                   Qt::Alignment align = Qt::AlignLeft);
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -284,6 +286,29 @@ TEST_F(TacticalCardsTest, ANewBuildKeepsTheFlowsHighlightAndTheMatrixsMeasure)
     section.setSummaries(clanFixture(), std::nullopt);
     section.finishBuilding();
     EXPECT_FALSE(section.findChild<TacticalSankeyFlowCard *>()->highlight().any());
+}
+
+TEST_F(TacticalCardsTest, TheFilterKeepsTheKeyboardFocusWhenItBuildsTheSectionAgain)
+{
+    TacticalAnalyticsSection::Config config;
+    config.isClan = true;
+    config.clanSummary = clanFixture();
+    TacticalAnalyticsSection section(config);
+    section.show();
+    section.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&section));
+    QPointer<QWidget> filter = section.findChild<QWidget *>(QStringLiteral("tactical_filter"));
+    ASSERT_TRUE(filter);
+    filter->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(filter->hasFocus());
+    for (const bool catalogedOnly : {true, false}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(section.catalogedOnly(), catalogedOnly);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("tactical_filter"));
+        EXPECT_TRUE(section.isAncestorOf(focused));
+    }
 }
 
 TEST_F(TacticalCardsTest, SectionWithoutAttacksShowsTheEmptyPanelAndTheTagButton)

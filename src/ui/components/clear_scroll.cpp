@@ -1,6 +1,11 @@
 #include "ui/components/clear_scroll.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QScrollArea>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace clear_scroll {
 
@@ -13,6 +18,56 @@ QScrollArea *area(QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     // Tab stops on the controls inside (the area scrolls to them), not on the area, which has no ring.
     scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
+}
+
+namespace {
+
+// Hands an up or down wheel over a sideways row to the scroll area around the row (the page), so
+// that it scrolls the page instead of the row.
+class PassVerticalWheel : public QObject {
+public:
+    explicit PassVerticalWheel(QScrollArea *row) : QObject(row), m_row(row) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        if (std::abs(delta.y()) <= std::abs(delta.x()))
+            return false;
+        for (QWidget *w = m_row->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *page = qobject_cast<QAbstractScrollArea *>(w)) {
+                QWidget *target = page->viewport();
+                const QPointF at = target->mapFromGlobal(wheel->globalPosition());
+                QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), delta, wheel->buttons(),
+                                   wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+                QCoreApplication::sendEvent(target, &passed);
+                return true;
+            }
+        }
+        // No page around it: the row lets it go on to its parents.
+        wheel->ignore();
+        return true;
+    }
+
+private:
+    QScrollArea *m_row;
+};
+
+} // namespace
+
+QScrollArea *sideways(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->installEventFilter(new PassVerticalWheel(scroll));
     return scroll;
 }
 

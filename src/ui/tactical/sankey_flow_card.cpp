@@ -5,6 +5,7 @@
 #include "ui/capture/card_maximize_button.h"
 #include "ui/capture/chart_capture.h"
 #include "ui/capture/fullscreen_widget_screen.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
 #include "ui/design/hub.h"
 #include "ui/tactical/sankey_bands.h"
@@ -590,10 +591,7 @@ TacticalSankeyFlowCard::TacticalSankeyFlowCard(QList<TacticalAttackRecord> recor
     column->addSpacing(10);
 
     m_canvas = new SankeyCanvas(this);
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll = clear_scroll::sideways();
     m_scroll->setWidget(m_canvas);
     // setWidget turns the fill on; the canvas lies on the card.
     m_canvas->setAutoFillBackground(false);

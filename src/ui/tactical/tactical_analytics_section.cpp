@@ -18,6 +18,7 @@
 #include "ui/widgets/item_list_layout.h"
 #include "ui/widgets/text_label.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -242,6 +243,10 @@ void TacticalAnalyticsSection::rebuild()
         };
     }
     m_cards = box;
+    // The filter builds the section again: a focus on it moves to the new one.
+    QWidget *focused = QApplication::focusWidget();
+    const bool filterFocused = m_body && focused && m_body->isAncestorOf(focused) &&
+                               focused->objectName() == QLatin1String("tactical_filter");
     if (m_body) {
         m_column->removeWidget(m_body);
         m_body->hide();
@@ -251,6 +256,10 @@ void TacticalAnalyticsSection::rebuild()
     }
     m_body = body;
     m_column->addWidget(body);
+    if (filterFocused) {
+        if (auto *filter = body->findChild<QWidget *>(QStringLiteral("tactical_filter")))
+            filter->setFocus(Qt::OtherFocusReason);
+    }
     scheduleNextStage();
 }
 

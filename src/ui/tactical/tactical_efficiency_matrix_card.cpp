@@ -591,27 +591,20 @@ void TacticalEfficiencyMatrixCard::rebuild()
             rl->addWidget(chip);
         }
         rl->addStretch(1);
-        auto *scroll = new QScrollArea;
+        QScrollArea *scroll = clear_scroll::sideways();
         scroll->setObjectName(QStringLiteral("matrix_counters"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         // The chips keep their width; the row scrolls instead.
         row->setMinimumWidth(row->sizeHint().width());
         scroll->setWidget(row);
         scroll->setWidgetResizable(true);
         row->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
         body->addWidget(scroll);
         m_counters = scroll;
         fitCounters();
     }
     body->addSpacing(12);
-    m_scroll = new QScrollArea;
+    m_scroll = clear_scroll::sideways();
     m_scroll->setObjectName(QStringLiteral("matrix_table_scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     body->addWidget(m_scroll);

@@ -84,6 +84,8 @@ QWidget *page(const HomeData &data, const ProfileEnv &env)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab stops on the cards' controls (the page scrolls to them), not on the page, which has no ring.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);

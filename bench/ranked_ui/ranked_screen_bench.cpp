@@ -6,6 +6,7 @@
 // 1 ms timer, and the longest single event in wall and in the main thread's CPU time.
 
 #include "support/await_task.h"
+#include "event_probe.h"
 #include "support/loop_gap_probe.h"
 
 #include "core/app_config.h"
@@ -43,63 +44,15 @@ using ranked_league_screen::RankedLeagueScreen;
 
 const QString kTag = QStringLiteral("#2PQ8YQ");
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// While armed, notes the longest top-level event delivery of the loop's thread, in wall time and in
-// the thread's CPU time (which does not grow while the thread waits for a core on a busy machine).
-class ProbeApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (!armed || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        const bool top = m_depth++ == 0;
-        const qint64 start = top ? m_clock.nsecsElapsed() : 0;
-        const qint64 cpuStart = top ? threadCpuNs() : 0;
-        const char *receiverClass = receiver ? receiver->metaObject()->className() : "none";
-        const int type = int(event->type());
-        const bool handled = QApplication::notify(receiver, event);
-        if (--m_depth == 0) {
-            maxEventNs = std::max(maxEventNs, m_clock.nsecsElapsed() - start);
-            const qint64 cpu = threadCpuNs() - cpuStart;
-            if (cpu > maxEventCpuNs) {
-                maxEventCpuNs = cpu;
-                maxCpuEvent = std::string(receiverClass) + "/" + std::to_string(type);
-            }
-        }
-        return handled;
-    }
-
-    bool armed = false;
-    qint64 maxEventNs = 0;
-    qint64 maxEventCpuNs = 0;
-    std::string maxCpuEvent;
-
-private:
-    int m_depth = 0;
-    QElapsedTimer m_clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-};
-
-ProbeApplication &guiApp()
+QApplication &guiApp()
 {
     static int argc = 1;
     static char name[] = "velloran_ranked_screen_bench";
     static char *argv[] = {name, nullptr};
     // Never destroyed: pool threads may still run at exit.
-    static ProbeApplication *instance = [] {
+    static QApplication *instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *a = new ProbeApplication(argc, argv);
+        auto *a = new event_probe::ProbingApplication<QApplication>(argc, argv);
         fonts::registerAll();
         return a;
     }();
@@ -125,6 +78,7 @@ struct Opening {
     double frameMs = 0;    // until the first frame with it is painted
     qint64 longestGapMs = 0;
     qsizetype standings = 0;
+    event_probe::Worst worst; // the longest event deliveries of the opening
 };
 
 // One opening of the page in a 1400 × 900 window, until the refused fetch is shown and every tab
@@ -140,7 +94,7 @@ Opening openOnce(SavedTagsState &players)
 
     testsupport::LoopGapProbe probe;
     probe.start();
-    guiApp().armed = true;
+    event_probe::Probe::instance().arm();
     QElapsedTimer clock;
     clock.start();
     auto *screen = new RankedLeagueScreen(kTag, QStringLiteral("Heavy"), repository, players, &window);
@@ -168,7 +122,7 @@ Opening openOnce(SavedTagsState &players)
             QApplication::processEvents();
     }
     probe.stop();
-    guiApp().armed = false;
+    out.worst = event_probe::Probe::instance().disarm();
     out.longestGapMs = probe.longestGapMs();
     delete screen;
     QApplication::processEvents();
@@ -211,7 +165,7 @@ void BM_RankedScreenFromTheCacheToTheFirstFrame(benchmark::State &state)
         state.SkipWithError("the cached overview did not show");
         return;
     }
-    guiApp().maxEventNs = guiApp().maxEventCpuNs = 0;
+    event_probe::Worst worst;
     double worstMs = 0, sumMs = 0, sumOverviewMs = 0;
     qint64 worstBlockMs = 0;
     for (auto _ : state) {
@@ -225,6 +179,7 @@ void BM_RankedScreenFromTheCacheToTheFirstFrame(benchmark::State &state)
         sumMs += o.frameMs;
         sumOverviewMs += o.overviewMs;
         worstBlockMs = std::max(worstBlockMs, o.longestGapMs);
+        worst.merge(o.worst);
     }
     const double n = double(std::max<qint64>(state.iterations(), 1));
     state.counters["cold_first_frame_ms"] = cold.frameMs;
@@ -233,9 +188,9 @@ void BM_RankedScreenFromTheCacheToTheFirstFrame(benchmark::State &state)
     state.counters["first_frame_ms_max"] = worstMs;
     state.counters["first_frame_ms_mean"] = sumMs / n;
     state.counters["longest_block_ms"] = double(worstBlockMs);
-    state.counters["longest_event_ms"] = guiApp().maxEventNs / 1e6;
-    state.counters["longest_event_cpu_ms"] = guiApp().maxEventCpuNs / 1e6;
-    state.SetLabel("longest on CPU: " + guiApp().maxCpuEvent);
+    state.counters["longest_event_ms"] = worst.wallMs;
+    state.counters["longest_event_cpu_ms"] = worst.cpuMs;
+    state.SetLabel("longest on CPU: " + worst.cpuEvent);
     state.counters["standings"] = double(cold.standings);
     state.counters["overview_kb"] = bytes / 1024.0;
     state.counters["target_ms"] = 60;

@@ -276,14 +276,18 @@ TEST_F(LeagueScreenStateTest, APushedWarOfAGroupMateReachesTheOpenPage)
     QObject::connect(state.get(), &LeagueScreenState::changed, [&] { ++changes; });
     // Six hours on, the wars of the round have moved: the service pushes them to the group.
     testsupport::setLiveClock(kAt.addSecs(6 * 3600));
-    ASSERT_TRUE(spinUntil([&] { return changes > 0; }, 15000));
-    const CwlRound later = CwlAnalyzer::round(*state->data(), state->data()->currentRound(), inLeague);
-    qint64 starsBefore = 0, starsAfter = 0;
-    for (const CwlWar &w : round.wars)
-        starsBefore += w.clan.stars + w.opponent.stars;
-    for (const CwlWar &w : later.wars)
-        starsAfter += w.clan.stars + w.opponent.stars;
-    EXPECT_GT(starsAfter, starsBefore);
+    const auto stars = [&](const CwlRound &r) {
+        qint64 sum = 0;
+        for (const CwlWar &w : r.wars)
+            sum += w.clan.stars + w.opponent.stars;
+        return sum;
+    };
+    const qint64 starsBefore = stars(round);
+    // Other changes (the page's own refresh on a loaded machine) may come first: wait for the push's.
+    EXPECT_TRUE(spinUntil([&] {
+        return changes > 0 &&
+               stars(CwlAnalyzer::round(*state->data(), state->data()->currentRound(), inLeague)) > starsBefore;
+    }, 15000));
 }
 
 TEST_F(LeagueScreenStateTest, ARefusedRegistrationNamesTheClanAndSavesNothing)

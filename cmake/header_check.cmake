@@ -1,12 +1,15 @@
 # Every header compiles on its own: one generated translation unit per header that includes only
 # it, so a header that does not include what it uses fails the build whatever the unity batches
-# put before it.
+# put before it. The units are only parsed and checked (-fsyntax-only through cmake/syntax_only.sh):
+# no code, sanitizer instrumentation or debug information is made for them.
 #
 # velloran_header_check(<name> <like> <header>...)
 #   Adds the object library <name> with one unit per header, compiled with the flags, include
 #   paths, definitions and precompiled header of the target <like>. The precompiled header holds
 #   only standard, Qt and JSON library headers, so a header that leans on another of ours is
 #   caught; the app's own build shares that precompiled header.
+
+set(velloran_syntax_only "${CMAKE_CURRENT_LIST_DIR}/syntax_only.sh")
 
 function(velloran_header_check name like)
     set(units "")
@@ -30,7 +33,8 @@ function(velloran_header_check name like)
         list(APPEND units "${unit}")
     endforeach()
     add_library(${name} OBJECT ${units})
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+    set(launcher "${velloran_syntax_only}" ${CMAKE_CXX_COMPILER_LAUNCHER})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF CXX_COMPILER_LAUNCHER "${launcher}")
     # The target's own settings and what its users get, so that its precompiled header serves.
     target_link_libraries(${name} PRIVATE ${like})
     target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${like},INCLUDE_DIRECTORIES>)

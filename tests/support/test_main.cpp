@@ -1,5 +1,6 @@
 #include "services/usage/usage.h"
 #include "services/usage/usage_probes.h"
+#include "support/zone_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     Usage::instance();
     UsageProbes::instance();
     ::testing::InitGoogleTest(&argc, argv);
+    if (!zone_probe::install())
+        return 1;
     const int result = RUN_ALL_TESTS();
     // What the last test left to the event loop (writes that complete on the next turn, deferred
     // deletes) runs before the leak check at exit, as it would in a longer run.

@@ -1,6 +1,7 @@
 #include "core/async/worker.h"
 #include "services/usage/usage.h"
 #include "services/usage/usage_probes.h"
+#include "support/zone_probe.h"
 #include "ui/design/fonts.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/system_clipboard.h"
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
     Usage::instance();
     UsageProbes::instance();
     ::testing::InitGoogleTest(&argc, argv);
+    if (!zone_probe::install())
+        return 1;
     const int result = RUN_ALL_TESTS();
     // What the last test left to the event loop (writes that complete on the next turn, deferred
     // deletes, jobs on the workers handing their results back) runs before the leak check at exit, as

@@ -161,8 +161,8 @@ void BM_SankeyPaint(benchmark::State &state)
 }
 BENCHMARK(BM_SankeyPaint)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The first paint after new records: the layout, the bands' coverage, the resting layer and the
-// labels made again, then painted.
+// The first paint after new records: the layout, the bands' coverage and the resting layer made
+// again (the labels, drawn per text, stay), then painted.
 void BM_SankeyFirstPaint(benchmark::State &state)
 {
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));

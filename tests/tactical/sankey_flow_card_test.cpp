@@ -2,13 +2,17 @@
 // real clicks on the canvas.
 
 #include "core/l10n.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/motion.h"
 #include "ui/tactical/sankey_flow_card.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace sankey_flow_card_test {
@@ -137,6 +141,148 @@ TEST_F(SankeyFlowCardTest, ClicksHighlightSummariseAndSurviveNewRecords)
     clan.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&clan));
     EXPECT_EQ(clan.canvas()->width(), 480);
+}
+
+// The keyboard's way through the flow of the example (army → layout → outcome): the arrows move
+// between nodes and bands along the flow, and choosing an item gives what a tap on it gives.
+TEST_F(SankeyFlowCardTest, ArrowsMoveAlongTheFlowAndChoosingTogglesAsATap)
+{
+    const SankeyLayout layout = SankeyLayout::compute(false, example(), {380, 280});
+    const QList<QList<qsizetype>> bands = bandColumns(layout);
+    ASSERT_EQ(bands.size(), 2);
+    // Top to bottom: hybrid → ring, hybrid → box, dragons → ring; ring → 3★, box → 2★.
+    const auto band = [&](int column, int index) { return (layout.linkPaths.begin() + bands[column][index])->first; };
+    EXPECT_EQ(band(0, 0), (SankeyLinkKey{0, QStringLiteral("hybrid"), QStringLiteral("ring")}));
+    EXPECT_EQ(band(0, 1), (SankeyLinkKey{0, QStringLiteral("hybrid"), QStringLiteral("box")}));
+    EXPECT_EQ(band(0, 2), (SankeyLinkKey{0, QStringLiteral("dragons"), QStringLiteral("ring")}));
+    EXPECT_EQ(band(1, 1).from, QStringLiteral("box"));
+
+    struct Move {
+        SankeyItem from;
+        int key;
+        SankeyItem to;
+    };
+    const Move moves[] = {
+        {{0, 0}, Qt::Key_Down, {0, 1}},  {{0, 1}, Qt::Key_Down, {0, 1}},  {{0, 0}, Qt::Key_Up, {0, 0}},
+        {{0, 0}, Qt::Key_Right, {1, 0}}, {{0, 1}, Qt::Key_Right, {1, 2}}, {{0, 0}, Qt::Key_Left, {0, 0}},
+        {{1, 1}, Qt::Key_Right, {2, 1}}, {{1, 1}, Qt::Key_Left, {0, 0}},  {{1, 2}, Qt::Key_Left, {0, 1}},
+        {{2, 0}, Qt::Key_Left, {1, 0}},  {{2, 1}, Qt::Key_Left, {1, 1}},  {{2, 1}, Qt::Key_Right, {3, 1}},
+        {{3, 1}, Qt::Key_Right, {4, 1}}, {{4, 0}, Qt::Key_Right, {4, 0}}, {{1, 0}, Qt::Key_Down, {1, 1}},
+        {{9, 0}, Qt::Key_Down, {9, 0}},
+    };
+    for (const Move &m : moves) {
+        SCOPED_TRACE(testing::Message() << m.from.column << "/" << m.from.index << " key " << m.key);
+        EXPECT_EQ(moved(layout, bands, m.from, m.key), m.to);
+    }
+
+    // A node or a band chosen gives what a tap on it gives, and again clears it.
+    for (int stage = 0; stage < 3; ++stage) {
+        int k = 0;
+        for (const auto &[value, rect] : layout.nodeRects[stage]) {
+            const SankeyItem item{stage * 2, k++};
+            const SankeyHighlight tapped = afterTap(layout, rect.center(), {});
+            EXPECT_EQ(afterSelect(layout, bands, item, {}), tapped);
+            EXPECT_EQ(itemOf(layout, bands, tapped), item);
+            EXPECT_FALSE(afterSelect(layout, bands, item, tapped).any());
+        }
+    }
+    const SankeyHighlight chosen = afterSelect(layout, bands, {1, 1}, {});
+    EXPECT_EQ(chosen.link, band(0, 1));
+    EXPECT_EQ(itemOf(layout, bands, chosen), (SankeyItem{1, 1}));
+    EXPECT_EQ(afterSelect(layout, bands, {7, 0}, chosen), chosen);
+    EXPECT_EQ(itemOf(layout, bands, SankeyHighlight{0, QStringLiteral("none"), std::nullopt}), std::nullopt);
+}
+
+// Real keys on the card: Tab lands on the canvas with the ring on the first node, the arrows move
+// it, Return and Space choose and clear, Esc clears and otherwise passes on, Tab leaves through the
+// summary's close button, and Shift+Tab reaches the clear control.
+TEST_F(SankeyFlowCardTest, TheKeyboardHighlightsAndClearsThroughTheCanvas)
+{
+    TacticalSankeyFlowCard card(example(), false);
+    card.resize(412, 600);
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    QWidget *canvas = card.canvas();
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    };
+    const QRect firstNode = card.layout().nodeRects[0].begin()->second.toAlignedRect().adjusted(-8, -8, 80, 8);
+    const auto ringPixels = [&] {
+        const QImage shot = canvas->grab(firstNode).toImage();
+        const QColor ring = focus_ring::current().ring;
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - ring.red()) < 24 && std::abs(c.green() - ring.green()) < 24 &&
+                     std::abs(c.blue() - ring.blue()) < 24;
+            }
+        return n;
+    };
+    const int unfocused = ringPixels();
+    for (int i = 0; i < 6 && QApplication::focusWidget() != canvas; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    EXPECT_EQ(card.keyboardItem(), (SankeyItem{0, 0}));
+    EXPECT_TRUE(card.keyboardRingShown());
+    EXPECT_GT(ringPixels(), unfocused + 12);
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(card.keyboardItem(), (SankeyItem{0, 1}));
+    key(Qt::Key_Return);
+    EXPECT_EQ(card.highlight().value, QStringLiteral("dragons"));
+    ASSERT_NE(card.summary(), nullptr);
+    EXPECT_EQ(card.summary()->findChild<TextLabel *>(QStringLiteral("sankey_summary_line"))->text(),
+              QStringLiteral("1 attack(s) · 1× 3★ Triple · Star efficiency: 100% · Dest.: 80% · 100s"));
+    key(Qt::Key_Space);
+    EXPECT_FALSE(card.highlight().any());
+
+    key(Qt::Key_Right);
+    EXPECT_EQ(card.keyboardItem(), (SankeyItem{1, 2}));
+    key(Qt::Key_Space);
+    EXPECT_EQ(card.highlight().link, (SankeyLinkKey{0, QStringLiteral("dragons"), QStringLiteral("ring")}));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_FALSE(card.highlight().any());
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &again);
+    EXPECT_FALSE(again.isAccepted());
+
+    // With a highlight: Tab goes on to the summary's close button, Shift+Tab back past the canvas to
+    // the clear control, whose Space clears.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(card.highlight().any());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("sankey_summary_close"));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), canvas);
+    EXPECT_EQ(card.keyboardItem(), (SankeyItem{1, 2}));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), card.clearButton());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(card.highlight().any());
+}
+
+// A clan's canvas wider than the card: the row scrolls to the node under the ring.
+TEST_F(SankeyFlowCardTest, TheRowScrollsToTheKeyboardsItem)
+{
+    TacticalSankeyFlowCard clan(example(), true);
+    clan.resize(432, 600);
+    clan.show();
+    clan.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&clan));
+    ASSERT_GT(clan.canvasScroll()->horizontalScrollBar()->maximum(), 0);
+    clan.canvas()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(clan.canvas(), Qt::Key_Right);
+    EXPECT_EQ(clan.keyboardItem()->column, 6);
+    EXPECT_EQ(clan.canvasScroll()->horizontalScrollBar()->value(), clan.canvasScroll()->horizontalScrollBar()->maximum());
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(clan.canvas(), Qt::Key_Left);
+    EXPECT_EQ(clan.keyboardItem()->column, 0);
+    EXPECT_EQ(clan.canvasScroll()->horizontalScrollBar()->value(), 0);
 }
 
 } // namespace

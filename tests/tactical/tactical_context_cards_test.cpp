@@ -12,19 +12,26 @@
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
 #include "ui/nav/hub_sheet.h"
+#include "ui/tactical/sankey_flow_card.h"
 #include "ui/tactical/tactical_analytics_section.h"
 #include "ui/tactical/tactical_card_frame.h"
 #include "ui/tactical/tactical_insights_cards.h"
+#include "ui/tactical/tactical_module.h"
 #include "ui/tactical/tactical_profiles_card.h"
 #include "ui/tactical/tactical_war_cards.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
+#include <memory>
 
 namespace tactical_context_cards_test {
 
@@ -607,6 +614,125 @@ TEST_F(TacticalContextCardsTest, TheLowerCardsFollowOverTheNextTurns)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(count("tactical_evolution_card"), 1);
+}
+
+// The place in the section's column of the block (header, coverage, a card or the pair) that holds w.
+int blockOf(const TacticalAnalyticsSection &section, QWidget *w)
+{
+    QWidget *body = nullptr;
+    for (QWidget *child : section.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            body = child;
+    if (!body || !body->layout())
+        return -1;
+    for (QWidget *at = w; at; at = at->parentWidget())
+        if (at->parentWidget() == body)
+            return body->layout()->indexOf(at);
+    return -1;
+}
+
+// Tab from the filter goes down the section card by card: the matrix's cells (built again when the
+// width changes) come right after its switch, before the decision flow, which is one stop; the
+// evolution card's sideways row is no stop.
+TEST_F(TacticalContextCardsTest, TabGoesThroughTheCardsInTheirOrderAfterAResize)
+{
+    TacticalAnalyticsSection::Config clan;
+    clan.isClan = true;
+    clan.clanSummary = clanFixture();
+    TacticalAnalyticsSection section(clan);
+    section.finishBuilding();
+    section.resize(1000, section.heightForWidth(1000));
+    section.show();
+    section.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&section));
+    // A narrower width builds the matrix's table again.
+    section.resize(700, section.heightForWidth(700));
+    QCoreApplication::processEvents();
+    auto *matrix = section.findChild<QWidget *>(QStringLiteral("tactical_matrix_card"));
+    auto *flow = section.findChild<TacticalSankeyFlowCard *>();
+    auto *evolution = section.findChild<QWidget *>(QStringLiteral("tactical_evolution_card"));
+    ASSERT_TRUE(matrix && flow && evolution);
+    ASSERT_FALSE(matrix->findChildren<QWidget *>(QStringLiteral("matrix_cell")).isEmpty());
+    EXPECT_EQ(evolution->findChild<QWidget *>(QStringLiteral("evolution_scroll"))->focusPolicy(), Qt::NoFocus);
+
+    QWidget *filter = section.findChild<QWidget *>(QStringLiteral("tactical_filter"));
+    filter->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> stops{filter};
+    for (int step = 0; step < 400; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        if (at == filter)
+            break;
+        stops << at;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), filter) << "the walk came round";
+    int last = -1;
+    int cells = 0;
+    int flowStops = 0;
+    bool cellsDone = false;
+    for (QWidget *stop : std::as_const(stops)) {
+        const int block = blockOf(section, stop);
+        SCOPED_TRACE(stop->objectName().toStdString());
+        EXPECT_GE(block, last);
+        last = std::max(last, block);
+        if (stop->objectName() == QStringLiteral("matrix_cell")) {
+            EXPECT_FALSE(cellsDone) << "the cells in one run";
+            ++cells;
+        } else if (cells > 0) {
+            cellsDone = true;
+        }
+        flowStops += flow->isAncestorOf(stop) && stop == flow->canvas() ? 1 : 0;
+        EXPECT_FALSE(evolution->isAncestorOf(stop));
+    }
+    EXPECT_EQ(cells, matrix->findChildren<QWidget *>(QStringLiteral("matrix_cell")).size());
+    EXPECT_EQ(flowStops, 1);
+}
+
+// At 1,400 px the page's column keeps to 1,040 px, and a wheel in the margin beside it scrolls the
+// page as it does over the cards.
+TEST_F(TacticalContextCardsTest, AWheelInThePagesMarginScrollsIt)
+{
+    HomeData data;
+    data.tag = QStringLiteral("#2PQ8");
+    data.name = QStringLiteral("Clan");
+    data.clanSummary = clanFixture();
+    ProfileEnv env;
+    env.isClan = true;
+    std::unique_ptr<QWidget> page(tactical_module::page(data, env));
+    page->resize(1400, 800);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto *section = page->findChild<TacticalAnalyticsSection *>();
+    ASSERT_NE(section, nullptr);
+    section->finishBuilding();
+    QCoreApplication::processEvents();
+    auto *scroll = qobject_cast<QScrollArea *>(section->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    const QRect cards(section->mapTo(page.get(), QPoint()), section->size());
+    EXPECT_LE(cards.width(), 1000);
+    EXPECT_GE(cards.left(), 180);
+
+    // Delivered as a real wheel is: to the widget under the point, then up its parents until one
+    // takes it.
+    const auto wheelAt = [&page](QPoint at) {
+        QWidget *target = page->childAt(at);
+        for (QWidget *w = target; w; w = w->parentWidget()) {
+            const QPointF local = w->mapFrom(page.get(), QPointF(at));
+            QWheelEvent event(local, w->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &event);
+            if (event.isAccepted())
+                return;
+        }
+    };
+    for (const QPoint at : {QPoint(60, 400), QPoint(1400 - 60, 400), QPoint(700, 400)}) {
+        SCOPED_TRACE(at.x());
+        const int before = scroll->verticalScrollBar()->value();
+        wheelAt(at);
+        EXPECT_GT(scroll->verticalScrollBar()->value(), before);
+    }
 }
 
 } // namespace

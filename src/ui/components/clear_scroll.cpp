@@ -62,13 +62,18 @@ private:
 QScrollArea *sideways(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
+    makeSideways(scroll);
+    return scroll;
+}
+
+void makeSideways(QScrollArea *scroll)
+{
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->installEventFilter(new PassVerticalWheel(scroll));
-    return scroll;
 }
 
 void setContent(QScrollArea *area, QWidget *content)

@@ -15,6 +15,8 @@ QScrollArea *area(QWidget *parent = nullptr);
 // A frameless, transparent row that scrolls sideways only, its content at its own width: no Tab
 // stop of its own, and an up or down wheel goes on to the page around it.
 QScrollArea *sideways(QWidget *parent = nullptr);
+// Makes an area (of a subclass) such a row.
+void makeSideways(QScrollArea *area);
 // Makes content the area's widget and keeps it transparent.
 void setContent(QScrollArea *area, QWidget *content);
 // A clear area as tall as its content wants at the width it is given, up to maxHeight, so that a

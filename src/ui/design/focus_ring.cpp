@@ -59,3 +59,16 @@ void focus_ring::paintCircle(QPainter &p, QPointF centre, qreal outerRadius)
     const QRectF box(centre - QPointF(outerRadius, outerRadius), QSizeF(2 * outerRadius, 2 * outerRadius));
     paint(p, box, outerRadius);
 }
+
+void focus_ring::paintOutline(QPainter &p, const QPainterPath &shape)
+{
+    const FocusRingStyle st = current();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(st.halo, st.width + 2 * st.haloWidth));
+    p.drawPath(shape);
+    p.setPen(QPen(st.ring, st.width));
+    p.drawPath(shape);
+    p.restore();
+}

@@ -10,6 +10,7 @@
 
 class QFocusEvent;
 class QPainter;
+class QPainterPath;
 
 struct FocusRingStyle {
     QColor ring;
@@ -30,6 +31,8 @@ bool byKeyboard(const QFocusEvent *event);
 // Draws the ring inside `bounds` (the ring's outer edge is the rectangle's edge), with corners of
 // `radius` on the outer edge.
 void paint(QPainter &p, const QRectF &bounds, qreal radius);
+// Draws the ring along a shape's outline: the ring's line over a halo a little wider.
+void paintOutline(QPainter &p, const QPainterPath &shape);
 // Draws a round ring whose outer edge has the given radius.
 void paintCircle(QPainter &p, QPointF centre, qreal outerRadius);
 

@@ -7,15 +7,20 @@
 #include "ui/capture/fullscreen_widget_screen.h"
 #include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/tactical/sankey_bands.h"
 #include "ui/tactical/tactical_sheet_chrome.h"
+#include "ui/widgets/focus_chain.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QHash>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace sankey_flow {
 
@@ -76,6 +82,135 @@ SankeyHighlight afterTap(const SankeyLayout &layout, QPointF p, const SankeyHigh
         }
     }
     return {};
+}
+
+QList<QList<qsizetype>> bandColumns(const SankeyLayout &layout)
+{
+    QList<QList<qsizetype>> columns(std::max<qsizetype>(0, layout.nodeRects.size() - 1));
+    QList<std::pair<qreal, qreal>> tops;
+    tops.reserve(layout.linkPaths.size());
+    qsizetype index = 0;
+    for (const auto &[key, path] : layout.linkPaths) {
+        const bool shaped = path.elementCount() >= 4;
+        tops.append({shaped ? path.elementAt(0).y : 0, shaped ? path.elementAt(3).y : 0});
+        if (key.stage >= 0 && key.stage < columns.size())
+            columns[key.stage].append(index);
+        ++index;
+    }
+    for (QList<qsizetype> &column : columns)
+        std::stable_sort(column.begin(), column.end(), [&tops](qsizetype a, qsizetype b) { return tops[a] < tops[b]; });
+    return columns;
+}
+
+bool isValid(const SankeyLayout &layout, const QList<QList<qsizetype>> &bands, SankeyItem item)
+{
+    if (item.column < 0 || item.index < 0)
+        return false;
+    const int stage = item.column / 2;
+    if (item.column % 2 == 0)
+        return stage < layout.nodeRects.size() && item.index < layout.nodeRects[stage].size();
+    return stage < bands.size() && item.index < bands[stage].size();
+}
+
+namespace {
+
+int nodeIndex(const SankeyLayout &layout, int stage, const QString &value)
+{
+    if (stage < 0 || stage >= layout.nodeRects.size())
+        return -1;
+    int k = 0;
+    for (const auto &[name, rect] : layout.nodeRects[stage]) {
+        if (name == value)
+            return k;
+        ++k;
+    }
+    return -1;
+}
+
+const SankeyLinkKey &linkKey(const SankeyLayout &layout, qsizetype index)
+{
+    return (layout.linkPaths.begin() + index)->first;
+}
+
+// The first band of a column (top to bottom) that the test accepts, or -1.
+int firstBand(const SankeyLayout &layout, const QList<QList<qsizetype>> &bands, int stage,
+              const std::function<bool(const SankeyLinkKey &)> &test)
+{
+    if (stage < 0 || stage >= bands.size())
+        return -1;
+    for (qsizetype i = 0; i < bands[stage].size(); ++i)
+        if (test(linkKey(layout, bands[stage][i])))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+SankeyItem moved(const SankeyLayout &layout, const QList<QList<qsizetype>> &bands, SankeyItem item, int key)
+{
+    if (!isValid(layout, bands, item))
+        return item;
+    const int stage = item.column / 2;
+    const bool node = item.column % 2 == 0;
+    const qsizetype count = node ? layout.nodeRects[stage].size() : bands[stage].size();
+    switch (key) {
+    case Qt::Key_Up:
+        return item.index > 0 ? SankeyItem{item.column, item.index - 1} : item;
+    case Qt::Key_Down:
+        return item.index + 1 < count ? SankeyItem{item.column, item.index + 1} : item;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        const bool right = key == Qt::Key_Right;
+        if (node) {
+            const QString &value = (layout.nodeRects[stage].begin() + item.index)->first;
+            const int band = right ? firstBand(layout, bands, stage, [&](const SankeyLinkKey &k) { return k.from == value; })
+                                   : firstBand(layout, bands, stage - 1, [&](const SankeyLinkKey &k) { return k.to == value; });
+            return band < 0 ? item : SankeyItem{right ? item.column + 1 : item.column - 1, band};
+        }
+        const SankeyLinkKey &link = linkKey(layout, bands[stage][item.index]);
+        const int target = right ? stage + 1 : stage;
+        const int found = nodeIndex(layout, target, right ? link.to : link.from);
+        return found < 0 ? item : SankeyItem{target * 2, found};
+    }
+    default:
+        break;
+    }
+    return item;
+}
+
+SankeyHighlight highlightOf(const SankeyLayout &layout, const QList<QList<qsizetype>> &bands, SankeyItem item)
+{
+    if (!isValid(layout, bands, item))
+        return {};
+    const int stage = item.column / 2;
+    if (item.column % 2 == 0)
+        return SankeyHighlight{stage, (layout.nodeRects[stage].begin() + item.index)->first, std::nullopt};
+    return SankeyHighlight{std::nullopt, std::nullopt, linkKey(layout, bands[stage][item.index])};
+}
+
+std::optional<SankeyItem> itemOf(const SankeyLayout &layout, const QList<QList<qsizetype>> &bands,
+                                 const SankeyHighlight &highlight)
+{
+    if (highlight.link) {
+        const int band = firstBand(layout, bands, highlight.link->stage,
+                                   [&](const SankeyLinkKey &k) { return k == *highlight.link; });
+        if (band >= 0)
+            return SankeyItem{highlight.link->stage * 2 + 1, band};
+    } else if (highlight.stage && highlight.value) {
+        const int node = nodeIndex(layout, *highlight.stage, *highlight.value);
+        if (node >= 0)
+            return SankeyItem{*highlight.stage * 2, node};
+    }
+    return std::nullopt;
+}
+
+SankeyHighlight afterSelect(const SankeyLayout &layout, const QList<QList<qsizetype>> &bands, SankeyItem item,
+                            const SankeyHighlight &current)
+{
+    const SankeyHighlight chosen = highlightOf(layout, bands, item);
+    if (!chosen.any())
+        return current;
+    return chosen == current ? SankeyHighlight() : chosen;
 }
 
 QSizeF canvasSize(bool isClan, qreal width, std::optional<QSizeF> fullscreenArea)
@@ -161,15 +296,26 @@ using namespace sankey_flow;
 // first paint after a new layout (or size, or device pixel ratio) and kept; every paint blends it.
 class SankeyCanvas : public QWidget {
 public:
-    SankeyCanvas(TacticalSankeyFlowCard *card) : m_card(card) { setObjectName(QStringLiteral("sankey_canvas")); }
+    SankeyCanvas(TacticalSankeyFlowCard *card) : m_card(card), m_focus(new KeyboardFocus(this))
+    {
+        setObjectName(QStringLiteral("sankey_canvas"));
+        setFocusPolicy(Qt::TabFocus);
+    }
 
     void setLayout(SankeyLayout layout, QList<TacticalAttackRecord> records, bool isClan)
     {
         m_layout = std::move(layout);
         m_records = std::move(records);
         m_isClan = isClan;
+        m_bandColumns = bandColumns(m_layout);
+        if (m_cursor && !isValid(m_layout, m_bandColumns, *m_cursor))
+            m_cursor.reset();
+        // No Tab stop while there is no node to stand on.
+        setFocusPolicy(isValid(m_layout, m_bandColumns, SankeyItem{}) ? Qt::TabFocus : Qt::NoFocus);
         m_bandShapes.clear();
-        m_labels.clear();
+        // The labels stay valid (drawn per text and style); only a long run of new ones is let go.
+        if (m_labels.size() > 1024)
+            m_labels.clear();
         m_restingLayer = {};
         m_dimLayer = {};
         m_fills.clear();
@@ -186,8 +332,11 @@ public:
         update();
     }
     const SankeyLayout &layout() const { return m_layout; }
+    const QList<QList<qsizetype>> &bands() const { return m_bandColumns; }
     // Per record, whether it is in the highlight (all of them without one).
     const QList<bool> &active() const { return m_active; }
+    std::optional<SankeyItem> cursor() const { return hasFocus() ? m_cursor : std::nullopt; }
+    bool ringShown() const { return m_focus->ringShown() && cursor(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -195,14 +344,57 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_card->handleTap(event->position());
     }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        // The ring starts on the highlighted node or band, else on the first node.
+        if (!m_cursor)
+            m_cursor = itemOf(m_layout, m_bandColumns, m_highlight);
+        if (!m_cursor && isValid(m_layout, m_bandColumns, SankeyItem{}))
+            m_cursor = SankeyItem{};
+        showCursor();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && m_cursor &&
+            (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
+            m_cursor = moved(m_layout, m_bandColumns, *m_cursor, key);
+            showCursor();
+            return;
+        }
+        if (keyboard_focus::activates(event) && m_cursor) {
+            m_card->select(*m_cursor);
+            return;
+        }
+        if (plain && key == Qt::Key_Escape && m_highlight.any()) {
+            m_card->clearSelection();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The box of a node with its label, or the bounds of a band.
+    QRectF itemBounds(SankeyItem item) const;
+    // Scrolls the row to the item under the ring and paints the ring there.
+    void showCursor();
+    void paintRing(QPainter &p);
     void findActive();
     // The fill masks for the device pixel ratio and size, worked out again when either changes.
     void prepareMasks(qreal dpr);
 
     TacticalSankeyFlowCard *m_card;
+    KeyboardFocus *m_focus;
+    std::optional<SankeyItem> m_cursor; // kept while the focus is away, so it comes back there
+    QList<QList<qsizetype>> m_bandColumns;
     SankeyLayout m_layout;
     QList<TacticalAttackRecord> m_records;
     bool m_isClan = false;
@@ -469,6 +661,49 @@ void SankeyCanvas::paintEvent(QPaintEvent *event)
             p.drawImage(box.topLeft(), text.image);
         }
     }
+    paintRing(p);
+}
+
+QRectF SankeyCanvas::itemBounds(SankeyItem item) const
+{
+    if (!isValid(m_layout, m_bandColumns, item))
+        return {};
+    const int stage = item.column / 2;
+    if (item.column % 2 == 1)
+        return (m_layout.linkPaths.begin() + m_bandColumns[stage][item.index])->second.boundingRect();
+    const int stages = int(m_layout.nodeRects.size());
+    const auto &[value, r] = *(m_layout.nodeRects[stage].begin() + item.index);
+    const qreal maxLabel = std::max(40.0, qreal(width()) / stages - (stage == 0 || stage == stages - 1 ? 22 : 24));
+    const QSizeF size = measureText(Hub::body(12, Hub::text(), 700), value, maxLabel, 1);
+    const qreal x = stage == stages - 1 ? r.left() - size.width() - 6 : r.right() + 6;
+    const QRectF text(x, r.center().y() - size.height() / 2, size.width() + 1, size.height());
+    return r.united(text).adjusted(-4, -4, 4, 4);
+}
+
+void SankeyCanvas::showCursor()
+{
+    update();
+    if (!m_cursor)
+        return;
+    const QRectF box = itemBounds(*m_cursor);
+    QScrollArea *row = m_card->canvasScroll();
+    if (box.isEmpty() || !row)
+        return;
+    const int across = std::min(int(box.width() / 2) + 16, row->viewport()->width() / 2);
+    row->ensureVisible(int(box.center().x()), int(box.center().y()), across, 0);
+}
+
+void SankeyCanvas::paintRing(QPainter &p)
+{
+    if (!ringShown())
+        return;
+    const SankeyItem item = *m_cursor;
+    if (item.column % 2 == 1) {
+        const QPainterPath &band = (m_layout.linkPaths.begin() + m_bandColumns[item.column / 2][item.index])->second;
+        focus_ring::paintOutline(p, band);
+        return;
+    }
+    focus_ring::paint(p, itemBounds(item), 6);
 }
 
 const SankeyCanvas::Label &SankeyCanvas::label(const TextStyle &style, const QString &text, qreal maxWidth, qreal dpr)
@@ -626,6 +861,7 @@ const SankeyLayout &TacticalSankeyFlowCard::layout() const
 void TacticalSankeyFlowCard::setRecords(QList<TacticalAttackRecord> records)
 {
     m_records = std::move(records);
+    m_layoutSize = QSizeF();
     placeCanvas();
     rebuild();
 }
@@ -636,6 +872,8 @@ void TacticalSankeyFlowCard::resizeEvent(QResizeEvent *event)
     placeCanvas();
 }
 
+// Lays the flow out again for new records or a new canvas size only: a height change of the card
+// (the summary coming or going) keeps the layout and the bands' coverage.
 void TacticalSankeyFlowCard::placeCanvas()
 {
     const int margin = m_fullscreen ? 10 : 16;
@@ -647,6 +885,9 @@ void TacticalSankeyFlowCard::placeCanvas()
         m_canvas->layout().stageValues.value(0).size() != m_records.size()) {
         m_canvas->setFixedSize(pixels);
     }
+    if (m_layoutSize == size)
+        return;
+    m_layoutSize = size;
     m_canvas->setLayout(SankeyLayout::compute(m_isClan, m_records, size), m_records, m_isClan);
     m_canvas->setHighlight(m_highlight);
 }
@@ -658,6 +899,25 @@ void TacticalSankeyFlowCard::handleTap(QPointF point)
         return;
     m_highlight = next;
     rebuild();
+}
+
+void TacticalSankeyFlowCard::select(SankeyItem item)
+{
+    const SankeyHighlight next = afterSelect(layout(), m_canvas->bands(), item, m_highlight);
+    if (next == m_highlight)
+        return;
+    m_highlight = next;
+    rebuild();
+}
+
+std::optional<SankeyItem> TacticalSankeyFlowCard::keyboardItem() const
+{
+    return m_canvas->cursor();
+}
+
+bool TacticalSankeyFlowCard::keyboardRingShown() const
+{
+    return m_canvas->ringShown();
 }
 
 void TacticalSankeyFlowCard::setHighlight(const SankeyHighlight &highlight)
@@ -748,4 +1008,6 @@ void TacticalSankeyFlowCard::buildSummary()
     wl->addWidget(box);
     m_body->layout()->addWidget(m_summaryWrap);
     m_summaryBox = box;
+    // Its close button joined the window's focus chain at the end; it follows the canvas.
+    focus_chain::settle(this);
 }

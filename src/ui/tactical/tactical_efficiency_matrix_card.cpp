@@ -14,9 +14,11 @@
 #include "ui/tactical/tactical_card_frame.h"
 #include "ui/tactical/tactical_sheet_chrome.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_chain.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -493,6 +495,12 @@ void TacticalEfficiencyMatrixCard::fitCounters()
 void TacticalEfficiencyMatrixCard::rebuild()
 {
     m_data = derive(m_records);
+    // A switch pressed from the keyboard builds the body again: its focus goes to the new switch.
+    const QWidget *focused = QApplication::focusWidget();
+    const QString focusedSwitch = focused && m_body->isAncestorOf(focused) && focused->parentWidget() &&
+                                          qobject_cast<MiniSegmentButton *>(focused->parentWidget())
+                                      ? focused->parentWidget()->objectName()
+                                      : QString();
     auto *body = static_cast<QVBoxLayout *>(m_body->layout());
     tactical_sheet::clearLayout(body);
     m_scroll = nullptr;
@@ -628,6 +636,11 @@ void TacticalEfficiencyMatrixCard::rebuild()
     }
     m_tableWidthFor = -1;
     rebuildTable();
+    if (!focusedSwitch.isEmpty()) {
+        if (auto *button = m_body->findChild<MiniSegmentButton *>(focusedSwitch))
+            if (auto *pill = button->findChild<QWidget *>(QStringLiteral("mini_segment")))
+                pill->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TacticalEfficiencyMatrixCard::rebuildTable()
@@ -715,4 +728,9 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
     table->setAutoFillBackground(false);
     m_table = table;
     m_scroll->setFixedHeight(table->height() + (m_geometry.scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0));
+    // The new controls joined the window's focus chain at its end: the corner's buttons, the switch
+    // and the cells go back to the card's place.
+    QList<QWidget *> stops = focus_chain::tabStops(m_corner);
+    stops += focus_chain::tabStops(m_body);
+    focus_chain::placeAfter(focus_chain::stopBefore(this), stops);
 }

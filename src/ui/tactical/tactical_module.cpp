@@ -5,6 +5,7 @@
 #include "services/hub/hub_profile_tab_state.h"
 #include "ui/accounts/tactical_gate.h"
 #include "ui/components/cards.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/hub/attack_order_widgets.h"
 #include "ui/nav/hub_page.h"
 #include "ui/sheets/verified_accounts_sheet.h"
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tactical_module {
 
@@ -28,6 +31,36 @@ QString pageTitle(bool isClan)
                   : L10n::tr("Inteligência Tática Individual", "Individual Tactical Intelligence",
                              "Inteligencia Táctica Individual");
 }
+
+// The page's scroll area, as wide as the page; its column's sides grow past kPageMaxWidth.
+class PageScroll : public QScrollArea {
+public:
+    explicit PageScroll(QVBoxLayout *column) : m_column(column)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        place(0);
+    }
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place(viewport()->width());
+        return QScrollArea::viewportEvent(event);
+    }
+
+private:
+    void place(int width)
+    {
+        const int side = std::max(0, (width - int(kPageMaxWidth)) / 2);
+        m_column->setContentsMargins(side + 20, 8, side + 20, 24);
+    }
+
+    QVBoxLayout *m_column;
+};
 
 // The war line whose clan war's key, or player war's key, is the given one.
 const WarLine *lineOf(const QList<WarLine> &lines, const QString &warKey)
@@ -77,22 +110,17 @@ QWidget *page(const HomeData &data, const ProfileEnv &env)
     }
     auto *column = new QWidget;
     auto *box = new QVBoxLayout(column);
-    box->setContentsMargins(20, 8, 20, 24);
     box->addWidget(section);
     box->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area spans the page, so that a wheel anywhere on it scrolls; the column keeps to kPageMaxWidth.
+    auto *scroll = new PageScroll(box);
     // Tab stops on the cards' controls (the page scrolls to them), not on the page, which has no ring.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(column);
-    column->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    clear_scroll::setContent(scroll, column);
     auto *screen = new UsageScreen(QStringLiteral("tactical_intelligence"), scroll);
     screen->setSub(env.isClan ? QStringLiteral("clan") : QStringLiteral("player"));
     screen->setResult(QStringLiteral("ok"));
-    auto *hubPage = new HubPage(pageTitle(env.isClan), screen, {}, kPageMaxWidth);
+    auto *hubPage = new HubPage(pageTitle(env.isClan), screen, {}, QWIDGETSIZE_MAX);
     hubPage->setObjectName(QStringLiteral("tactical_page"));
     hubPage->setSubtitle(data.name + QStringLiteral(" · ") +
                          L10n::tr("Exército vs Base", "Army vs Base", "Ejército vs Base"));

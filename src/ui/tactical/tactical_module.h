@@ -18,7 +18,8 @@ QList<QWidget *> tiles(const HomeData &data, const ProfileEnv &env);
 // The tile's description for accessibility.
 QString hint(bool isClan);
 // The page's section of the home data, with the war actions when the data has war lines: titled
-// after the clan or player form, "name · Army vs Base" under the title, at most 1,040 px wide.
+// after the clan or player form, "name · Army vs Base" under the title, its column at most 1,040 px
+// wide in a scroll area as wide as the page.
 QWidget *page(const HomeData &data, const ProfileEnv &env);
 
 } // namespace tactical_module

@@ -5,6 +5,7 @@
 #include "data/engines/tactical_text.h"
 #include "data/models/tactical_slug.h"
 #include "data/models/war_outcome.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/tactical/tactical_card_frame.h"
@@ -330,8 +331,12 @@ private:
     QString m_result;
 };
 
-// Scrolls the columns sideways; room for the scroll bar only while they are wider than the card.
+// Scrolls the columns sideways; room for the scroll bar only while they are wider than the card. A
+// clear row: no Tab stop (it holds nothing to act on), and an up or down wheel scrolls the page.
 class EvolutionScroll : public QScrollArea {
+public:
+    EvolutionScroll() { clear_scroll::makeSideways(this); }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
@@ -583,12 +588,8 @@ TacticalEvolutionCard::TacticalEvolutionCard(const Records &records, QWidget *pa
     m_strip = strip;
     auto *scroll = new EvolutionScroll;
     scroll->setObjectName(QStringLiteral("evolution_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(strip);
     strip->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     scroll->fit();
     children << scroll;

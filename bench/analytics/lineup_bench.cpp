@@ -101,21 +101,21 @@ void BM_ModulePageToFirstFrame_VisualPanel(benchmark::State &state)
     const HomeData d = clanHome();
     pageToFrame(state, [&] { return analytics_module::visualPanelPage(d, ProfileEnv{}); });
 }
-BENCHMARK(BM_ModulePageToFirstFrame_VisualPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ModulePageToFirstFrame_VisualPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ModulePageToFirstFrame_Lineup(benchmark::State &state)
 {
     const HomeData d = clanHome();
     pageToFrame(state, [&] { return analytics_module::lineupPage(d); });
 }
-BENCHMARK(BM_ModulePageToFirstFrame_Lineup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ModulePageToFirstFrame_Lineup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ModulePageToFirstFrame_RosterScouting(benchmark::State &state)
 {
     const HomeData d = clanHome();
     pageToFrame(state, [&] { return analytics_module::rosterScoutingPage(d, {}); });
 }
-BENCHMARK(BM_ModulePageToFirstFrame_RosterScouting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ModulePageToFirstFrame_RosterScouting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

@@ -139,7 +139,7 @@ void BM_MetricDetailPageToFirstFrame(benchmark::State &state)
         },
         [](MetricDetailScreen &screen) { return screen.controller().status() == MetricDetailController::Status::ready; });
 }
-BENCHMARK(BM_MetricDetailPageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_MetricDetailPageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The analytics cards at 1000 px wide on a screen at 2×: a frame of each card (as the screen paints
 // it, the charts' layers kept between frames), the first frame of each card (every layer painted),
-// and a hover that moves to another bar, dot, radar point or slice (the event and the repainted
-// frame).
+// and a hover that moves to another bar, dot, radar point or slice (the event and the frame the
+// card's window paints after it: only what the hover marked dirty, as on screen).
 
 #include "ui/analytics/ceiling_floor_chart.h"
 #include "ui/analytics/consistency_bar_chart.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 #include <functional>
 #include <memory>
@@ -137,6 +138,31 @@ void BM_AnalyticsCardFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_AnalyticsCardFirstFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// Counts the frames of the watched window (its update requests, on which it paints what is dirty)
+// and adds up the area its paint events cover, in its own pixels.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    qint64 area = 0;
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        if (event->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                area += qint64(r.width()) * r.height();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // The pointer moves between two targets of the chart; each move changes what is shown.
 void BM_AnalyticsCardHover(benchmark::State &state)
 {
@@ -165,20 +191,36 @@ void BM_AnalyticsCardHover(benchmark::State &state)
         state.SkipWithError("no chart");
         return;
     }
-    QImage image(w->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    w->render(&image);
-    bool flip = false;
-    for (auto _ : state) {
-        const QPointF at = flip ? a : b;
-        flip = !flip;
+    // Both targets shown once, so that what a first hover builds is there.
+    for (const QPointF &at : {a, b, a}) {
         QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &move);
         QCoreApplication::processEvents();
-        w->render(&image);
+    }
+    PaintedArea painted(w.get());
+    bool flip = false;
+    qint64 hovers = 0;
+    for (auto _ : state) {
+        const QPointF at = flip ? a : b;
+        flip = !flip;
+        const int framesBefore = painted.frames;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        // The layouts and the update request the hover posted: the window paints what changed.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        if (painted.frames == framesBefore) {
+            state.SkipWithError("the hover painted no frame");
+            break;
+        }
+        ++hovers;
     }
     state.SetLabel(kNames[state.range(0)]);
     state.counters["budget_ms"] = 2;
+    // The share of the card's area painted per hover (1: the whole card).
+    if (hovers > 0)
+        state.counters["repainted_share"] =
+            double(painted.area) / double(hovers) / (double(w->width()) * double(w->height()));
 }
 BENCHMARK(BM_AnalyticsCardHover)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -189,6 +231,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The screen at twice the density: the shown cards paint at the ratio of the pictures taken here.
     qputenv("QT_SCALE_FACTOR", "2");
+    // Frames follow their update request at once, as a display's next refresh would.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     fonts::registerAll();
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,10 @@
 // The lineup simulator's change of one member in compare mode (50 members a side: the figures of
 // both sides, the changed side's picking block and the layout), and a module page from the tile's
-// tap to its first painted frame with its data at hand.
+// tap to its first painted frame with its data at hand: the page opened over a shown 1400 × 900
+// window as the tap opens it, until the window has painted a frame with it, then the rest of the
+// opening (the parts built on later turns, the entry transition), with its longest event.
+
+#include "page_opening.h"
 
 #include "ui/analytics/analytics_module.h"
 #include "ui/analytics/lineup_simulator_card.h"
@@ -86,23 +90,10 @@ HomeData clanHome()
     return d;
 }
 
-// A page built, laid out at 1400 × 900 and painted once, as a tap on its tile pushes it.
+// The page pushed over the window's overlay as a tap on its tile pushes it.
 void pageToFrame(benchmark::State &state, std::function<AnalyticsModuleScreen *()> build)
 {
-    QImage image(1400 * 2, 900 * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        AnalyticsModuleScreen *page = build();
-        page->resize(1400, 900);
-        page->show();
-        QCoreApplication::processEvents();
-        page->render(&image);
-        state.PauseTiming();
-        delete page;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    state.counters["budget_ms"] = 50;
+    page_opening::time<AnalyticsModuleScreen>(state, [build](QWidget *context) { AnalyticsModuleScreen::open(context, build); });
 }
 
 void BM_ModulePageToFirstFrame_VisualPanel(benchmark::State &state)
@@ -110,28 +101,30 @@ void BM_ModulePageToFirstFrame_VisualPanel(benchmark::State &state)
     const HomeData d = clanHome();
     pageToFrame(state, [&] { return analytics_module::visualPanelPage(d, ProfileEnv{}); });
 }
-BENCHMARK(BM_ModulePageToFirstFrame_VisualPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ModulePageToFirstFrame_VisualPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ModulePageToFirstFrame_Lineup(benchmark::State &state)
 {
     const HomeData d = clanHome();
     pageToFrame(state, [&] { return analytics_module::lineupPage(d); });
 }
-BENCHMARK(BM_ModulePageToFirstFrame_Lineup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ModulePageToFirstFrame_Lineup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ModulePageToFirstFrame_RosterScouting(benchmark::State &state)
 {
     const HomeData d = clanHome();
     pageToFrame(state, [&] { return analytics_module::rosterScoutingPage(d, {}); });
 }
-BENCHMARK(BM_ModulePageToFirstFrame_RosterScouting)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ModulePageToFirstFrame_RosterScouting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Frames follow their update request at once, as a display's next refresh would.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    event_probe::ProbingApplication<QApplication> app(argc, argv);
     fonts::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,16 @@
 // The metric detail's day chart and page: a frame of the chart with both sides over two months, the
 // lines painted afresh, a hover that moves to the next day (tooltip found and frame painted), and
-// the page from its creation to its first painted frame when its data answers at once (as from the
-// cache).
+// the page from the click that opens it to its first painted frame when its data answers at once
+// (as from the cache): opened over a shown 1400 × 900 window as the metric row's click opens it,
+// until the window has painted a frame with it, then the rest of the opening, with its longest event.
+
+#include "page_opening.h"
 
 #include "data/hub/hub_loader.h"
 #include "platform/memory_preferences_store.h"
 #include "ui/analytics/metric_detail_screen.h"
 #include "ui/charts/metric_chart.h"
+#include "ui/nav/hub_page.h"
 #include "ui/design/fonts.h"
 
 #include <benchmark/benchmark.h>
@@ -127,28 +131,24 @@ void BM_MetricDetailPageToFirstFrame(benchmark::State &state)
     MetricDetailArgs args;
     args.tag = QStringLiteral("#2PQ8");
     args.name = QStringLiteral("Alpha");
-    QImage image(1400 * 2, 900 * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        MetricDetailScreen screen(args, source);
-        screen.resize(1400, 900);
-        QCoreApplication::processEvents();
-        screen.render(&image);
-        state.PauseTiming();
-        if (screen.controller().status() != MetricDetailController::Status::ready)
-            state.SkipWithError("the page did not load at once");
-        state.ResumeTiming();
-    }
-    state.counters["budget_ms"] = 50;
+    // What the metric row's click runs.
+    page_opening::time<MetricDetailScreen>(
+        state,
+        [args, source](QWidget *context) {
+            HubPage::open(context, [args, source] { return new MetricDetailScreen(args, source); });
+        },
+        [](MetricDetailScreen &screen) { return screen.controller().status() == MetricDetailController::Status::ready; });
 }
-BENCHMARK(BM_MetricDetailPageToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MetricDetailPageToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Frames follow their update request at once, as a display's next refresh would.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    event_probe::ProbingApplication<QApplication> app(argc, argv);
     fonts::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

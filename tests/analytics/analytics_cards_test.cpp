@@ -23,6 +23,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
 
@@ -417,8 +418,21 @@ TEST_F(CardsTest, DonutSlicesAndChipsPinAndHoverWithTheMouse)
     QTest::mouseMove(chart, chart->pointIn(StarSlice::fail).toPoint());
     EXPECT_EQ(card.activeSlice(), StarSlice::fail);
     EXPECT_EQ(card.infoText(), donut_model::description(StarSlice::fail));
+    // The box shows the hovered slice's text, and keeps its height.
+    QWidget *box = card.findChild<QWidget *>(QStringLiteral("donut_info"));
+    ASSERT_NE(box, nullptr);
+    const auto shownText = [box] {
+        for (const TextLabel *t : box->findChildren<TextLabel *>(QStringLiteral("donut_info_text")))
+            if (t->isVisible())
+                return t->text();
+        return QString();
+    };
+    const int boxHeight = box->height();
+    EXPECT_EQ(shownText(), donut_model::description(StarSlice::fail));
     QTest::mouseMove(chart, QPoint(chart->width() / 2, chart->height() / 2));
     EXPECT_EQ(card.activeSlice(), StarSlice::two);
+    EXPECT_EQ(shownText(), donut_model::description(StarSlice::two));
+    EXPECT_EQ(box->height(), boxHeight);
     QTest::mouseClick(chart, Qt::LeftButton, {}, two);
     EXPECT_FALSE(card.pinned());
     // A chip pins and unpins as well, from the keyboard too.

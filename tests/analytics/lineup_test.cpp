@@ -279,6 +279,13 @@ TEST_F(LineupTest, FailRateTurnsBadAbove15AndCompareModeMarksWinners)
     EXPECT_TRUE(card.side(1).previous().has_value());
     EXPECT_FALSE(card.side(0).previous().has_value());
     EXPECT_EQ(card.figures()->findChild<TextLabel *>(QStringLiteral("lineup_defences")), nullptr);
+    // A change keeps the figure boxes and writes the new figures into them.
+    const QList<CompareKpiBox *> kept = card.figures()->findChildren<CompareKpiBox *>();
+    card.remove(0, a[0].tag);
+    ASSERT_EQ(card.figures()->findChildren<CompareKpiBox *>(), kept);
+    const QString efficiency = lineup_model::percent(card.side(0).stats().starEfficiency);
+    EXPECT_TRUE(kept[0]->findChild<TextLabel *>(QStringLiteral("kpi_first"))->text().endsWith(efficiency)) << efficiency.toStdString();
+    EXPECT_FALSE(visible<QWidget>(kept[0], QStringLiteral("change_label")).isEmpty()) << "the change since the last lineup";
 
     // An empty member list gives no card.
     LineupSimulatorCard empty({{}, std::nullopt, std::nullopt, std::nullopt});

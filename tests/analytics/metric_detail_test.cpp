@@ -26,6 +26,8 @@
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 
+#include "scroll_bar_check.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -302,6 +304,22 @@ TEST_F(MetricDetailTest, TheScreenSwitchesMetricsWithoutAReloadAndOpensItsFilter
     EXPECT_EQ(replies.calls.size(), 1);
     ASSERT_NE(screen.compareSwitch(), nullptr);
     EXPECT_TRUE(screen.compareSwitch()->isChecked());
+}
+
+TEST_F(MetricDetailTest, ThePageScrollBarIsTheDesignsInTheDarkTheme)
+{
+    const scroll_bar_check::ScopedDarkTheme dark;
+    replies.series[QStringLiteral("#2PQ8")] = {point(2, 0.5), point(4, 0.6)};
+    MetricDetailScreen screen(clanArgs(), replies.source());
+    screen.resize(900, 500);
+    screen.show();
+    scheduler.advance(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.bodyWidget() && screen.bodyWidget()->findChild<MetricChart *>(); }));
+    auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("metric_detail_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
+    scroll_bar_check::expectDesignBar(screen, *bar);
 }
 
 TEST_F(MetricDetailTest, NarrowChipRowsScrollSidewaysAndFollowTheFocus)

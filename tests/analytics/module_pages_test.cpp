@@ -15,6 +15,8 @@
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_seen.h"
 
+#include "scroll_bar_check.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QImage>
 #include <QVBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace module_pages_test {
@@ -172,7 +175,12 @@ TEST_F(ModulePagesTest, SectionsSwitchAt680)
     HomeData b = clanData();
     b.clanSummary->scouting.clear();
     ClanVisualAnalyticsSection compare({*d.clanSummary, b.clanSummary, QStringLiteral("Alpha"), QStringLiteral("Beta"), nullptr});
+    // The radar and the donuts are there at once; the ceiling charts come on later turns.
+    EXPECT_EQ(compare.findChildren<QWidget *>(QStringLiteral("analytics_captioned")).size(), 2);
+    EXPECT_FALSE(StagedParts::allDone(compare));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return StagedParts::allDone(compare); }));
     EXPECT_EQ(compare.findChildren<QWidget *>(QStringLiteral("analytics_captioned")).size(), 3);
+    EXPECT_NE(compare.findChild<DefensePanel *>(), nullptr);
 
     PlayerVisualAnalyticsSection player({*playerData().playerSummary, *playerData().scouting, nullptr, std::nullopt, std::nullopt});
     ASSERT_TRUE(player.scoutingCard());
@@ -213,6 +221,19 @@ TEST_F(ModulePagesTest, ModulePagesCentreTheirContent)
     EXPECT_EQ(locked.seen()->usageName(), QStringLiteral("clan.tactical_intelligence"));
     locked.show();
     QTest::mouseClick(locked.tile(), Qt::LeftButton);
+}
+
+TEST_F(ModulePagesTest, ThePageScrollBarIsTheDesignsInTheDarkTheme)
+{
+    const scroll_bar_check::ScopedDarkTheme dark;
+    std::unique_ptr<AnalyticsModuleScreen> page(analytics_module::visualPanelPage(clanData(), ProfileEnv{}));
+    page->resize(900, 500);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_NE(page->scrollArea(), nullptr);
+    QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return bar->maximum() > 0; }));
+    scroll_bar_check::expectDesignBar(*page, *bar);
 }
 
 TEST_F(ModulePagesTest, TilesOpenTheirPages)
@@ -328,7 +349,10 @@ TEST_F(ModulePagesTest, PicturesOfTheScoutingLineupAndSectionPieces)
                     QWidget host;
                     auto *box = new QVBoxLayout(&host);
                     box->setContentsMargins(12, 12, 12, 12);
-                    box->addWidget(piece.make());
+                    QWidget *made = piece.make();
+                    // The whole piece in the picture, its later parts too.
+                    StagedParts::finishAll(*made);
+                    box->addWidget(made);
                     host.setFixedWidth(width);
                     host.resize(width, std::max(40, host.heightForWidth(width) > 0 ? host.heightForWidth(width)
                                                                                    : host.sizeHint().height()));

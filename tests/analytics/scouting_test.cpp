@@ -267,7 +267,9 @@ TEST_F(ScoutingTest, GridColumnsAndRows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     EXPECT_EQ(grid.columns(), 3);
     EXPECT_EQ(grid.rowCount(), 3);
-    EXPECT_EQ(grid.builtRows(), 3);
+    // The first row comes with the first frame, the others on the turns after it.
+    EXPECT_GE(grid.builtRows(), 1);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return grid.builtRows() == 3; }));
     EXPECT_EQ(grid.teamBuilds(), 1);
     ASSERT_TRUE(grid.cardAt(6));
     QTest::mouseClick(grid.cardAt(6)->openButton(), Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include "ui/components/clear_scroll.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
+#include "ui/design/scroll_bar_style.h"
 #include "ui/hub/attack_order_widgets.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/text_label.h"
@@ -209,6 +210,7 @@ AnalyticsModuleScreen::AnalyticsModuleScreen(Fields f, QWidget *parent) : QWidge
         box->addStretch(1);
         frame->addWidget(content);
         m_scroll = clear_scroll::area();
+        AppScrollBarStyle::applyTo(*m_scroll);
         clear_scroll::setContent(m_scroll, m_frame);
         column->addWidget(m_scroll, 1);
     }

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,15 +47,21 @@ QString roundedShare(double v)
 }
 
 // The explanation box: surfaceHi at 60 % behind a border in outline, or the active slice's colour.
+// Its texts (the summary, then one per slice) are stacked: the box is as tall as the tallest, so
+// that a hover changes what it shows without laying the card out again.
 class DonutInfoBox : public QWidget {
 public:
-    explicit DonutInfoBox(TextLabel *text)
+    explicit DonutInfoBox(const QList<TextLabel *> &texts)
     {
         setObjectName(QStringLiteral("donut_info"));
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(12, 12, 12, 12);
-        box->addWidget(text);
+        m_stack = new QStackedLayout;
+        for (TextLabel *t : texts)
+            m_stack->addWidget(t);
+        box->addLayout(m_stack);
     }
+    void showText(int index) { m_stack->setCurrentIndex(index); }
     void setBorder(std::optional<QColor> c)
     {
         m_border = std::move(c);
@@ -72,6 +79,7 @@ protected:
     }
 
 private:
+    QStackedLayout *m_stack = nullptr;
     std::optional<QColor> m_border;
 };
 
@@ -207,7 +215,16 @@ DonutChart::DonutChart(donut_model::Counts counts, bool fullscreen, qreal scale,
     m_switch->setValue(1);
     // New counts move the sections: the layer is painted again on each frame of the change.
     connect(m_change, &AnimationController::valueChanged, this, [this] { invalidateLayer(); });
-    connect(m_switch, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    // A change of the active slice repaints the ring only, not the chart's whole width.
+    connect(m_switch, &AnimationController::valueChanged, this, [this] { update(ringRect()); });
+}
+
+QRect DonutChart::ringRect() const
+{
+    // The grown slice and its 2 px border; the centre label and the ring titles lie inside.
+    const qreal reach = hole() + ring() + kActiveSliceGrow + 2;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect().intersected(rect());
 }
 
 void DonutChart::setCounts(donut_model::Counts counts)
@@ -234,7 +251,7 @@ void DonutChart::setActive(std::optional<StarSlice> active)
     m_active = active;
     m_switch->setValue(0);
     m_switch->animateTo(1, kDonutChangeMs, anim::Curve::linear);
-    update();
+    update(ringRect());
 }
 
 qreal DonutChart::change() const
@@ -473,10 +490,21 @@ StarDistributionDonutCard::StarDistributionDonutCard(Fields fields, QWidget *par
         };
         m_chipBox = new QWidget;
         new FlowLayout(8, 8, m_chipBox);
-        // The label breaks lines at line separators.
-        m_info = new TextLabel([this] { return infoText().replace(QLatin1Char('\n'), QChar::LineSeparator); },
-                               []() -> const TextStyle & { return Hub::body(11, Hub::textDim(), 500, 1.35); });
-        auto *info = new DonutInfoBox(m_info);
+        // The summary, then each slice's description; the labels break lines at line separators.
+        QList<TextLabel *> texts;
+        const QList<std::optional<StarSlice>> shown{std::nullopt, StarSlice::three, StarSlice::two, StarSlice::fail};
+        for (const std::optional<StarSlice> &s : shown) {
+            auto *text = new TextLabel(
+                [s, counts = m_fields.counts] {
+                    return (s ? donut_model::description(*s) : donut_model::summary(counts))
+                        .replace(QLatin1Char('\n'), QChar::LineSeparator);
+                },
+                []() -> const TextStyle & { return Hub::body(11, Hub::textDim(), 500, 1.35); });
+            text->setObjectName(QStringLiteral("donut_info_text"));
+            texts.append(text);
+        }
+        auto *info = new DonutInfoBox(texts);
+        m_info = info;
         auto *column = new QWidget;
         auto *box = new QVBoxLayout(column);
         box->setContentsMargins(0, 0, 0, 0);
@@ -558,10 +586,9 @@ void StarDistributionDonutCard::refresh()
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(a == donutSlices()[i]);
     if (m_info) {
-        m_info->update();
-        m_info->updateGeometry();
-        static_cast<DonutInfoBox *>(m_info->parentWidget())->setBorder(a ? std::optional<QColor>(donut_model::color(*a))
-                                                                     : std::nullopt);
+        auto *info = static_cast<DonutInfoBox *>(m_info);
+        info->showText(a ? int(donutSlices().indexOf(*a)) + 1 : 0);
+        info->setBorder(a ? std::optional<QColor>(donut_model::color(*a)) : std::nullopt);
     }
 }
 

@@ -21,7 +21,6 @@
 
 class AnimationController;
 class PillChip;
-class TextLabel;
 
 enum class StarSlice { three, two, fail };
 
@@ -100,6 +99,8 @@ private:
     // grow 0..1: how far the active slice stands out.
     void paintSlice(QPainter &p, QPointF centre, const Section &section, qreal grow) const;
     void paintCentre(QPainter &p, QPointF centre, std::optional<StarSlice> active) const;
+    // What the ring, its titles and the centre label cover.
+    QRect ringRect() const;
     qreal hole() const { return m_fullscreen ? 64 * m_scale : 52; }
     qreal ring() const { return m_fullscreen ? 32 * m_scale : 26; }
 
@@ -148,6 +149,7 @@ private:
     std::optional<StarSlice> m_hovered;
     DonutChart *m_chart = nullptr;
     QWidget *m_chipBox = nullptr;
-    TextLabel *m_info = nullptr;
+    // The explanation box.
+    QWidget *m_info = nullptr;
     QList<PillChip *> m_chips;
 };

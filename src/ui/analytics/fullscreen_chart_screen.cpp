@@ -10,6 +10,7 @@
 #include "ui/design/focus_ring.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/scroll_bar_style.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/glyph_icon.h"
@@ -500,6 +501,7 @@ QWidget *FullscreenChartScreen::buildChartTab()
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_strip->setWidgetResizable(false);
+    AppScrollBarStyle::applyTo(*m_strip);
     m_strip->viewport()->setAutoFillBackground(false);
     m_strip->setAutoFillBackground(false);
     MetricChartData data;
@@ -525,6 +527,7 @@ QWidget *FullscreenChartScreen::buildTable()
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    AppScrollBarStyle::applyTo(*scroll);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);

@@ -174,12 +174,6 @@ QWidget *grid(const QList<QWidget *> &boxes)
     return host;
 }
 
-CompareKpiBox *compareBox(const QString &label, double a, double b, visual_analytics_widgets::Format f,
-                          bool higher, std::optional<double> pa, std::optional<double> pb)
-{
-    return new CompareKpiBox({label, a, b, std::move(f), higher, pa, pb});
-}
-
 } // namespace
 
 // --- LineupChip
@@ -460,6 +454,13 @@ void LineupSimulatorCard::rebuildFigures()
 {
     if (!m_figuresSlot)
         return;
+    // Compare mode changes its figures in place while the defence part keeps its shape.
+    if (compareMode() && m_compare.root && m_compare.root == m_figures &&
+        m_compare.noDefences == (m_a.stats().defense.defenses < 1 && m_b.stats().defense.defenses < 1)) {
+        updateCompareFigures();
+        return;
+    }
+    m_compare = CompareView();
     clearInto(m_figuresSlot, m_figures, compareMode() ? compareFigures() : singleFigures());
 }
 
@@ -546,23 +547,53 @@ QWidget *LineupSimulatorCard::singleFigures()
     return box;
 }
 
+namespace {
+
+QString lineupScoreText(const LineupStats &l)
+{
+    return QString::number(l.expectedStars, 'f', 1) + QStringLiteral("★ / ") + QString::number(3 * l.count) +
+           QStringLiteral("★");
+}
+
+// The figures of compare mode: attack, then defence (three, or none without defences on both sides).
+QList<CompareKpiBox::Fields> lineupCompareFields(const LineupStats &a, const LineupStats &b, const std::optional<LineupStats> &pa,
+                                           const std::optional<LineupStats> &pb)
+{
+    return {
+        {effLabel(), a.starEfficiency, b.starEfficiency, &lineup_model::percent, true,
+         prevOf(pa, &LineupStats::starEfficiency), prevOf(pb, &LineupStats::starEfficiency)},
+        {destructionLabel(), a.destruction, b.destruction, &lineup_model::percent, true,
+         prevOf(pa, &LineupStats::destruction), prevOf(pb, &LineupStats::destruction)},
+        {durationLabel(), a.duration, b.duration, &lineup_model::seconds, false, prevOf(pa, &LineupStats::duration),
+         prevOf(pb, &LineupStats::duration)},
+        {failLabel(), a.failRate, b.failRate, &lineup_model::percent, false, prevOf(pa, &LineupStats::failRate),
+         prevOf(pb, &LineupStats::failRate)},
+        {heldLabel(), a.heldShare(), b.heldShare(), &lineup_model::percent, true, prevHeld(pa), prevHeld(pb)},
+        {concededStarsLabel(), a.defense.starsConceded, b.defense.starsConceded, &lineup_model::stars, false,
+         prevConceded(pa, true), prevConceded(pb, true)},
+        {concededLabel(), a.defense.destructionConceded, b.defense.destructionConceded, &lineup_model::percent, false,
+         prevConceded(pa, false), prevConceded(pb, false)},
+    };
+}
+
+} // namespace
+
 QWidget *LineupSimulatorCard::compareFigures()
 {
     const LineupStats a = m_a.stats(), b = m_b.stats();
-    const std::optional<LineupStats> &pa = m_a.previous(), &pb = m_b.previous();
+    const QList<CompareKpiBox::Fields> fields = lineupCompareFields(a, b, m_a.previous(), m_b.previous());
+    CompareView &view = m_compare;
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(headingRow(L10n::tr("Ataque", "Attack", "Ataque"), QString()));
-    auto *attack = grid({compareBox(effLabel(), a.starEfficiency, b.starEfficiency, &lineup_model::percent, true,
-                                    prevOf(pa, &LineupStats::starEfficiency), prevOf(pb, &LineupStats::starEfficiency)),
-                         compareBox(destructionLabel(), a.destruction, b.destruction, &lineup_model::percent, true,
-                                    prevOf(pa, &LineupStats::destruction), prevOf(pb, &LineupStats::destruction)),
-                         compareBox(durationLabel(), a.duration, b.duration, &lineup_model::seconds, false,
-                                    prevOf(pa, &LineupStats::duration), prevOf(pb, &LineupStats::duration)),
-                         compareBox(failLabel(), a.failRate, b.failRate, &lineup_model::percent, false,
-                                    prevOf(pa, &LineupStats::failRate), prevOf(pb, &LineupStats::failRate))});
+    QList<QWidget *> attackBoxes;
+    for (int i = 0; i < 4; ++i) {
+        view.boxes.append(new CompareKpiBox(fields[i]));
+        attackBoxes.append(view.boxes.last());
+    }
+    auto *attack = grid(attackBoxes);
     attack->setObjectName(QStringLiteral("lineup_attack_grid"));
     column->addWidget(attack);
 
@@ -570,13 +601,11 @@ QWidget *LineupSimulatorCard::compareFigures()
     auto *line = new QHBoxLayout(score);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    line->addWidget(text(QString::number(a.expectedStars, 'f', 1) + QStringLiteral("★ / ") + QString::number(3 * a.count) +
-                             QStringLiteral("★"),
-                         [] () -> const TextStyle & { return AppText::body(Hub::accent(), true); }));
+    view.scoreA = text(lineupScoreText(a), [] () -> const TextStyle & { return AppText::body(Hub::accent(), true); });
+    line->addWidget(view.scoreA);
     line->addWidget(text(QStringLiteral("  x  "), [] () -> const TextStyle & { return AppText::caption(Hub::textDim()); }));
-    line->addWidget(text(QString::number(b.expectedStars, 'f', 1) + QStringLiteral("★ / ") + QString::number(3 * b.count) +
-                             QStringLiteral("★"),
-                         [] () -> const TextStyle & { return AppText::body(Hub::info(), true); }));
+    view.scoreB = text(lineupScoreText(b), [] () -> const TextStyle & { return AppText::body(Hub::info(), true); });
+    line->addWidget(view.scoreB);
     score->setObjectName(QStringLiteral("lineup_score"));
     ValueRow::Fields f;
     f.label = [] { return L10n::tr("Placar esperado", "Expected score", "Marcador esperado"); };
@@ -585,20 +614,36 @@ QWidget *LineupSimulatorCard::compareFigures()
     column->addWidget(new ValueRow(std::move(f)));
 
     const bool none = a.defense.defenses < 1 && b.defense.defenses < 1;
-    column->addWidget(headingRow(L10n::tr("Defesa", "Defense", "Defensa"), none ? QString() : defencesCount(a, b)));
+    view.noDefences = none;
+    QWidget *heading = headingRow(L10n::tr("Defesa", "Defense", "Defensa"), none ? QString() : defencesCount(a, b));
+    view.defences = heading->findChild<TextLabel *>(QStringLiteral("lineup_defences"));
+    column->addWidget(heading);
     if (none) {
         column->addWidget(text(noDefences(), [] () -> const TextStyle & { return AppText::caption(Hub::textDim()); }));
     } else {
-        auto *defence = grid({compareBox(heldLabel(), a.heldShare(), b.heldShare(), &lineup_model::percent, true,
-                                         prevHeld(pa), prevHeld(pb)),
-                              compareBox(concededStarsLabel(), a.defense.starsConceded, b.defense.starsConceded,
-                                         &lineup_model::stars, false, prevConceded(pa, true), prevConceded(pb, true)),
-                              compareBox(concededLabel(), a.defense.destructionConceded, b.defense.destructionConceded,
-                                         &lineup_model::percent, false, prevConceded(pa, false), prevConceded(pb, false))});
+        QList<QWidget *> defenceBoxes;
+        for (int i = 4; i < 7; ++i) {
+            view.boxes.append(new CompareKpiBox(fields[i]));
+            defenceBoxes.append(view.boxes.last());
+        }
+        auto *defence = grid(defenceBoxes);
         defence->setObjectName(QStringLiteral("lineup_defence_grid"));
         column->addWidget(defence);
     }
+    view.root = box;
     return box;
+}
+
+void LineupSimulatorCard::updateCompareFigures()
+{
+    const LineupStats a = m_a.stats(), b = m_b.stats();
+    const QList<CompareKpiBox::Fields> fields = lineupCompareFields(a, b, m_a.previous(), m_b.previous());
+    for (int i = 0; i < m_compare.boxes.size(); ++i)
+        m_compare.boxes[i]->setFields(fields[i]);
+    m_compare.scoreA->setText(lineupScoreText(a));
+    m_compare.scoreB->setText(lineupScoreText(b));
+    if (m_compare.defences)
+        m_compare.defences->setText(defencesCount(a, b));
 }
 
 QWidget *LineupSimulatorCard::selectionBlock(int s)

@@ -26,6 +26,7 @@
 #include <optional>
 
 class AnimationController;
+class CompareKpiBox;
 class FlowLayout;
 class PillChip;
 class TextLabel;
@@ -123,6 +124,7 @@ private:
     void rebuildBlock(int side);
     QWidget *singleFigures();
     QWidget *compareFigures();
+    void updateCompareFigures();
     QWidget *selectionBlock(int side);
     void refreshBlock(int side);
     LineupChip *chipFor(int side, LineupChip::Fields fields);
@@ -142,6 +144,17 @@ private:
         bool builtForCompare = false;
     };
     Block m_blocks[2];
+
+    // The figures of compare mode as built last, changed in place.
+    struct CompareView {
+        QWidget *root = nullptr;
+        QList<CompareKpiBox *> boxes;
+        TextLabel *scoreA = nullptr;
+        TextLabel *scoreB = nullptr;
+        TextLabel *defences = nullptr;
+        bool noDefences = false;
+    };
+    CompareView m_compare;
 
     Config m_config;
     lineup_model::Side m_a;

@@ -11,6 +11,7 @@
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/scroll_bar_style.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/hub_chip.h"
 #include "ui/hub/hub_message.h"
@@ -258,6 +259,8 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(content, 1);
     QScrollArea *scroll = clear_scroll::area();
+    scroll->setObjectName(QStringLiteral("metric_detail_scroll"));
+    AppScrollBarStyle::applyTo(*scroll);
     clear_scroll::setContent(scroll, centred);
 
     auto *page = new QWidget;
@@ -290,8 +293,11 @@ MetricDetailScreen::MetricDetailScreen(MetricDetailArgs args, HubSource source, 
 
     rebuildChips();
     rebuildFilters();
+    // The first load reports its state (loading, or ready at once with cached data), which builds
+    // the body: building it here again would build every card twice before the first frame.
     m_controller->ensureLoaded();
-    rebuildBody();
+    if (!m_body)
+        rebuildBody();
     syncUsage();
 }
 

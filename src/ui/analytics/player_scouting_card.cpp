@@ -9,6 +9,7 @@
 #include "ui/components/result_marks.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
+#include "ui/design/scroll_bar_style.h"
 #include "ui/hub/hub_flex_weight_row.h"
 #include "ui/hub/hub_message.h"
 #include "ui/widgets/color_mix.h"
@@ -510,6 +511,7 @@ EsportsPlayerCardsGrid::EsportsPlayerCardsGrid(QList<ClanMemberScouting> members
     if (m_members.isEmpty())
         return;
     m_scroll = clear_scroll::area();
+    AppScrollBarStyle::applyTo(*m_scroll);
     m_column = new QWidget;
     m_list = new QVBoxLayout(m_column);
     m_list->setContentsMargins(0, 8, 0, 24);
@@ -517,8 +519,16 @@ EsportsPlayerCardsGrid::EsportsPlayerCardsGrid(QList<ClanMemberScouting> members
     m_list->addStretch(1);
     clear_scroll::setContent(m_scroll, m_column);
     layout->addWidget(m_scroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(); });
+    // A zero timer, not a queued call: it runs after the frame that asked for the rows in view.
+    m_more = new QTimer(this);
+    m_more->setSingleShot(true);
+    m_more->setInterval(0);
+    connect(m_more, &QTimer::timeout, this, [this] {
+        if (fillRow(m_scroll->verticalScrollBar()->value() + 2 * std::max(1, m_scroll->viewport()->height())))
+            m_more->start();
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(true); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(false); });
 }
 
 int EsportsPlayerCardsGrid::columnsFor(int width)
@@ -610,24 +620,29 @@ void EsportsPlayerCardsGrid::relayout()
         m_rows.clear();
         m_columns = columns;
     }
-    fill();
+    fill(false);
 }
 
-void EsportsPlayerCardsGrid::fill()
+void EsportsPlayerCardsGrid::fill(bool scrolled)
 {
     if (!m_scroll || m_columns < 1)
         return;
-    // The rows in view now; those of the next screen once this frame is out.
-    const int value = m_scroll->verticalScrollBar()->value();
-    const int screen = std::max(1, m_scroll->viewport()->height());
-    fillTo(value + screen);
-    if (!m_ahead) {
-        m_ahead = true;
-        QTimer::singleShot(0, this, [this] {
-            m_ahead = false;
-            fillTo(m_scroll->verticalScrollBar()->value() + 2 * std::max(1, m_scroll->viewport()->height()));
-        });
-    }
+    // The page's first frame waits for the first row only; rows scrolled into view are built at
+    // once. The rest of this screen and the next come a row a turn, after the frame.
+    if (m_rows.isEmpty())
+        fillTo(0);
+    else if (scrolled)
+        fillTo(m_scroll->verticalScrollBar()->value() + std::max(1, m_scroll->viewport()->height()));
+    if (!m_more->isActive())
+        m_more->start();
+}
+
+bool EsportsPlayerCardsGrid::fillRow(int reach)
+{
+    if (!m_scroll || m_columns < 1 || m_rows.size() >= rowCount() || m_column->sizeHint().height() >= reach)
+        return false;
+    fillTo(m_column->sizeHint().height() + 1);
+    return true;
 }
 
 void EsportsPlayerCardsGrid::fillTo(int reach)

@@ -29,6 +29,7 @@
 #include <optional>
 
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 class PlayerScoutingCard : public QWidget {
@@ -126,8 +127,12 @@ private:
     PlayerScoutingCard *card(int index);
     const PlayerScoutingCard::TeamRecord &all();
     void relayout();
-    void fill();
+    // Builds the first row at once, and the rows in view at once after a scroll (scrolled); the
+    // others on later turns.
+    void fill(bool scrolled);
     void fillTo(int reach);
+    // Builds the next row when the built ones end above reach; whether it built one.
+    bool fillRow(int reach);
 
     QList<ClanMemberScouting> m_members;
     std::function<void(const QString &)> m_onOpenPlayer;
@@ -140,5 +145,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_list = nullptr;
-    bool m_ahead = false;
+    // Builds the rows still missing in this screen and the next, a row a turn.
+    QTimer *m_more = nullptr;
 };

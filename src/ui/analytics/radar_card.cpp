@@ -8,6 +8,7 @@
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
+#include "ui/design/ui_events.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/glyph_icon.h"
@@ -151,9 +152,9 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
     }
-    void start(QWidget &panel)
+    void start(QWidget &panel, QPixmap picture)
     {
-        m_picture = panel.grab();
+        m_picture = std::move(picture);
         setGeometry(panel.geometry());
         raise();
         show();
@@ -546,6 +547,8 @@ CompetitivenessRadarCard::CompetitivenessRadarCard(Fields fields, QWidget *paren
     }
     for (QWidget *w : visual_analytics_widgets::fillBody(m_fields.fill, parts))
         body->addWidget(w, m_fields.fill ? 1 : 0);
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { m_pictures.clear(); });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { m_pictures.clear(); });
     rebuild();
 }
 
@@ -621,6 +624,7 @@ void CompetitivenessRadarCard::rebuild()
             kept->deleteLater();
         }
         m_panels.clear();
+        m_pictures.clear();
         m_panel = nullptr;
     }
 
@@ -726,7 +730,12 @@ void CompetitivenessRadarCard::fadeOut(QWidget &panel)
         connect(m_panelFade, &AnimationController::valueChanged, m_ghost,
                 [this](qreal t) { static_cast<RadarPanelGhost *>(m_ghost)->setOpacity(1 - t); });
     }
-    static_cast<RadarPanelGhost *>(m_ghost)->start(panel);
+    // A panel looks the same each time it leaves: its picture is taken once per size and look.
+    QPixmap &picture = m_pictures[m_panels.key(&panel)];
+    if (picture.isNull() || picture.deviceIndependentSize().toSize() != panel.size() ||
+        picture.devicePixelRatio() != panel.devicePixelRatioF())
+        picture = panel.grab();
+    static_cast<RadarPanelGhost *>(m_ghost)->start(panel, picture);
     m_panelFade->setValue(0);
     m_panelFade->animateTo(1, kRadarPanelFadeMs, anim::Curve::linear);
 }

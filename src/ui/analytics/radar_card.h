@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -175,6 +176,8 @@ private:
     QWidget *m_panel = nullptr;
     // The panels built so far, by key, while the shown series stay the same.
     QHash<QString, QWidget *> m_panels;
+    // The pictures of the kept panels as they last left, by key.
+    QHash<QString, QPixmap> m_pictures;
     bool m_built = false;
     bool m_chartCurrent = false;
     bool m_chartPrevious = false;

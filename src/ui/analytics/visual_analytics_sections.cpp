@@ -232,22 +232,39 @@ ClanVisualAnalyticsSection::ClanVisualAnalyticsSection(Fields f, QWidget *parent
         row->addWidget(labeled(true, f.compareLabel, info, donut(*f.compareSummary, false)), 1);
         box->addWidget(donuts);
     }
+    // What lies below the radar and the donuts comes in later turns, one card a turn, after the
+    // first frame.
+    auto *staged = new StagedParts(this);
     if (!f.summary.scouting.isEmpty()) {
-        box->addSpacing(12);
-        box->addWidget(labeled(compare, f.label, accent, new ConsistencyCeilingFloorChart(f.summary.scouting)));
+        staged->add([box, compare, label = f.label, accent, members = f.summary.scouting] {
+            box->addSpacing(12);
+            box->addWidget(labeled(compare, label, accent, new ConsistencyCeilingFloorChart(members)));
+        });
     }
     if (compare && !f.compareSummary->scouting.isEmpty()) {
-        box->addSpacing(12);
-        box->addWidget(labeled(true, f.compareLabel, info, new ConsistencyCeilingFloorChart(f.compareSummary->scouting)));
+        staged->add([box, label = f.compareLabel, info, members = f.compareSummary->scouting] {
+            box->addSpacing(12);
+            box->addWidget(labeled(true, label, info, new ConsistencyCeilingFloorChart(members)));
+        });
     }
-    box->addSpacing(16);
-    box->addWidget(new DefensePanel(DefenseNumbers::clan(f.summary.metrics),
-                                    compare ? std::optional<DefenseNumbers>(DefenseNumbers::clan(f.compareSummary->metrics))
-                                            : std::nullopt));
-    if (f.gate) {
-        box->addSpacing(24);
-        box->addWidget(f.gate);
+    const DefenseNumbers defence = DefenseNumbers::clan(f.summary.metrics);
+    const std::optional<DefenseNumbers> compareDefence =
+        compare ? std::optional<DefenseNumbers>(DefenseNumbers::clan(f.compareSummary->metrics)) : std::nullopt;
+    // The gate is the section's until it takes its place.
+    QPointer<QWidget> gate(f.gate);
+    if (gate) {
+        gate->hide();
+        gate->setParent(this);
     }
+    staged->add([box, defence, compareDefence, gate] {
+        box->addSpacing(16);
+        box->addWidget(new DefensePanel(defence, compareDefence));
+        if (gate) {
+            box->addSpacing(24);
+            box->addWidget(gate);
+            gate->show();
+        }
+    });
 }
 
 PlayerVisualAnalyticsSection::PlayerVisualAnalyticsSection(Fields f, QWidget *parent) : QWidget(parent)

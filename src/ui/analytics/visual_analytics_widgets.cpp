@@ -226,30 +226,64 @@ CompareKpiBox::CompareKpiBox(Fields fields, QWidget *parent) : QWidget(parent), 
     column->setSpacing(2);
     auto *sides = new QHBoxLayout;
     sides->setSpacing(0);
+    for (int side = 0; side < 2; ++side) {
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(0);
+        m_values[side] = new TextLabel({}, []() -> const TextStyle & { return Hub::number(20); });
+        m_values[side]->setAlignment(Qt::AlignHCenter);
+        m_values[side]->setMaxLines(1);
+        m_values[side]->setObjectName(side == 0 ? QStringLiteral("kpi_first") : QStringLiteral("kpi_second"));
+        cell->addWidget(m_values[side]);
+        m_changes[side] = new TextLabel({}, []() -> const TextStyle & { return AppText::caption(Hub::good(), true); });
+        m_changes[side]->setAlignment(Qt::AlignHCenter);
+        m_changes[side]->setObjectName(QStringLiteral("change_label"));
+        cell->addWidget(m_changes[side]);
+        sides->addLayout(cell, 1);
+    }
+    column->addLayout(sides);
+    m_label = new TextLabel({}, []() -> const TextStyle & { return Hub::caption(); });
+    m_label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_label);
+    apply();
+}
+
+void CompareKpiBox::setFields(Fields fields)
+{
+    m_fields = std::move(fields);
+    apply();
+}
+
+void CompareKpiBox::apply()
+{
     const std::optional<int> win = winner();
     for (int side = 0; side < 2; ++side) {
         const double v = side == 0 ? m_fields.first : m_fields.second;
         const std::optional<double> prev = side == 0 ? m_fields.previousFirst : m_fields.previousSecond;
-        auto *cell = new QVBoxLayout;
-        cell->setSpacing(0);
         const bool star = win && *win == side;
         const bool loser = win && *win != side;
-        const QString text = (star ? QStringLiteral("★ ") : QString()) + m_fields.format(v);
-        auto *value = new TextLabel([text] { return text; }, [side, loser]() -> const TextStyle & {
-            return Hub::number(20, faded(side == 0 ? Hub::accent() : Hub::info(), loser ? 0.6 : 1));
-        });
-        value->setAlignment(Qt::AlignHCenter);
-        value->setMaxLines(1);
-        value->setObjectName(side == 0 ? QStringLiteral("kpi_first") : QStringLiteral("kpi_second"));
-        cell->addWidget(value);
-        if (QWidget *c = visual_analytics_widgets::changeLabel(prev, m_fields.format, m_fields.higherIsBetter, v))
-            cell->addWidget(c);
-        sides->addLayout(cell, 1);
+        m_values[side]->setText((star ? QStringLiteral("★ ") : QString()) + m_fields.format(v));
+        // A new style lays the label out again: only when the look changes.
+        if (m_valueLook[side] != int(loser)) {
+            m_valueLook[side] = int(loser);
+            m_values[side]->setStyleSource([side, loser]() -> const TextStyle & {
+                return Hub::number(20, faded(side == 0 ? Hub::accent() : Hub::info(), loser ? 0.6 : 1));
+            });
+        }
+        const std::optional<visual_analytics_widgets::ChangeText> c =
+            visual_analytics_widgets::change(prev, m_fields.format, m_fields.higherIsBetter, v);
+        if (c) {
+            m_changes[side]->setText(c->text);
+            const bool good = c->color == Hub::good();
+            if (m_changeLook[side] != int(good)) {
+                m_changeLook[side] = int(good);
+                m_changes[side]->setStyleSource([good]() -> const TextStyle & {
+                    return AppText::caption(good ? Hub::good() : Hub::bad(), true);
+                });
+            }
+        }
+        m_changes[side]->setVisible(c.has_value());
     }
-    column->addLayout(sides);
-    auto *l = new TextLabel([label = m_fields.label] { return label; }, []() -> const TextStyle & { return Hub::caption(); });
-    l->setAlignment(Qt::AlignHCenter);
-    column->addWidget(l);
+    m_label->setText(m_fields.label);
 }
 
 std::optional<int> CompareKpiBox::winner() const
@@ -616,4 +650,62 @@ int SideBySideLayout::place(const QRect &rect, bool apply) const
         y += h + (i + 1 < shown.size() ? m_gap : 0);
     }
     return y - rect.top();
+}
+
+StagedParts::StagedParts(QObject *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("staged_parts"));
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+    connect(&m_turn, &QTimer::timeout, this, &StagedParts::runNext);
+}
+
+void StagedParts::add(std::function<void()> part)
+{
+    m_parts.append(std::move(part));
+    if (!m_turn.isActive())
+        m_turn.start();
+}
+
+void StagedParts::runNext()
+{
+    if (m_parts.isEmpty())
+        return;
+    const std::function<void()> part = m_parts.takeFirst();
+    part();
+    if (!m_parts.isEmpty())
+        m_turn.start();
+    else
+        emit done();
+}
+
+void StagedParts::finish()
+{
+    if (m_parts.isEmpty())
+        return;
+    m_turn.stop();
+    while (!m_parts.isEmpty())
+        m_parts.takeFirst()();
+    emit done();
+}
+
+bool StagedParts::allDone(const QObject &root)
+{
+    if (auto *self = qobject_cast<const StagedParts *>(&root); self && !self->isDone())
+        return false;
+    for (const StagedParts *s : root.findChildren<StagedParts *>())
+        if (!s->isDone())
+            return false;
+    return true;
+}
+
+void StagedParts::finishAll(QObject &root)
+{
+    // A part may add staged builds of its own: until none is left.
+    while (!allDone(root)) {
+        if (auto *self = qobject_cast<StagedParts *>(&root))
+            self->finish();
+        for (StagedParts *s : root.findChildren<StagedParts *>())
+            s->finish();
+    }
 }

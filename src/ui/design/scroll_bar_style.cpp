@@ -2,7 +2,9 @@
 
 #include "ui/design/hub.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <QPainter>
@@ -16,6 +18,14 @@ void AppScrollBarStyle::install()
         return;
     // The proxy wraps the application's current style and takes ownership of nothing else.
     QApplication::setStyle(new AppScrollBarStyle);
+}
+
+void AppScrollBarStyle::applyTo(QAbstractScrollArea &area)
+{
+    // Lives as long as the application: widgets do not own the style they are given.
+    static AppScrollBarStyle *const shared = new AppScrollBarStyle;
+    area.verticalScrollBar()->setStyle(shared);
+    area.horizontalScrollBar()->setStyle(shared);
 }
 
 int AppScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const

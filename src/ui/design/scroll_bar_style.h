@@ -6,6 +6,8 @@
 
 #include <QProxyStyle>
 
+class QAbstractScrollArea;
+
 struct ScrollBarStyle {
     int extent = 10;       // the bar's thickness, the thumb inset by thumbInset on each side
     int thumbInset = 2;
@@ -26,6 +28,9 @@ public:
 
     // Puts the style on the application (once; later calls do nothing).
     static void install();
+    // Gives the area's scroll bars the style whatever the application's style is (a page shown in
+    // a host that did not install it). One shared instance, made on first use.
+    static void applyTo(QAbstractScrollArea &area);
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;

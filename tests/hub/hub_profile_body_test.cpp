@@ -271,6 +271,40 @@ TEST_F(HubProfileBodyTest, AFailedRefreshKeepsThePageShown)
     EXPECT_EQ(pagesBuilt, built);
 }
 
+TEST_F(HubProfileBodyTest, ASilentRefreshBuildsThePageAgainOnlyWhenItsDataChanged)
+{
+    clans.add(kClanA, QStringLiteral("Alpha"));
+    makeBody();
+    settle();
+    ASSERT_EQ(body->view(), HubProfileBody::View::content);
+    auto refreshSilently = [this] {
+        state->setActive(false);
+        scheduler.advance(HubProfileTabState::kSilentRefreshGapMs + 1);
+        state->setActive(true);
+        settle();
+        scheduler.advance(HubProfileTabState::kSeriesWaitMs);
+        settle();
+    };
+    const int built = pagesBuilt;
+    const QWidget *page = body->shownView();
+    const qsizetype calls = fake.summaryCalls.size();
+
+    // The same summary again: the page stays the very widget it was.
+    refreshSilently();
+    ASSERT_EQ(fake.summaryCalls.size(), calls + 1);
+    EXPECT_EQ(pagesBuilt, built);
+    EXPECT_EQ(body->shownView(), page);
+
+    // A summary that differs in one text: a new page shows it.
+    ClanSummary renamed = fake.clanSummaryOf(kClanA);
+    renamed.name = QStringLiteral("Alpha renamed");
+    fake.clanSummaries.insert(kClanA, renamed);
+    refreshSilently();
+    ASSERT_EQ(fake.summaryCalls.size(), calls + 2);
+    EXPECT_EQ(pagesBuilt, built + 1);
+    EXPECT_EQ(shownPage(*body), QStringLiteral("Alpha renamed|#2PQ8"));
+}
+
 TEST_F(HubProfileBodyTest, ThePageSitsInsideThePullToRefresh)
 {
     clans.add(kClanA, QStringLiteral("Alpha"));

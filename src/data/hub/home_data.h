@@ -36,6 +36,8 @@ struct WarLine {
     QString modality;
     std::optional<RecentPlayerWar> playerWar;
     std::optional<RecentClanWar> clanWar;
+
+    bool operator==(const WarLine &) const = default;
 };
 
 struct HomeData {
@@ -53,6 +55,9 @@ struct HomeData {
     std::optional<ClanSummary> clanSummary;
     std::optional<PlayerSummary> playerSummary;
     std::optional<ClanMemberScouting> scouting;
+
+    // Every field equal: a page built from one shows the other.
+    bool operator==(const HomeData &) const = default;
 
     // The normalised change of the metric against the compare period; none without a compare
     // period holding a war or an attack, or without either value.

@@ -114,6 +114,9 @@ bool HubProfileTabState::stands(const QPointer<HubProfileTabState> &self)
 
 void HubProfileTabState::setShownData(std::optional<HomeData> data)
 {
+    // A refresh that brings what is shown (the cache read again) builds no page.
+    if (data == m_shownData)
+        return;
     m_shownData = std::move(data);
     emit shownDataChanged();
 }

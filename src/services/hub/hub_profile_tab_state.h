@@ -162,6 +162,7 @@ public:
 
     // --- Fields the pages read and write.
     const std::optional<HomeData> &shownData() const override { return m_shownData; }
+    // Emits shownDataChanged only when the data differs from the shown data.
     void setShownData(std::optional<HomeData> data);
     const SharedTask<HomeData> &loadFuture() const { return m_loadFuture; }
     const QString &loadKey() const { return m_loadKey; }

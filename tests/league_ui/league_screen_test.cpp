@@ -141,12 +141,19 @@ TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBu
     // fresh league may come later still.
     ASSERT_TRUE(spinUntil([&] { return !s->state()->isLoading(); }));
     QTest::qWait(LeagueScreenState::kDebounceMs + 100);
-    QWidget *hero = shown(s, QStringLiteral("league-hero"));
-    QWidget *header = shown(s, QStringLiteral("league-clan"));
-    auto *standings = shown<StandingsCard>(s, QStringLiteral("league-standings"));
-    auto *rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
-    auto *players = shown<PlayersPanel>(s, QStringLiteral("league-players"));
-    ASSERT_TRUE(hero && header && standings && rounds && players);
+    // The sections after the first come on later turns of the loop.
+    QWidget *hero = nullptr, *header = nullptr;
+    StandingsCard *standings = nullptr;
+    RoundsPanel *rounds = nullptr;
+    PlayersPanel *players = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        hero = shown(s, QStringLiteral("league-hero"));
+        header = shown(s, QStringLiteral("league-clan"));
+        standings = shown<StandingsCard>(s, QStringLiteral("league-standings"));
+        rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
+        players = shown<PlayersPanel>(s, QStringLiteral("league-players"));
+        return hero && header && standings && rounds && players;
+    }));
     const QList<TapSurface *> nodes = rounds->nodes();
 
     await(s->state()->refresh());
@@ -186,8 +193,11 @@ TEST_F(LeagueScreenTest, TabFollowsThePageAfterARoundBuildsItsSectionAgainAndBri
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !s->state()->isLoading() && layerSettled(s); }));
     QTest::qWait(LeagueScreenState::kDebounceMs + 100);
-    auto *rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
-    ASSERT_NE(rounds, nullptr);
+    RoundsPanel *rounds = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
+        return rounds && shown(s, QStringLiteral("league-players"));
+    }));
     ASSERT_EQ(rounds->nodes().size(), 7);
     // Round 5 is not drawn yet: choosing it by keyboard builds the section again, the keyboard
     // stays on its circle.

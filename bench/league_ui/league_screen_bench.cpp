@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -78,16 +79,23 @@ public:
             return handled;
         }
         ++m_depth;
+        const char *receiverClass = receiver ? receiver->metaObject()->className() : "none";
+        const int type = int(event->type());
         const qint64 start = threadCpuNs();
         const bool handled = QApplication::notify(receiver, event);
-        maxEventCpuNs = std::max(maxEventCpuNs, threadCpuNs() - start);
+        const qint64 cpu = threadCpuNs() - start;
+        maxEventCpuNs = std::max(maxEventCpuNs, cpu);
         --m_depth;
+        // VELLORAN_BENCH_TRACE_EVENT_MS: events of at least that much CPU are printed as they end.
+        if (m_traceMs > 0 && cpu >= qint64(m_traceMs) * 1'000'000)
+            std::fprintf(stderr, "event %s/%d: %.1f ms cpu\n", receiverClass, type, double(cpu) / 1e6);
         frames += frame ? 1 : 0;
         return handled;
     }
 
 private:
     int m_depth = 0;
+    int m_traceMs = qEnvironmentVariableIntValue("VELLORAN_BENCH_TRACE_EVENT_MS");
 };
 
 ProbeApp &guiApp()
@@ -243,8 +251,12 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         frames.ms.push_back(ms);
-        // The rest of the opening: the refused refresh and the warning strip.
-        spin([&] { return !screen->state()->isLoading() && screen->state()->error(); });
+        // The rest of the opening: the sections built after the first frame, the refused refresh and
+        // the warning strip.
+        spin([&] {
+            return !screen->state()->isLoading() && screen->state()->error() &&
+                   screen->findChild<PlayersPanel *>(QStringLiteral("league-players"));
+        });
         QApplication::processEvents();
         app.armed = false;
         gaps.stop();

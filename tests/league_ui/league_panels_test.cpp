@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QTest>
 
 namespace league_panels_test {
@@ -451,6 +452,37 @@ TEST_F(LeaguePanelsTest, SpotlightsGoToTheFirstOfEqualPlayersAndSkipPlayersWitho
     c.threeStars = 0;
     EXPECT_EQ(spotlights({c}).size(), 2);
     EXPECT_TRUE(spotlights({idle}).isEmpty());
+}
+
+TEST_F(LeaguePanelsTest, ASpotlightCardGivesItsCaptionTheLineBesideTheCircleAndItsValueTheLinesUnder)
+{
+    const std::shared_ptr<void> restore(nullptr, [](void *) { L10n::setLang(QStringLiteral("en")); });
+    // The sideways strip's 200 px card, and a wide one of the row.
+    for (const qreal width : {200.0, 320.0}) {
+        const QRectF card(0, 0, width, 92);
+        for (const char *lang : {"en", "pt", "es"}) {
+            L10n::setLang(QString::fromLatin1(lang));
+            for (const bool withClan : {false, true}) {
+                for (const SpotKind kind : {SpotKind::stars, SpotKind::average, SpotKind::threeStars}) {
+                    const QString caption = spotCaption(kind);
+                    SCOPED_TRACE(caption.toStdString() + " at " + std::to_string(int(width)));
+                    const SpotGeometry g = spotGeometry(card, withClan, QStringLiteral("100%"));
+                    EXPECT_TRUE(card.contains(g.caption) && card.contains(g.name) && card.contains(g.value));
+                    EXPECT_DOUBLE_EQ(g.caption.left(), g.disc.right() + kSpotGap);
+                    EXPECT_DOUBLE_EQ(g.caption.right(), width - kSpotPadX);
+                    EXPECT_FALSE(g.value.intersects(g.caption));
+                    EXPECT_FALSE(g.value.intersects(g.name));
+                    EXPECT_GE(g.name.top(), g.caption.bottom());
+                    EXPECT_EQ(g.clan.isEmpty(), !withClan);
+                    // In English every caption fits the narrow card's line; the longer Portuguese and
+                    // Spanish ones of the average end in an ellipsis there.
+                    const qreal needed = QFontMetricsF(spotCaptionStyle().font).horizontalAdvance(caption);
+                    if (QLatin1String(lang) == QLatin1String("en") || width > 300 || kind != SpotKind::average)
+                        EXPECT_LE(needed, g.caption.width());
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LeaguePanelsTest, PlayersOpenOnTheOwnClanAndShowAllAppearsFromElevenPlayers)

@@ -35,6 +35,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
@@ -140,12 +141,19 @@ TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBu
     // fresh league may come later still.
     ASSERT_TRUE(spinUntil([&] { return !s->state()->isLoading(); }));
     QTest::qWait(LeagueScreenState::kDebounceMs + 100);
-    QWidget *hero = shown(s, QStringLiteral("league-hero"));
-    QWidget *header = shown(s, QStringLiteral("league-clan"));
-    auto *standings = shown<StandingsCard>(s, QStringLiteral("league-standings"));
-    auto *rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
-    auto *players = shown<PlayersPanel>(s, QStringLiteral("league-players"));
-    ASSERT_TRUE(hero && header && standings && rounds && players);
+    // The sections after the first come on later turns of the loop.
+    QWidget *hero = nullptr, *header = nullptr;
+    StandingsCard *standings = nullptr;
+    RoundsPanel *rounds = nullptr;
+    PlayersPanel *players = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        hero = shown(s, QStringLiteral("league-hero"));
+        header = shown(s, QStringLiteral("league-clan"));
+        standings = shown<StandingsCard>(s, QStringLiteral("league-standings"));
+        rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
+        players = shown<PlayersPanel>(s, QStringLiteral("league-players"));
+        return hero && header && standings && rounds && players;
+    }));
     const QList<TapSurface *> nodes = rounds->nodes();
 
     await(s->state()->refresh());
@@ -175,6 +183,73 @@ TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBu
     // In the old one's place, under the rounds.
     QCoreApplication::processEvents();
     EXPECT_GT(sorted->mapTo(s, QPoint()).y(), rounds->mapTo(s, QPoint()).y() + rounds->height() - 1);
+}
+
+TEST_F(LeagueScreenTest, TabFollowsThePageAfterARoundBuildsItsSectionAgainAndBringsEveryStopIntoView)
+{
+    window->resize(500, 800);
+    content->setGeometry(window->rect());
+    ClanWarLeagueScreen *s = openScreen(inLeague);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !s->state()->isLoading() && layerSettled(s); }));
+    QTest::qWait(LeagueScreenState::kDebounceMs + 100);
+    RoundsPanel *rounds = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        rounds = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
+        return rounds && shown(s, QStringLiteral("league-players"));
+    }));
+    ASSERT_EQ(rounds->nodes().size(), 7);
+    // Round 5 is not drawn yet: choosing it by keyboard builds the section again, the keyboard
+    // stays on its circle.
+    TapSurface *node = rounds->nodes()[4];
+    node->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(node, Qt::Key_Space);
+    ASSERT_EQ(s->state()->shownRound(), 5);
+    auto *fresh = shown<RoundsPanel>(s, QStringLiteral("league-rounds"));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, rounds);
+    EXPECT_EQ(QApplication::focusWidget(), fresh->nodes()[4]);
+
+    // The band folded and the list at its end: every stop Tab reaches from the back button is in
+    // view when it gets there, standings before rounds before players.
+    QCoreApplication::processEvents();
+    s->fold()->foldTo(true);
+    ASSERT_TRUE(spinUntil([&] { return s->fold()->value() > 0.99; }));
+    BandScrollArea *list = s->list();
+    ASSERT_NE(list, nullptr);
+    list->scrollTo(list->verticalScrollBar()->maximum(), 0);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    QWidget *back = shown(s, QStringLiteral("league-back"));
+    ASSERT_NE(back, nullptr);
+    back->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 120; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        if (f == back || !s->isAncestorOf(f))
+            break;
+        visited << f->objectName();
+        if (list->widget()->isAncestorOf(f)) {
+            const QRect box(f->mapTo(list->viewport(), QPoint()), f->size());
+            EXPECT_GE(box.top(), 0) << f->objectName().toStdString();
+            EXPECT_LE(box.bottom(), list->viewport()->height()) << f->objectName().toStdString();
+        }
+    }
+    const auto first = [&](const QString &prefix) {
+        for (qsizetype i = 0; i < visited.size(); ++i)
+            if (visited[i].startsWith(prefix))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype standing = first(QStringLiteral("standing-"));
+    const qsizetype round1 = visited.indexOf(QStringLiteral("round-1"));
+    const qsizetype round7 = visited.indexOf(QStringLiteral("round-7"));
+    const qsizetype chip = first(QStringLiteral("clan-chip-"));
+    ASSERT_GE(standing, 0) << visited.join(u' ').toStdString();
+    EXPECT_GT(round1, standing) << visited.join(u' ').toStdString();
+    EXPECT_EQ(round7, round1 + 6) << visited.join(u' ').toStdString();
+    EXPECT_GT(chip, round7) << visited.join(u' ').toStdString();
 }
 
 TEST_F(LeagueScreenTest, AnOpenPageTakesANewLanguageInEveryText)

@@ -188,6 +188,35 @@ TEST_F(LeagueRoutesTest, ClansInNoLeagueAnswerNotInLeague)
     EXPECT_EQ(league(QStringLiteral("#QQQQQQQQ"), QString(), 404)["reason"], "CLAN_NOT_FOUND");
 }
 
+TEST_F(LeagueRoutesTest, EveryClanOfAGroupHasTheGroupsLeagueInItsProfileAndSearchHit)
+{
+    struct Case {
+        int firstClan, lastClan;
+        qint64 id;
+        const char *name;
+    };
+    for (const Case &c : {Case{1, 4, 48000016, "Champion League III"}, Case{5, 7, 48000022, "Legend League"}}) {
+        for (int i = c.firstClan; i <= c.lastClan; ++i) {
+            const QString tag = service.clans[i];
+            SCOPED_TRACE(tag.toStdString());
+            ASSERT_TRUE(league(tag).is_object());
+            const testsupport::ServiceReply profile =
+                testsupport::sendToApi("GET", QStringLiteral("/clans/") + encoded(tag) + QStringLiteral("/profile"));
+            ASSERT_EQ(profile.status, 200);
+            const Json p = Json::parse(profile.body.toStdString(), nullptr, false);
+            EXPECT_EQ(p["warLeague"]["id"], c.id);
+            EXPECT_EQ(p["warLeague"]["name"], c.name);
+            const testsupport::ServiceReply search =
+                testsupport::sendToApi("GET", QStringLiteral("/clans/search?q=") + encoded(tag));
+            ASSERT_EQ(search.status, 200);
+            const Json hits = Json::parse(search.body.toStdString(), nullptr, false);
+            ASSERT_FALSE(hits.empty());
+            EXPECT_EQ(hits[0]["tag"], tag.toStdString());
+            EXPECT_EQ(hits[0]["warLeague"], c.name);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace league_routes_test

@@ -2,6 +2,7 @@
 
 #include "asset_routes.h"
 #include "clan_routes.h"
+#include "league_data.h"
 #include "router.h"
 #include "war_data.h"
 
@@ -84,9 +85,12 @@ const char *const kWarLeagues[] = {
     "Gold League I",     "Crystal League III",  "Crystal League II",
     "Crystal League I",  "Master League III",   "Master League II",
     "Master League I",   "Champion League III", "Champion League II",
-    "Champion League I",
+    "Champion League I", "Titan League III",    "Titan League II",
+    "Titan League I",    "Legend League",
 };
 constexpr int kWarLeagueCount = int(sizeof(kWarLeagues) / sizeof(kWarLeagues[0]));
+// A clan in no league group draws its league from Bronze League III to Champion League I.
+constexpr int kDrawnWarLeagues = 19;
 
 // Picture addresses point at the service's own asset routes, as the client reached the service.
 Json leagueIcons(const QString &base, const char *folder, const char *slug)
@@ -132,7 +136,10 @@ ClanFigures clanFigures(const WarData::Clan &clan)
     out.level = f.between(6, 28);
     out.warWins = out.level * 18 + f.between(0, 180);
     out.warWinStreak = f.between(0, 9) == 0 ? f.between(8, 25) : f.between(0, 6);
-    out.warLeague = std::clamp(out.level / 2 + f.between(-2, 5), 1, kWarLeagueCount - 1);
+    out.warLeague = std::clamp(out.level / 2 + f.between(-2, 5), 1, kDrawnWarLeagues - 1);
+    // Every clan of a league group is in the group's league.
+    if (const LeagueData::Group *group = LeagueData::shared().groupOf(clan.tag))
+        out.warLeague = std::clamp(int(group->leagueId - 48000000), 0, kWarLeagueCount - 1);
     // The first clan keeps its log public; about one in five of the others does not.
     out.warLogPublic = clan.tag == QLatin1String("#2PQ8") || f.between(0, 4) != 0;
     return out;

@@ -3,6 +3,7 @@
 #include "ui/band/band_fold.h"
 #include "ui/components/clear_scroll.h"
 #include "ui/design/animation.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -98,6 +99,13 @@ BandScrollArea::BandScrollArea(QWidget *parent)
     connect(m_scroll, &AnimationController::finished, this, [this] {
         notify(ScrollNote::Kind::end);
         emit scrollFinished();
+    });
+
+    // QScrollArea follows Tab only between its own controls: one that takes the keyboard focus from
+    // outside (the band's buttons above) comes into view too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && keyboard_focus::keyboardInUse())
+            showFocused(now);
     });
 
     m_wheelRelease->setSingleShot(true);
@@ -251,6 +259,25 @@ void BandScrollArea::scrollTo(int y, int durationMs)
     }
     m_scroll->setValue(0);
     m_scroll->animateTo(1, durationMs, anim::Curve::easeOutCubic);
+}
+
+void BandScrollArea::showFocused(QWidget *control)
+{
+    if (!m_content || !isVisible() || !m_content->isAncestorOf(control))
+        return;
+    const QRect box(control->mapTo(viewport(), QPoint(0, 0)), control->size());
+    const int room = viewport()->height();
+    int delta = 0;
+    if (box.top() < kFocusMargin)
+        delta = box.top() - kFocusMargin;
+    else if (box.bottom() >= room - kFocusMargin)
+        delta = std::min(box.bottom() + 1 - (room - kFocusMargin), box.top() - kFocusMargin);
+    if (delta == 0)
+        return;
+    // Further down the list: the band folds first, as when the user scrolls on.
+    if (delta > 0 && m_fold && !m_fold->folded() && !m_fold->shortLandscape())
+        m_fold->foldTo(true);
+    scrollTo(verticalScrollBar()->value() + delta, 0);
 }
 
 bool BandScrollArea::isScrollAnimating() const

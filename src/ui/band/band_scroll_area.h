@@ -44,6 +44,8 @@ public:
     static constexpr int kSpringMs = 300;
     // The wheel pull ends when no wheel step has come for this long.
     static constexpr int kWheelReleaseMs = 250;
+    // Room kept above and below a control scrolled into view for the keyboard.
+    static constexpr int kFocusMargin = 8;
 
     explicit BandScrollArea(QWidget *parent = nullptr);
     ~BandScrollArea() override;
@@ -89,6 +91,8 @@ private:
     void mouseMove(QMouseEvent *event);
     void mouseRelease(QMouseEvent *event, bool cancelled);
     void stopScrollAnimation();
+    // Scrolls the control of the content that took the keyboard focus into view.
+    void showFocused(QWidget *control);
 
     QPointer<BandFold> m_fold;
     QWidget *m_stage;

@@ -264,17 +264,15 @@ SpotFace spotFace(const Spotlight &s, bool showClan)
     switch (s.kind) {
     case SpotKind::stars:
         f.icon = QStringLiteral("star_rounded");
-        f.caption = L10n::tr("Mais estrelas", "Most stars", "Más estrellas");
         break;
     case SpotKind::average:
         f.icon = QStringLiteral("whatshot_rounded");
-        f.caption = L10n::tr("Maior média de destruição", "Best avg. destruction", "Mayor media de destrucción");
         break;
     case SpotKind::threeStars:
         f.icon = QStringLiteral("military_tech_rounded");
-        f.caption = L10n::tr("Mais 3 estrelas", "Most 3-stars", "Más 3 estrellas");
         break;
     }
+    f.caption = spotCaption(s.kind);
     f.name = s.player.name;
     f.clan = showClan ? s.player.clanName : QString();
     f.value = s.value;
@@ -289,29 +287,16 @@ QWidget *spotCard(std::shared_ptr<SpotFace> face)
         p.setPen(QPen(Hub::outline(), 1));
         p.setBrush(Hub::card().color);
         p.drawRoundedRect(frame, 16, 16);
-        const QRectF inner = r.adjusted(12, 10, -12, -10);
-        const QRectF disc(inner.left(), inner.center().y() - 19, 38, 38);
+        const SpotGeometry g = spotGeometry(r, !f.clan.isEmpty(), f.value);
         p.setPen(Qt::NoPen);
         p.setBrush(tinted(Hub::accent(), 0.15));
-        p.drawEllipse(disc);
-        icons::paint(p, disc, f.icon, Hub::accent(), 20);
-        const TextStyle &vs = Hub::body(18, Hub::accent(), 800);
-        const qreal vw = QFontMetricsF(vs.font).horizontalAdvance(f.value) + 1;
-        drawText(p, QRectF(inner.right() - vw, inner.top(), vw, inner.height()), f.value, vs,
-                 Qt::AlignRight | Qt::AlignVCenter);
-        const qreal left = disc.right() + 10;
-        const qreal room = std::max<qreal>(0, inner.right() - vw - 10 - left);
-        const TextStyle &cs = Hub::caption(Hub::textDim());
-        const TextStyle &ns = Hub::title(13, Hub::text());
-        const TextStyle &ks = Hub::body(11, Hub::textDim());
-        const qreal ch = QFontMetricsF(cs.font).height(), nh = QFontMetricsF(ns.font).height(),
-                    kh = f.clan.isEmpty() ? 0 : QFontMetricsF(ks.font).height() + 1;
-        qreal y = inner.center().y() - (ch + 1 + nh + kh) / 2;
-        drawText(p, QRectF(left, y, room, ch), f.caption, cs);
-        y += ch + 1;
-        drawText(p, QRectF(left, y, room, nh), f.name, ns);
+        p.drawEllipse(g.disc);
+        icons::paint(p, g.disc, f.icon, Hub::accent(), 20);
+        drawText(p, g.caption, f.caption, spotCaptionStyle());
+        drawText(p, g.name, f.name, spotNameStyle());
         if (!f.clan.isEmpty())
-            drawText(p, QRectF(left, y + nh + 1, room, kh - 1), f.clan, ks);
+            drawText(p, g.clan, f.clan, spotClanStyle());
+        drawText(p, g.value, f.value, spotValueStyle(), Qt::AlignRight | Qt::AlignVCenter);
     });
     c->setObjectName(QStringLiteral("spot-card"));
     c->setAccessibleName(face->caption + QStringLiteral(": ") + face->name + QStringLiteral(" ") + face->value);
@@ -372,6 +357,66 @@ private:
 };
 
 } // namespace
+
+QString spotCaption(SpotKind kind)
+{
+    switch (kind) {
+    case SpotKind::stars:
+        break;
+    case SpotKind::average:
+        return L10n::tr("Maior média de destruição", "Best avg. destruction", "Mayor media de destrucción");
+    case SpotKind::threeStars:
+        return L10n::tr("Mais 3 estrelas", "Most 3-stars", "Más 3 estrellas");
+    }
+    return L10n::tr("Mais estrelas", "Most stars", "Más estrellas");
+}
+
+const TextStyle &spotCaptionStyle()
+{
+    return Hub::caption(Hub::textDim());
+}
+const TextStyle &spotNameStyle()
+{
+    return Hub::title(13, Hub::text());
+}
+const TextStyle &spotClanStyle()
+{
+    return Hub::body(11, Hub::textDim());
+}
+const TextStyle &spotValueStyle()
+{
+    return Hub::body(18, Hub::accent(), 800);
+}
+
+//   card
+//   ┌──────────────────────────────────────┐
+//   │ ╭──╮  caption ───────────────────────│  the caption's line runs to the right edge
+//   │ │ic│  name ──────────────   value    │  the value beside the name (and clan) lines
+//   │ ╰──╯  clan ──────────────            │
+//   └──────────────────────────────────────┘
+SpotGeometry spotGeometry(const QRectF &card, bool withClan, const QString &value)
+{
+    SpotGeometry g;
+    const QRectF inner = card.adjusted(kSpotPadX, 10, -kSpotPadX, -10);
+    g.disc = QRectF(inner.left(), inner.center().y() - 19, 38, 38);
+    const qreal left = g.disc.right() + kSpotGap;
+    const qreal ch = QFontMetricsF(spotCaptionStyle().font).height();
+    const qreal nh = QFontMetricsF(spotNameStyle().font).height();
+    const qreal kh = withClan ? QFontMetricsF(spotClanStyle().font).height() + 1 : 0;
+    const qreal vw = QFontMetricsF(spotValueStyle().font).horizontalAdvance(value) + 1;
+    const qreal vh = QFontMetricsF(spotValueStyle().font).height();
+    // The lines under the caption: the name and clan beside the value, each centred on the other.
+    const qreal lower = std::max(nh + kh, vh);
+    const qreal top = inner.center().y() - (ch + 1 + lower) / 2;
+    g.caption = QRectF(left, top, std::max<qreal>(0, inner.right() - left), ch);
+    const qreal below = top + ch + 1;
+    const qreal room = std::max<qreal>(0, inner.right() - vw - kSpotGap - left);
+    const qreal nameTop = below + (lower - nh - kh) / 2;
+    g.name = QRectF(left, nameTop, room, nh);
+    g.clan = withClan ? QRectF(left, nameTop + nh + 1, room, kh - 1) : QRectF();
+    g.value = QRectF(inner.right() - vw, below + (lower - vh) / 2, vw, vh);
+    return g;
+}
 
 QString effectiveFilter(const CwlData &data, const QString &ownTag, const std::optional<QString> &filter)
 {

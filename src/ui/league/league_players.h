@@ -8,6 +8,7 @@
 #include "data/league/cwl_analyzer.h"
 #include "ui/league/league_war_sheet.h"
 
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 
 class TapSurface;
 class TextLabel;
+struct TextStyle;
 
 namespace clan_war_league_screen {
 
@@ -38,6 +40,20 @@ struct Spotlight {
 QList<Spotlight> spotlights(const QList<CwlPlayer> &players);
 
 struct SpotFace;
+
+// Where a spotlight card draws its parts: the caption over the width beside the icon's circle, the
+// value beside the name and clan lines under it.
+struct SpotGeometry {
+    QRectF disc, caption, name, clan, value;
+};
+inline constexpr qreal kSpotPadX = 10;
+inline constexpr qreal kSpotGap = 8;
+SpotGeometry spotGeometry(const QRectF &card, bool withClan, const QString &value);
+QString spotCaption(SpotKind kind);
+const TextStyle &spotCaptionStyle();
+const TextStyle &spotNameStyle();
+const TextStyle &spotClanStyle();
+const TextStyle &spotValueStyle();
 
 struct PlayersCallbacks {
     std::function<void(const QString &filter)> onClan;

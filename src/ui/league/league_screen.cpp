@@ -34,11 +34,14 @@
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/velloran_loader.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +79,49 @@ int bucketOf(int w)
             ++b;
     }
     return b;
+}
+
+// Adds the widget's Tab stops and those under it, children in the order of the layouts that place
+// them (those of no layout after, in the order they were added); hidden views are left out.
+void collectTabStops(QWidget *w, QList<QWidget *> &out)
+{
+    if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy())
+        out.append(w);
+    QList<QWidget *> ordered;
+    QSet<QWidget *> placed;
+    std::function<void(QLayout *)> walk = [&](QLayout *layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QWidget *c = item->widget()) {
+                if (!placed.contains(c)) {
+                    placed.insert(c);
+                    ordered.append(c);
+                }
+            } else if (QLayout *inner = item->layout()) {
+                walk(inner);
+            }
+        }
+    };
+    if (QLayout *layout = w->layout())
+        walk(layout);
+    for (QObject *o : w->children()) {
+        auto *c = qobject_cast<QWidget *>(o);
+        if (c && !c->isWindow() && !placed.contains(c))
+            ordered.append(c);
+    }
+    for (QWidget *c : ordered)
+        collectTabStops(c, out);
+}
+
+// The Tab stops of the page as its layouts place them: a view built again (another round's panel)
+// takes the place of the one it replaces instead of the end of the focus chain.
+QList<QWidget *> tabStopsInLayoutOrder(QWidget *root)
+{
+    QList<QWidget *> out;
+    collectTabStops(root, out);
+    return out;
 }
 
 std::function<void(QWidget *)> &leagueOnlyNotice()
@@ -227,6 +273,7 @@ void ClanWarLeagueScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     checkArrangement();
+    syncTabOrder();
 }
 
 void ClanWarLeagueScreen::setRailMode(bool rail)
@@ -324,6 +371,19 @@ QWidget *ClanWarLeagueScreen::buildRailPage()
 
 void ClanWarLeagueScreen::rebuild()
 {
+    rebuildViews();
+    syncTabOrder();
+}
+
+void ClanWarLeagueScreen::syncTabOrder()
+{
+    const QList<QWidget *> stops = tabStopsInLayoutOrder(this);
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
+}
+
+void ClanWarLeagueScreen::rebuildViews()
+{
     const bool hasData = m_state->data().has_value();
     m_fold->setEnabled(hasData);
     m_usage->setLoading(m_state->usageLoading());
@@ -365,7 +425,7 @@ void ClanWarLeagueScreen::rebuild()
             m_railHeroLayout->addWidget(m_hero);
             m_hero->show();
         }
-        m_spy->setKeys({m_railHero.data(), m_standings.data(), m_rounds.data(), m_players.data()});
+        m_spy->setKeys(sectionKeys());
     } else {
         m_scaffold->sync();
     }
@@ -379,16 +439,23 @@ void ClanWarLeagueScreen::rebuild()
 bool ClanWarLeagueScreen::keepsArrangement() const
 {
     return m_state->data() && m_band && m_body && m_bodyLayout && m_headerRow && m_builtData && m_standings &&
-           m_rounds && m_players && bucketOf(dashboardWidth()) == m_builtBucket;
+           (m_rounds || m_roundsSlot) && (m_players || m_playersSlot) && bucketOf(dashboardWidth()) == m_builtBucket;
 }
 
 void ClanWarLeagueScreen::replace(QWidget *old, QWidget *fresh)
 {
     QWidget *parent = old->parentWidget();
     QLayout *layout = parent ? parent->layout() : nullptr;
+    // The keyboard stays on the same control of the fresh view (a chosen round's node).
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName = focused && old->isAncestorOf(focused) ? focused->objectName() : QString();
     if (layout) {
         delete layout->replaceWidget(old, fresh);
         fresh->show();
+    }
+    if (!focusedName.isEmpty()) {
+        if (auto *twin = fresh->findChild<QWidget *>(focusedName); twin && twin->isVisibleTo(fresh))
+            twin->setFocus(Qt::OtherFocusReason);
     }
     old->hide();
     old->deleteLater();
@@ -432,15 +499,17 @@ void ClanWarLeagueScreen::updateInPlace()
         m_standings = fresh;
         moved = true;
     }
-    if (!m_rounds->updateFrom(data, tag, standings, m_state->shownRound())) {
+    // A section still to come (buildLater) reads the state when it is built.
+    if (m_rounds && !m_rounds->updateFrom(data, tag, standings, m_state->shownRound())) {
         RoundsPanel *fresh = buildRounds(standings);
         replace(m_rounds, fresh);
         m_rounds = fresh;
         moved = true;
     }
-    m_timeline = m_rounds->nodeStates();
-    if (!m_players->updateFrom(data, tag, m_state->playersFilter(), m_state->playerSort(), m_state->showAllPlayers(),
-                           width >= kWidePlayersFrom)) {
+    if (m_rounds)
+        m_timeline = m_rounds->nodeStates();
+    if (m_players && !m_players->updateFrom(data, tag, m_state->playersFilter(), m_state->playerSort(),
+                                            m_state->showAllPlayers(), width >= kWidePlayersFrom)) {
         PlayersPanel *fresh = buildPlayers(width);
         replace(m_players, fresh);
         m_players = fresh;
@@ -449,7 +518,7 @@ void ClanWarLeagueScreen::updateInPlace()
     if (!moved)
         return;
     if (m_railMode)
-        m_spy->setKeys({m_railHero.data(), m_standings.data(), m_rounds.data(), m_players.data()});
+        m_spy->setKeys(sectionKeys());
     else
         m_scaffold->sync();
 }
@@ -606,6 +675,7 @@ QWidget *ClanWarLeagueScreen::buildBody()
     }
     const int w = dashboardWidth();
     m_builtBucket = bucketOf(w);
+    m_builtWidth = w;
     l->addWidget(buildDashboard(w));
     return host;
 }
@@ -691,11 +761,16 @@ QWidget *ClanWarLeagueScreen::buildDashboard(int width)
 {
     const QList<CwlStanding> &standings = m_state->standings();
     StandingsCard *standingsCard = buildStandings(standings, width);
-    RoundsPanel *rounds = buildRounds(standings);
-    PlayersPanel *players = buildPlayers(width);
     m_standings = standingsCard;
-    m_rounds = rounds;
-    m_players = players;
+    // The Rounds and Players sections come on later turns of the loop, one each (buildLater), so
+    // that the first frame comes sooner and no single event builds and paints the whole page.
+    m_rounds = nullptr;
+    m_players = nullptr;
+    auto *rounds = new QWidget;
+    auto *playersSlot = new QWidget;
+    m_roundsSlot = rounds;
+    m_playersSlot = playersSlot;
+    scheduleLater();
 
     auto *columnHost = new QWidget;
     columnHost->setMaximumWidth(kMaxWidth);
@@ -714,7 +789,7 @@ QWidget *ClanWarLeagueScreen::buildDashboard(int width)
         c->addWidget(rounds);
     }
     c->addSpacing(14);
-    c->addWidget(players);
+    c->addWidget(playersSlot);
     // At most kMaxWidth wide, centred.
     columnHost->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *outer = new QWidget;
@@ -723,6 +798,52 @@ QWidget *ClanWarLeagueScreen::buildDashboard(int width)
     o->addWidget(columnHost, 1000);
     o->addStretch(1);
     return outer;
+}
+
+QList<QWidget *> ClanWarLeagueScreen::sectionKeys() const
+{
+    QWidget *rounds = m_rounds ? static_cast<QWidget *>(m_rounds) : m_roundsSlot.data();
+    QWidget *players = m_players ? static_cast<QWidget *>(m_players) : m_playersSlot.data();
+    return {m_railHero.data(), m_standings.data(), rounds, players};
+}
+
+void ClanWarLeagueScreen::scheduleLater()
+{
+    // A timer rather than a posted call: the frame of what is built now is painted first.
+    QTimer::singleShot(kLaterStepMs, this, [self = QPointer<ClanWarLeagueScreen>(this),
+                                            rounds = QPointer<QWidget>(m_roundsSlot),
+                                            players = QPointer<QWidget>(m_playersSlot)] {
+        // A later build of the page took the slots' places.
+        if (self && self->m_roundsSlot == rounds && self->m_playersSlot == players)
+            self->buildLater();
+    });
+}
+
+void ClanWarLeagueScreen::buildLater()
+{
+    if (!m_state->data())
+        return;
+    const int width = m_builtWidth;
+    if (m_roundsSlot) {
+        RoundsPanel *rounds = buildRounds(m_state->standings());
+        replace(m_roundsSlot, rounds);
+        m_roundsSlot = nullptr;
+        m_rounds = rounds;
+    } else if (m_playersSlot) {
+        PlayersPanel *players = buildPlayers(width);
+        replace(m_playersSlot, players);
+        m_playersSlot = nullptr;
+        m_players = players;
+    } else {
+        return;
+    }
+    if (m_railMode)
+        m_spy->setKeys(sectionKeys());
+    else
+        m_scaffold->sync();
+    syncTabOrder();
+    if (m_roundsSlot || m_playersSlot)
+        scheduleLater();
 }
 
 QCoro::Task<void> ClanWarLeagueScreen::switchClan()
@@ -749,9 +870,10 @@ void ClanWarLeagueScreen::reveal(LeagueScreenState::SectionId section)
     QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this), section] {
         if (!self || !self->list())
             return;
-        QWidget *target = section == LeagueScreenState::SectionId::players     ? static_cast<QWidget *>(self->m_players)
-                          : section == LeagueScreenState::SectionId::rounds    ? static_cast<QWidget *>(self->m_rounds)
-                          : section == LeagueScreenState::SectionId::standings ? static_cast<QWidget *>(self->m_standings)
+        const QList<QWidget *> keys = self->sectionKeys();
+        QWidget *target = section == LeagueScreenState::SectionId::players     ? keys[3]
+                          : section == LeagueScreenState::SectionId::rounds    ? keys[2]
+                          : section == LeagueScreenState::SectionId::standings ? keys[1]
                                                                                : nullptr;
         BandScrollArea *list = self->list();
         if (!target || !list->widget())

@@ -43,6 +43,8 @@ public:
     static constexpr int kSideBySideFrom = 820;
     static constexpr int kWideMarginsFrom = 1000;
     static constexpr int kMaxWidth = 1360;
+    // The wait between the steps that build the sections after the first.
+    static constexpr int kLaterStepMs = 1;
 
     ClanWarLeagueScreen(const QString &clanTag, const QString &clanName, StatsRepository &repository,
                         SavedTagsState *saved, QWidget *parent = nullptr);
@@ -76,6 +78,9 @@ protected:
 
 private:
     void rebuild();
+    void rebuildViews();
+    // The Tab order follows the page's layouts, also after views were built again.
+    void syncTabOrder();
     bool wantsRail() const;
     void setRailMode(bool rail);
     QWidget *buildRailPage();
@@ -91,6 +96,11 @@ private:
     StandingsCard *buildStandings(const QList<CwlStanding> &standings, int width);
     RoundsPanel *buildRounds(const QList<CwlStanding> &standings);
     PlayersPanel *buildPlayers(int width);
+    // The Rounds, then the Players section in the places the dashboard kept for them, one a step.
+    void scheduleLater();
+    void buildLater();
+    // The Summary, Standings, Rounds and Players sections, or the places kept for them.
+    QList<QWidget *> sectionKeys() const;
     // The same arrangement with a league: the change goes into the views there.
     bool keepsArrangement() const;
     void updateInPlace();
@@ -128,6 +138,10 @@ private:
     QString m_heroKey;
     QPointer<QWidget> m_body;
     QPointer<PlayersPanel> m_players;
+    // Where the Rounds and Players sections go while they are still to be built.
+    QPointer<QWidget> m_roundsSlot;
+    QPointer<QWidget> m_playersSlot;
+    int m_builtWidth = 0;
     QPointer<StandingsCard> m_standings;
     QPointer<RoundsPanel> m_rounds;
     // The body was built with a league; its column and the warning strip in it.

@@ -119,6 +119,22 @@ TEST(RankedCycle, InstantsAreWrittenInUtcWithMillisecondsAndMicrosecondsWhenPres
     EXPECT_EQ(iso(utc(2025, 10, 6, 5) + 123456), QStringLiteral("2025-10-06T05:00:00.123456Z"));
     EXPECT_EQ(iso(utc(1969, 12, 31, 23, 59, 59) + 500000), QStringLiteral("1969-12-31T23:59:59.500Z"));
     EXPECT_EQ(dateText(utc(2025, 10, 6, 4)), QStringLiteral("2025-10-06"));
+
+    // The hand-written digits read as printf's, to the ends of the range of instants.
+    const qint64 edge = kMaxAbsSeconds * kSecond;
+    for (const RankedInstant t : {utc(2025, 10, 6, 5) + 7, utc(1, 1, 1, 0) - 1, utc(999, 3, 4, 5, 6, 7) + 89000,
+                                  utc(12345, 6, 7, 8, 9, 10) + 999999, edge, -edge, qint64(0), qint64(-1)}) {
+        const qint64 micros = t - floorDiv(t, kDay) * kDay;
+        const QDate day = QDate(1970, 1, 1).addDays(floorDiv(t, kDay));
+        QString printed = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", day.year(), day.month(), day.day(),
+                                            int(micros / kSecond / 3600), int(micros / kSecond / 60 % 60),
+                                            int(micros / kSecond % 60), int(micros % kSecond / 1000));
+        if (micros % 1000 != 0)
+            printed += QString::asprintf("%03d", int(micros % 1000));
+        printed += QLatin1Char('Z');
+        EXPECT_EQ(iso(t), printed) << t;
+        EXPECT_EQ(isoText(t), printed.toStdString()) << t;
+    }
 }
 
 TEST(RankedCycle, TimesOfTheReplyAreGameStampsOrIsoTexts)

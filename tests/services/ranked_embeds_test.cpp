@@ -43,26 +43,45 @@ PlayerProfile profileIn(const QString &league)
     return p;
 }
 
-// The sheet's inputs with a recorded search and profiles by tag.
-struct SheetWorld {
+// A scripted source: recorded searches and cache reads, profiles by tag, and a query whose answer
+// takes 200 ms.
+class ScriptedPlayerSource final : public AddPlayerSource {
+public:
     QStringList searched;
+    QStringList cacheReads;
     QHash<QString, std::optional<PlayerProfile>> profiles;
+    QHash<QString, PlayerProfile> stored;
     QList<SearchHit> hits;
+    QString slowQuery;
 
-    AddPlayerSheetState::Inputs inputs(bool switching, QList<TagItem> candidates, QSet<QString> excluded)
+    QCoro::Task<QList<SearchHit>> searchPlayers(QString query) override
+    {
+        searched << query;
+        if (query == slowQuery)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+        co_return hits;
+    }
+    QCoro::Task<std::optional<PlayerProfile>> playerProfile(QString tag) override { co_return profiles.value(tag); }
+    std::optional<PlayerProfile> cachedPlayerProfile(const QString &tag) override
+    {
+        cacheReads << tag;
+        if (const auto it = stored.constFind(tag); it != stored.cend())
+            return *it;
+        return std::nullopt;
+    }
+};
+
+// The sheet's inputs over a scripted source.
+struct SheetWorld {
+    std::shared_ptr<ScriptedPlayerSource> source = std::make_shared<ScriptedPlayerSource>();
+
+    AddPlayerSheetState::Inputs inputs(bool switching, QList<TagItem> candidates, QSet<QString> excluded) const
     {
         AddPlayerSheetState::Inputs in;
         in.switching = switching;
         in.candidates = candidates;
         in.excluded = excluded;
-        in.search = [this](QString q) -> QCoro::Task<QList<SearchHit>> {
-            searched << q;
-            co_return hits;
-        };
-        in.profile = [this](QString tag) -> QCoro::Task<std::optional<PlayerProfile>> {
-            co_return profiles.value(tag);
-        };
-        in.cachedProfile = [](const QString &) { return std::optional<PlayerProfile>(); };
+        in.source = source;
         return in;
     }
 };
@@ -116,16 +135,16 @@ TEST_F(AddPlayerSheetStateTest, OnlyTheQueryAfterThePauseIsSearchedAndOlderAnswe
 {
     SearchHit savedHit{QStringLiteral("#2PQ8YC"), QStringLiteral("Ana"), {}, 15};
     SearchHit other{QStringLiteral("#9QQ2"), QStringLiteral("Abcd Lima"), QStringLiteral("Clan"), 14};
-    world.hits = {savedHit, other};
+    world.source->hits = {savedHit, other};
     AddPlayerSheetState state(world.inputs(false, {saved("#2PQ8YC", "Ana")}, {}));
     state.onChanged(QStringLiteral("abc"));
     EXPECT_TRUE(state.searching());
     scheduler.advance(300);
     state.onChanged(QStringLiteral("abcd"));
     scheduler.advance(449);
-    EXPECT_TRUE(world.searched.isEmpty());
+    EXPECT_TRUE(world.source->searched.isEmpty());
     scheduler.advance(1);
-    EXPECT_EQ(world.searched, QStringList{"abcd"}) << "only abcd is searched";
+    EXPECT_EQ(world.source->searched, QStringList{"abcd"}) << "only abcd is searched";
     ASSERT_TRUE(testsupport::spinUntil([&] { return !state.searching(); }));
     // A saved player found by the service is listed nowhere, even when the text misses him.
     ASSERT_EQ(state.remoteMatches().size(), 1);
@@ -134,15 +153,9 @@ TEST_F(AddPlayerSheetStateTest, OnlyTheQueryAfterThePauseIsSearchedAndOlderAnswe
 
     // An answer that arrives after the query moved on is dropped; the newer search keeps the flag.
     SheetWorld slow;
-    AddPlayerSheetState::Inputs in = slow.inputs(false, {}, {});
-    std::function<void()> release;
-    in.search = [&](QString q) -> QCoro::Task<QList<SearchHit>> {
-        slow.searched << q;
-        if (q == QLatin1String("abc"))
-            co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-        co_return QList<SearchHit>{other};
-    };
-    AddPlayerSheetState late(in);
+    slow.source->hits = {other};
+    slow.source->slowQuery = QStringLiteral("abc");
+    AddPlayerSheetState late(slow.inputs(false, {}, {}));
     late.onChanged(QStringLiteral("abc"));
     scheduler.advance(450);
     late.onChanged(QStringLiteral("abcd"));
@@ -151,7 +164,19 @@ TEST_F(AddPlayerSheetStateTest, OnlyTheQueryAfterThePauseIsSearchedAndOlderAnswe
     EXPECT_FALSE(late.remoteResults().has_value());
     scheduler.advance(450);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !late.searching(); }));
-    EXPECT_EQ(slow.searched, (QStringList{"abc", "abcd"}));
+    EXPECT_EQ(slow.source->searched, (QStringList{"abc", "abcd"}));
+
+    // A sheet closed while its search runs: the answer finds no state and is dropped.
+    SheetWorld closing;
+    closing.source->slowQuery = QStringLiteral("abcde");
+    std::weak_ptr<ScriptedPlayerSource> held = closing.source;
+    auto gone = std::make_unique<AddPlayerSheetState>(closing.inputs(false, {}, {}));
+    gone->onChanged(QStringLiteral("abcde"));
+    scheduler.advance(450);
+    gone.reset();
+    closing.source.reset();
+    EXPECT_FALSE(held.expired()) << "the search under way keeps its source";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return held.expired(); }));
 }
 
 TEST_F(AddPlayerSheetStateTest, APickOutsideTheLegendLeaguesIsRefusedAndOthersCloseTheSheet)
@@ -161,8 +186,8 @@ TEST_F(AddPlayerSheetStateTest, APickOutsideTheLegendLeaguesIsRefusedAndOthersCl
     EXPECT_TRUE(AddPlayerSheetState::isLegendLeague(QStringLiteral("leyenda iii")));
     EXPECT_FALSE(AddPlayerSheetState::isLegendLeague(QStringLiteral("Titan League I")));
 
-    world.profiles.insert("#2PQ8YC", profileIn("Titan League I"));
-    world.profiles.insert("#2PQ8YR", profileIn("Legend League"));
+    world.source->profiles.insert("#2PQ8YC", profileIn("Titan League I"));
+    world.source->profiles.insert("#2PQ8YR", profileIn("Legend League"));
     AddPlayerSheetState state(world.inputs(false, {saved("#2PQ8YC", "Ana"), saved("#2PQ8YR", "Bo")}, {}));
     QList<std::optional<QString>> closed;
     QObject::connect(&state, &AddPlayerSheetState::closeWith, [&](std::optional<QString> tag) { closed << tag; });
@@ -172,6 +197,14 @@ TEST_F(AddPlayerSheetStateTest, APickOutsideTheLegendLeaguesIsRefusedAndOthersCl
     EXPECT_EQ(state.noticeText(), QStringLiteral("#2PQ8YC is not in Legend I, II or III: there is no ranked league data "
                                                  "for them. Pick another player."));
     ASSERT_TRUE(state.cachedProfile(QStringLiteral("#2PQ8YC")).has_value()) << "the row then shows his league";
+    EXPECT_FALSE(world.source->cacheReads.contains(QStringLiteral("#2PQ8YC"))) << "the fetched profile is kept";
+    // Other rows show the profile at hand, read from the source once per tag.
+    world.source->stored.insert(QStringLiteral("#2PQ8YG"), profileIn("Legend League"));
+    ASSERT_TRUE(state.cachedProfile(QStringLiteral("#2pq8yg")).has_value());
+    EXPECT_EQ(state.cachedProfile(QStringLiteral("#2PQ8YG"))->leagueName, QStringLiteral("Legend League"));
+    EXPECT_FALSE(state.cachedProfile(QStringLiteral("#2PQ8YU")).has_value());
+    state.cachedProfile(QStringLiteral("#2PQ8YU"));
+    EXPECT_EQ(world.source->cacheReads, (QStringList{"#2PQ8YG", "#2PQ8YU"}));
     EXPECT_EQ(AddPlayerSheetState::leagueText(QString()), QStringLiteral("unranked"));
     state.onChanged(QStringLiteral("b"));
     EXPECT_FALSE(state.noticeTag().has_value()) << "the next edit clears the notice";

@@ -14,6 +14,10 @@ namespace ranked_analyzer {
 
 namespace {
 
+// The members of the overview object, room made for them at once: an ordered object that grows copies
+// its members (its keys are constant), and by then they hold the battles and the history.
+constexpr size_t kOverviewMembers = 19;
+
 // The whole overview, or only what the compare form needs (the light form skips the previous
 // season, the history, the battles and the army and defence sections).
 json::Ordered analysis(const RankedRawData &raw, const ArmyCatalog &catalog, bool light)
@@ -108,7 +112,7 @@ json::Ordered analysis(const RankedRawData &raw, const ArmyCatalog &catalog, boo
     }
 
     // 11: the overview.
-    json::Ordered out = json::Ordered::object();
+    json::Ordered out = json::objectWithRoom(kOverviewMembers);
     out["tag"] = playerTag.toStdString();
     out["name"] = textOrEmpty(p[1]).toStdString();
     out["townHallLevel"] = i(p[2]);
@@ -121,7 +125,7 @@ json::Ordered analysis(const RankedRawData &raw, const ArmyCatalog &catalog, boo
     }
     out["leagueTier"] = tier ? tier->toJson() : json::Ordered(nullptr);
     if (!light)
-        out["fetchedAt"] = ranked_cycle::iso(now).toStdString();
+        out["fetchedAt"] = ranked_cycle::isoText(now);
     out["current"] = withRankEstimate(current.toJson(), reply);
     if (light)
         return out;
@@ -136,10 +140,12 @@ json::Ordered analysis(const RankedRawData &raw, const ArmyCatalog &catalog, boo
 
     out["previous"] = previous ? previous->toJson() : json::Ordered(nullptr);
     json::Ordered historyJson = json::Ordered::array();
+    historyJson.get_ref<json::Ordered::array_t &>().reserve(history.size());
     for (json::Element h : history)
         historyJson.push_back(toHistory(h, lookup, starts));
     out["history"] = std::move(historyJson);
     json::Ordered battlesJson = json::Ordered::array();
+    battlesJson.get_ref<json::Ordered::array_t &>().reserve(battles.size());
     for (const Battle &b : battles)
         battlesJson.push_back(toBattle(b));
     out["battles"] = std::move(battlesJson);
@@ -157,7 +163,7 @@ json::Ordered analysis(const RankedRawData &raw, const ArmyCatalog &catalog, boo
         out["previousDefense"] = nullptr;
     }
     out["supported"] = raw.supported;
-    out["trackedSince"] = raw.trackedSince ? json::Ordered(ranked_cycle::iso(*raw.trackedSince).toStdString())
+    out["trackedSince"] = raw.trackedSince ? json::Ordered(ranked_cycle::isoText(*raw.trackedSince))
                                            : json::Ordered(nullptr);
     return out;
 }

@@ -116,7 +116,7 @@ ArmyRef ArmyMemo::parse(const std::optional<QString> &code)
 
 json::Ordered Tier::toJson() const
 {
-    json::Ordered out = json::Ordered::object();
+    json::Ordered out = json::objectWithRoom(3);
     out["id"] = id;
     out["name"] = text(name);
     out["iconUrl"] = orNull(iconUrl);
@@ -125,7 +125,7 @@ json::Ordered Tier::toJson() const
 
 json::Ordered LogStats::toJson() const
 {
-    json::Ordered out = json::Ordered::object();
+    json::Ordered out = json::objectWithRoom(9);
     out["count"] = count;
     out["trophies"] = trophies;
     out["avgTrophies"] = avgTrophies;
@@ -140,21 +140,21 @@ json::Ordered LogStats::toJson() const
 
 json::Ordered Season::toJson() const
 {
-    using ranked_cycle::iso;
-    json::Ordered out = json::Ordered::object();
+    // Room for every member and the rank estimate's three.
+    json::Ordered out = json::objectWithRoom(20);
     out["leagueSeasonId"] = orNull(seasonId);
     out["leagueGroupTag"] = orNull(groupTag);
     out["leagueTier"] = tier ? tier->toJson() : json::Ordered(nullptr);
-    json::Ordered c = json::Ordered::object();
+    json::Ordered c = json::objectWithRoom(6);
     c["kind"] = legend ? "LEGEND_TOURNAMENT" : "WEEKLY";
-    c["start"] = text(iso(cycle.start));
-    c["end"] = text(iso(cycle.end));
+    c["start"] = json::Ordered(ranked_cycle::isoText(cycle.start));
+    c["end"] = json::Ordered(ranked_cycle::isoText(cycle.end));
     c["days"] = cycle.days();
     c["currentDay"] = orNull(currentDay);
-    json::Ordered w = json::Ordered::object();
+    json::Ordered w = json::objectWithRoom(3);
     w["index"] = index;
-    w["start"] = text(iso(week.start));
-    w["end"] = text(iso(week.end));
+    w["start"] = json::Ordered(ranked_cycle::isoText(week.start));
+    w["end"] = json::Ordered(ranked_cycle::isoText(week.end));
     c["week"] = std::move(w);
     out["cycle"] = std::move(c);
     out["trophies"] = trophies;

@@ -157,7 +157,7 @@ Season buildSeason(const SeasonInput &in)
         if (estimate != missed.end())
             defenseTrophies = saturating::add(defenseTrophies, estimate->second.second);
         const qint64 trophies = saturating::add(attackTrophies, defenseTrophies);
-        json::Ordered d = json::Ordered::object();
+        json::Ordered d = json::objectWithRoom(10);
         d["day"] = day;
         d["date"] = dateText(season.cycle.start + (day - 1) * kDay).toStdString();
         d["attacks"] = attacks;
@@ -277,7 +277,7 @@ Season buildSeason(const SeasonInput &in)
             json::Ordered standings = json::Ordered::array();
             for (const Member &m : members) {
                 const ranked_group_cuts::MemberProjection &p = projections[m.tag];
-                json::Ordered row = json::Ordered::object();
+                json::Ordered row = json::objectWithRoom(10);
                 row["tag"] = m.tag.toStdString();
                 row["name"] = m.name.toStdString();
                 row["trophies"] = m.trophies;

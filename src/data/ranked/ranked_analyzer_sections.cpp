@@ -36,9 +36,9 @@ json::Ordered intOrNull(const std::optional<qint64> &v)
 
 json::Ordered window(const RankedSpan &span)
 {
-    json::Ordered out = json::Ordered::object();
-    out["start"] = jsonText(ranked_cycle::iso(span.start));
-    out["end"] = jsonText(ranked_cycle::iso(span.end));
+    json::Ordered out = json::objectWithRoom(3);
+    out["start"] = json::Ordered(ranked_cycle::isoText(span.start));
+    out["end"] = json::Ordered(ranked_cycle::isoText(span.end));
     out["days"] = span.days();
     return out;
 }
@@ -82,7 +82,7 @@ json::Ordered toBattle(const Battle &battle)
     const Entry &e = battle.entry;
     json::Ordered out = json::objectWithRoom(13);
     out["attack"] = e.attack;
-    out["timestamp"] = e.time ? jsonText(ranked_cycle::iso(*e.time)) : json::Ordered(nullptr);
+    out["timestamp"] = e.time ? json::Ordered(ranked_cycle::isoText(*e.time)) : json::Ordered(nullptr);
     out["opponentTag"] = jsonText(e.opponentTag);
     out["opponentName"] = textOrNull(e.opponentName);
     out["opponentTownHallLevel"] = intOrNull(e.opponentTownHallLevel);
@@ -120,6 +120,7 @@ json::Ordered toHistory(json::Element entry, const TierLookup &lookup, const Sea
         "attackStars",    "defenseWins",  "defenseLosses",  "defenseStars", "maxBattles"};
     const auto f = json::pick(entry, keys);
     const qint64 id = i(f[0]);
+    constexpr size_t kHistoryMembers = 14;
     const Tier tier = tierOf(i(f[1]), lookup);
     const bool legend = ranked_cycle::isLegendTournamentTier(tier.name);
     json::Ordered cycle(nullptr);
@@ -141,7 +142,7 @@ json::Ordered toHistory(json::Element entry, const TierLookup &lookup, const Sea
             cycle = window(ranked_cycle::cycleOf(legend, w.start));
         }
     }
-    json::Ordered out = json::Ordered::object();
+    json::Ordered out = json::objectWithRoom(kHistoryMembers);
     out["leagueSeasonId"] = id;
     out["leagueTier"] = tier.toJson();
     out["kind"] = legend ? "LEGEND_TOURNAMENT" : "WEEKLY";
@@ -220,8 +221,8 @@ json::Ordered defenseSummary(const std::vector<const Battle *> &battles)
     }
     json::Ordered out = json::Ordered::object();
     out["count"] = count;
-    out["from"] = from ? jsonText(ranked_cycle::iso(*from)) : json::Ordered(nullptr);
-    out["to"] = to ? jsonText(ranked_cycle::iso(*to)) : json::Ordered(nullptr);
+    out["from"] = from ? json::Ordered(ranked_cycle::isoText(*from)) : json::Ordered(nullptr);
+    out["to"] = to ? json::Ordered(ranked_cycle::isoText(*to)) : json::Ordered(nullptr);
     out["avgStarsConceded"] = ranked_cycle::round2(mean(stars, count));
     out["avgDestructionConceded"] = ranked_cycle::round2(mean(destruction, count));
     out["trophiesKept"] = kept;

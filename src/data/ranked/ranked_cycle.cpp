@@ -5,7 +5,9 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace ranked_cycle {
 
@@ -216,16 +218,51 @@ qint64 roundAwayWhole(double x)
 
 QString iso(RankedInstant t)
 {
+    return QString::fromStdString(isoText(t));
+}
+
+std::string isoText(RankedInstant t)
+{
     const qint64 micros = t - epochDay(t) * kDay;
     const QDate date = utcDate(t);
     const qint64 secondOfDay = micros / kSecond;
     const qint64 fraction = micros % kSecond;
-    QString out = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
-                                    int(secondOfDay / 3600), int(secondOfDay / 60 % 60), int(secondOfDay % 60),
-                                    int(fraction / 1000));
+    // Digits written by hand: the overview writes one of these per battle, and printf costs more than
+    // the rest of the battle.
+    std::string out;
+    out.reserve(32);
+    auto digits = [&out](qint64 value, int width) {
+        std::array<char, 24> buffer{};
+        int n = 0;
+        quint64 v = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+        do {
+            buffer[size_t(n++)] = char('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        // As printf's %0*d: the sign counts toward the width.
+        if (value < 0)
+            out += '-';
+        for (int k = n + (value < 0 ? 1 : 0); k < width; ++k)
+            out += '0';
+        while (n > 0)
+            out += buffer[size_t(--n)];
+    };
+    digits(date.year(), 4);
+    out += '-';
+    digits(date.month(), 2);
+    out += '-';
+    digits(date.day(), 2);
+    out += 'T';
+    digits(secondOfDay / 3600, 2);
+    out += ':';
+    digits(secondOfDay / 60 % 60, 2);
+    out += ':';
+    digits(secondOfDay % 60, 2);
+    out += '.';
+    digits(fraction / 1000, 3);
     if (fraction % 1000 != 0)
-        out += QString::asprintf("%03d", int(fraction % 1000));
-    out += QLatin1Char('Z');
+        digits(fraction % 1000, 3);
+    out += 'Z';
     return out;
 }
 

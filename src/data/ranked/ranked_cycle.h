@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <string>
 
 // An instant in microseconds since 1970-01-01 00:00 UTC.
 using RankedInstant = qint64;
@@ -73,6 +74,8 @@ qint64 roundAwayWhole(double x);
 
 // The instant as 2025-10-06T05:00:00.000Z, with three more digits when it has microseconds.
 QString iso(RankedInstant t);
+// iso() as UTF-8 text, for the JSON writer.
+std::string isoText(RankedInstant t);
 // The UTC calendar date of the instant as 2025-10-06.
 QString dateText(RankedInstant t);
 // Floor division (toward minus infinity) of whole numbers; d > 0.

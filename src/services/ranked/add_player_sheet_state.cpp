@@ -139,7 +139,7 @@ std::optional<PlayerProfile> AddPlayerSheetState::cachedProfile(const QString &t
     auto it = m_memo.constFind(key);
     if (it != m_memo.constEnd())
         return *it;
-    std::optional<PlayerProfile> profile = m_in.cachedProfile ? m_in.cachedProfile(key) : std::nullopt;
+    std::optional<PlayerProfile> profile = m_in.source ? m_in.source->cachedPlayerProfile(key) : std::nullopt;
     m_memo.insert(key, profile);
     return profile;
 }
@@ -171,8 +171,9 @@ void AddPlayerSheetState::runSearch(QString query)
     [](QPointer<AddPlayerSheetState> self, QString q) -> QCoro::Task<void> {
         QList<SearchHit> hits;
         try {
-            if (self->m_in.search)
-                hits = co_await self->m_in.search(q);
+            // The source is held here too: the state may go while the search runs.
+            if (const std::shared_ptr<AddPlayerSource> source = self->m_in.source)
+                hits = co_await source->searchPlayers(q);
         } catch (...) {
             hits.clear();
         }
@@ -209,8 +210,8 @@ QCoro::Task<void> AddPlayerSheetState::pick(QString tag)
     QPointer<AddPlayerSheetState> self(this);
     std::optional<PlayerProfile> profile;
     try {
-        if (m_in.profile)
-            profile = co_await m_in.profile(key);
+        if (const std::shared_ptr<AddPlayerSource> source = m_in.source)
+            profile = co_await source->playerProfile(key);
     } catch (...) {
         profile.reset();
     }

@@ -2,11 +2,12 @@
 
 // What the add-player sheet of the ranked league screen knows and decides: the query, the saved
 // players it matches, the service's search after a 450-ms pause in typing, a typed tag, and the
-// league test of a picked player (only Legend I, II and III have ranked data). The sheet widget
-// draws it and closes with closeWith.
+// league test of a picked player (only Legend I, II and III have ranked data). It reads through an
+// AddPlayerSource; the sheet widget draws it and closes with closeWith.
 
 #include "core/time/clock.h"
 #include "data/models/profiles.h"
+#include "services/ranked/add_player_source.h"
 #include "state/tag_item.h"
 
 #include <QCoroTask>
@@ -16,7 +17,7 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class AddPlayerSheetState : public QObject {
@@ -32,9 +33,8 @@ public:
         QList<TagItem> quickPicks;
         // Normalised tags.
         QSet<QString> excluded;
-        std::function<QCoro::Task<QList<SearchHit>>(QString query)> search;
-        std::function<QCoro::Task<std::optional<PlayerProfile>>(QString tag)> profile;
-        std::function<std::optional<PlayerProfile>(const QString &tag)> cachedProfile;
+        // Shared, so that a sheet still open when its screen goes keeps reading; none reads nothing.
+        std::shared_ptr<AddPlayerSource> source;
     };
 
     explicit AddPlayerSheetState(Inputs inputs, QObject *parent = nullptr);

@@ -50,6 +50,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace ranked_league_screen {
 
@@ -577,10 +578,7 @@ QCoro::Task<std::optional<QString>> RankedLeagueScreen::pickPlayer(QStringList e
         }
     }
     in.excluded = excludedSet;
-    StatsRepository *repo = &m_repo;
-    in.search = [repo](QString q) { return repo->searchPlayers(std::move(q)); };
-    in.profile = [repo](QString tag) { return repo->getPlayerProfile(std::move(tag)); };
-    in.cachedProfile = [repo](const QString &tag) { return repo->cachedPlayerProfile(tag); };
+    in.source = std::make_shared<RepositoryAddPlayerSource>(m_repo);
     co_return co_await AddPlayerSheet::show(this, std::move(in));
 }
 

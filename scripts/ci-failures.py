@@ -42,6 +42,8 @@ for name, body in sections.items():
             picked.extend(span)
     if not picked:
         picked = body[-15:]
+    # A shuffled program's seed replays its order: --gtest_shuffle --gtest_random_seed=N.
+    picked = [l for l in body if "Randomizing tests' orders with a seed of" in l][:1] + picked
     print(f"-- {name}")
     seen = set()
     shown = [l for l in picked if not (l in seen or seen.add(l))]

@@ -27,7 +27,11 @@ namespace {
 using testsupport::await;
 
 // Noon keeps "n days ago" on the same calendar day in every zone the tests run in.
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kClanWars = QStringLiteral("/api/clans/%232PQ8/wars");
 
 QList<testsupport::LoggedRequest> warRequests(const QString &path = kClanWars)
@@ -42,9 +46,9 @@ QList<testsupport::LoggedRequest> warRequests(const QString &path = kClanWars)
 
 class ClanSummaryRoadTest : public testsupport::RoadFixture {
 protected:
-    ClanSummaryRoadTest() : RoadFixture(kNow) {}
+    ClanSummaryRoadTest() : RoadFixture(localNow()) {}
 
-    DatePeriod month = DatePeriod::currentMonth(kNow);
+    DatePeriod month = DatePeriod::currentMonth(localNow());
 
     void TearDown() override
     {
@@ -57,7 +61,7 @@ protected:
     {
         json::Ordered wars = json::Ordered::array();
         for (int i = 0; i < count; ++i) {
-            const QDateTime end = kNow.addSecs(-3600LL * 4 * (i + 1));
+            const QDateTime end = localNow().addSecs(-3600LL * 4 * (i + 1));
             json::Ordered players = json::Ordered::array();
             for (int p = 0; p < 5; ++p) {
                 players.push_back({{"tag", QStringLiteral("#P%1").arg(p).toStdString()},
@@ -94,7 +98,7 @@ TEST_F(ClanSummaryRoadTest, FirstCallSyncsInFullThenSkipsThenSyncsIncrementally)
     auto requests = warRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, QStringLiteral("GET"));
-    EXPECT_EQ(requests[0].query, QStringLiteral("from=") + kNow.date().addDays(-62).toString(Qt::ISODate));
+    EXPECT_EQ(requests[0].query, QStringLiteral("from=") + localNow().date().addDays(-62).toString(Qt::ISODate));
     EXPECT_EQ(first.tag, QStringLiteral("#2PQ8"));
     EXPECT_GT(first.metrics.wars, 0);
 
@@ -107,7 +111,7 @@ TEST_F(ClanSummaryRoadTest, FirstCallSyncsInFullThenSkipsThenSyncsIncrementally)
     await(repo.getClanSummary(QStringLiteral("2PQ8"), month));
     requests = warRequests();
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[1].query, QStringLiteral("from=") + kNow.date().addDays(-14).toString(Qt::ISODate));
+    EXPECT_EQ(requests[1].query, QStringLiteral("from=") + localNow().date().addDays(-14).toString(Qt::ISODate));
     EXPECT_FALSE(repo.staleSince({QStringLiteral("#2PQ8")}));
 }
 
@@ -130,7 +134,7 @@ TEST_F(ClanSummaryRoadTest, CallsUnderWayAreSharedUnlessOneIsForced)
     ASSERT_EQ(requests.size(), 3);
     // The forced one asks for the whole window again.
     QStringList queries{requests[1].query, requests[2].query};
-    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + kNow.date().addDays(-62).toString(Qt::ISODate)));
+    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + localNow().date().addDays(-62).toString(Qt::ISODate)));
 }
 
 TEST_F(ClanSummaryRoadTest, FailedRefreshServesStoredRecordsMarkedStaleUntilTheNextSuccess)
@@ -236,7 +240,7 @@ TEST_F(ClanSummaryRoadTest, SeveralClansMergeByTheNormalisedTagAndJunkTagsCollid
 {
     const QString other = QStringLiteral("#8QV9LUY0");
     const auto war = [](const char *key, const char *clanTag, int daysAgo) {
-        const QDateTime end = kNow.addDays(-daysAgo);
+        const QDateTime end = localNow().addDays(-daysAgo);
         return json::Ordered{{"warKey", key},
                              {"clanTag", clanTag},
                              {"state", "warEnded"},
@@ -280,13 +284,13 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
         options.comparePeriod = month.previousPeriod();
         const int before = StatsRepository::workerAggregations();
         const ClanSummary summary =
-            await(repo.getClanSummary(QStringLiteral("#BIG"), DatePeriod::lastDays(62, kNow), options));
+            await(repo.getClanSummary(QStringLiteral("#BIG"), DatePeriod::lastDays(62, localNow()), options));
         EXPECT_EQ(StatsRepository::workerAggregations() - before, count >= 150 ? 1 : 0);
 
         const SharedRawRecords held = *StatsCacheManager::getMemoryClanWars(QStringLiteral("#BIG"));
         ASSERT_EQ(int(held->size()), count);
         const ClanSummary inline_ = clan_metrics::buildClanSummaryFromWars(
-            *held, options.comparePeriod, std::nullopt, DatePeriod::lastDays(62, kNow),
+            *held, options.comparePeriod, std::nullopt, DatePeriod::lastDays(62, localNow()),
             {QStringLiteral("#BIG")}, std::nullopt, std::nullopt);
         EXPECT_EQ(summary, inline_);
         EXPECT_EQ(summary.metrics.wars, count);
@@ -301,7 +305,7 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
                                       {"body", "raw"},
                                       {"rawBody", bigReply(count)}});
             EXPECT_EQ(
-                await(repo.getClanSummary(QStringLiteral("#BIG"), DatePeriod::lastDays(62, kNow), options)),
+                await(repo.getClanSummary(QStringLiteral("#BIG"), DatePeriod::lastDays(62, localNow()), options)),
                 inline_);
             StatsRepository::setFailHeavyWorkerForTesting(false);
         }
@@ -310,7 +314,7 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
 
 TEST_F(ClanSummaryRoadTest, TheRepliesCurrentCountsOnlyInPreparationBattleOrEnded)
 {
-    const std::string end = iso8601::write(kNow.addSecs(3600)).toStdString();
+    const std::string end = iso8601::write(localNow().addSecs(3600)).toStdString();
     const struct {
         const char *name;
         std::string current;

@@ -40,7 +40,11 @@ namespace {
 
 using testsupport::await;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kClan = QStringLiteral("#2PQ8");
 // A gap this long is a blocked loop (such replies used to block it for seconds), not the noise of a
 // sanitised build on a busy machine; the 16 ms target itself is measured by the hostile reply
@@ -72,7 +76,7 @@ Outcome outcomeOf(QCoro::Task<T> task)
 
 class HostileRepliesTest : public testsupport::RoadFixture {
 protected:
-    HostileRepliesTest() : RoadFixture(kNow) {}
+    HostileRepliesTest() : RoadFixture(localNow()) {}
 
     void SetUp() override
     {
@@ -145,7 +149,7 @@ protected:
         return await(repo.getPlayerSummary(player, month, force));
     }
 
-    DatePeriod month = DatePeriod::lastDays(60, kNow);
+    DatePeriod month = DatePeriod::lastDays(60, localNow());
     StatsRepository repo;
     QString player;
     QString leader;
@@ -229,7 +233,7 @@ TEST_F(HostileRepliesTest, RepliesThatAreNoDataFailEveryRoadAndLeaveTheStoreAsIt
 
         // Roads without stored data fail; none passes the reply off as "nothing there".
         const std::vector<std::pair<const char *, Outcome>> fails = {
-            {"schedule", outcomeOf(repo.getScheduleBetween(kNow, kNow.addDays(7)))},
+            {"schedule", outcomeOf(repo.getScheduleBetween(localNow(), localNow().addDays(7)))},
             {"upcoming", outcomeOf(repo.getUpcomingMatches(QStringLiteral("Tropa Alfa")))},
             {"news", outcomeOf(repo.getTarvokNews())},
             {"community", outcomeOf(repo.getCommunityStats())},
@@ -425,7 +429,7 @@ TEST_F(HostileRepliesTest, LongMessagesAreCutAndOneOddBatchReplySwitchesNothingO
     const QString longMessage = QString(100000, u'A');
     testsupport::addScenario({{"path", "/api/schedule/matches"}, {"status", 500},
                               {"message", longMessage.toStdString()}});
-    const Outcome storm = outcomeOf(repo.getScheduleBetween(kNow, kNow.addDays(7)));
+    const Outcome storm = outcomeOf(repo.getScheduleBetween(localNow(), localNow().addDays(7)));
     ASSERT_TRUE(storm.failed);
     EXPECT_EQ(storm.message, QString(ApiClient::kMaxMessageLength, u'A') + QChar(0x2026));
 
@@ -454,7 +458,7 @@ TEST_F(HostileRepliesTest, TooLargeRepliesStopWhileDownloadingAndLargeValidOnesA
     int i = 0;
     const std::string filler(900, 'x');
     do {
-        const QDateTime end = kNow.addSecs(-60LL * (i + 1));
+        const QDateTime end = localNow().addSecs(-60LL * (i + 1));
         wars.push_back({{"warKey", "big" + std::to_string(i)},
                         {"clanTag", "#2PQ8"},
                         {"state", "warEnded"},
@@ -489,7 +493,7 @@ constexpr int kHugeListBytes = 15 * 1024 * 1024;
 
 class HugeListRepliesTest : public testsupport::RoadFixture {
 protected:
-    HugeListRepliesTest() : RoadFixture(kNow) {}
+    HugeListRepliesTest() : RoadFixture(localNow()) {}
     StatsRepository repo;
     testsupport::LoopGapProbe probe;
 };

@@ -467,13 +467,17 @@ TEST_F(PerformanceSeriesTest, PlayerPeriodFollowsTheClanSetAndTheComparePeriod)
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 
 class PerformanceRoadTest : public testsupport::RoadFixture {
 protected:
-    PerformanceRoadTest() : RoadFixture(kNow) {}
+    PerformanceRoadTest() : RoadFixture(localNow()) {}
 
-    DatePeriod month = DatePeriod::currentMonth(kNow);
+    DatePeriod month = DatePeriod::currentMonth(localNow());
 
     // Stored just now, so the next unforced fetch of the clan sends no request.
     void store(const QString &tag, const std::vector<Ordered> &wars)
@@ -535,7 +539,7 @@ TEST_F(PerformanceRoadTest, ServiceClanGivesOnePointPerWarOfThePeriod)
 {
     StatsRepository repo;
     ClanPerformanceOptions options;
-    options.comparePeriod = DatePeriod(kNow.addDays(-120), kNow.addDays(-90));
+    options.comparePeriod = DatePeriod(localNow().addDays(-120), localNow().addDays(-90));
     const ClanPerformance perf = await(repo.getClanPerformance(QStringLiteral("#2pq8"), month, options));
     EXPECT_EQ(requestsTo(QStringLiteral("/clans/%232PQ8/wars")), 1);
 
@@ -544,7 +548,7 @@ TEST_F(PerformanceRoadTest, ServiceClanGivesOnePointPerWarOfThePeriod)
     qsizetype inMonth = 0;
     for (const RawRecord &r : **held) {
         const QDate day = record_readings::clanWarDate(r).date();
-        inMonth += (day >= kNow.date().addDays(1 - kNow.date().day()) && day <= kNow.date()) ? 1 : 0;
+        inMonth += (day >= localNow().date().addDays(1 - localNow().date().day()) && day <= localNow().date()) ? 1 : 0;
     }
     ASSERT_GT(inMonth, 3);
     ASSERT_EQ(perf.series.size(), inMonth);

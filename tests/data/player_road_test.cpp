@@ -27,14 +27,18 @@ namespace {
 using testsupport::await;
 
 // Noon keeps "n days ago" on the same calendar day in every zone the tests run in.
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kClan = QStringLiteral("#2PQ8");
 
 class PlayerRoadTest : public testsupport::RoadFixture {
 protected:
-    PlayerRoadTest() : RoadFixture(kNow) {}
+    PlayerRoadTest() : RoadFixture(localNow()) {}
 
-    DatePeriod window = DatePeriod::lastDays(62, kNow);
+    DatePeriod window = DatePeriod::lastDays(62, localNow());
     QString player; // a member of #2PQ8 who played its newest ended war
 
     void SetUp() override
@@ -76,7 +80,7 @@ protected:
     // A cached clan whose one war, an hour old, has a line of the player.
     QCoro::Task<void> cacheClanWarOfPlayer(QString warKey, int stars)
     {
-        const std::string when = iso8601::write(kNow.addSecs(-3600)).toStdString();
+        const std::string when = iso8601::write(localNow().addSecs(-3600)).toStdString();
         const json::Ordered line{{"tag", player.toStdString()},
                                  {"name", "Recém-chegado"},
                                  {"townhallLevel", 16},
@@ -95,12 +99,12 @@ protected:
                                 {"teamSize", 5},
                                 {"attacksPerMember", 2},
                                 {"players", json::Ordered::array({line})}};
-        const QString day = kNow.date().toString(Qt::ISODate);
+        const QString day = localNow().date().toString(Qt::ISODate);
         // Named first: GCC 12 cannot keep braced temporaries across a co_await.
         RawRecords records;
         records.push_back(RawRecord::parse(json::dump(war)).value());
         const QString key = StatsCacheManager::clanKey(QStringLiteral("#QUIET"));
-        co_await StatsCacheManager::writeEntryForTesting(key, day, iso8601::write(kNow), true,
+        co_await StatsCacheManager::writeEntryForTesting(key, day, iso8601::write(localNow()), true,
                                                          std::move(records));
     }
 
@@ -119,7 +123,7 @@ TEST_F(PlayerRoadTest, FirstCallSyncsTheWholeWindowAndTheSummaryIsThePlayers)
     const PlayerSummary s = await(repo.getPlayerSummary(player.toLower().mid(1), window));
     const auto requests = playerRequests();
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].query, QStringLiteral("from=") + kNow.date().addDays(-62).toString(Qt::ISODate));
+    EXPECT_EQ(requests[0].query, QStringLiteral("from=") + localNow().date().addDays(-62).toString(Qt::ISODate));
     EXPECT_EQ(s.tag, player);
     EXPECT_EQ(s.clanTag, kClan);
     EXPECT_GT(s.metrics.wars, 0);
@@ -177,8 +181,8 @@ TEST_F(PlayerRoadTest, CallsUnderWayAreSharedUnlessOneIsForced)
     const auto requests = playerRequests();
     ASSERT_EQ(requests.size(), 3);
     const QStringList queries{requests[1].query, requests[2].query};
-    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + kNow.date().addDays(-62).toString(Qt::ISODate)));
-    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + kNow.date().addDays(-14).toString(Qt::ISODate)));
+    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + localNow().date().addDays(-62).toString(Qt::ISODate)));
+    EXPECT_TRUE(queries.contains(QStringLiteral("from=") + localNow().date().addDays(-14).toString(Qt::ISODate)));
 }
 
 TEST_F(PlayerRoadTest, WithTheServiceDownAStoredEntryIsServedMarkedStaleUntilTheNextReply)

@@ -25,7 +25,11 @@ using json::Ordered;
 using testsupport::await;
 
 // Noon keeps "n days ago" on the same calendar day in every zone the tests run in.
-const QDateTime kNow(QDate(2026, 3, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 3, 15), QTime(12, 0));
+}
 const QString kTag = QStringLiteral("#P0LAR");
 
 RawRecord rec(const Ordered &o)
@@ -70,11 +74,11 @@ Ordered with(Ordered o, const Ordered &changes)
 
 class PlayerSummaryTest : public ::testing::Test {
 protected:
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride clockOverride{clock};
     MemoryPreferencesStore prefs;
     ScopedPreferencesOverride prefsOverride{prefs};
-    DatePeriod month = DatePeriod::currentMonth(kNow);
+    DatePeriod month = DatePeriod::currentMonth(localNow());
 
     PlayerSummary summarize(const RawRecords &records, const QString &clanTag = QString(),
                             const QStringList &clanTags = {},
@@ -92,11 +96,11 @@ protected:
 
 TEST_F(PlayerSummaryTest, TwoRecordsGiveTheWeightedRatesAndTheIdentityOfTheNewestRecordOutsideThePeriod)
 {
-    const DatePeriod previous = DatePeriod::previousMonth(kNow);
+    const DatePeriod previous = DatePeriod::previousMonth(localNow());
     const RawRecords records{
         // Newest, this month: outside the period asked for, yet it names the player.
         rec(with(
-            playerWar("W3", kNow.addDays(-1), 2, 6, 100),
+            playerWar("W3", localNow().addDays(-1), 2, 6, 100),
             {{"name", "Polar Rei"}, {"townhallLevel", 16}, {"clanTag", "#L0S"}, {"clanName", "Los Pibes"}})),
         rec(playerWar("W2", previous.to().addSecs(-3600), 2, 5, 80)),
         rec(playerWar("W1", previous.from().addDays(3), 1, 3, 100)),
@@ -240,7 +244,7 @@ TEST_F(PlayerSummaryTest, ClanFilterRulesKeepClanlessRecordsAndPreferTheClanTagL
 TEST_F(PlayerSummaryTest, PeriodAndFiltersSelectTheRecordsByTheirTimestampDay)
 {
     const QDate first = month.from().date();
-    const Ordered base = playerWar("W", kNow, 2, 4, 75);
+    const Ordered base = playerWar("W", localNow(), 2, 4, 75);
     const struct {
         const char *name;
         Ordered changes;
@@ -248,8 +252,8 @@ TEST_F(PlayerSummaryTest, PeriodAndFiltersSelectTheRecordsByTheirTimestampDay)
     } cases[] = {
         {"the first minute of the period", {{"timestamp", at(first.startOfDay())}}, true},
         {"the last minute before it", {{"timestamp", at(first.startOfDay().addSecs(-60))}}, false},
-        {"late on the last day", {{"timestamp", at(QDateTime(kNow.date(), QTime(23, 59)))}}, true},
-        {"the next day", {{"timestamp", at(kNow.date().addDays(1).startOfDay())}}, false},
+        {"late on the last day", {{"timestamp", at(QDateTime(localNow().date(), QTime(23, 59)))}}, true},
+        {"the next day", {{"timestamp", at(localNow().date().addDays(1).startOfDay())}}, false},
         {"no timestamp dates the record now", {{"timestamp", nullptr}}, true},
         {"another clan", {{"clanTag", "#L0S"}}, false},
         {"a league war", {{"warType", "CWL"}}, false},
@@ -269,7 +273,7 @@ TEST_F(PlayerSummaryTest, ComparePeriodCountsItsOwnWarsUnderTheSameFilters)
 {
     const DatePeriod previous = month.previousPeriod();
     const RawRecords records{
-        rec(playerWar("W3", kNow.addDays(-1), 2, 6, 100)),
+        rec(playerWar("W3", localNow().addDays(-1), 2, 6, 100)),
         rec(playerWar("W2", previous.from().addDays(2), 2, 3, 60)),
         rec(with(playerWar("W1", previous.from().addDays(1), 2, 2, 40), {{"clanTag", "#L0S"}})),
     };
@@ -285,7 +289,7 @@ TEST_F(PlayerSummaryTest, FortyFiveWarsGiveTheNewestThirtyRowsAndCountAll)
     RawRecords records;
     for (int i = 0; i < 45; ++i)
         records.push_back(
-            rec(playerWar("W" + std::to_string(i), kNow.addSecs(-3600LL * (i + 1)), 2, i % 7, 50)));
+            rec(playerWar("W" + std::to_string(i), localNow().addSecs(-3600LL * (i + 1)), 2, i % 7, 50)));
     const PlayerSummary s = summarize(records);
     EXPECT_EQ(s.metrics.wars, 45);
     ASSERT_EQ(s.recentWars.size(), 30);
@@ -315,10 +319,10 @@ TEST_F(PlayerSummaryTest, MetricsJsonHoldsTheTwelveFieldsInOrder)
 TEST_F(PlayerSummaryTest, ScoutingOfASummaryCopiesItsMetricsAndSplitsItsRecentWars)
 {
     const RawRecords records{
-        rec(playerWar("W3", kNow.addDays(-1), 2, 5, 95)), // a triple and a high two
-        rec(playerWar("W2", kNow.addDays(-2), 1, 2, 80)), // a low two
-        rec(playerWar("W1", kNow.addDays(-3), 2, 1, 30)), // a one-star and a fail
-        rec(playerWar("W0", kNow.addDays(-4), 0, 0, 0)),  // no attacks: no split, no extremes
+        rec(playerWar("W3", localNow().addDays(-1), 2, 5, 95)), // a triple and a high two
+        rec(playerWar("W2", localNow().addDays(-2), 1, 2, 80)), // a low two
+        rec(playerWar("W1", localNow().addDays(-3), 2, 1, 30)), // a one-star and a fail
+        rec(playerWar("W0", localNow().addDays(-4), 0, 0, 0)),  // no attacks: no split, no extremes
     };
     const PlayerSummary s = summarize(records);
     const ClanMemberScouting c =
@@ -347,7 +351,7 @@ TEST_F(PlayerSummaryTest, ScoutingFallsBackToTheSummaryThenTheTagAndLevelEightee
     EXPECT_EQ(bare.name, kTag);
     EXPECT_EQ(bare.townhallLevel, 18);
 
-    PlayerSummary named = summarize({rec(playerWar("W1", kNow.addDays(-1), 0, 0, 0))});
+    PlayerSummary named = summarize({rec(playerWar("W1", localNow().addDays(-1), 0, 0, 0))});
     named.metrics.avgDestruction = 61.5;
     named.metrics.hitRate = 0.4;
     const ClanMemberScouting fromSummary =
@@ -385,7 +389,7 @@ protected:
 TEST_F(PlayerCacheTest, PlayerClansMergeSpellingsOfOneTagNameItByTheNewestNameAndSortByWars)
 {
     const auto clanWar = [](int i, const char *clanTag, const char *clanName) {
-        Ordered o = playerWar("W" + std::to_string(i), kNow.addSecs(-3600LL * (i + 1)), 2, 4, 70);
+        Ordered o = playerWar("W" + std::to_string(i), localNow().addSecs(-3600LL * (i + 1)), 2, 4, 70);
         o["clanTag"] = clanTag;
         if (clanName)
             o["clanName"] = clanName;
@@ -433,7 +437,7 @@ TEST_F(PlayerCacheTest, ImmediateSummaryComesFromMemoryAndIsNoneOnceEvicted)
     StatsRepository repo;
     EXPECT_FALSE(repo.getImmediateCachedPlayerSummary(kTag, month));
 
-    const RawRecords records{rec(playerWar("W1", kNow.addDays(-1), 2, 5, 80))};
+    const RawRecords records{rec(playerWar("W1", localNow().addDays(-1), 2, 5, 80))};
     await(StatsCacheManager::mergeAndSavePlayerRecords(kTag, records, month, true));
     const auto held = repo.getImmediateCachedPlayerSummary(QStringLiteral("p0lar"), month);
     ASSERT_TRUE(held);

@@ -28,7 +28,11 @@ namespace {
 
 using testsupport::await;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kClan = QStringLiteral("#2PQ8");
 const QString kClanProfilePath = QStringLiteral("/api/clans/%232PQ8/profile");
 
@@ -45,7 +49,7 @@ using testsupport::spinUntil;
 
 class ProfileRoadTest : public testsupport::RoadFixture {
 protected:
-    ProfileRoadTest() : RoadFixture(kNow) {}
+    ProfileRoadTest() : RoadFixture(localNow()) {}
 
     StatsRepository repo;
 
@@ -90,7 +94,7 @@ TEST_F(ProfileRoadTest, ProfileSaved119SecondsAgoIsServedWithoutARequestAnd120Se
     EXPECT_TRUE(
         first->badgeUrl->startsWith(testsupport::serviceUrl() + QStringLiteral("/api/assets/badges/")));
     EXPECT_EQ(requestsTo(kClanProfilePath), 1);
-    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), kNow);
+    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), localNow());
 
     clock.advance(119 * 1000);
     EXPECT_EQ(await(repo.getClanProfile(kClan)), first);
@@ -99,7 +103,7 @@ TEST_F(ProfileRoadTest, ProfileSaved119SecondsAgoIsServedWithoutARequestAnd120Se
     clock.advance(1000);
     EXPECT_EQ(await(repo.getClanProfile(kClan)), first);
     EXPECT_EQ(requestsTo(kClanProfilePath), 2);
-    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), kNow.addSecs(120));
+    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), localNow().addSecs(120));
 
     // Fresh again, but forced: a request.
     await(repo.getClanProfile(kClan, true));
@@ -179,7 +183,7 @@ TEST_F(ProfileRoadTest, UnconvertibleReplyIsNotStored)
     clock.advance(121 * 1000);
     rawReply(path, bad);
     EXPECT_EQ(await(repo.getPlayerProfile(tag)), good);
-    EXPECT_EQ(StatsCacheManager::playerProfileSavedAt(tag), kNow);
+    EXPECT_EQ(StatsCacheManager::playerProfileSavedAt(tag), localNow());
     EXPECT_EQ(requestsTo(path), 3);
 }
 
@@ -211,7 +215,7 @@ TEST_F(ProfileRoadTest, ReplyThatIsNoObjectOrFailsGivesTheStoredProfileAndKeepsT
     serviceDown();
     EXPECT_EQ(await(repo.getClanProfile(kClan)), stored);
 
-    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), kNow);
+    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(kClan), localNow());
     EXPECT_EQ(prefs.getString(StatsCacheManager::clanProfileKey(kClan)), entry);
 }
 

@@ -23,14 +23,18 @@ namespace {
 using testsupport::await;
 using testsupport::requestsTo;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kPlayer = QStringLiteral("#2PQ8YV");
 const QString kRawPath = QStringLiteral("/api/players/%232PQ8YV/ranked/raw");
 const QString kComparePath = QStringLiteral("/api/players/ranked/compare/raw");
 
 class RankedRoadTest : public testsupport::RoadFixture {
 protected:
-    RankedRoadTest() : RoadFixture(kNow) {}
+    RankedRoadTest() : RoadFixture(localNow()) {}
 
     StatsRepository repo;
 };

@@ -19,13 +19,17 @@ json::Document doc(const std::string &text)
     return parsed ? *parsed : json::Document();
 }
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 
 } // namespace
 
 TEST(UpcomingMatchTest, ReadsEveryFieldAndFallsBackOnMissingOnes)
 {
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride over{clock};
     const auto d = doc(R"([
       {"matchId":"TWC-1","startsAt":"2026-12-16T18:00:00Z","teamA":"Tribe Gaming","teamB":"Queen Walkers",
@@ -56,7 +60,7 @@ TEST(UpcomingMatchTest, ReadsEveryFieldAndFallsBackOnMissingOnes)
     EXPECT_TRUE(full.streams[1].links.isEmpty());
 
     const UpcomingMatch &sparse = list[1];
-    EXPECT_EQ(sparse.startsAt, kNow); // an unparsable start counts as now
+    EXPECT_EQ(sparse.startsAt, localNow()); // an unparsable start counts as now
     EXPECT_EQ(sparse.eloA, std::nullopt);
     EXPECT_EQ(sparse.eloB, std::nullopt);
     EXPECT_FALSE(sparse.streamed); // only the JSON value true counts
@@ -70,9 +74,9 @@ TEST(UpcomingMatchTest, ReadsEveryFieldAndFallsBackOnMissingOnes)
 
 TEST(UpcomingMatchTest, MissingStartIsNowAndNonArrayReplyIsEmpty)
 {
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride over{clock};
-    EXPECT_EQ(UpcomingMatch::fromJson(doc(R"({"eloA":3.7})").root()).startsAt, kNow);
+    EXPECT_EQ(UpcomingMatch::fromJson(doc(R"({"eloA":3.7})").root()).startsAt, localNow());
     EXPECT_EQ(UpcomingMatch::fromJson(doc(R"({"eloA":3.7})").root()).eloA, 3);
     EXPECT_TRUE(UpcomingMatch::listFrom(doc(R"({"matches":[{"matchId":"a"}]})").root()).isEmpty());
     EXPECT_TRUE(UpcomingMatch::listFrom(doc("null").root()).isEmpty());

@@ -24,7 +24,11 @@ namespace {
 
 using testsupport::await;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kUpcoming = QStringLiteral("/api/schedule/upcoming");
 const QString kMatches = QStringLiteral("/api/schedule/matches");
 const QString kNews = QStringLiteral("/api/news/tarvok-blog");
@@ -81,10 +85,10 @@ std::string postsJson(int count)
 
 class ScheduleRoadTest : public testsupport::RoadFixture {
 protected:
-    ScheduleRoadTest() : RoadFixture(kNow) {}
+    ScheduleRoadTest() : RoadFixture(localNow()) {}
 
     // Advances the client's clock to `ms` after the test's start.
-    void at(qint64 ms) { clock.set(kNow.addMSecs(ms)); }
+    void at(qint64 ms) { clock.set(localNow().addMSecs(ms)); }
 };
 
 } // namespace

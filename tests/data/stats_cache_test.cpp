@@ -21,7 +21,11 @@ namespace {
 using testsupport::await;
 
 // Noon keeps the calendar day of "n days ago" the same in every zone the tests run in.
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 
 RawRecord record(const json::Ordered &object)
 {
@@ -59,7 +63,7 @@ QStringList keysOf(const RawRecords &records)
 class StatsCacheTest : public ::testing::Test {
 protected:
     QTemporaryDir root;
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride clockOverride{clock};
     MemoryPreferencesStore prefs;
     ScopedPreferencesOverride prefsOverride{prefs};
@@ -113,7 +117,7 @@ TEST(StatsCacheKeys, TagsMapToOneKeyWithoutHashCaseOrBlanks)
 
 TEST_F(StatsCacheTest, SyncDecisionFollowsSavedTimeSyncDayAndFullHistoryMark)
 {
-    const RawRecords one{record(clanWar(QStringLiteral("2PQ81"), kNow.addDays(-3)))};
+    const RawRecords one{record(clanWar(QStringLiteral("2PQ81"), localNow().addDays(-3)))};
     struct Case {
         const char *name;
         qint64 savedSecsAgo; // negative: ahead of the clock
@@ -136,14 +140,14 @@ TEST_F(StatsCacheTest, SyncDecisionFollowsSavedTimeSyncDayAndFullHistoryMark)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#2PQ8")), kNow.addSecs(-c.savedSecsAgo), c.mark,
+        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#2PQ8")), localNow().addSecs(-c.savedSecsAgo), c.mark,
                    one, c.syncTo);
         EXPECT_EQ(await(StatsCacheManager::resolveSyncMode(QStringLiteral("#2PQ8"), c.force, true)),
                   c.expected);
     }
 
     restart();
-    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#EMPTY")), kNow.addSecs(-10), true, {});
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#EMPTY")), localNow().addSecs(-10), true, {});
     EXPECT_EQ(await(StatsCacheManager::resolveSyncMode(QStringLiteral("#EMPTY"), false, true)),
               QStringLiteral("FULL"));
     EXPECT_EQ(await(StatsCacheManager::resolveSyncMode(QStringLiteral("#NONE"), false, false)),
@@ -155,24 +159,24 @@ TEST_F(StatsCacheTest, MergeReplacesByWarKeySortsNewestFirstPrunesAndWritesARead
 {
     const QString tag = QStringLiteral("#2PQ8");
     // Stored without a war key: kept under "clanTag_startTime".
-    const RawRecord oldForm = record(clanWar(QString(), kNow.addDays(-5)));
-    json::Ordered undated = clanWar(QStringLiteral("2PQ8UNDATED"), kNow);
+    const RawRecord oldForm = record(clanWar(QString(), localNow().addDays(-5)));
+    json::Ordered undated = clanWar(QStringLiteral("2PQ8UNDATED"), localNow());
     undated.erase("startTime");
     undated.erase("endTime");
     await(StatsCacheManager::mergeAndSaveClanWars(
         tag,
-        {oldForm, record(clanWar(QStringLiteral("2PQ8A"), kNow.addDays(-10))),
-         record(clanWar(QStringLiteral("2PQ8EDGE"), kNow.addSecs(-StatsCacheManager::kKeepWindowSecs))),
-         record(clanWar(QStringLiteral("2PQ8OLD"), kNow.addDays(-70))), record(undated)},
-        DatePeriod::lastDays(62, kNow), true));
+        {oldForm, record(clanWar(QStringLiteral("2PQ8A"), localNow().addDays(-10))),
+         record(clanWar(QStringLiteral("2PQ8EDGE"), localNow().addSecs(-StatsCacheManager::kKeepWindowSecs))),
+         record(clanWar(QStringLiteral("2PQ8OLD"), localNow().addDays(-70))), record(undated)},
+        DatePeriod::lastDays(62, localNow()), true));
 
     // The same war again, now with its key on the first line; and a newer one.
     json::Ordered sameWar =
-        clanWar(QString(), kNow.addDays(-5),
+        clanWar(QString(), localNow().addDays(-5),
                 json::Ordered::array({line(QStringLiteral("#P1"), QStringLiteral("2PQ8B"))}));
-    const DatePeriod endsNextWeek(kNow.addDays(-30), kNow.addDays(7));
+    const DatePeriod endsNextWeek(localNow().addDays(-30), localNow().addDays(7));
     const SharedRawRecords merged = await(StatsCacheManager::mergeAndSaveClanWars(
-        tag, {record(sameWar), record(clanWar(QStringLiteral("2PQ8C"), kNow.addDays(-1)))}, endsNextWeek,
+        tag, {record(sameWar), record(clanWar(QStringLiteral("2PQ8C"), localNow().addDays(-1)))}, endsNextWeek,
         false));
 
     // Exactly 62 days old and 70 days old are gone; the undated one stays, last.
@@ -185,11 +189,11 @@ TEST_F(StatsCacheTest, MergeReplacesByWarKeySortsNewestFirstPrunesAndWritesARead
     const auto meta = StatsCacheManager::readMeta(*text);
     // Today, not the period's end a week ahead.
     EXPECT_EQ(meta.syncTo, QStringLiteral("2026-12-15"));
-    EXPECT_EQ(meta.savedAt, kNow);
+    EXPECT_EQ(meta.savedAt, localNow());
     EXPECT_TRUE(text->startsWith(
         QStringLiteral("{\"lastSyncTo\":\"2026-12-15\",\"savedAt\":\"2026-12-15T12:00:00.000\","
                        "\"fullHistory\":true,\"records\":[{")));
-    EXPECT_EQ(StatsCacheManager::savedAt(tag, true), kNow);
+    EXPECT_EQ(StatsCacheManager::savedAt(tag, true), localNow());
 }
 
 TEST_F(StatsCacheTest, PlayerMergeKeysByWarKeyAndTimestamp)
@@ -198,10 +202,10 @@ TEST_F(StatsCacheTest, PlayerMergeKeysByWarKeyAndTimestamp)
         return record({{"warKey", key}, {"timestamp", iso8601::write(t).toStdString()}, {"stars", stars}});
     };
     await(StatsCacheManager::mergeAndSavePlayerRecords(
-        QStringLiteral("#P1"), {rec("W1", kNow.addDays(-2), 1), rec("W1", kNow.addDays(-3), 2)},
-        DatePeriod::lastDays(62, kNow), true));
+        QStringLiteral("#P1"), {rec("W1", localNow().addDays(-2), 1), rec("W1", localNow().addDays(-3), 2)},
+        DatePeriod::lastDays(62, localNow()), true));
     const SharedRawRecords merged = await(StatsCacheManager::mergeAndSavePlayerRecords(
-        QStringLiteral("#P1"), {rec("W1", kNow.addDays(-2), 3)}, DatePeriod::lastDays(62, kNow), false));
+        QStringLiteral("#P1"), {rec("W1", localNow().addDays(-2), 3)}, DatePeriod::lastDays(62, localNow()), false));
     ASSERT_EQ(merged->size(), 2u);
     EXPECT_EQ(json::toInt((*merged)[0].member("stars")), 3);
     EXPECT_EQ(json::toInt((*merged)[1].member("stars")), 2);
@@ -210,8 +214,8 @@ TEST_F(StatsCacheTest, PlayerMergeKeysByWarKeyAndTimestamp)
 TEST_F(StatsCacheTest, LoadingDropsNonObjectRecordsAndOldOnesAndWritesTheEntryBack)
 {
     const QString key = StatsCacheManager::clanKey(QStringLiteral("#2PQ8"));
-    const std::string fresh = json::dump(clanWar(QStringLiteral("2PQ8A"), kNow.addDays(-1)));
-    const std::string old = json::dump(clanWar(QStringLiteral("2PQ8OLD"), kNow.addDays(-63)));
+    const std::string fresh = json::dump(clanWar(QStringLiteral("2PQ8A"), localNow().addDays(-1)));
+    const std::string old = json::dump(clanWar(QStringLiteral("2PQ8OLD"), localNow().addDays(-63)));
     store(key,
           QString::fromStdString("{\"lastSyncTo\":\"2026-12-14\",\"savedAt\":\"2026-12-15T11:00:00.000\","
                                  "\"extra\":[1],\"records\":[7," +
@@ -237,15 +241,15 @@ TEST_F(StatsCacheTest, LoadingDropsNonObjectRecordsAndOldOnesAndWritesTheEntryBa
 TEST_F(StatsCacheTest, MemoryHoldsSixListsButKeepsEverySavedTime)
 {
     for (int i = 1; i <= 7; ++i) {
-        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), kNow.addSecs(-i * 60), true,
-                   {record(clanWar(QStringLiteral("W%1").arg(i), kNow.addDays(-1)))});
+        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), localNow().addSecs(-i * 60), true,
+                   {record(clanWar(QStringLiteral("W%1").arg(i), localNow().addDays(-1)))});
     }
     for (int i = 1; i <= 7; ++i)
         ASSERT_TRUE(await(StatsCacheManager::getCachedClanWars(QStringLiteral("#C%1").arg(i))));
 
     EXPECT_FALSE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#C1")));
     EXPECT_TRUE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#C2")));
-    EXPECT_EQ(StatsCacheManager::savedAt(QStringLiteral("#C1"), true), kNow.addSecs(-60));
+    EXPECT_EQ(StatsCacheManager::savedAt(QStringLiteral("#C1"), true), localNow().addSecs(-60));
     const auto again = await(StatsCacheManager::getCachedClanWars(QStringLiteral("#C1")));
     ASSERT_TRUE(again);
     EXPECT_EQ(keysOf(**again), QStringList{QStringLiteral("W1")});
@@ -254,18 +258,18 @@ TEST_F(StatsCacheTest, MemoryHoldsSixListsButKeepsEverySavedTime)
 TEST_F(StatsCacheTest, PlayerLinesAreFoundInHeldAndStoredClanEntries)
 {
     json::Ordered first =
-        clanWar(QStringLiteral("A1"), kNow.addDays(-2),
+        clanWar(QStringLiteral("A1"), localNow().addDays(-2),
                 json::Ordered::array({line(QStringLiteral("#PO1"), QStringLiteral("A1")),
                                       line(QStringLiteral("#OTHER"), QStringLiteral("A1"))}));
-    json::Ordered second = clanWar(QStringLiteral("B1"), kNow.addDays(-4),
+    json::Ordered second = clanWar(QStringLiteral("B1"), localNow().addDays(-4),
                                    json::Ordered::array({line(QStringLiteral("p01"), QStringLiteral("B1"))}));
     second["teamSize"] = 30;
     second.erase("opponentName");
     second["opponentClanName"] = "Second Rivals";
     second["players"][0]["opponentName"] = "";
     await(StatsCacheManager::mergeAndSaveClanWars(QStringLiteral("#A"), {record(first)},
-                                                  DatePeriod::lastDays(62, kNow), true));
-    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#B")), kNow, true, {record(second)});
+                                                  DatePeriod::lastDays(62, localNow()), true));
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#B")), localNow(), true, {record(second)});
 
     const RawRecords found =
         await(StatsCacheManager::extractPlayerRecordsFromCachedClans(QStringLiteral("#P01")));
@@ -282,18 +286,18 @@ TEST_F(StatsCacheTest, AnEntryLoadedWithoutSyncDayForgetsTheOneHeldBefore)
 {
     const QString tag = QStringLiteral("#2PQ8");
     const QString key = StatsCacheManager::clanKey(tag);
-    const RawRecords one{record(clanWar(QStringLiteral("2PQ81"), kNow.addDays(-3)))};
-    storeEntry(key, kNow.addSecs(-3600), true, one, QStringLiteral("2026-12-10"));
+    const RawRecords one{record(clanWar(QStringLiteral("2PQ81"), localNow().addDays(-3)))};
+    storeEntry(key, localNow().addSecs(-3600), true, one, QStringLiteral("2026-12-10"));
     ASSERT_EQ(await(StatsCacheManager::resolveSyncMode(tag, false, true)), QStringLiteral("2026-11-26"));
 
     // Six other lists push it out of memory; meanwhile its text lost the sync day.
     for (int i = 1; i <= 6; ++i) {
-        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), kNow, true,
-                   {record(clanWar(QStringLiteral("W%1").arg(i), kNow.addDays(-1)))});
+        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), localNow(), true,
+                   {record(clanWar(QStringLiteral("W%1").arg(i), localNow().addDays(-1)))});
         ASSERT_TRUE(await(StatsCacheManager::getCachedClanWars(QStringLiteral("#C%1").arg(i))));
     }
     ASSERT_FALSE(StatsCacheManager::getMemoryClanWars(tag));
-    store(key, QString::fromStdString("{\"savedAt\":\"" + iso8601::write(kNow.addSecs(-3600)).toStdString() +
+    store(key, QString::fromStdString("{\"savedAt\":\"" + iso8601::write(localNow().addSecs(-3600)).toStdString() +
                                       "\",\"fullHistory\":true,\"records\":[" + one[0].compact() + "]}"));
     EXPECT_EQ(await(StatsCacheManager::resolveSyncMode(tag, false, true)), QStringLiteral("FULL"));
 }
@@ -302,24 +306,24 @@ TEST_F(StatsCacheTest, PlayerLinesOfStoredEntriesAreKeyedAsThoseHeldInMemory)
 {
     // The same war in two clan entries, its line without "timestamp": keyed by the war's end.
     json::Ordered untimed = line(QStringLiteral("#P1"), QStringLiteral("SHARED"));
-    const json::Ordered war = clanWar(QStringLiteral("SHARED"), kNow.addDays(-2), json::Ordered::array({untimed}));
+    const json::Ordered war = clanWar(QStringLiteral("SHARED"), localNow().addDays(-2), json::Ordered::array({untimed}));
     await(StatsCacheManager::mergeAndSaveClanWars(QStringLiteral("#A"), {record(war)},
-                                                  DatePeriod::lastDays(62, kNow), true));
-    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#B")), kNow, true, {record(war)});
+                                                  DatePeriod::lastDays(62, localNow()), true));
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#B")), localNow(), true, {record(war)});
     ASSERT_TRUE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#A")));
     ASSERT_FALSE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#B")));
     EXPECT_EQ(await(StatsCacheManager::extractPlayerRecordsFromCachedClans(QStringLiteral("#P1"))).size(), 1u);
 
     // Two wars of one key in stored entries stay apart by their ends.
     restart();
-    const json::Ordered later = clanWar(QStringLiteral("SHARED"), kNow.addDays(-1), json::Ordered::array({untimed}));
-    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C")), kNow, true, {record(war), record(later)});
+    const json::Ordered later = clanWar(QStringLiteral("SHARED"), localNow().addDays(-1), json::Ordered::array({untimed}));
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C")), localNow(), true, {record(war), record(later)});
     EXPECT_EQ(await(StatsCacheManager::extractPlayerRecordsFromCachedClans(QStringLiteral("#P1"))).size(), 2u);
 }
 
 TEST_F(StatsCacheTest, AStoredEntryWithAHeadOfTheWrongKindStillGivesItsPlayerLines)
 {
-    const std::string war = json::dump(clanWar(QStringLiteral("K1"), kNow.addDays(-2),
+    const std::string war = json::dump(clanWar(QStringLiteral("K1"), localNow().addDays(-2),
                                                json::Ordered::array({line(QStringLiteral("#P1"), QStringLiteral("K1"))})));
     store(StatsCacheManager::clanKey(QStringLiteral("#S")),
           QString::fromStdString("{\"lastSyncTo\":5,\"savedAt\":\"2026-12-15T11:00:00.000\",\"records\":[" + war +
@@ -335,11 +339,11 @@ TEST_F(StatsCacheTest, AStoredEntryWithAHeadOfTheWrongKindStillGivesItsPlayerLin
 TEST_F(StatsCacheTest, AttackPatchSetsArmyAndBaseInClanAndPlayerEntries)
 {
     json::Ordered war =
-        clanWar(QStringLiteral("2PQ8W"), kNow.addDays(-1),
+        clanWar(QStringLiteral("2PQ8W"), localNow().addDays(-1),
                 json::Ordered::array({line(QStringLiteral("#P1"), QStringLiteral("#2PQ8W")), 42,
                                       line(QStringLiteral("#P2"), QStringLiteral("2PQ8W"))}));
-    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#2PQ8")), kNow, true, {record(war)});
-    storeEntry(StatsCacheManager::playerKey(QStringLiteral("#P1")), kNow, true,
+    storeEntry(StatsCacheManager::clanKey(QStringLiteral("#2PQ8")), localNow(), true, {record(war)});
+    storeEntry(StatsCacheManager::playerKey(QStringLiteral("#P1")), localNow(), true,
                {record({{"warKey", "2PQ8W"}, {"timestamp", "2026-12-14T12:00:00"}}),
                 record({{"warKey", "OTHER"}, {"timestamp", "2026-12-13T12:00:00"}})});
 
@@ -365,14 +369,14 @@ TEST_F(StatsCacheTest, AttackPatchSetsArmyAndBaseInClanAndPlayerEntries)
 TEST_F(StatsCacheTest, InlineAndWorkerCodingGiveTheSameTextsAndRecords)
 {
     // Records with a non-ASCII name, so that bytes and characters differ.
-    const QString saved = iso8601::write(kNow);
+    const QString saved = iso8601::write(localNow());
     const auto encoded = [&](const RawRecords &slice) {
         return StatsCacheManager::encodeEntry(QStringLiteral("2026-12-15"), saved, true, slice);
     };
     RawRecords records;
     while (encoded(records).size() <= size_t(StatsCacheManager::kInlineEncodeBytes)) {
         json::Ordered war =
-            clanWar(QStringLiteral("W%1").arg(records.size(), 3, 10, QLatin1Char('0')), kNow.addSecs(-60));
+            clanWar(QStringLiteral("W%1").arg(records.size(), 3, 10, QLatin1Char('0')), localNow().addSecs(-60));
         war["clanName"] = "Águias do Norte ★";
         records.push_back(record(war));
     }
@@ -393,7 +397,7 @@ TEST_F(StatsCacheTest, InlineAndWorkerCodingGiveTheSameTextsAndRecords)
     }
 
     // Entries of exactly 65536 and 65537 bytes, padded by an unread member.
-    const std::string war = json::dump(clanWar(QStringLiteral("W"), kNow));
+    const std::string war = json::dump(clanWar(QStringLiteral("W"), localNow()));
     for (qsizetype length : {qsizetype(65536), qsizetype(65537)}) {
         SCOPED_TRACE(length);
         restart();
@@ -415,19 +419,19 @@ TEST_F(StatsCacheTest, InlineAndWorkerCodingGiveTheSameTextsAndRecords)
 
 TEST_F(StatsCacheTest, StartUpDropsOldEntriesAndKeepsThirtyClansAndEightyOthers)
 {
-    const RawRecords one{record(clanWar(QStringLiteral("W"), kNow.addDays(-1)))};
+    const RawRecords one{record(clanWar(QStringLiteral("W"), localNow().addDays(-1)))};
     for (int i = 0; i < 31; ++i)
-        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), kNow.addSecs(-3600 * (i + 1)),
+        storeEntry(StatsCacheManager::clanKey(QStringLiteral("#C%1").arg(i)), localNow().addSecs(-3600 * (i + 1)),
                    true, one);
     for (int i = 0; i < 80; ++i)
-        storeEntry(StatsCacheManager::playerKey(QStringLiteral("#P%1").arg(i)), kNow.addSecs(-60 * (i + 1)),
+        storeEntry(StatsCacheManager::playerKey(QStringLiteral("#P%1").arg(i)), localNow().addSecs(-60 * (i + 1)),
                    true, one);
     store(StatsCacheManager::rankedKey(QStringLiteral("#R1")),
           QStringLiteral("{\"tag\":\"#R1\",\"current\":{}}"));
     store(StatsCacheManager::rankedKey(QStringLiteral("#R2")),
           QStringLiteral("{\"tag\":\"#R2\",\"current\":{}}"));
     // Age limit: exactly 62 days stays (and then is the oldest clan entry), a moment more goes.
-    const QDateTime limit = kNow.addSecs(-StatsCacheManager::kKeepWindowSecs);
+    const QDateTime limit = localNow().addSecs(-StatsCacheManager::kKeepWindowSecs);
     storeEntry(StatsCacheManager::clanKey(QStringLiteral("#EDGE")), limit, true, one);
     storeEntry(StatsCacheManager::clanKey(QStringLiteral("#GONE")), limit.addMSecs(-1), true, one);
     restart();
@@ -443,17 +447,17 @@ TEST_F(StatsCacheTest, StartUpDropsOldEntriesAndKeepsThirtyClansAndEightyOthers)
     EXPECT_FALSE(keys.contains(StatsCacheManager::clanKey(QStringLiteral("#EDGE"))));
     EXPECT_FALSE(keys.contains(StatsCacheManager::clanKey(QStringLiteral("#C30"))));
     EXPECT_FALSE(StatsCacheManager::savedAt(QStringLiteral("#C30"), true));
-    EXPECT_EQ(StatsCacheManager::savedAt(QStringLiteral("#C29"), true), kNow.addSecs(-3600 * 30));
-    EXPECT_EQ(StatsCacheManager::savedAt(QStringLiteral("#P79"), false), kNow.addSecs(-60 * 80));
+    EXPECT_EQ(StatsCacheManager::savedAt(QStringLiteral("#C29"), true), localNow().addSecs(-3600 * 30));
+    EXPECT_EQ(StatsCacheManager::savedAt(QStringLiteral("#P79"), false), localNow().addSecs(-60 * 80));
     // Only heads were read: nothing is in memory.
     EXPECT_FALSE(StatsCacheManager::getMemoryClanWars(QStringLiteral("#C0")));
 }
 
 TEST_F(StatsCacheTest, StartUpKeepsAnEntryExactlySixtyTwoDaysOldAndOneWithoutSavedTime)
 {
-    const RawRecords one{record(clanWar(QStringLiteral("W"), kNow.addDays(-1)))};
+    const RawRecords one{record(clanWar(QStringLiteral("W"), localNow().addDays(-1)))};
     storeEntry(StatsCacheManager::clanKey(QStringLiteral("#EDGE")),
-               kNow.addSecs(-StatsCacheManager::kKeepWindowSecs), true, one);
+               localNow().addSecs(-StatsCacheManager::kKeepWindowSecs), true, one);
     store(StatsCacheManager::clanKey(QStringLiteral("#UNDATED")), QStringLiteral("{\"records\":[]}"));
     restart();
     await(StatsCacheManager::init());
@@ -465,11 +469,11 @@ TEST_F(StatsCacheTest, StartUpMovesPreferenceEntriesAndProfilesIntoTheStoreAndLo
 {
     const QString legacy = StatsCacheManager::clanKey(QStringLiteral("#LEG"));
     const QString legacyText = QString::fromStdString(
-        StatsCacheManager::encodeEntry(QStringLiteral("2026-12-14"), iso8601::write(kNow), true, {}));
+        StatsCacheManager::encodeEntry(QStringLiteral("2026-12-14"), iso8601::write(localNow()), true, {}));
     prefs.seed(legacy, legacyText);
     prefs.seed(StatsCacheManager::clanProfileKey(QStringLiteral("#OLD")),
                QString(QStringLiteral("{\"savedAt\":\"%1\",\"data\":{\"name\":\"Old\"}}"))
-                   .arg(iso8601::write(kNow.addDays(-70))));
+                   .arg(iso8601::write(localNow().addDays(-70))));
     prefs.seed(StatsCacheManager::playerProfileKey(QStringLiteral("#NODATA")),
                QStringLiteral("{\"savedAt\":\"2026-12-14T10:00:00.000\"}"));
     prefs.seed(StatsCacheManager::playerProfileKey(QStringLiteral("#FRESH")),
@@ -530,7 +534,7 @@ TEST_F(StatsCacheTest, AProfileOverTheSizeLimitIsRefused)
 TEST_F(StatsCacheTest, StartUpRemovesLeftoversOfInterruptedWrites)
 {
     const QString key = StatsCacheManager::clanKey(QStringLiteral("#2PQ8"));
-    storeEntry(key, kNow.addDays(-1), true, {record(clanWar(QStringLiteral("W"), kNow.addDays(-1)))});
+    storeEntry(key, localNow().addDays(-1), true, {record(clanWar(QStringLiteral("W"), localNow().addDays(-1)))});
     QDir().mkpath(folder());
     const QString leftover = folder() + QStringLiteral("/") + FileCacheBlobStore::encodeKey(key) +
                              QStringLiteral(".json.1765800000000000.tmp");
@@ -552,7 +556,7 @@ TEST_F(StatsCacheTest, ProfilesRankedOverviewsAndReset)
     await(StatsCacheManager::saveClanProfile(QStringLiteral("#2PQ8"),
                                              json::Document::parseOrNull("{\"name\":\"A\"}")));
     EXPECT_EQ(StatsCacheManager::getMemoryClanProfile(QStringLiteral("2pq8"))->compact(), "{\"name\":\"A\"}");
-    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(QStringLiteral("#2PQ8")), kNow);
+    EXPECT_EQ(StatsCacheManager::clanProfileSavedAt(QStringLiteral("#2PQ8")), localNow());
     EXPECT_EQ(stored(StatsCacheManager::clanProfileKey(QStringLiteral("#2PQ8"))),
               QStringLiteral("{\"savedAt\":\"2026-12-15T12:00:00.000\",\"data\":{\"name\":\"A\"}}"));
     EXPECT_FALSE(prefs.contains(StatsCacheManager::clanProfileKey(QStringLiteral("#2PQ8"))));
@@ -565,8 +569,8 @@ TEST_F(StatsCacheTest, ProfilesRankedOverviewsAndReset)
     EXPECT_FALSE(await(StatsCacheManager::loadRankedOverview(QStringLiteral("#NONE"))));
 
     await(StatsCacheManager::mergeAndSaveClanWars(QStringLiteral("#2PQ8"),
-                                                  {record(clanWar(QStringLiteral("W"), kNow.addDays(-1)))},
-                                                  DatePeriod::lastDays(62, kNow), true));
+                                                  {record(clanWar(QStringLiteral("W"), localNow().addDays(-1)))},
+                                                  DatePeriod::lastDays(62, localNow()), true));
     QFile stray(folder() + QStringLiteral("/leftover.json.tmp"));
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
     stray.close();

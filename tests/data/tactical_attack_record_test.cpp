@@ -8,7 +8,11 @@ namespace tactical_attack_record_test {
 
 namespace {
 
-const QDateTime kWarDate(QDate(2025, 2, 14), QTime(21, 30));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localWarDate()
+{
+    return QDateTime(QDate(2025, 2, 14), QTime(21, 30));
+}
 
 WarAttackDetail detail(qint64 clanOrder, qint64 stars, double destruction, qint64 duration, qint64 newStars,
                        bool first)
@@ -49,7 +53,7 @@ RecentClanWar clanWar(QList<ClanWarMemberPerformance> members, qint64 teamSize =
 {
     RecentClanWar w;
     w.warKey = QStringLiteral("2PQ0LVY8-20250214");
-    w.date = kWarDate;
+    w.date = localWarDate();
     w.result = QStringLiteral("WIN");
     w.clanName = QStringLiteral("Lusitanos BR");
     w.opponentName = QStringLiteral("Guerreiros do Sul");
@@ -102,7 +106,7 @@ TEST(TacticalAttackRecordTest, ClanMemberTotalsGiveOneAttackWithRoundedStars)
     expected.stars = 3;
     expected.destruction = 74.5;
     expected.durationSeconds = 131;
-    expected.date = kWarDate;
+    expected.date = localWarDate();
     expected.townhallLevel = 16;
     expected.opponentName = QStringLiteral("Guerreiros do Sul");
     expected.result = QStringLiteral("WIN");
@@ -190,7 +194,7 @@ RecentPlayerWar playerWar(const char *key, qint64 attacks, std::optional<QString
 {
     RecentPlayerWar w;
     w.warKey = QString::fromLatin1(key);
-    w.date = kWarDate;
+    w.date = localWarDate();
     w.attacks = attacks;
     w.stars = attacks * 2 + 1;
     w.avgDestruction = 88.25;
@@ -263,7 +267,7 @@ TEST(TacticalAttackRecordTest, PlayerRecordsCarryTheSummaryAndNoResult)
     expected.stars = 3; // 5 / 2 rounds half away from zero
     expected.destruction = 88.25;
     expected.durationSeconds = 97;
-    expected.date = kWarDate;
+    expected.date = localWarDate();
     expected.townhallLevel = 15;
     expected.opponentName = QStringLiteral("Guerreiros do Sul");
     expected.teamSize = 10;

@@ -42,7 +42,11 @@ QStringList ids(const QList<UpcomingMatch> &matches)
     return out;
 }
 
-const QDateTime kNoon(QDate(2026, 3, 10), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNoon()
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(12, 0));
+}
 
 class ScheduleRulesTest : public ::testing::Test {
 protected:
@@ -57,11 +61,11 @@ private:
 
 TEST_F(ScheduleRulesTest, TheSearchIgnoresCaseAndBlanksAndTheFiltersCompareExactly)
 {
-    UpcomingMatch xabc = match(QStringLiteral("xabc"), kNoon, QStringLiteral("Xabc"), QStringLiteral("Other"));
-    UpcomingMatch abba = match(QStringLiteral("abba"), kNoon, QStringLiteral("One"), QStringLiteral("ABBA"));
-    UpcomingMatch none = match(QStringLiteral("none"), kNoon, QStringLiteral("Nobody"), QStringLiteral("Else"));
+    UpcomingMatch xabc = match(QStringLiteral("xabc"), localNoon(), QStringLiteral("Xabc"), QStringLiteral("Other"));
+    UpcomingMatch abba = match(QStringLiteral("abba"), localNoon(), QStringLiteral("One"), QStringLiteral("ABBA"));
+    UpcomingMatch none = match(QStringLiteral("none"), localNoon(), QStringLiteral("Nobody"), QStringLiteral("Else"));
     // Streamed, but its streams are missing.
-    UpcomingMatch bare = match(QStringLiteral("bare"), kNoon, QStringLiteral("Bare"), QStringLiteral("Team"));
+    UpcomingMatch bare = match(QStringLiteral("bare"), localNoon(), QStringLiteral("Bare"), QStringLiteral("Team"));
     bare.streamed = true;
     xabc.streamed = true;
     xabc.competition = QStringLiteral("Cup");
@@ -107,15 +111,15 @@ TEST_F(ScheduleRulesTest, TheSearchIgnoresCaseAndBlanksAndTheFiltersCompareExact
 
 TEST_F(ScheduleRulesTest, OptionsComeFromEveryMatchSortedByCodeWithoutBlanksOrRepeats)
 {
-    UpcomingMatch a = match(QStringLiteral("1"), kNoon);
+    UpcomingMatch a = match(QStringLiteral("1"), localNoon());
     a.competition = QStringLiteral("b");
     a.streams = {stream(QStringLiteral("Zed"), {QStringLiteral("youtube"), QString()})};
-    UpcomingMatch b = match(QStringLiteral("2"), kNoon);
+    UpcomingMatch b = match(QStringLiteral("2"), localNoon());
     b.competition = QStringLiteral("A");
     b.streams = {stream(QStringLiteral("  "), {QStringLiteral("TWITCH"), QStringLiteral("twitch")})};
-    UpcomingMatch c = match(QStringLiteral("3"), kNoon);
+    UpcomingMatch c = match(QStringLiteral("3"), localNoon());
     c.competition = QStringLiteral("   ");
-    UpcomingMatch d = match(QStringLiteral("4"), kNoon);
+    UpcomingMatch d = match(QStringLiteral("4"), localNoon());
     d.competition = QStringLiteral("a");
     d.streams = {stream(QStringLiteral("Zed"), {QStringLiteral("youtube")}), stream(QStringLiteral(" Ann"), {})};
     const rules::ScheduleOptions options = rules::options({a, b, c, d});
@@ -145,7 +149,7 @@ TEST_F(ScheduleRulesTest, RowsFillTheColumnsAndHeadersAppearOnlyOverSeveralDays)
         SCOPED_TRACE(c.name);
         QList<UpcomingMatch> matches;
         for (int m : c.minutesFromNoon)
-            matches.append(match(QString::number(m), kNoon.addSecs(qint64(m) * 60)));
+            matches.append(match(QString::number(m), localNoon().addSecs(qint64(m) * 60)));
         QString shape;
         QDateTime previous;
         for (const rules::ScheduleRow &r : rules::rows(matches, c.columns)) {
@@ -163,20 +167,20 @@ TEST_F(ScheduleRulesTest, RowsFillTheColumnsAndHeadersAppearOnlyOverSeveralDays)
     }
     // A header carries the start of its day's first match.
     const QList<rules::ScheduleRow> twoDays =
-        rules::rows({match(QStringLiteral("late"), kNoon.addSecs(11 * 3600 + 1800)),
-                     match(QStringLiteral("next"), kNoon.addSecs(12 * 3600 + 1800))},
+        rules::rows({match(QStringLiteral("late"), localNoon().addSecs(11 * 3600 + 1800)),
+                     match(QStringLiteral("next"), localNoon().addSecs(12 * 3600 + 1800))},
                     3);
     ASSERT_EQ(twoDays.size(), 4);
-    EXPECT_EQ(*twoDays[2].day, kNoon.addSecs(12 * 3600 + 1800));
+    EXPECT_EQ(*twoDays[2].day, localNoon().addSecs(12 * 3600 + 1800));
 }
 
 TEST_F(ScheduleRulesTest, TheCentreIsTheFirstRowStillCurrentAndKeepsItsHeader)
 {
-    const QDateTime cutoff = kNoon;
+    const QDateTime cutoff = localNoon();
     const auto rowsOf = [](QList<int> minutes, int columns) {
         QList<UpcomingMatch> matches;
         for (int m : minutes)
-            matches.append(match(QString::number(m), kNoon.addSecs(qint64(m) * 60)));
+            matches.append(match(QString::number(m), localNoon().addSecs(qint64(m) * 60)));
         return rules::rows(matches, columns);
     };
     struct Case {

@@ -36,7 +36,11 @@ namespace {
 using testsupport::await;
 using testsupport::spinUntil;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kClan = QStringLiteral("#2PQ8");
 const QString kRegisterPath = QStringLiteral("/api/clans/%232PQ8/wars");
 
@@ -53,7 +57,7 @@ int registrations(const QString &path = QString())
 
 class ShellLinksTest : public testsupport::RoadFixture {
 protected:
-    ShellLinksTest() : RoadFixture(kNow) {}
+    ShellLinksTest() : RoadFixture(localNow()) {}
 
     void SetUp() override
     {

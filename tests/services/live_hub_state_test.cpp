@@ -33,7 +33,11 @@ struct Count {
 };
 using testsupport::FakeLiveSource;
 
-const QDateTime kNow(QDate(2026, 5, 10), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 5, 10), QTime(12, 0));
+}
 
 LiveWar liveWar(const QString &clan, const QString &opponent, const QString &state, int stars = 3,
                 int opponentStars = 1)
@@ -44,8 +48,8 @@ LiveWar liveWar(const QString &clan, const QString &opponent, const QString &sta
     w.opponent.tag = opponent;
     w.opponent.name = opponent.isEmpty() ? QString() : QStringLiteral("Foe ") + opponent;
     w.state = state;
-    w.endTime = kNow.addSecs(3600);
-    w.startTime = kNow.addSecs(-3600);
+    w.endTime = localNow().addSecs(3600);
+    w.startTime = localNow().addSecs(-3600);
     w.teamSize = 5;
     w.clan.stars = stars;
     w.opponent.stars = opponentStars;
@@ -63,7 +67,7 @@ RecentClanWar homeWar(const QString &warKey, const QString &clanName, const QStr
     w.opponentTag = QStringLiteral("#") + opponentName.toUpper();
     w.state = state;
     w.result = result.isEmpty() ? state : result;
-    w.date = kNow.addSecs(3600);
+    w.date = localNow().addSecs(3600);
     return w;
 }
 
@@ -82,7 +86,7 @@ HomeData clanHome(const QString &name, const QString &tag, const QList<RecentCla
 
 class LiveHubStateTest : public ::testing::Test {
 protected:
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride useClock{clock};
     ManualScheduler scheduler{clock};
     ScopedSchedulerOverride useScheduler{scheduler};

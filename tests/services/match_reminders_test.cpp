@@ -14,13 +14,17 @@ namespace match_reminders_test {
 namespace {
 
 // A fixed local moment; the match starts relative to it.
-const QDateTime kNow(QDate(2026, 3, 5), QTime(14, 7, 9, 250));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9, 250));
+}
 
 UpcomingMatch matchAt(const QString &id, qint64 secsFromNow)
 {
     UpcomingMatch match;
     match.matchId = id;
-    match.startsAt = kNow.addSecs(secsFromNow);
+    match.startsAt = localNow().addSecs(secsFromNow);
     match.teamA = QStringLiteral("Alfa");
     match.teamB = QStringLiteral("Beta");
     return match;
@@ -44,7 +48,7 @@ protected:
         L10n::setLang(QStringLiteral("pt"));
     }
 
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride clockOverride{clock};
     MemoryPreferencesStore store;
     ScopedPreferencesOverride prefsOverride{store};
@@ -94,7 +98,7 @@ TEST_F(GrantedRemindersTest, FiresTenMinutesBeforeTheStartOrAtTheStartWhenThatIs
         ASSERT_EQ(notifications.scheduled().size(), before + 1);
         const RecordingNotifications::Scheduled &s = notifications.scheduled().last();
         EXPECT_EQ(s.id, MatchReminders::notificationId(id));
-        EXPECT_EQ(s.at, kNow.addSecs(c.firesIn));
+        EXPECT_EQ(s.at, localNow().addSecs(c.firesIn));
         EXPECT_EQ(s.at.timeSpec(), Qt::UTC);
         EXPECT_EQ(s.text, QString::fromUtf8(c.text));
         EXPECT_EQ(s.channelName, QStringLiteral("Match reminders"));
@@ -155,7 +159,7 @@ TEST_F(GrantedRemindersTest, ASecondToggleSwitchesOffEvenAfterTheMatchBegan)
     EXPECT_EQ(store.getString(MatchReminders::kPrefsKey), QStringLiteral("{}"));
 
     notifications.setFailCancel(false);
-    clock.set(kNow);
+    clock.set(localNow());
     ASSERT_EQ(toggle(match), ReminderResult::on);
     EXPECT_EQ(toggle(match), ReminderResult::off);
     EXPECT_EQ(notifications.cancelled(), QList<qint32>{MatchReminders::notificationId(QStringLiteral("m1"))});

@@ -8,14 +8,18 @@ namespace now_rules_test {
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 16), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 16), QTime(12, 0));
+}
 
 UpcomingMatch match(const char *id, qint64 offsetSecs, const char *a = "Team A", const char *b = "Team B",
                     bool streamed = false)
 {
     UpcomingMatch m;
     m.matchId = QString::fromUtf8(id);
-    m.startsAt = kNow.addSecs(offsetSecs);
+    m.startsAt = localNow().addSecs(offsetSecs);
     m.teamA = QString::fromUtf8(a);
     m.teamB = QString::fromUtf8(b);
     m.streamed = streamed;
@@ -85,7 +89,7 @@ TEST_F(NowRulesTest, TheAgendaKeepsItsWindowEdgesAndTieOrder)
          {QStringLiteral("same*"), QStringLiteral("other")}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(idsOf(now_rules::buildAgenda(c.schedule, c.clan, followed, kNow)), c.expected) << c.what;
+        EXPECT_EQ(idsOf(now_rules::buildAgenda(c.schedule, c.clan, followed, localNow())), c.expected) << c.what;
     }
 }
 
@@ -94,12 +98,12 @@ TEST_F(NowRulesTest, StreamsCountAsStreamedAndTheEntriesFadeThirtyMinutesAfterTh
     UpcomingMatch withStream = match("s", 3600);
     withStream.streams.append(MatchStream{QStringLiteral("TV"), {}});
     const QList<AgendaEntry> agenda =
-        now_rules::buildAgenda({match("p", 3600), withStream}, {}, {}, kNow);
+        now_rules::buildAgenda({match("p", 3600), withStream}, {}, {}, localNow());
     EXPECT_EQ(idsOf(agenda), (QStringList{QStringLiteral("s"), QStringLiteral("p")}));
 
-    // Built at kNow, shown 90 and 91 minutes later (the matches start at +60).
-    EXPECT_EQ(now_rules::agendaShownAt(agenda, kNow.addSecs(89 * 60)).size(), 2);
-    EXPECT_TRUE(now_rules::agendaShownAt(agenda, kNow.addSecs(90 * 60)).isEmpty());
+    // Built at localNow(), shown 90 and 91 minutes later (the matches start at +60).
+    EXPECT_EQ(now_rules::agendaShownAt(agenda, localNow().addSecs(89 * 60)).size(), 2);
+    EXPECT_TRUE(now_rules::agendaShownAt(agenda, localNow().addSecs(90 * 60)).isEmpty());
 }
 
 TEST_F(NowRulesTest, TheFollowedNamesAreTheSavedClansAndThePlayersClan)

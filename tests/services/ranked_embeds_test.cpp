@@ -24,7 +24,11 @@ namespace {
 using testsupport::await;
 using testsupport::requestsTo;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 
 TagItem saved(const QString &tag, const QString &name, bool favorite = false, const QString &clan = {})
 {
@@ -90,7 +94,7 @@ class AddPlayerSheetStateTest : public ::testing::Test {
 protected:
     void SetUp() override { L10n::setLang(QStringLiteral("en")); }
     void TearDown() override { L10n::setLang(QStringLiteral("pt")); }
-    ManualClock clock{kNow};
+    ManualClock clock{localNow()};
     ScopedClockOverride clockOverride{clock};
     ManualScheduler scheduler{clock};
     ScopedSchedulerOverride schedulerOverride{scheduler};
@@ -232,7 +236,7 @@ namespace {
 
 class RankedCardStateTest : public testsupport::RoadFixture {
 protected:
-    RankedCardStateTest() : RoadFixture(kNow) {}
+    RankedCardStateTest() : RoadFixture(localNow()) {}
     StatsRepository repo;
 };
 
@@ -261,13 +265,13 @@ TEST_F(RankedCardStateTest, TheCardFollowsItsStateTableAndReloadsOnARevisionWith
 
     // A fresh fetch elsewhere (a second later on the service's clock) is shown.
     testsupport::spinFor(1100);
-    clock.set(kNow.addSecs(200));
+    clock.set(localNow().addSecs(200));
     await(repo.getRankedOverview(kPlayer, true));
     ASSERT_TRUE(testsupport::spinUntil([&] { return card.shownChanges() > changes; }));
 
     // A failing reload keeps the overview.
     serviceDown();
-    clock.set(kNow.addSecs(400));
+    clock.set(localNow().addSecs(400));
     await(card.load());
     EXPECT_EQ(card.face(false), RankedCardState::Face::detailed);
     EXPECT_FALSE(card.failed());

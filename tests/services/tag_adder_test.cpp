@@ -29,7 +29,11 @@ namespace {
 using testsupport::await;
 using testsupport::spinUntil;
 
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+}
 const QString kClan = QStringLiteral("#2PQ8");
 
 QString encoded(const QString &tag)
@@ -39,7 +43,7 @@ QString encoded(const QString &tag)
 
 class TagAdderTest : public testsupport::RoadFixture {
 protected:
-    TagAdderTest() : RoadFixture(kNow) {}
+    TagAdderTest() : RoadFixture(localNow()) {}
 
     void TearDown() override
     {
@@ -96,7 +100,7 @@ protected:
     SavedTagsState players{prefs, SavedTagsState::kPlayerStorageKey};
     SavedTagsState clans{prefs, SavedTagsState::kClanStorageKey, SavedTagsState::kClanMaxItems};
     std::unique_ptr<TagAdder> adder = std::make_unique<TagAdder>(players, repo);
-    DatePeriod period = DatePeriod::currentMonth(kNow);
+    DatePeriod period = DatePeriod::currentMonth(localNow());
 };
 
 std::optional<TagItem> entry(const SavedTagsState &store, const QString &tag)

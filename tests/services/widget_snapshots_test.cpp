@@ -11,7 +11,11 @@ namespace widget_snapshots_test {
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 16), QTime(23, 50));
+// Made at each use, so that the local time is read by the test that uses it.
+QDateTime localNow()
+{
+    return QDateTime(QDate(2026, 12, 16), QTime(23, 50));
+}
 
 LiveMember member(const char *tag, int attacks)
 {
@@ -35,8 +39,8 @@ LiveWar battle()
     war.clan.destructionPercentage = 78.5;
     war.clan.members = {member("#AB", 2), member("#CD", 1)};
     // A 24-hour battle day: an ordinary (classic) war.
-    war.startTime = kNow.addSecs(-12 * 3600);
-    war.endTime = kNow.addSecs(12 * 3600);
+    war.startTime = localNow().addSecs(-12 * 3600);
+    war.endTime = localNow().addSecs(12 * 3600);
     return war;
 }
 
@@ -47,7 +51,7 @@ AgendaEntry entry(const char *id, qint64 offsetSecs, bool followed)
     e.match.matchId = QString::fromUtf8(id);
     e.match.teamA = QString::fromUtf8(id);
     e.match.teamB = QStringLiteral("Other");
-    e.match.startsAt = kNow.addSecs(offsetSecs);
+    e.match.startsAt = localNow().addSecs(offsetSecs);
     return e;
 }
 
@@ -61,7 +65,7 @@ protected:
 
 TEST_F(WidgetSnapshotsTest, TheWarPayloadTellsFormatSidesOwnAttacksAndTime)
 {
-    const WidgetPayload p = widget_snapshots::war(battle(), kNow, QStringLiteral("#cd"));
+    const WidgetPayload p = widget_snapshots::war(battle(), localNow(), QStringLiteral("#cd"));
     EXPECT_EQ(p.keys(), (QStringList{"war_state", "war_label", "war_format", "war_my_name", "war_op_name",
                                      "war_my_stars", "war_op_stars", "war_my_detail", "war_op_detail", "war_mine",
                                      "war_time_ms", "war_time_label", "war_updated"}));
@@ -70,18 +74,18 @@ TEST_F(WidgetSnapshotsTest, TheWarPayloadTellsFormatSidesOwnAttacksAndTime)
     EXPECT_EQ(p.value("war_format"), QStringLiteral("15v15 · Classic"));
     EXPECT_EQ(p.value("war_my_detail"), QStringLiteral("3/30 attacks · 78.5%"));
     EXPECT_EQ(p.value("war_mine"), QStringLiteral("You have 1 attack left"));
-    EXPECT_EQ(p.value("war_time_ms"), QString::number(kNow.addSecs(12 * 3600).toMSecsSinceEpoch()));
+    EXPECT_EQ(p.value("war_time_ms"), QString::number(localNow().addSecs(12 * 3600).toMSecsSinceEpoch()));
     EXPECT_EQ(p.value("war_time_label"), QStringLiteral("Ends in"));
     EXPECT_EQ(p.value("war_updated"), QStringLiteral("Updated 23:50"));
 
-    EXPECT_EQ(widget_snapshots::war(battle(), kNow, QStringLiteral("#AB")).value("war_mine"),
+    EXPECT_EQ(widget_snapshots::war(battle(), localNow(), QStringLiteral("#AB")).value("war_mine"),
               QStringLiteral("You already attacked"));
-    EXPECT_EQ(widget_snapshots::war(battle(), kNow, QStringLiteral("#ZZ")).value("war_mine"), QString());
+    EXPECT_EQ(widget_snapshots::war(battle(), localNow(), QStringLiteral("#ZZ")).value("war_mine"), QString());
     L10n::setLang(QStringLiteral("pt"));
-    EXPECT_EQ(widget_snapshots::war(battle(), kNow, QStringLiteral("#CD")).value("war_my_detail"),
+    EXPECT_EQ(widget_snapshots::war(battle(), localNow(), QStringLiteral("#CD")).value("war_my_detail"),
               QStringLiteral("3/30 ataques · 78,5%"));
     L10n::setLang(QStringLiteral("es"));
-    EXPECT_EQ(widget_snapshots::war(battle(), kNow, QStringLiteral("#CD")).value("war_mine"),
+    EXPECT_EQ(widget_snapshots::war(battle(), localNow(), QStringLiteral("#CD")).value("war_mine"),
               QStringLiteral("Te queda 1 ataque"));
 }
 
@@ -89,7 +93,7 @@ TEST_F(WidgetSnapshotsTest, EndedSizelessAndUnknownWars)
 {
     LiveWar ended = battle();
     ended.state = QStringLiteral("warEnded");
-    WidgetPayload p = widget_snapshots::war(ended, kNow, QStringLiteral("#CD"));
+    WidgetPayload p = widget_snapshots::war(ended, localNow(), QStringLiteral("#CD"));
     EXPECT_EQ(p.value("war_time_ms"), QStringLiteral("0"));
     EXPECT_EQ(p.value("war_time_label"), QString());
     EXPECT_EQ(p.value("war_mine"), QString());
@@ -98,13 +102,13 @@ TEST_F(WidgetSnapshotsTest, EndedSizelessAndUnknownWars)
     LiveWar sizeless = battle();
     sizeless.teamSize = 0;
     sizeless.clan.members.clear();
-    p = widget_snapshots::war(sizeless, kNow, QString());
+    p = widget_snapshots::war(sizeless, localNow(), QString());
     EXPECT_EQ(p.value("war_format"), QStringLiteral("Classic"));
     EXPECT_EQ(p.value("war_my_detail"), QStringLiteral("78.5%"));
 
     LiveWar other = battle();
     other.state = QStringLiteral("inwar"); // states compare exactly here
-    p = widget_snapshots::war(other, kNow, QString());
+    p = widget_snapshots::war(other, localNow(), QString());
     EXPECT_EQ(p.keys(), (QStringList{"war_state", "war_label", "war_title", "war_updated"}));
     EXPECT_EQ(p.value("war_state"), QStringLiteral("none"));
     EXPECT_EQ(p.value("war_title"), QStringLiteral("No war right now"));
@@ -119,10 +123,10 @@ TEST_F(WidgetSnapshotsTest, FollowedWarsFillEightRowsAndCountThemAll)
         w.inWar = i % 2 == 0;
         w.myStars = i;
         if (i != 0)
-            w.time = kNow.addSecs(-i * 60);
+            w.time = localNow().addSecs(-i * 60);
         wars.append(w);
     }
-    WidgetPayload p = widget_snapshots::followedWars(wars, kNow);
+    WidgetPayload p = widget_snapshots::followedWars(wars, localNow());
     EXPECT_EQ(p.value("fw_count"), QStringLiteral("12"));
     EXPECT_EQ(p.value("fw_state"), QStringLiteral("war"));
     EXPECT_FALSE(p.contains("fw_title"));
@@ -139,13 +143,13 @@ TEST_F(WidgetSnapshotsTest, FollowedWarsFillEightRowsAndCountThemAll)
     wars.resize(3);
     for (WidgetWar &w : wars)
         w.inWar = false;
-    p = widget_snapshots::followedWars(wars, kNow);
+    p = widget_snapshots::followedWars(wars, localNow());
     EXPECT_EQ(p.value("fw_state"), QStringLiteral("prep"));
     EXPECT_EQ(p.value("fw_1_ms"), QString());
     EXPECT_EQ(p.value("fw_4_my"), QString());
     EXPECT_TRUE(p.contains("fw_8_flag"));
 
-    p = widget_snapshots::followedWars({}, kNow);
+    p = widget_snapshots::followedWars({}, localNow());
     EXPECT_EQ(p.value("fw_state"), QStringLiteral("none"));
     EXPECT_EQ(p.value("fw_count"), QStringLiteral("0"));
     EXPECT_EQ(p.value("fw_title"), QStringLiteral("None of your clans is at war right now"));
@@ -159,7 +163,7 @@ TEST_F(WidgetSnapshotsTest, NextMatchesPreferFollowedOnesAndNameTheDay)
     afterMidnight.match.streams.append(MatchStream{QStringLiteral("TV"), {}});
     afterMidnight.match.competition = QStringLiteral("Cup");
     WidgetPayload p = widget_snapshots::nextMatch(
-        {afterMidnight, entry("old", -3 * 3600, false), entry("recent", -90 * 60, true), startingNow}, kNow);
+        {afterMidnight, entry("old", -3 * 3600, false), entry("recent", -90 * 60, true), startingNow}, localNow());
     EXPECT_EQ(p.value("mt_state"), QStringLiteral("live"));
     EXPECT_EQ(p.value("mt_count"), QStringLiteral("3"));
     EXPECT_EQ(p.value("mt_1_title"), QStringLiteral("recent x Other"));
@@ -178,11 +182,11 @@ TEST_F(WidgetSnapshotsTest, NextMatchesPreferFollowedOnesAndNameTheDay)
         many.append(entry("other", 3600 + i, false));
     for (int i = 0; i < 6; ++i)
         many.append(entry("own", 7200 + i, true));
-    p = widget_snapshots::nextMatch(many, kNow);
+    p = widget_snapshots::nextMatch(many, localNow());
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(p.value(QStringLiteral("mt_%1_flag").arg(n)), QStringLiteral("followed")) << n;
 
-    p = widget_snapshots::nextMatch({entry("old", -3 * 3600, true)}, kNow);
+    p = widget_snapshots::nextMatch({entry("old", -3 * 3600, true)}, localNow());
     EXPECT_EQ(p.value("mt_title"), QStringLiteral("No match scheduled"));
 }
 
@@ -210,7 +214,7 @@ TEST_F(WidgetSnapshotsTest, TheLeaguePayloadGivesTheStandingElseTheNextLeaguesSt
     const CwlData data = dataOf(group, wars);
 
     // The tag is matched ignoring case; points hold the ten-star bonus of the won war.
-    WidgetPayload p = widget_snapshots::cwl(QStringLiteral("#2p0"), kNow, data, QStringLiteral("Crystal League I"));
+    WidgetPayload p = widget_snapshots::cwl(QStringLiteral("#2p0"), localNow(), data, QStringLiteral("Crystal League I"));
     EXPECT_EQ(p.keys(), (QStringList{"cw_state", "cw_label", "cw_title", "cw_position", "cw_detail", "cw_stars_label",
                                      "cw_stars", "cw_rounds_label", "cw_rounds", "cw_updated"}));
     EXPECT_EQ(p.value("cw_state"), QStringLiteral("ok"));
@@ -221,13 +225,13 @@ TEST_F(WidgetSnapshotsTest, TheLeaguePayloadGivesTheStandingElseTheNextLeaguesSt
     EXPECT_EQ(p.value("cw_stars"), QStringLiteral("22 \u2605"));
     EXPECT_EQ(p.value("cw_rounds"), QStringLiteral("1/2"));
     EXPECT_EQ(p.value("cw_updated"), QStringLiteral("Updated 23:50"));
-    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P9"), kNow, data).value("cw_position"), QStringLiteral("#2"));
-    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P9"), kNow, data).value("cw_title"), QString());
+    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P9"), localNow(), data).value("cw_position"), QStringLiteral("#2"));
+    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P9"), localNow(), data).value("cw_title"), QString());
 
     // Without data, or without the clan in the table: the next start, 08:00 UTC on the 1st.
     const QString next = QString::number(QDateTime(QDate(2027, 1, 1), QTime(8, 0), QTimeZone::utc()).toMSecsSinceEpoch());
-    for (const WidgetPayload &n : {widget_snapshots::cwl(QStringLiteral("#2P0"), kNow),
-                                   widget_snapshots::cwl(QStringLiteral("#9QQ"), kNow, data)}) {
+    for (const WidgetPayload &n : {widget_snapshots::cwl(QStringLiteral("#2P0"), localNow()),
+                                   widget_snapshots::cwl(QStringLiteral("#9QQ"), localNow(), data)}) {
         EXPECT_EQ(n.keys(), (QStringList{"cw_state", "cw_label", "cw_title", "cw_time_ms", "cw_time_label", "cw_updated"}));
         EXPECT_EQ(n.value("cw_state"), QStringLiteral("next"));
         EXPECT_EQ(n.value("cw_title"), QStringLiteral("Next league"));
@@ -235,12 +239,12 @@ TEST_F(WidgetSnapshotsTest, TheLeaguePayloadGivesTheStandingElseTheNextLeaguesSt
         EXPECT_EQ(n.value("cw_time_label"), QStringLiteral("Starts in"));
     }
 
-    p = widget_snapshots::cwl(QStringLiteral("  "), kNow, data);
+    p = widget_snapshots::cwl(QStringLiteral("  "), localNow(), data);
     EXPECT_EQ(p.value("cw_state"), QStringLiteral("none"));
     EXPECT_EQ(p.value("cw_title"), QStringLiteral("No clan"));
     L10n::setLang(QStringLiteral("pt"));
-    EXPECT_EQ(widget_snapshots::cwl(QString(), kNow).value("cw_label"), QStringLiteral("Liga de clãs"));
-    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P0"), kNow, data).value("cw_detail"),
+    EXPECT_EQ(widget_snapshots::cwl(QString(), localNow()).value("cw_label"), QStringLiteral("Liga de clãs"));
+    EXPECT_EQ(widget_snapshots::cwl(QStringLiteral("#2P0"), localNow(), data).value("cw_detail"),
               QStringLiteral("22 \u2605 · 1/2 rodadas"));
 }
 

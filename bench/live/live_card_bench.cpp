@@ -162,9 +162,7 @@ void pushThroughCard(benchmark::State &state, int busy, QThreadPool *timelines =
     QImage canvas(card.size(), QImage::Format_ARGB32_Premultiplied);
     int turn = 0;
     double predictionMaxMs = 0;
-    for (auto _ : state) {
-        QElapsedTimer sincePush;
-        sincePush.start();
+    const auto pushAndPaint = [&] {
         const std::optional<json::Document> doc = json::Document::parse(snapshots[turn++ % 2]);
         const LiveWar war = LiveWar::fromJson(doc->root());
         source.push(params.clanTag, war);
@@ -172,11 +170,22 @@ void pushThroughCard(benchmark::State &state, int busy, QThreadPool *timelines =
         card.render(&p);
         p.end();
         benchmark::DoNotOptimize(canvas.constBits());
+    };
+    const auto awaitPrediction = [&] {
+        while (tracker.predicting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+    // The card's first paint (fonts, glyph caches) and the first history read, outside the timing.
+    pushAndPaint();
+    awaitPrediction();
+    for (auto _ : state) {
+        QElapsedTimer sincePush;
+        sincePush.start();
+        pushAndPaint();
         // The prediction runs on a worker meanwhile; its landing (the commentary and a repaint)
         // is timed on its own below.
         state.PauseTiming();
-        while (tracker.predicting())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        awaitPrediction();
         predictionMaxMs = std::max(predictionMaxMs, double(sincePush.nsecsElapsed()) / 1e6);
         state.ResumeTiming();
     }

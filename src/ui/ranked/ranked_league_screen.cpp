@@ -317,7 +317,7 @@ void RankedLeagueScreen::rebuild()
                 state->onTab(name);
         };
         QPointer<RankedLeagueScreen> self(this);
-        in.page = [self, o](RankedTab tab) { return self ? self->page(int(tab), o) : QList<QWidget *>{}; };
+        in.page = [self, o](RankedTab tab) { return self ? self->page(int(tab), o) : QList<RankedTabs::ViewBuilder>{}; };
         if (mode == kLandscape) {
             in.band = buildBand(&o, false);
             auto *inlineBand = new IdentityBand(centred(new HeaderCard(o, nullptr), true), kRankedBandPadding);
@@ -454,20 +454,22 @@ void RankedLeagueScreen::capBand()
         scroll->setCap(std::max(int(kCardCapShare * window()->height()), kCardCapMin));
 }
 
-QList<QWidget *> RankedLeagueScreen::page(int tabIndex, const RankedOverview &o)
+QList<RankedTabs::ViewBuilder> RankedLeagueScreen::page(int tabIndex, const RankedOverview &o)
 {
+    // The makers refer to the overview the tabs' page builder holds, and run while the tabs live.
     const RankedTab tab = RankedTab(tabIndex);
-    QList<QWidget *> views;
-    const QList<RankedBattle> battles = o.battlesOf(o.current);
+    QList<RankedTabs::ViewBuilder> views;
     switch (tab) {
     case RankedTab::week: {
-        if (m_state->visitDelta())
-            views << new VisitStrip(*m_state->visitDelta());
+        if (const auto delta = m_state->visitDelta())
+            views << [delta] { return new VisitStrip(*delta); };
         if (o.current.preparing)
-            views << new RankedPreparingNote;
+            views << [] { return new RankedPreparingNote; };
         const RankedCycle cycle = o.current.cycle;
-        views << new SectionTitle([] { return ranked_notes::currentSeasonTitle(); },
-                                  [cycle] { return ranked_notes::cycleDates(cycle); });
+        views << [cycle] {
+            return new SectionTitle([] { return ranked_notes::currentSeasonTitle(); },
+                                    [cycle] { return ranked_notes::cycleDates(cycle); });
+        };
         QPointer<RankedLeagueScreen> self(this);
         auto inputsOf = [self, o](bool expanded) {
             SeasonChartInputs in;
@@ -493,54 +495,66 @@ QList<QWidget *> RankedLeagueScreen::page(int tabIndex, const RankedOverview &o)
             };
             return in;
         };
-        SeasonChartInputs in = inputsOf(false);
-        in.fullscreen = [self, inputsOf]() -> QWidget * {
-            auto *card = new SeasonChartCard(inputsOf(true));
-            if (self) {
-                QPointer<SeasonChartCard> guard(card);
-                auto follow = [guard, inputsOf] {
-                    if (guard)
-                        guard->setInputs(inputsOf(true));
-                };
-                connect(&self->m_state->compareRevision(), &IntNotifier::changed, card, follow);
-                connect(self->m_state, &RankedScreenState::changed, card, follow);
-            }
-            return card;
+        views << [this, self, inputsOf]() -> QWidget * {
+            SeasonChartInputs in = inputsOf(false);
+            in.fullscreen = [self, inputsOf]() -> QWidget * {
+                auto *card = new SeasonChartCard(inputsOf(true));
+                if (self) {
+                    QPointer<SeasonChartCard> guard(card);
+                    auto follow = [guard, inputsOf] {
+                        if (guard)
+                            guard->setInputs(inputsOf(true));
+                    };
+                    connect(&self->m_state->compareRevision(), &IntNotifier::changed, card, follow);
+                    connect(self->m_state, &RankedScreenState::changed, card, follow);
+                }
+                return card;
+            };
+            auto *season = new SeasonChartCard(std::move(in));
+            m_season = season;
+            return season;
         };
-        auto *season = new SeasonChartCard(std::move(in));
-        m_season = season;
-        views << season;
         if (!o.supported || o.trackedSince)
-            views << new TrackingNote(o.supported, o.trackedSince);
-        if (o.fetchedAt) {
-            auto *updated = new TextLabel(nullptr, []() -> const TextStyle & { return Hub::caption(); });
-            updated->setObjectName(QStringLiteral("ranked-updated-at"));
-            updated->setText(ranked_notes::updatedAt(*o.fetchedAt));
-            updated->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            views << updated;
+            views << [supported = o.supported, since = o.trackedSince] { return new TrackingNote(supported, since); };
+        if (const std::optional<RankedInstant> fetchedAt = o.fetchedAt) {
+            views << [fetchedAt]() -> QWidget * {
+                auto *updated = new TextLabel(nullptr, []() -> const TextStyle & { return Hub::caption(); });
+                updated->setObjectName(QStringLiteral("ranked-updated-at"));
+                updated->setText(ranked_notes::updatedAt(*fetchedAt));
+                updated->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                return updated;
+            };
         }
         break;
     }
     case RankedTab::group: {
         QPointer<RankedLeagueScreen> self(this);
-        views << new RankedGroupPanel(ranked_group::inputsOf(o), [self](const QString &tag) {
-            if (self)
-                self->openRival(tag);
-        });
+        views << [self, &o] {
+            return new RankedGroupPanel(ranked_group::inputsOf(o), [self](const QString &tag) {
+                if (self)
+                    self->openRival(tag);
+            });
+        };
         break;
     }
-    case RankedTab::attack:
-        views << new AttackCard(std::nullopt, battles, o.attackArmies, std::nullopt, false);
-        views << new BattlesCard(battles, false);
+    case RankedTab::attack: {
+        const auto battles = std::make_shared<const QList<RankedBattle>>(o.battlesOf(o.current));
+        views << [battles, &o] { return new AttackCard(std::nullopt, *battles, o.attackArmies, std::nullopt, false); };
+        views << [battles] { return new BattlesCard(*battles, false); };
         break;
-    case RankedTab::defense:
-        views << new DefenseCard(std::nullopt, o.defense, o.defenseArmies, battles, std::nullopt, false);
-        views << new BattlesCard(battles, true);
+    }
+    case RankedTab::defense: {
+        const auto battles = std::make_shared<const QList<RankedBattle>>(o.battlesOf(o.current));
+        views << [battles, &o] {
+            return new DefenseCard(std::nullopt, o.defense, o.defenseArmies, *battles, std::nullopt, false);
+        };
+        views << [battles] { return new BattlesCard(*battles, true); };
         break;
+    }
     case RankedTab::history:
         if (o.previous)
-            views << new PreviousSeasonGroup(o);
-        views << new HistoryCard(o.history, o.battles, false);
+            views << [&o] { return new PreviousSeasonGroup(o); };
+        views << [&o] { return new HistoryCard(o.history, o.battles, false); };
         break;
     }
     return views;

@@ -88,7 +88,7 @@ private:
     void scheduleRebuild();
     void rebuild();
     QWidget *buildBand(const RankedOverview *overview, bool withCard);
-    QList<QWidget *> page(int tab, const RankedOverview &overview);
+    QList<RankedTabs::ViewBuilder> page(int tab, const RankedOverview &overview);
     QWidget *refreshNote() const;
     QWidget *centred(QWidget *view, bool hug) const;
     void updateCompare();

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace ranked_league_screen {
 
@@ -469,6 +470,9 @@ void RankedTabs::buildOrdinary()
         m_columns << col;
         m_views << QList<QWidget *>{};
         m_pageBuilt << false;
+        m_pageAsked << false;
+        m_pending << QList<ViewBuilder>{};
+        m_made << QList<QWidget *>{};
         auto *list = new BandScrollArea;
         list->setObjectName(QStringLiteral("ranked-page-") + ranked_tabs::name(tab));
         list->setContent(content);
@@ -481,7 +485,7 @@ void RankedTabs::buildOrdinary()
         m_markers << marker;
         m_stack->addWidget(marker);
     }
-    // The page in view is built now; the others, one an event-loop turn, after the first frame.
+    // The page in view is built now; the others, one view an event-loop turn, after the first frame.
     buildPage(m_selected);
     m_stack->setCurrentIndex(m_selected);
     if (m_in.fold && m_lists.value(m_selected))
@@ -494,14 +498,33 @@ void RankedTabs::buildOrdinary()
 
 void RankedTabs::buildPage(int index)
 {
-    if (index < 0 || index >= m_pageBuilt.size() || m_pageBuilt[index])
+    if (index < 0 || index >= m_pageBuilt.size())
         return;
+    while (!m_pageBuilt[index])
+        buildNextView(index);
+}
+
+bool RankedTabs::buildNextView(int index)
+{
+    if (m_pageBuilt[index])
+        return true;
+    if (!m_pageAsked[index]) {
+        m_pageAsked[index] = true;
+        if (m_in.page)
+            m_pending[index] = m_in.page(m_in.tabs[index]);
+    }
+    if (!m_pending[index].isEmpty()) {
+        const ViewBuilder make = m_pending[index].takeFirst();
+        if (QWidget *view = make ? make() : nullptr) {
+            m_columns[index]->insertWidget(int(m_made[index].size()), view);
+            m_made[index] << view;
+        }
+    }
+    if (!m_pending[index].isEmpty())
+        return false;
     m_pageBuilt[index] = true;
-    const QList<QWidget *> views = m_in.page ? m_in.page(m_in.tabs[index]) : QList<QWidget *>{};
-    QVBoxLayout *col = m_columns[index];
-    for (int k = 0; k < views.size(); ++k)
-        col->insertWidget(k, views[k]);
-    m_views[index] = views;
+    m_views[index] = std::exchange(m_made[index], {});
+    return true;
 }
 
 void RankedTabs::buildLater()
@@ -510,8 +533,7 @@ void RankedTabs::buildLater()
         const qsizetype next = m_pageBuilt.indexOf(false);
         if (next < 0)
             return;
-        buildPage(int(next));
-        if (next < m_in.keepOffsets.size()) {
+        if (buildNextView(int(next)) && next < m_in.keepOffsets.size()) {
             const int offset = m_in.keepOffsets[next];
             QTimer::singleShot(0, m_lists[next], [list = m_lists[next], offset] { list->verticalScrollBar()->setValue(offset); });
         }
@@ -551,9 +573,13 @@ void RankedTabs::buildShortLandscape()
                                         []() -> const TextStyle & { return Hub::title(kTabSectionTitle); });
             sbox->addWidget(title);
         }
-        const QList<QWidget *> views = m_in.page ? m_in.page(tab) : QList<QWidget *>{};
-        for (QWidget *view : views)
-            sbox->addWidget(view);
+        QList<QWidget *> views;
+        for (const ViewBuilder &make : m_in.page ? m_in.page(tab) : QList<ViewBuilder>{}) {
+            if (QWidget *view = make ? make() : nullptr) {
+                sbox->addWidget(view);
+                views << view;
+            }
+        }
         m_views << views;
         QWidget *placed = m_in.centre ? m_in.centre(section, false) : section;
         m_sections << placed;

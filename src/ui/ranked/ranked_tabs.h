@@ -99,7 +99,11 @@ class RankedTabs : public QWidget {
     Q_OBJECT
 
 public:
-    using PageBuilder = std::function<QList<QWidget *>(RankedTab tab)>;
+    // One view of a page, made when the tabs ask for it: the page in view at once, the others one
+    // view an event-loop turn. It may refer to what the page builder holds (it runs while the tabs
+    // live).
+    using ViewBuilder = std::function<QWidget *()>;
+    using PageBuilder = std::function<QList<ViewBuilder>(RankedTab tab)>;
     using Centre = std::function<QWidget *(QWidget *view, bool hug)>;
     using RefreshFn = std::function<QCoro::Task<void>()>;
 
@@ -141,8 +145,8 @@ public:
     BandScrollArea *list(int index) const;
     // The page's active marker (ordinary only).
     TabActive *marker(int index) const;
-    // The views of a tab, as the builder gave them; empty until the page is built (the page in view
-    // at once, the others in the next event-loop turns).
+    // The views of a tab, as the builder gave them; empty until the whole page is built (the page in
+    // view at once, the others a view an event-loop turn).
     QList<QWidget *> views(int index) const;
     // Replaces the refresh note (owned; null removes it).
     void setNote(QWidget *note);
@@ -154,7 +158,9 @@ private:
     void buildOrdinary();
     // Fills a page of the ordinary layout with its views (once).
     void buildPage(int index);
-    // Fills the next page still empty at the next event-loop turn, and so on.
+    // Makes the next view of the page; true when the page is then complete.
+    bool buildNextView(int index);
+    // Adds the next view still to make at the next event-loop turn, and so on.
     void buildLater();
     void buildShortLandscape();
     // Stores and reports the selected tab.
@@ -170,6 +176,10 @@ private:
     QList<QList<QWidget *>> m_views;
     QList<QVBoxLayout *> m_columns;
     QList<bool> m_pageBuilt;
+    // Per page: whether the builder was asked, the views still to make and those made.
+    QList<bool> m_pageAsked;
+    QList<QList<ViewBuilder>> m_pending;
+    QList<QList<QWidget *>> m_made;
     QList<QWidget *> m_sections;
     QPointer<QWidget> m_note;
     QVBoxLayout *m_noteBox = nullptr;

@@ -1,6 +1,7 @@
 // The community screen with a season's statistics in memory: a switch of scope or page until the
 // new page is painted, and one frame of a podium card's shine.
 
+#include "services/community/community_source.h"
 #include "ui/community/community_chrome.h"
 #include "ui/community/community_screen.h"
 #include "ui/design/animation.h"
@@ -77,6 +78,21 @@ CommunityStats season()
     return stats;
 }
 
+// The season in memory, whatever is asked.
+class SeasonSource final : public CommunitySource {
+public:
+    explicit SeasonSource(CommunityStats stats) : m_stats(std::move(stats)) {}
+
+    // A copy: co_return moves from what it is given.
+    QCoro::Task<std::optional<CommunityStats>> communityStats(CommunityStatsOptions) override
+    {
+        co_return std::optional<CommunityStats>(m_stats);
+    }
+
+private:
+    CommunityStats m_stats;
+};
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -89,9 +105,7 @@ void BM_CommunitySwitchToPaintedFrame(benchmark::State &state)
 {
     const CommunityStats stats = season();
     CommunityScreen::Options options;
-    CommunityScreen screen([stats](CommunityStatsOptions) -> QCoro::Task<std::optional<CommunityStats>> {
-        co_return stats;
-    }, options);
+    CommunityScreen screen(std::make_shared<SeasonSource>(stats), options);
     screen.resize(1000, 800);
     screen.show();
     settle();
@@ -121,9 +135,7 @@ void BM_CommunityFirstVisitToPaintedFrame(benchmark::State &state)
     QImage frame(QSize(1000, 800), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
-        auto screen = std::make_unique<CommunityScreen>(
-            [stats](CommunityStatsOptions) -> QCoro::Task<std::optional<CommunityStats>> { co_return stats; },
-            CommunityScreen::Options{});
+        auto screen = std::make_unique<CommunityScreen>(std::make_shared<SeasonSource>(stats), CommunityScreen::Options{});
         screen->resize(1000, 800);
         screen->show();
         settle();

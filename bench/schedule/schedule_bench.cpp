@@ -5,6 +5,7 @@
 #include "platform/app_paths.h"
 #include "data/repositories/stats_repository.h"
 #include "services/schedule/esports_schedule_state.h"
+#include "services/schedule/schedule_source.h"
 #include "ui/design/fonts.h"
 #include "ui/design/motion.h"
 #include "ui/schedule/esports_schedule_screen.h"
@@ -133,6 +134,24 @@ void typeAndPaint(benchmark::State &state, QWidget &window, EsportsScheduleScree
     state.counters["matches"] = double(screen->state().data().size());
 }
 
+// A schedule of matches in memory; nothing else is found.
+class ListSource final : public ScheduleSource {
+public:
+    explicit ListSource(QList<UpcomingMatch> list) : m_list(std::move(list)) {}
+
+    // A copy: co_return moves from what it is given.
+    QCoro::Task<QList<UpcomingMatch>> matchesBetween(QDateTime, QDateTime) override
+    {
+        co_return QList<UpcomingMatch>(m_list);
+    }
+    QCoro::Task<QList<UpcomingMatch>> upcomingMatches(QString) override { co_return {}; }
+    QCoro::Task<QList<SearchHit>> searchClans(QString) override { co_return {}; }
+    QCoro::Task<bool> registerClanWars(QString) override { co_return false; }
+
+private:
+    QList<UpcomingMatch> m_list;
+};
+
 bool loaded(EsportsScheduleScreen *screen)
 {
     QElapsedTimer waited;
@@ -146,12 +165,9 @@ bool loaded(EsportsScheduleScreen *screen)
 void BM_ScheduleKeystrokeToPaintedFrame(benchmark::State &state)
 {
     const QList<UpcomingMatch> list = matches(int(state.range(0)));
-    StatsRepository repository;
     QWidget window;
     window.resize(1400, 900);
-    auto *screen = new EsportsScheduleScreen(
-        repository, [list](QDateTime, QDateTime) -> QCoro::Task<QList<UpcomingMatch>> { co_return list; }, {}, {}, {},
-        16, &window);
+    auto *screen = new EsportsScheduleScreen(std::make_shared<ListSource>(list), {}, {}, {}, 16, &window);
     screen->setGeometry(window.rect());
     window.show();
     if (!loaded(screen) || screen->state().data().size() != list.size()) {
@@ -166,12 +182,9 @@ BENCHMARK(BM_ScheduleKeystrokeToPaintedFrame)->Arg(1000)->Unit(benchmark::kMilli
 void BM_ScheduleFrameOnly(benchmark::State &state)
 {
     const QList<UpcomingMatch> list = matches(1000);
-    StatsRepository repository;
     QWidget window;
     window.resize(1400, 900);
-    auto *screen = new EsportsScheduleScreen(
-        repository, [list](QDateTime, QDateTime) -> QCoro::Task<QList<UpcomingMatch>> { co_return list; }, {}, {}, {},
-        16, &window);
+    auto *screen = new EsportsScheduleScreen(std::make_shared<ListSource>(list), {}, {}, {}, 16, &window);
     screen->setGeometry(window.rect());
     window.show();
     if (!loaded(screen)) {

@@ -8,6 +8,7 @@
 #include "services/hub/profile_home_model.h"
 #include "services/live/live_card_rules.h"
 #include "state/filter_state.h"
+#include "services/schedule/schedule_source.h"
 #include "ui/accounts/tag_copy_chip.h"
 #include "ui/band/band_card_row.h"
 #include "ui/band/folding_band_card.h"
@@ -15,6 +16,7 @@
 #include "ui/components/fit_text.h"
 #include "ui/components/result_marks.h"
 #include "ui/components/rows.h"
+#include "ui/hub/upcoming_matches_section.h"
 #include "ui/design/hub.h"
 #include "ui/design/icons.h"
 #include "ui/live/war_countdown.h"
@@ -527,6 +529,83 @@ TEST_F(ProfileHomeTest, HomeActionsShowOnlyTheActionsThatHaveAScreenEachWithItsT
     }
     EXPECT_EQ(compares, 2);
     EXPECT_EQ(shares, 2);
+}
+
+// The clan's upcoming matches, two hours apart from now; nothing else is found.
+class TwoMatchesSource final : public ScheduleSource {
+public:
+    QCoro::Task<QList<UpcomingMatch>> matchesBetween(QDateTime, QDateTime) override { co_return {}; }
+    QCoro::Task<QList<UpcomingMatch>> upcomingMatches(QString teamName) override
+    {
+        QList<UpcomingMatch> out;
+        for (int i = 1; i <= 2; ++i) {
+            UpcomingMatch m;
+            m.matchId = QString::number(i);
+            m.teamA = teamName;
+            m.teamB = QStringLiteral("Rivals");
+            m.startsAt = Clock::current().now().addSecs(i * 7200);
+            out << m;
+        }
+        co_return out;
+    }
+    QCoro::Task<QList<SearchHit>> searchClans(QString) override { co_return {}; }
+    QCoro::Task<bool> registerClanWars(QString) override { co_return false; }
+};
+
+constexpr QRgb kGround = 0xFFFF00FF;
+
+// The first row of the column at x painted over the kGround fill; -1 when none.
+int firstPaintedRow(const QImage &image, int x)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixel(x, y) != kGround)
+            return y;
+    }
+    return -1;
+}
+
+TEST_F(ProfileHomeTest, TheScheduleTileStandsLevelWithTheOtherActionsAndKeepsItsBadgeInside)
+{
+    const HomeData d = clanData();
+    ProfileEnv env = envFor(true);
+    env.openCompare = [] {};
+    env.share = [] {};
+    env.schedule = [](const HomeData &home) -> QWidget * {
+        return new UpcomingMatchesSection(QStringLiteral("Schedule"), home.name, std::make_shared<TwoMatchesSource>(),
+                                          std::nullopt, {}, {});
+    };
+    QWidget *row = profile_home::homeActions(d, env);
+    auto host = shown(row, 600);
+    auto *schedule = row->findChild<UpcomingMatchesSection *>();
+    ASSERT_NE(schedule, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return schedule->badgeCount() == 2; }, 5000));
+    QApplication::processEvents();
+    const QList<LabeledAction *> actions = row->findChildren<LabeledAction *>();
+    ASSERT_EQ(actions.size(), 2);
+
+    // Geometry: the squares and the captions start at the same heights.
+    const int squareTop = schedule->y() + UpcomingMatchesSection::kTileTop;
+    const int captionTop = squareTop + UpcomingMatchesSection::kSquare + LabeledAction::kLabelGap;
+    for (LabeledAction *a : actions) {
+        EXPECT_EQ(a->y(), squareTop) << a->label()->text().toStdString();
+        EXPECT_EQ(a->label()->mapTo(row, QPoint(0, 0)).y(), captionTop) << a->label()->text().toStdString();
+    }
+    // The badge above the square stays inside the row.
+    EXPECT_GE(schedule->y(), 0);
+    EXPECT_LE(schedule->geometry().bottom(), row->height() - 1);
+
+    // Painted: down the middle of each tile, its fill starts on the same row of pixels; the badge
+    // starts higher.
+    QImage picture(row->size(), QImage::Format_ARGB32);
+    picture.fill(kGround);
+    row->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int scheduleTop = firstPaintedRow(picture, schedule->x() + schedule->width() / 2);
+    EXPECT_EQ(scheduleTop, squareTop);
+    for (LabeledAction *a : actions)
+        EXPECT_EQ(firstPaintedRow(picture, a->x() + a->width() / 2), scheduleTop) << a->label()->text().toStdString();
+    const int badgeX = schedule->x() + (schedule->width() - UpcomingMatchesSection::kSquare) / 2 +
+                       UpcomingMatchesSection::kBadgeLeft + 6;
+    EXPECT_EQ(firstPaintedRow(picture, badgeX), squareTop - UpcomingMatchesSection::kBadgeAbove);
 }
 
 TEST_F(ProfileHomeTest, TheAllMetricsPageListsTheHubsMetricsWithDeltasButForTheTripleRate)

@@ -14,6 +14,7 @@
 #include "platform/url_launcher.h"
 #include "services/schedule/esports_schedule_rules.h"
 #include "services/schedule/esports_schedule_state.h"
+#include "services/schedule/schedule_source.h"
 #include "services/schedule/upcoming_matches_state.h"
 #include "ui/design/animation.h"
 #include "ui/design/motion.h"
@@ -548,7 +549,8 @@ TEST_F(ScheduleScreenTest, TheTileCountsEightAndItsSheetListsThem)
     ScopedUrlLauncherOverride scoped(launcher);
     showWindow({800, 900});
     motion::setReducedOverride(true);
-    auto *section = new UpcomingMatchesSection(QStringLiteral("Schedule"), kClan, *repository, std::nullopt, {}, {},
+    auto *section = new UpcomingMatchesSection(QStringLiteral("Schedule"), kClan,
+                                               std::make_shared<RepositoryScheduleSource>(*repository), std::nullopt, {}, {},
                                                std::nullopt, content);
     section->move(40, 40);
     section->resize(section->sizeHint());
@@ -629,7 +631,8 @@ TEST_F(ScheduleScreenTest, EveryLanguageThemeAndWidthPaintsItsDayHeaders)
     if (!shots.isEmpty()) {
         // The tile and its sheet, and a streams sheet, in the last language and theme.
         showWindow({500, 900});
-        auto *section = new UpcomingMatchesSection(QStringLiteral("Agenda"), kClan, *repository, std::nullopt, {}, {},
+        auto *section = new UpcomingMatchesSection(QStringLiteral("Agenda"), kClan,
+                                               std::make_shared<RepositoryScheduleSource>(*repository), std::nullopt, {}, {},
                                                    std::nullopt, content);
         section->move(40, 40);
         section->resize(section->sizeHint());

@@ -2,12 +2,14 @@
 
 #include "data/api_exception.h"
 #include "services/community/community_rules.h"
+#include "services/community/community_source.h"
 #include "services/usage/usage.h"
 
 #include <exception>
 
-CommunityScreenState::CommunityScreenState(Fetch fetch, Start start, QObject *parent, Usage *usage)
-    : QObject(parent), m_fetch(std::move(fetch)), m_usage(usage), m_scope(community_rules::scopeFrom(start.initialScope)),
+CommunityScreenState::CommunityScreenState(std::shared_ptr<CommunitySource> source, Start start, QObject *parent,
+                                           Usage *usage)
+    : QObject(parent), m_source(std::move(source)), m_usage(usage), m_scope(community_rules::scopeFrom(start.initialScope)),
       m_previous(start.previousSeason)
 {
     const int page = community_rules::pageFrom(start.initialPage);
@@ -135,8 +137,10 @@ QCoro::Task<void> CommunityScreenState::run(bool force)
     std::optional<CommunityStats> result;
     QString error;
     bool failed = false;
+    // The fetch keeps its source, also when the state goes first.
+    const std::shared_ptr<CommunitySource> source = m_source;
     try {
-        result = co_await m_fetch(options);
+        result = co_await source->communityStats(options);
     } catch (const ApiException &e) {
         failed = true;
         error = e.message();

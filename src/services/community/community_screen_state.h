@@ -15,16 +15,16 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
+class CommunitySource;
 class Usage;
 
 class CommunityScreenState : public QObject {
     Q_OBJECT
 
 public:
-    using Fetch = std::function<QCoro::Task<std::optional<CommunityStats>>(CommunityStatsOptions)>;
     enum class Phase { loading, error, notReady, data };
 
     struct Start {
@@ -33,8 +33,10 @@ public:
         bool previousSeason = false;
     };
 
-    // Starts the first fetch (not forced). usage defaults to Usage::instance().
-    CommunityScreenState(Fetch fetch, Start start, QObject *parent = nullptr, Usage *usage = nullptr);
+    // Starts the first fetch (not forced) from source, which stays alive while a fetch of it runs.
+    // usage defaults to Usage::instance().
+    CommunityScreenState(std::shared_ptr<CommunitySource> source, Start start, QObject *parent = nullptr,
+                         Usage *usage = nullptr);
     ~CommunityScreenState() override;
 
     const QString &scope() const { return m_scope; }
@@ -82,7 +84,7 @@ private:
     QCoro::Task<void> run(bool force);
     Usage &usage() const;
 
-    Fetch m_fetch;
+    std::shared_ptr<CommunitySource> m_source;
     Usage *m_usage;
     QString m_scope;
     int m_competitivePage = 0;

@@ -2,13 +2,13 @@
 
 #include "core/tag_form.h"
 #include "core/time/clock.h"
-#include "data/repositories/stats_repository.h"
+#include "services/schedule/schedule_source.h"
 
 #include <QPointer>
 
 
-EsportsScheduleState::EsportsScheduleState(StatsRepository &repository, QObject *parent, Fetch fetch)
-    : QObject(parent), m_repository(repository), m_fetch(std::move(fetch))
+EsportsScheduleState::EsportsScheduleState(std::shared_ptr<ScheduleSource> source, QObject *parent)
+    : QObject(parent), m_source(std::move(source))
 {
 }
 
@@ -30,12 +30,13 @@ QCoro::Task<void> EsportsScheduleState::load()
     m_pending.reset();
     emit changed();
     QPointer<EsportsScheduleState> self(this);
+    const std::shared_ptr<ScheduleSource> source = m_source;
     const QDateTime now = Clock::current().now();
     std::optional<QList<UpcomingMatch>> result;
     try {
         const QDateTime from = now.addSecs(-esports_schedule::kPastSecs);
         const QDateTime to = now.addSecs(esports_schedule::kAheadSecs);
-        result = m_fetch ? co_await m_fetch(from, to) : co_await m_repository.getScheduleBetween(from, to);
+        result = co_await source->matchesBetween(from, to);
     } catch (...) {
         result.reset();
     }
@@ -149,10 +150,11 @@ void EsportsScheduleState::toggleExpanded(const QString &matchId)
 QCoro::Task<std::optional<SearchHit>> EsportsScheduleState::resolve(QString name)
 {
     QPointer<EsportsScheduleState> self(this);
+    const std::shared_ptr<ScheduleSource> source = m_source;
     const QString wanted = name.trimmed().toLower();
     std::optional<SearchHit> found;
     try {
-        const QList<SearchHit> hits = co_await m_repository.searchClans(name);
+        const QList<SearchHit> hits = co_await source->searchClans(name);
         for (const SearchHit &hit : hits) {
             if (hit.name.trimmed().toLower() == wanted) {
                 found = hit;
@@ -170,6 +172,7 @@ QCoro::Task<std::optional<SearchHit>> EsportsScheduleState::resolve(QString name
 QCoro::Task<void> EsportsScheduleState::openStats(UpcomingMatch match)
 {
     QPointer<EsportsScheduleState> self(this);
+    const std::shared_ptr<ScheduleSource> source = m_source;
     const std::optional<SearchHit> a = co_await resolve(match.teamA);
     if (!a || !self)
         co_return;
@@ -178,7 +181,7 @@ QCoro::Task<void> EsportsScheduleState::openStats(UpcomingMatch match)
         co_return;
     for (const SearchHit &hit : {*a, *b}) {
         try {
-            co_await self->m_repository.registerClanWars(tag_form::request(hit.tag));
+            co_await source->registerClanWars(tag_form::request(hit.tag));
         } catch (...) {
         }
         if (!self)

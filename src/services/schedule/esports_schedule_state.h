@@ -16,10 +16,10 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
-class StatsRepository;
+class ScheduleSource;
 
 class EsportsScheduleState : public QObject {
     Q_OBJECT
@@ -28,12 +28,9 @@ public:
     enum class Status { loading, loaded, failed };
     enum class Group { stream, competition, platform, streamer };
 
-    // The matches between two local times; a failure fails the load.
-    using Fetch = std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime from, QDateTime to)>;
-
-    // The repository must outlive the state. Nothing loads before start(). The matches come from
-    // fetch when one is given, else from the repository's schedule.
-    explicit EsportsScheduleState(StatsRepository &repository, QObject *parent = nullptr, Fetch fetch = {});
+    // Nothing loads before start(). A call to the source keeps it alive until it ends; a failed
+    // schedule read fails the load.
+    explicit EsportsScheduleState(std::shared_ptr<ScheduleSource> source, QObject *parent = nullptr);
 
     // The first load.
     void start();
@@ -86,8 +83,7 @@ private:
     QCoro::Task<std::optional<SearchHit>> resolve(QString name);
     void applyPending();
 
-    StatsRepository &m_repository;
-    Fetch m_fetch;
+    std::shared_ptr<ScheduleSource> m_source;
     Status m_status = Status::loading;
     QList<UpcomingMatch> m_data;
     // A finished load waiting for the page's entrance.

@@ -1,16 +1,16 @@
 #include "services/schedule/upcoming_matches_state.h"
 
 #include "core/time/clock.h"
-#include "data/repositories/stats_repository.h"
+#include "services/schedule/schedule_source.h"
 
 #include <QPointer>
 
 #include <cstdlib>
 
-UpcomingMatchesState::UpcomingMatchesState(StatsRepository &repository, QString teamName,
+UpcomingMatchesState::UpcomingMatchesState(std::shared_ptr<ScheduleSource> source, QString teamName,
                                            std::optional<QString> liveOpponent, LiveMatchFn onLiveMatch,
                                            std::optional<QString> reportedLiveId, QObject *parent)
-    : QObject(parent), m_repository(repository), m_teamName(std::move(teamName)),
+    : QObject(parent), m_source(std::move(source)), m_teamName(std::move(teamName)),
       m_liveOpponent(std::move(liveOpponent)), m_onLiveMatch(std::move(onLiveMatch)),
       m_lastLiveId(std::move(reportedLiveId))
 {
@@ -40,10 +40,11 @@ void UpcomingMatchesState::setLiveOpponent(const std::optional<QString> &opponen
 QCoro::Task<void> UpcomingMatchesState::load()
 {
     QPointer<UpcomingMatchesState> self(this);
+    const std::shared_ptr<ScheduleSource> source = m_source;
     const QString name = m_teamName;
     QList<UpcomingMatch> result;
     try {
-        result = co_await m_repository.getUpcomingMatches(name);
+        result = co_await source->upcomingMatches(name);
     } catch (...) {
         result.clear();
     }

@@ -14,9 +14,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class StatsRepository;
+class ScheduleSource;
 
 class UpcomingMatchesState : public QObject {
     Q_OBJECT
@@ -31,8 +32,8 @@ public:
     static constexpr qint64 kShownPastSecs = 3600;
 
     // reportedLiveId: the id the profile tab last heard of (so that a state made anew reports only a
-    // change). The repository must outlive the state. The first load starts at once.
-    UpcomingMatchesState(StatsRepository &repository, QString teamName, std::optional<QString> liveOpponent,
+    // change). A load keeps the source alive until it ends. The first load starts at once.
+    UpcomingMatchesState(std::shared_ptr<ScheduleSource> source, QString teamName, std::optional<QString> liveOpponent,
                          LiveMatchFn onLiveMatch, std::optional<QString> reportedLiveId = std::nullopt,
                          QObject *parent = nullptr);
 
@@ -64,7 +65,7 @@ signals:
 private:
     QCoro::Task<void> load();
 
-    StatsRepository &m_repository;
+    std::shared_ptr<ScheduleSource> m_source;
     QString m_teamName;
     std::optional<QString> m_liveOpponent;
     LiveMatchFn m_onLiveMatch;

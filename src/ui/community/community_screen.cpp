@@ -3,6 +3,7 @@
 #include "core/l10n.h"
 #include "data/repositories/stats_repository.h"
 #include "services/community/community_rules.h"
+#include "services/community/community_source.h"
 #include "ui/band/band_scroll_area.h"
 #include "ui/band/band_sheet.h"
 #include "ui/band/sheet_grip.h"
@@ -97,26 +98,16 @@ private:
 } // namespace community_screen
 
 
-CommunityScreenState::Fetch CommunityScreen::repositoryFetch(StatsRepository &repository)
-{
-    QPointer<StatsRepository> repo(&repository);
-    return [repo](CommunityStatsOptions o) -> QCoro::Task<std::optional<CommunityStats>> {
-        if (!repo)
-            co_return std::nullopt;
-        co_return co_await repo->getCommunityStats(o);
-    };
-}
-
 CommunityScreen::CommunityScreen(StatsRepository &repository, Options options, QWidget *parent)
-    : CommunityScreen(repositoryFetch(repository), std::move(options), parent)
+    : CommunityScreen(std::make_shared<RepositoryCommunitySource>(repository), std::move(options), parent)
 {}
 
-CommunityScreen::CommunityScreen(CommunityScreenState::Fetch fetch, Options options, QWidget *parent)
+CommunityScreen::CommunityScreen(std::shared_ptr<CommunitySource> source, Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("community_screen"));
     CommunityScreenState::Start start{m_options.initialScope, m_options.initialPage, m_options.previousSeason};
-    m_state = new CommunityScreenState(std::move(fetch), start, this);
+    m_state = new CommunityScreenState(std::move(source), start, this);
 
     m_frame = new QWidget;
     m_usage = new UsageScreen(QStringLiteral("community"), m_frame, this);

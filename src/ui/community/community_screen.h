@@ -21,9 +21,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BandIconButton;
+class CommunitySource;
 class CommunitySeasonToggle;
 class CommunityTabBar;
 class HubSegmented;
@@ -49,9 +51,9 @@ public:
         bool previousSeason = false;
     };
 
+    // The statistics come from the repository.
     CommunityScreen(StatsRepository &repository, Options options, QWidget *parent = nullptr);
-    // The statistics come from fetch instead of a repository.
-    CommunityScreen(CommunityScreenState::Fetch fetch, Options options, QWidget *parent = nullptr);
+    CommunityScreen(std::shared_ptr<CommunitySource> source, Options options, QWidget *parent = nullptr);
     ~CommunityScreen() override;
 
     // Pushes the screen as a page over the context's window (not embedded, active).
@@ -117,8 +119,6 @@ private:
     void saveScroll();
     QString scrollKey(int page) const;
     int windowWidth() const;
-
-    static CommunityScreenState::Fetch repositoryFetch(StatsRepository &repository);
 
     Options m_options;
     CommunityScreenState *m_state;

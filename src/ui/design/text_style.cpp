@@ -1,10 +1,14 @@
 #include "ui/design/text_style.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 TextStyle TextStyle::make(const QString &family, qreal size, int weight, QColor color,
@@ -82,15 +86,57 @@ Laid layoutText(QTextLayout &layout, const TextStyle &style, qreal maxWidth, int
     return out;
 }
 
+// A text laid out once, kept while its lines are drawn or measured again.
+struct LaidText {
+    explicit LaidText(const QString &text) : layout(text) {}
+    QTextLayout layout;
+    Laid laid;
+    bool cut = false;
+};
+
+constexpr int kLaidTexts = 512;
+
+// The text laid out at the width and line limit in the style's font and line spacing. Layouts and
+// paints ask for the same texts again and again; the last kLaidTexts are kept per thread (reports
+// lay out on a worker). The result stays valid until the next call on the thread.
+const LaidText &laidOut(const TextStyle &style, const QString &text, qreal maxWidth, int maxLines)
+{
+    thread_local QCache<QString, LaidText> cache(kLaidTexts);
+    // The layouts hold font engines: the main thread's go with the application, not after it.
+    thread_local const bool hooked = [] {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return false;
+        QObject::connect(app, &QObject::destroyed, [] { cache.clear(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    const qreal spacing = style.lineSpacing();
+    QString key = style.font.key();
+    key.reserve(key.size() + text.size() + 16);
+    key += QChar(0);
+    for (const qreal v : {maxWidth, spacing}) {
+        QChar raw[sizeof(qreal) / sizeof(QChar)];
+        std::memcpy(raw, &v, sizeof v);
+        key.append(raw, qsizetype(std::size(raw)));
+    }
+    key += QChar(ushort(std::clamp(maxLines, 0, 0xFFFF)));
+    key += text;
+    if (const LaidText *hit = cache.object(key))
+        return *hit;
+    auto *entry = new LaidText(text);
+    entry->laid = layoutText(entry->layout, style, maxWidth, maxLines, &entry->cut);
+    cache.insert(key, entry);
+    return *entry;
+}
+
 } // namespace
 
 QSizeF measureText(const TextStyle &style, const QString &text, qreal maxWidth, int maxLines)
 {
     if (text.isEmpty())
         return {0, 0};
-    QTextLayout layout(text);
-    bool cut = false;
-    const Laid laid = layoutText(layout, style, maxWidth, maxLines, &cut);
+    const Laid &laid = laidOut(style, text, maxWidth, maxLines).laid;
     return {std::ceil(laid.width), std::ceil(laid.height)};
 }
 
@@ -99,9 +145,9 @@ void drawText(QPainter &p, const QRectF &rect, const TextStyle &style, const QSt
 {
     if (text.isEmpty())
         return;
-    QTextLayout layout(text);
-    bool cut = false;
-    const Laid laid = layoutText(layout, style, rect.width(), maxLines, &cut);
+    const LaidText &entry = laidOut(style, text, rect.width(), maxLines);
+    const Laid &laid = entry.laid;
+    const bool cut = entry.cut;
     qreal top = rect.top();
     if (align & Qt::AlignVCenter)
         top += (rect.height() - laid.height) / 2;

@@ -7,6 +7,7 @@
 #include "services/hub/hub_profile_tab_state.h"
 #include "services/links/share_service.h"
 #include "services/live/live_hub_state.h"
+#include "services/schedule/schedule_source.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
 #include "ui/band/band_fold.h"
@@ -326,7 +327,8 @@ QWidget *HubProfileTab::profilePage(const HomeData &data, QWidget *parent)
             }
             QPointer<LiveHubState> liveGuard(live);
             return new UpcomingMatchesSection(
-                L10n::tr("Agenda", "Schedule", "Agenda"), home.name, *repository, opponent,
+                L10n::tr("Agenda", "Schedule", "Agenda"), home.name,
+                std::make_shared<RepositoryScheduleSource>(*repository), opponent,
                 [state](QString name) {
                     if (state)
                         state->openClanByName(name);

@@ -20,6 +20,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/hub/metric_sheets.h"
+#include "ui/hub/upcoming_matches_section.h"
 #include "ui/live/war_countdown.h"
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/fit_column.h"
@@ -102,15 +103,18 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRectF(0, 0, width(), 1), Hub::outline()); }
 };
 
-// Slots a quarter of the width wide, centred in the row, the buttons centred in them and aligned
-// at their tops.
+// Slots a quarter of the width wide, centred in the row, the buttons centred in them with their
+// tiles aligned at the top. A button whose tile starts lower (the Schedule tile keeps room above
+// it for its badge) is placed higher by as much; the row keeps that room above every tile.
 class ActionSlots : public QWidget {
 public:
     explicit ActionSlots(QList<QWidget *> buttons)
         : m_buttons(std::move(buttons))
     {
-        for (QWidget *b : m_buttons)
+        for (QWidget *b : m_buttons) {
             b->setParent(this);
+            m_top = std::max(m_top, tileTop(b));
+        }
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     bool hasHeightForWidth() const override { return true; }
@@ -118,7 +122,7 @@ public:
     {
         int h = 0;
         for (QWidget *b : m_buttons)
-            h = std::max(h, b->heightForWidth(slotWidth(width)));
+            h = std::max(h, m_top - tileTop(b) + b->heightForWidth(slotWidth(width)));
         return h;
     }
     QSize sizeHint() const override { return {kHomeActionsCount * 90, heightForWidth(kHomeActionsCount * 90)}; }
@@ -133,13 +137,19 @@ protected:
             QWidget *b = m_buttons[i];
             const int w = std::min(slot, std::max(LabeledAction::kTile, b->sizeHint().width()));
             const int x = left + i * slot + (slot - w) / 2;
-            b->setGeometry(x, 0, w, b->heightForWidth(w));
+            b->setGeometry(x, m_top - tileTop(b), w, b->heightForWidth(w));
         }
     }
 
 private:
     static int slotWidth(int width) { return width / kHomeActionsCount; }
+    // How far below the button's top its tile starts.
+    static int tileTop(const QWidget *b)
+    {
+        return qobject_cast<const UpcomingMatchesSection *>(b) ? UpcomingMatchesSection::kTileTop : 0;
+    }
     QList<QWidget *> m_buttons;
+    int m_top = 0;
 };
 
 // A scrolling page body: its children in a column that stretches them.

@@ -153,7 +153,7 @@ private:
 
 } // namespace
 
-UpcomingMatchesSection::UpcomingMatchesSection(QString label, QString teamName, StatsRepository &repository,
+UpcomingMatchesSection::UpcomingMatchesSection(QString label, QString teamName, std::shared_ptr<ScheduleSource> source,
                                                std::optional<QString> liveOpponent, OpenClanFn onOpenClan,
                                                LiveMatchFn onLiveMatch, std::optional<QString> reportedLiveId,
                                                QWidget *parent)
@@ -170,7 +170,7 @@ UpcomingMatchesSection::UpcomingMatchesSection(QString label, QString teamName, 
     m_tap->setObjectName(QStringLiteral("upcoming_matches_tap"));
     m_tap->setAccessibleName(m_label);
     connect(m_alert, &AnimationController::valueChanged, this, [this] { update(); });
-    m_state = new UpcomingMatchesState(repository, std::move(teamName), std::move(liveOpponent),
+    m_state = new UpcomingMatchesState(std::move(source), std::move(teamName), std::move(liveOpponent),
                                        std::move(onLiveMatch), std::move(reportedLiveId), this);
     connect(m_state, &UpcomingMatchesState::changed, this, &UpcomingMatchesSection::sync);
     sync();
@@ -200,7 +200,7 @@ QSize UpcomingMatchesSection::sizeHint() const
 {
     const TextStyle &st = Hub::body(13, Hub::text(), 600);
     const int labelH = int(std::ceil(measureText(st, m_label, kUpcomingLabelWidth).height()));
-    return {std::max(kUpcomingLabelWidth, kSquare), kBadgeAbove + kSquare + kUpcomingLabelGap + labelH};
+    return {std::max(kUpcomingLabelWidth, kSquare), kTileTop + kSquare + kUpcomingLabelGap + labelH};
 }
 
 void UpcomingMatchesSection::sync()
@@ -239,7 +239,7 @@ void UpcomingMatchesSection::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal left = (width() - kSquare) / 2.0;
-    const QRectF square(left, kBadgeAbove, kSquare, kSquare);
+    const QRectF square(left, kTileTop, kSquare, kSquare);
     p.setPen(Qt::NoPen);
     p.setBrush(Hub::surface());
     p.drawRoundedRect(square, 18, 18);

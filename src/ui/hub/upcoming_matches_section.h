@@ -24,7 +24,7 @@
 
 class AnimationBurst;
 class AnimationController;
-class StatsRepository;
+class ScheduleSource;
 class TapSurface;
 class UpcomingMatchesState;
 
@@ -40,10 +40,11 @@ public:
     static constexpr int kBadgeLeft = 44;
     static constexpr int kBadgeAbove = 4;
     static constexpr int kAlertMs = 420;
+    // The square's top within the section: the room above it is the badge's.
+    static constexpr int kTileTop = kBadgeAbove;
 
     // reportedLiveId: the live match the profile tab holds now, so that only changes are reported.
-    // The repository must outlive the section.
-    UpcomingMatchesSection(QString label, QString teamName, StatsRepository &repository,
+    UpcomingMatchesSection(QString label, QString teamName, std::shared_ptr<ScheduleSource> source,
                            std::optional<QString> liveOpponent, OpenClanFn onOpenClan, LiveMatchFn onLiveMatch,
                            std::optional<QString> reportedLiveId = std::nullopt, QWidget *parent = nullptr);
     ~UpcomingMatchesSection() override;

@@ -6,6 +6,7 @@
 #include "services/schedule/esports_schedule_rules.h"
 #include "services/schedule/esports_schedule_state.h"
 #include "services/schedule/match_links.h"
+#include "services/schedule/schedule_source.h"
 #include "ui/components/cards.h"
 #include "ui/components/clear_scroll.h"
 #include "ui/components/painted_box.h"
@@ -183,16 +184,14 @@ PaintedBox *schedChoiceChip(const QString &text, bool selected, std::function<vo
 
 EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan,
                                              CloseFn onClose, qreal bottomInset, QWidget *parent)
-    : EsportsScheduleScreen(repository, {}, std::move(onCompare), std::move(onAddClan), std::move(onClose),
-                            bottomInset, parent)
+    : EsportsScheduleScreen(std::make_shared<RepositoryScheduleSource>(repository), std::move(onCompare),
+                            std::move(onAddClan), std::move(onClose), bottomInset, parent)
 {
 }
 
-EsportsScheduleScreen::EsportsScheduleScreen(StatsRepository &repository,
-                                             std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime, QDateTime)> fetch,
-                                             CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
-                                             qreal bottomInset, QWidget *parent)
-    : QWidget(parent), m_state(new EsportsScheduleState(repository, this, std::move(fetch))),
+EsportsScheduleScreen::EsportsScheduleScreen(std::shared_ptr<ScheduleSource> source, CompareFn onCompare,
+                                             AddClanFn onAddClan, CloseFn onClose, qreal bottomInset, QWidget *parent)
+    : QWidget(parent), m_state(new EsportsScheduleState(std::move(source), this)),
       m_onCompare(std::move(onCompare)),
       m_onAddClan(std::move(onAddClan)), m_onClose(std::move(onClose)), m_bottomInset(bottomInset),
       m_mainMotion(new AnimationController(kFiltersMs, this)), m_filtersMotion(new AnimationController(kFiltersMs, this)),

@@ -28,6 +28,7 @@
 
 class AnimationController;
 class EsportsScheduleState;
+class ScheduleSource;
 class LazyRowList;
 class QGraphicsOpacityEffect;
 class OverlayLayer;
@@ -56,13 +57,11 @@ public:
     static constexpr int kStreamTurnMs = 220;
     static constexpr int kUnfoldMs = 240;
 
-    // The repository must outlive the screen.
+    // Reads the repository, which must outlive the screen.
     EsportsScheduleScreen(StatsRepository &repository, CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose,
                           qreal bottomInset, QWidget *parent = nullptr);
-    // The matches come from fetch instead of the repository's schedule.
-    EsportsScheduleScreen(StatsRepository &repository, std::function<QCoro::Task<QList<UpcomingMatch>>(QDateTime, QDateTime)> fetch,
-                          CompareFn onCompare, AddClanFn onAddClan, CloseFn onClose, qreal bottomInset,
-                          QWidget *parent = nullptr);
+    EsportsScheduleScreen(std::shared_ptr<ScheduleSource> source, CompareFn onCompare, AddClanFn onAddClan,
+                          CloseFn onClose, qreal bottomInset, QWidget *parent = nullptr);
     ~EsportsScheduleScreen() override;
 
     EsportsScheduleState &state() const { return *m_state; }

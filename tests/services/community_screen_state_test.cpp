@@ -1,8 +1,9 @@
 // The community screen's state: the scope and the remembered pages, the season, the fetches and
-// what the content shows while they run, over a fetch that answers when the test says so.
+// what the content shows while they run, over a source that answers when the test says so.
 
 #include "data/api_exception.h"
 #include "services/community/community_screen_state.h"
+#include "services/community/community_source.h"
 
 #include "support/recorded_usage.h"
 
@@ -12,6 +13,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace community_state_test {
@@ -55,29 +57,43 @@ CommunityStats statsWith(const QString &scope)
     return stats;
 }
 
-// Every fetch waits for open(); it then answers with the next scripted outcome.
-struct ScriptedFetch {
+// Every fetch waits for the gate; it then answers with the next scripted outcome.
+class ScriptedSource final : public CommunitySource {
+public:
     struct Outcome {
         std::optional<CommunityStats> stats;
         std::optional<QString> error;
     };
+
+    explicit ScriptedSource(Gate &gate) : m_gate(gate) {}
+
+    QCoro::Task<std::optional<CommunityStats>> communityStats(CommunityStatsOptions o) override
+    {
+        calls.append(o);
+        co_await m_gate.wait();
+        Outcome next = outcomes.empty() ? Outcome{} : outcomes.front();
+        if (!outcomes.empty())
+            outcomes.pop_front();
+        if (next.error)
+            throw ApiException(*next.error, 500);
+        co_return next.stats;
+    }
+
     QList<CommunityStatsOptions> calls;
     std::deque<Outcome> outcomes;
-    Gate gate;
 
-    CommunityScreenState::Fetch fn()
-    {
-        return [this](CommunityStatsOptions o) -> QCoro::Task<std::optional<CommunityStats>> {
-            calls.append(o);
-            co_await gate.wait();
-            Outcome next = outcomes.empty() ? Outcome{} : outcomes.front();
-            if (!outcomes.empty())
-                outcomes.pop_front();
-            if (next.error)
-                throw ApiException(*next.error, 500);
-            co_return next.stats;
-        };
-    }
+private:
+    Gate &m_gate;
+};
+
+// A source for one state, and the gate of its fetches.
+struct ScriptedFetch {
+    Gate gate;
+    std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>(gate);
+    QList<CommunityStatsOptions> &calls = source->calls;
+    std::deque<ScriptedSource::Outcome> &outcomes = source->outcomes;
+
+    std::shared_ptr<CommunitySource> fn() const { return source; }
     void open()
     {
         gate.open();
@@ -159,10 +175,12 @@ TEST(CommunityStateTest, ARefreshKeepsThePagesUntilItsAnswerAndAFailureThenShows
     ASSERT_EQ(state.phase(), Phase::data);
     const quint64 version = state.version();
     bool done = false;
-    auto refresh = [&]() -> QCoro::Task<void> {
+    // The closure outlives its coroutine, which reads the captures after resuming.
+    auto body = [&]() -> QCoro::Task<void> {
         co_await state.refresh();
         done = true;
-    }();
+    };
+    auto refresh = body();
     EXPECT_TRUE(state.refreshing());
     EXPECT_EQ(state.phase(), Phase::data);
     EXPECT_EQ(state.version(), version);
@@ -222,13 +240,19 @@ TEST(CommunityStateTest, PullToRefreshIsRecorded)
     fetch.open();
 }
 
-TEST(CommunityStateTest, AStateGoneBeforeTheAnswerIsLeftAlone)
+TEST(CommunityStateTest, AStateGoneBeforeTheAnswerKeepsItsSourceUntilTheFetchEnds)
 {
     ScriptedFetch fetch;
+    fetch.outcomes = {{statsWith(QStringLiteral("competitive")), {}}};
     auto *state = new CommunityScreenState(fetch.fn(), {});
+    const std::weak_ptr<ScriptedSource> source = fetch.source;
+    fetch.source.reset();
     delete state;
+    // The waiting fetch still holds the source; its answer then reaches nobody.
+    ASSERT_FALSE(source.expired());
+    EXPECT_EQ(source.lock()->calls.size(), 1);
     fetch.open();
-    SUCCEED();
+    EXPECT_TRUE(source.expired());
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The schedule's and the upcoming matches' states against the sample service: the loaded window,
 // the search and filters over it, the compare flow's requests, and the upcoming matches of a clan
-// with its live match report.
+// with its live match report. Then over a scripted source: which answer is shown when loads
+// overlap, and what the compare flow does when a registration fails.
 
 #include "services/schedule/esports_schedule_state.h"
+#include "services/schedule/schedule_source.h"
 #include "services/schedule/upcoming_matches_state.h"
 
+#include "core/time/clock.h"
+#include "data/api_exception.h"
 #include "data/repositories/stats_repository.h"
 #include "support/await_task.h"
 #include "support/road_fixture.h"
@@ -12,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <coroutine>
+#include <memory>
+#include <vector>
 
 namespace schedule_state_test {
 
@@ -33,12 +39,13 @@ protected:
     {
         RoadFixture::SetUp();
         repo = std::make_unique<StatsRepository>();
+        source = std::make_shared<RepositoryScheduleSource>(*repo);
     }
 
     // A loaded schedule state.
     std::unique_ptr<EsportsScheduleState> loaded()
     {
-        auto state = std::make_unique<EsportsScheduleState>(*repo);
+        auto state = std::make_unique<EsportsScheduleState>(source);
         state->setRouteReady();
         state->start();
         EXPECT_TRUE(spinUntil([&] { return state->status() != EsportsScheduleState::Status::loading; }));
@@ -57,13 +64,30 @@ protected:
     }
 
     std::unique_ptr<StatsRepository> repo;
+    std::shared_ptr<ScheduleSource> source;
+};
+
+// Counts what the compare flow asks of the screen.
+struct CompareRequests {
+    explicit CompareRequests(EsportsScheduleState &state)
+    {
+        QObject::connect(&state, &EsportsScheduleState::snackBarRequested, [this](const QString &t) { snacks << t; });
+        QObject::connect(&state, &EsportsScheduleState::closeRequested, [this] { order << QStringLiteral("close"); });
+        QObject::connect(&state, &EsportsScheduleState::compareRequested, [this](const SearchHit &a, const SearchHit &b) {
+            order << QStringLiteral("compare");
+            compared = {a, b};
+        });
+    }
+    QStringList snacks;
+    QStringList order;
+    QList<SearchHit> compared;
 };
 
 } // namespace
 
 TEST_F(ScheduleStateTest, LoadsTheNextDayAndTheLastHourAndShowsItOnlyOnceThePageHasEntered)
 {
-    EsportsScheduleState state(*repo);
+    EsportsScheduleState state(source);
     state.start();
     ASSERT_TRUE(spinUntil([] { return testsupport::requestsTo(QStringLiteral("/api/schedule/matches")) == 1; }));
     testsupport::spinFor(300);
@@ -138,23 +162,16 @@ TEST_F(ScheduleStateTest, CompareRegistersBothClansThenClosesAndCompares)
             both = m;
     }
     ASSERT_TRUE(both);
-    QStringList order;
-    QList<SearchHit> compared;
-    QObject::connect(state.get(), &EsportsScheduleState::closeRequested, [&] { order << QStringLiteral("close"); });
-    QObject::connect(state.get(), &EsportsScheduleState::compareRequested, [&](const SearchHit &a, const SearchHit &b) {
-        order << QStringLiteral("compare");
-        compared = {a, b};
-    });
-    QSignalSpy snacks(state.get(), &EsportsScheduleState::snackBarRequested);
+    const CompareRequests requests(*state);
     testsupport::resetService();
     await(state->openStats(*both));
-    EXPECT_EQ(order, (QStringList{QStringLiteral("close"), QStringLiteral("compare")}));
-    ASSERT_EQ(compared.size(), 2);
-    EXPECT_EQ(compared[0].name, kClan);
-    EXPECT_EQ(compared[1].name, kSecondClan);
+    EXPECT_EQ(requests.order, (QStringList{QStringLiteral("close"), QStringLiteral("compare")}));
+    ASSERT_EQ(requests.compared.size(), 2);
+    EXPECT_EQ(requests.compared[0].name, kClan);
+    EXPECT_EQ(requests.compared[1].name, kSecondClan);
     EXPECT_EQ(registrations(), 2);
     EXPECT_EQ(testsupport::requestsTo(QStringLiteral("/api/clans/%232PQ8/wars")), 1);
-    EXPECT_EQ(snacks.count(), 0);
+    EXPECT_TRUE(requests.snacks.isEmpty());
 }
 
 TEST_F(ScheduleStateTest, CompareWithAnUnknownTeamShowsOneNoticeAndSendsNothing)
@@ -166,30 +183,27 @@ TEST_F(ScheduleStateTest, CompareWithAnUnknownTeamShowsOneNoticeAndSendsNothing)
             unknownSecond = m;
     }
     ASSERT_TRUE(unknownSecond);
-    QSignalSpy snacks(state.get(), &EsportsScheduleState::snackBarRequested);
-    QSignalSpy compares(state.get(), &EsportsScheduleState::compareRequested);
-    QSignalSpy closes(state.get(), &EsportsScheduleState::closeRequested);
+    CompareRequests requests(*state);
     testsupport::resetService();
     await(state->openStats(*unknownSecond));
-    ASSERT_EQ(snacks.count(), 1);
-    EXPECT_EQ(snacks.first().first().toString(),
+    ASSERT_EQ(requests.snacks.size(), 1);
+    EXPECT_EQ(requests.snacks.first(),
               QStringLiteral("The clan ") + unknownSecond->teamB + QStringLiteral(" has no data to compare stats yet."));
     EXPECT_EQ(registrations(), 0);
-    EXPECT_EQ(compares.count(), 0);
-    EXPECT_EQ(closes.count(), 0);
+    EXPECT_TRUE(requests.order.isEmpty());
 
     // A failed search counts as no clan.
     testsupport::addScenario({{"path", "/api/clans/search"}, {"status", 500}});
-    snacks.clear();
+    requests.snacks.clear();
     await(state->openStats(*unknownSecond));
-    EXPECT_EQ(snacks.count(), 1);
+    EXPECT_EQ(requests.snacks.size(), 1);
     EXPECT_EQ(registrations(), 0);
 }
 
 TEST_F(ScheduleStateTest, UpcomingMatchesCountAtMostEightAndReportTheLiveMatchOncePerChange)
 {
     QList<std::optional<UpcomingMatch>> reports;
-    UpcomingMatchesState state(*repo, kClan, std::nullopt,
+    UpcomingMatchesState state(source, kClan, std::nullopt,
                                [&](const std::optional<UpcomingMatch> &m) { reports.append(m); });
     EXPECT_TRUE(state.loading());
     EXPECT_EQ(state.count(), 0);
@@ -228,7 +242,7 @@ TEST_F(ScheduleStateTest, UpcomingMatchesCountAtMostEightAndReportTheLiveMatchOn
 
     // Made anew with the id the tab holds, nothing is reported until the match changes.
     reports.clear();
-    UpcomingMatchesState again(*repo, kClan, opponent, [&](const std::optional<UpcomingMatch> &m) { reports.append(m); },
+    UpcomingMatchesState again(source, kClan, opponent, [&](const std::optional<UpcomingMatch> &m) { reports.append(m); },
                                target->matchId);
     ASSERT_TRUE(spinUntil([&] { return !again.loading(); }));
     EXPECT_TRUE(reports.isEmpty());
@@ -237,7 +251,7 @@ TEST_F(ScheduleStateTest, UpcomingMatchesCountAtMostEightAndReportTheLiveMatchOn
 TEST_F(ScheduleStateTest, AnAnswerForANameNoLongerShownIsDropped)
 {
     testsupport::addScenario({{"path", "/api/schedule/upcoming"}, {"delayMs", 400}});
-    UpcomingMatchesState state(*repo, kClan, std::nullopt, {});
+    UpcomingMatchesState state(source, kClan, std::nullopt, {});
     state.setTeamName(QStringLiteral("Nobody At All"));
     EXPECT_TRUE(state.loading());
     ASSERT_TRUE(spinUntil([&] { return !state.loading(); }));
@@ -252,6 +266,153 @@ TEST_F(ScheduleStateTest, AnAnswerForANameNoLongerShownIsDropped)
     ASSERT_TRUE(spinUntil([&] { return !state.loading(); }));
     EXPECT_TRUE(state.matches().isEmpty());
     EXPECT_EQ(state.count(), 0);
+}
+
+namespace {
+
+// Holds the calls that wait and lets them go, oldest first.
+struct Gate {
+    std::vector<std::coroutine_handle<>> waiting;
+
+    auto wait()
+    {
+        struct Awaiter {
+            Gate *gate;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+    void open()
+    {
+        auto handles = std::move(waiting);
+        waiting.clear();
+        for (auto h : handles)
+            h.resume();
+    }
+};
+
+UpcomingMatch match(const QString &id, const QString &a, const QString &b)
+{
+    UpcomingMatch m;
+    m.matchId = id;
+    m.teamA = a;
+    m.teamB = b;
+    return m;
+}
+
+SearchHit hit(const QString &tag, const QString &name)
+{
+    SearchHit h;
+    h.tag = tag;
+    h.name = name;
+    return h;
+}
+
+// Schedule reads wait for the gate and answer the scripted lists in turn; searches and
+// registrations answer at once, a registration of `failingTag` with a failure.
+class ScriptedScheduleSource final : public ScheduleSource {
+public:
+    explicit ScriptedScheduleSource(Gate &gate) : m_gate(gate) {}
+
+    QCoro::Task<QList<UpcomingMatch>> matchesBetween(QDateTime from, QDateTime to) override
+    {
+        windows.append({from, to});
+        co_await m_gate.wait();
+        if (answers.isEmpty())
+            throw ApiException(QStringLiteral("down"), 503);
+        co_return answers.takeFirst();
+    }
+    QCoro::Task<QList<UpcomingMatch>> upcomingMatches(QString) override { co_return {}; }
+    QCoro::Task<QList<SearchHit>> searchClans(QString query) override
+    {
+        searches << query;
+        // A copy: co_return moves from what it is given.
+        co_return QList<SearchHit>(clans);
+    }
+    QCoro::Task<bool> registerClanWars(QString tag) override
+    {
+        registered << tag;
+        if (tag == failingTag)
+            throw ApiException(QStringLiteral("private"), 403);
+        co_return false;
+    }
+
+    QList<std::pair<QDateTime, QDateTime>> windows;
+    QList<QList<UpcomingMatch>> answers;
+    QList<SearchHit> clans;
+    QStringList searches;
+    QStringList registered;
+    QString failingTag;
+
+private:
+    Gate &m_gate;
+};
+
+} // namespace
+
+TEST(ScheduleStateSourceTest, OverlappingLoadsShowOnlyTheLatestAnswer)
+{
+    const QDateTime start(QDate(2026, 3, 8), QTime(12, 0));
+    ManualClock clock(start);
+    const ScopedClockOverride clockOverride(clock);
+    Gate gate;
+    auto source = std::make_shared<ScriptedScheduleSource>(gate);
+    source->answers = {{match(QStringLiteral("old"), QStringLiteral("A"), QStringLiteral("B"))},
+                       {match(QStringLiteral("new"), QStringLiteral("C"), QStringLiteral("D"))}};
+    EsportsScheduleState state(source);
+    state.setRouteReady();
+    state.start();
+    state.refresh();
+    ASSERT_EQ(source->windows.size(), 2);
+    EXPECT_EQ(source->windows[0].first, start.addSecs(-3600));
+    EXPECT_EQ(source->windows[0].second, start.addSecs(24 * 3600));
+    EXPECT_EQ(state.status(), EsportsScheduleState::Status::loading);
+    EXPECT_EQ(state.generation(), 2u);
+    gate.open();
+    ASSERT_EQ(state.status(), EsportsScheduleState::Status::loaded);
+    ASSERT_EQ(state.data().size(), 1);
+    EXPECT_EQ(state.data()[0].matchId, QStringLiteral("new"));
+
+    // A failing read after data empties the list.
+    state.refresh();
+    gate.open();
+    EXPECT_EQ(state.status(), EsportsScheduleState::Status::failed);
+    EXPECT_TRUE(state.data().isEmpty());
+}
+
+TEST(ScheduleStateSourceTest, AFailedRegistrationStillLeadsToTheComparison)
+{
+    Gate gate;
+    auto source = std::make_shared<ScriptedScheduleSource>(gate);
+    source->clans = {hit(QStringLiteral("#abc"), QStringLiteral("North")), hit(QStringLiteral("#D0E"), QStringLiteral(" south "))};
+    source->failingTag = QStringLiteral("#ABC");
+    EsportsScheduleState state(source);
+    const CompareRequests requests(state);
+    await(state.openStats(match(QStringLiteral("m"), QStringLiteral("NORTH"), QStringLiteral("South"))));
+    EXPECT_EQ(source->searches, (QStringList{QStringLiteral("NORTH"), QStringLiteral("South")}));
+    EXPECT_EQ(source->registered, (QStringList{QStringLiteral("#ABC"), QStringLiteral("#D0E")}));
+    EXPECT_EQ(requests.order, (QStringList{QStringLiteral("close"), QStringLiteral("compare")}));
+    ASSERT_EQ(requests.compared.size(), 2);
+    EXPECT_EQ(requests.compared[0].tag, QStringLiteral("#abc"));
+    EXPECT_EQ(requests.compared[1].name, QStringLiteral(" south "));
+    EXPECT_TRUE(requests.snacks.isEmpty());
+}
+
+TEST(ScheduleStateSourceTest, AStateGoneWhileItsSourceReadsKeepsTheSourceUntilTheReadEnds)
+{
+    Gate gate;
+    auto source = std::make_shared<ScriptedScheduleSource>(gate);
+    source->answers = {{match(QStringLiteral("m"), QStringLiteral("A"), QStringLiteral("B"))}};
+    auto state = std::make_unique<EsportsScheduleState>(source);
+    state->start();
+    const std::weak_ptr<ScriptedScheduleSource> held = source;
+    source.reset();
+    state.reset();
+    ASSERT_FALSE(held.expired());
+    gate.open();
+    EXPECT_TRUE(held.expired());
 }
 
 } // namespace schedule_state_test

@@ -1,0 +1,67 @@
+// Text measured and drawn from the laid-out texts kept between calls: each font, width, line limit
+// and line height gets its own layout, whatever was asked before.
+
+#include "ui/design/fonts.h"
+#include "ui/design/text_style.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace text_layout_test {
+
+namespace {
+
+const QString kText = QStringLiteral("Guerreiros do Norte contra Tropa do Trovão");
+
+TextStyle style(qreal size, int weight = 400, qreal lineHeight = 0)
+{
+    return TextStyle::make(fonts::kNunito, size, weight, Qt::black, lineHeight, 1);
+}
+
+QImage drawn(const TextStyle &st, qreal width, int maxLines)
+{
+    QImage image(240, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    drawText(p, QRectF(0, 0, width, 120), st, kText, Qt::AlignLeft | Qt::AlignTop, maxLines);
+    return image;
+}
+
+} // namespace
+
+TEST(TextLayoutTest, EachFontWidthLineLimitAndLineHeightIsLaidOutOnItsOwn)
+{
+    fonts::registerAll();
+    struct Case {
+        const char *what;
+        TextStyle st;
+        qreal width;
+        int lines;
+    };
+    const Case cases[] = {
+        {"base", style(14), 120, 0},
+        {"larger", style(18), 120, 0},
+        {"bolder", style(14, 800), 120, 0},
+        {"wider", style(14), 400, 0},
+        {"one line", style(14), 120, 1},
+        {"taller lines", style(14, 400, 2.0), 120, 0},
+    };
+    QList<QSizeF> first;
+    for (const Case &c : cases)
+        first << measureText(c.st, kText, c.width, c.lines);
+    // Asked again in the reverse order, every case keeps its own size.
+    for (int i = int(std::size(cases)) - 1; i >= 0; --i)
+        EXPECT_EQ(measureText(cases[i].st, kText, cases[i].width, cases[i].lines), first[i]) << cases[i].what;
+    for (int i = 1; i < int(std::size(cases)); ++i)
+        EXPECT_NE(first[i], first[0]) << cases[i].what;
+    // Drawing after measuring paints what a fresh layout paints.
+    const QImage oneLine = drawn(style(14), 120, 1);
+    const QImage wrapped = drawn(style(14), 120, 0);
+    EXPECT_NE(oneLine, wrapped);
+    EXPECT_EQ(drawn(style(14), 120, 1), oneLine);
+    EXPECT_EQ(drawn(style(14), 120, 0), wrapped);
+}
+
+} // namespace text_layout_test

@@ -10,8 +10,11 @@
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
 #include "data/models/date_period.h"
+#include "data/models/attack_sample.h"
 #include "data/models/profiles.h"
+#include "data/ranked/ranked_overview.h"
 #include "data/models/schedule.h"
+#include "data/repositories/ranked_road.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/war_records_road.h"
 
@@ -26,7 +29,9 @@
 #include <QTimer>
 #include <QCoroTimer>
 
+#include <functional>
 #include <future>
+#include <iterator>
 
 #include <memory>
 
@@ -147,51 +152,131 @@ void BM_FiftyMiBReplyRefusedLoopBlock(benchmark::State &state)
 }
 BENCHMARK(BM_FiftyMiBReplyRefusedLoopBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A valid reply of about 15 MiB for one list route: its one list element repeated.
+// The list routes, in the order of the benchmark's argument.
+enum ListRoute {
+    kClanSearch,
+    kPlayerSearch,
+    kNews,
+    kSchedule,
+    kUpcoming,
+    kCommunityStats,
+    kCommunityHighlights,
+    kRankedCompare,
+    kAttackHistory,
+    kRouteCount
+};
+const char *const kListRoutes[] = {"clan search",          "player search",  "news",
+                                   "schedule",             "upcoming matches", "community stats",
+                                   "community highlights", "ranked compare", "attack history"};
+static_assert(std::size(kListRoutes) == kRouteCount);
+
+// A valid reply of about 15 MiB for one list route: the route's list of many elements, the i-th
+// made by `element(i)`.
 QByteArray listReply(int route)
 {
     constexpr int kBytes = 15 * 1024 * 1024;
-    QByteArray head, element, tail;
+    QByteArray head = "[", tail = "]";
+    std::function<QByteArray(int)> element;
     switch (route) {
-    case 0: // clan search
-        head = "[";
-        element = R"({"tag":"#2PQ8","name":"Tropa do Trovao","clanLevel":12,"members":40,"badgeUrl":"https://x/b.png"})";
-        tail = "]";
+    case kClanSearch:
+        element = [](int) {
+            return QByteArray(R"({"tag":"#2PQ8","name":"Tropa do Trovao","clanLevel":12,"members":40,"badgeUrl":"https://x/b.png"})");
+        };
         break;
-    case 1: // player search
-        head = "[";
-        element = R"({"tag":"#2PQ8YV","name":"Ana","townhallLevel":15,"clanTag":"#2PQ8","clanName":"Tropa"})";
-        tail = "]";
+    case kPlayerSearch:
+        element = [](int) {
+            return QByteArray(R"({"tag":"#2PQ8YV","name":"Ana","townhallLevel":15,"clanTag":"#2PQ8","clanName":"Tropa"})");
+        };
         break;
-    case 2: // news
-        head = "[";
-        element = R"({"title":"Update notes","url":"https://tarvokofclans.com/en/blog/notes","publishedAt":"2026-12-15T15:00:00Z"})";
-        tail = "]";
+    case kNews:
+        element = [](int) {
+            return QByteArray(R"({"title":"Update notes","url":"https://tarvokofclans.com/en/blog/notes","publishedAt":"2026-12-15T15:00:00Z"})");
+        };
         break;
-    case 3: // schedule
-        head = "[";
-        element = R"({"matchId":"m1","startsAt":"2026-12-16T18:00:00Z","teamA":"Alfa","teamB":"Beta","eloA":1500,"eloB":1480,"competition":"Cup","streamed":true,"url":"https://x/m1","streams":[{"name":"Main","links":[{"platform":"twitch","url":"https://twitch.tv/x"}]}]})";
-        tail = "]";
+    case kSchedule:
+    case kUpcoming:
+        element = [](int) {
+            return QByteArray(R"({"matchId":"m1","startsAt":"2026-12-16T18:00:00Z","teamA":"Alfa","teamB":"Beta","eloA":1500,"eloB":1480,"competition":"Cup","streamed":true,"url":"https://x/m1","streams":[{"name":"Main","links":[{"platform":"twitch","url":"https://twitch.tv/x"}]}]})");
+        };
         break;
-    default: // community rankings
+    case kCommunityStats:
         head = R"({"scopes":{"competitive":{"computedAt":"2026-12-16T00:00:00Z","data":{"clans":[)";
-        element = R"({"rank":1,"tag":"#2PQ8","name":"Tropa","wars":30,"starsPerAttack":2.4,"averageDestruction":81.5})";
+        element = [](int) {
+            return QByteArray(R"({"rank":1,"tag":"#2PQ8","name":"Tropa","wars":30,"starsPerAttack":2.4,"averageDestruction":81.5})");
+        };
         tail = "]}}}}";
+        break;
+    case kCommunityHighlights:
+        // One medal list per tag, every tag another.
+        head = R"({"computedAt":"2026-12-16T00:00:00Z","players":{)";
+        element = [](int i) {
+            return "\"#P" + QByteArray::number(i) +
+                   R"(":[{"scope":"competitive","category":"attackers","rank":3,"season":"current"}])";
+        };
+        tail = "}}";
+        break;
+    case kRankedCompare:
+        head = R"({"failed":[],"players":[)";
+        element = [](int i) {
+            return R"({"tag":"#R)" + QByteArray::number(i) +
+                   R"(","name":"Ana","current":{"trophies":5120,"rank":40,"groupSize":100}})";
+        };
+        tail = "]}";
+        break;
+    default: // attack history: one player's samples
+        head = R"({"players":{"#2PQ8YV":[)";
+        element = [](int) {
+            return QByteArray(R"({"stars":2,"destructionPercentage":78.5,"duration":141,"clanOrder":3,"clanAttackCount":1})");
+        };
+        tail = "]}}";
         break;
     }
     QByteArray out;
-    out.reserve(kBytes + element.size() + 64);
+    out.reserve(kBytes + 512);
     out += head;
-    for (bool first = true; out.size() < kBytes; first = false) {
-        if (!first)
+    for (int i = 0; out.size() < kBytes; ++i) {
+        if (i > 0)
             out += ',';
-        out += element;
+        out += element(i);
     }
     out += tail;
     return out;
 }
 
-const char *const kListRoutes[] = {"clan search", "player search", "news", "schedule", "community"};
+// Reads the route's list through the repository; how many entries came out.
+QCoro::Task<size_t> readRoute(StatsRepository &repo, int route)
+{
+    switch (route) {
+    case kClanSearch:
+        co_return size_t((co_await repo.searchClans(QStringLiteral("tropa"))).size());
+    case kPlayerSearch:
+        co_return size_t((co_await repo.searchPlayers(QStringLiteral("ana"))).size());
+    case kNews:
+        co_return size_t((co_await repo.getTarvokNews()).size());
+    case kSchedule: {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        co_return size_t((co_await repo.getScheduleBetween(now.addDays(-1), now.addDays(7))).size());
+    }
+    case kUpcoming:
+        co_return size_t((co_await repo.getUpcomingMatches(QStringLiteral("Alfa"))).size());
+    case kCommunityStats: {
+        const std::optional<CommunityStats> stats = co_await repo.getCommunityStats();
+        co_return stats && stats->scopes.contains(QStringLiteral("competitive"))
+            ? size_t(stats->scopes.value(QStringLiteral("competitive")).clans.size())
+            : 0;
+    }
+    case kCommunityHighlights: {
+        const SharedTask<CommunityHighlights> highlights = repo.getCommunityHighlights();
+        co_return size_t((co_await highlights).players.size());
+    }
+    case kRankedCompare:
+        co_return size_t((co_await repo.getRankedCompare({QStringLiteral("#R0"), QStringLiteral("#R1")})).players.size());
+    default: {
+        const QMap<QString, QList<AttackSample>> history = co_await repo.getAttackHistory({QStringLiteral("#2PQ8YV")});
+        co_return history.isEmpty() ? 0 : size_t(history.first().size());
+    }
+    }
+}
 
 // Each list route over a valid 15 MiB reply: fetched, decoded on a worker, read up to the route's cap;
 // the longest loop event and the peak memory above idle.
@@ -209,31 +294,7 @@ void BM_HugeListReplyLoopBlock(benchmark::State &state)
         StatsRepository repo;
         const double idle = bench_support::statusKiB("VmRSS");
         bench_support::resetPeak();
-        auto run = [&]() -> QCoro::Task<void> {
-            switch (route) {
-            case 0:
-                read = size_t((co_await repo.searchClans(QStringLiteral("tropa"))).size());
-                break;
-            case 1:
-                read = size_t((co_await repo.searchPlayers(QStringLiteral("ana"))).size());
-                break;
-            case 2:
-                read = size_t((co_await repo.getTarvokNews()).size());
-                break;
-            case 3: {
-                const QDateTime now = QDateTime::currentDateTimeUtc();
-                read = size_t((co_await repo.getScheduleBetween(now.addDays(-1), now.addDays(7))).size());
-                break;
-            }
-            default: {
-                const std::optional<CommunityStats> stats = co_await repo.getCommunityStats();
-                read = stats && stats->scopes.contains(QStringLiteral("competitive"))
-                           ? size_t(stats->scopes.value(QStringLiteral("competitive")).clans.size())
-                           : 0;
-                break;
-            }
-            }
-        };
+        auto run = [&]() -> QCoro::Task<void> { read = co_await readRoute(repo, route); };
         const bench_support::LoopProbe probe = bench_support::probeWhile(run);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
         maxStall = std::max(maxStall, probe.maxStallMs);
@@ -254,7 +315,11 @@ void BM_HugeListReplyLoopBlock(benchmark::State &state)
     state.counters["peak_above_idle_MB"] = peakAboveIdle;
     state.counters["target_ms"] = 16;
 }
-BENCHMARK(BM_HugeListReplyLoopBlock)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HugeListReplyLoopBlock)
+    ->DenseRange(0, kRouteCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // A valid war list of 10 MB through the clan road: decoded, read, merged and stored; sent as it is
 // (0) or gzip-compressed (1), which the network library inflates as the body is read.

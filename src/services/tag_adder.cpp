@@ -197,19 +197,7 @@ void TagAdder::syncRosterFrom(const ClanSummary &summary, const QString &clanNam
 {
     if (!m_playerTags)
         return;
-    QList<TagItem> members;
-    members.reserve(summary.scouting.size());
-    for (const ClanMemberScouting &member : summary.scouting) {
-        TagItem item;
-        item.tag = member.tag;
-        item.name = member.name;
-        item.thLevel = int(member.townhallLevel);
-        item.clanName = clanName;
-        item.favorite = false;
-        item.shown = true;
-        members.append(item);
-    }
-    m_playerTags->syncRosterFromClan(members);
+    m_playerTags->syncRosterFromClan(summary.scouting, clanName);
 }
 
 QCoro::Task<void> TagAdder::addPlayerFast(SavedTagsState &storeRef, QString tagText, DatePeriod period)

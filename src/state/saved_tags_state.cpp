@@ -1,5 +1,7 @@
 #include "state/saved_tags_state.h"
 
+#include "data/models/clan_member_scouting.h"
+
 #include "core/json/json_read.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
@@ -275,6 +277,15 @@ void SavedTagsState::syncRosterFromClan(const QList<TagItem> &members)
     }
     if (changedAny)
         commitLater();
+}
+
+void SavedTagsState::syncRosterFromClan(const QList<ClanMemberScouting> &members, const QString &clanName)
+{
+    QList<TagItem> roster;
+    roster.reserve(members.size());
+    for (const ClanMemberScouting &member : members)
+        roster.append(TagItem{member.tag, member.name, int(member.townhallLevel), clanName, false, false});
+    syncRosterFromClan(roster);
 }
 
 void SavedTagsState::updateMetadata(const QString &tag, const QString &name,

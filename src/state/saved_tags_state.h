@@ -20,6 +20,7 @@
 #include <string>
 
 class PreferencesStore;
+struct ClanMemberScouting;
 
 // A new tag was refused because the store holds its maximum number of entries.
 class TagLimitReached : public std::exception {
@@ -97,6 +98,9 @@ public:
     // member's non-empty name and clan name, and a level only when higher. Notifies on a later turn
     // of the event loop, and only when something changed.
     void syncRosterFromClan(const QList<TagItem> &members);
+    // The same for a clan's scouted members, each with the clan's name (an empty name keeps the
+    // saved one).
+    void syncRosterFromClan(const QList<ClanMemberScouting> &members, const QString &clanName);
     // Refreshes the data of the entry with exactly this tag: a non-empty name, a given level above
     // 0 (it may go down), a given clan name (empty too). Notifies on a later turn, when changed.
     void updateMetadata(const QString &tag, const QString &name,

@@ -24,11 +24,13 @@
 #include "ui/live/live_mosaic.h"
 #include "ui/live/live_mosaic_view.h"
 #include "ui/live/live_war_card.h"
+#include "ui/widgets/region_focus.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPalette>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -376,7 +378,8 @@ TEST_F(LiveMosaicTest, AnEmptySquaresListLetsTheSquaresFillShowUnderABlackWindow
 
 TEST_F(LiveMosaicTest, TheAddControlTakesClicksOnItsCircleAndLetsTheRestReachWhatLiesBeneath)
 {
-    // The add control floats over the last square's close control; only its circle is its own.
+    // Only the add control's circle takes the pointer: the rest of its room lets presses through
+    // to whatever lies beneath.
     struct Beneath : QWidget {
         int presses = 0;
         void mousePressEvent(QMouseEvent *event) override
@@ -397,7 +400,7 @@ TEST_F(LiveMosaicTest, TheAddControlTakesClicksOnItsCircleAndLetsTheRestReachWha
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const int squares = int(state.liveSlots().size());
 
-    // The bottom-right corner of the control's room, where the close control of a square shows.
+    // The bottom-right corner of the control's room, outside its circle.
     const QPoint corner = fab->geometry().bottomRight() - QPoint(6, 4);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, corner);
     settle();
@@ -440,6 +443,179 @@ TEST_F(LiveMosaicTest, CloseControlsEmptyAnOccupiedSquareAndRemoveAnEmptyOneFrom
     settle();
     settle();
     EXPECT_EQ(state.liveSlots(), (QList<LiveSlot>{std::nullopt, std::nullopt}));
+}
+
+namespace {
+
+// The keyboard focus over a widget's painted controls, if it has one.
+RegionFocus *regionFocusOf(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    for (QObject *child : w->children())
+        if (auto *keys = dynamic_cast<RegionFocus *>(child))
+            return keys;
+    return nullptr;
+}
+
+// The painted controls of a card whose runs tell the form, and the stream and collapse controls,
+// which run nothing the form hears of.
+const std::pair<LiveWarCard::Hit, const char *> kCardControls[] = {
+    {LiveWarCard::Hit::openClan, "clan"},   {LiveWarCard::Hit::openOpponent, "opponent"},
+    {LiveWarCard::Hit::recap, "recap"},     {LiveWarCard::Hit::download, "download"},
+    {LiveWarCard::Hit::league, "league"},   {LiveWarCard::Hit::toggle, "toggle"},
+    {LiveWarCard::Hit::compare, "compare"}, {LiveWarCard::Hit::stream, nullptr},
+    {LiveWarCard::Hit::collapse, nullptr},
+};
+
+} // namespace
+
+// Tab walks the whole board: every painted control of every card one by one, every square's close
+// control and the "Add square" button, each with the focus ring; Return and Space run the control
+// the ring is on.
+TEST_F(LiveMosaicTest, TabReachesEveryCardControlAndTheAddButtonWithTheRingAndTheKeysRunThem)
+{
+    lives[live_scan::liveKeyOf(a)] = mosaicLive(a, 4, 2);
+    lives[live_scan::liveKeyOf(c)] = mosaicLive(c, 1, 3);
+    place({a, c});
+    state.setEntries({a, b, c}); // b unplaced: the board can take another square
+    ASSERT_TRUE(state.mosaicCanAdd());
+    QStringList ran;
+    const LiveCardFactory factory = [this, &ran](const LiveEntry &e, LiveCardMode mode) -> QWidget * {
+        LiveCardForm form;
+        form.compact = mode == LiveCardMode::compact;
+        const QString who = e.name + QLatin1Char(':');
+        form.onOpenClan = [&ran, who] { ran << who + "clan"; };
+        form.onOpenOpponent = [&ran, who] { ran << who + "opponent"; };
+        form.onOpenLeague = [&ran, who] { ran << who + "league"; };
+        form.onToggleMaximize = [&ran, who] { ran << who + "toggle"; };
+        form.onCompare = [&ran, who] { ran << who + "compare"; };
+        form.onDownload = [&ran, who] { ran << who + "download"; };
+        form.canRecap = [](const LiveWar &) { return true; };
+        form.onOpenRecap = [&ran, who](const LiveWar &) { ran << who + "recap"; };
+        form.onOpenPlayer = [&ran, who](const LiveMember &) { ran << who + "player"; };
+        return new LiveWarCard(trackerFor(e), source, form);
+    };
+    QWidget window;
+    auto *before = new QLabel(QStringLiteral("before"), &window);
+    before->setFocusPolicy(Qt::StrongFocus);
+    before->setGeometry(0, 0, 60, 20);
+    auto *board = new LiveMosaicBoard(state, factory, &window);
+    board->setGeometry(0, 30, 1000, 560);
+    auto *fab = new LiveMosaicAddButton(state, &window);
+    fab->move(1000 - 20 - fab->width(), 600);
+    auto *after = new QLabel(QStringLiteral("after"), &window);
+    after->setFocusPolicy(Qt::StrongFocus);
+    after->setGeometry(0, 690, 60, 20);
+    window.resize(1000, 720);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+
+    // What each card offers, and what its runs must tell.
+    QHash<LiveWarCard *, int> controls;
+    QSet<QString> expected;
+    for (LiveMosaicSquare *square : board->squares()) {
+        auto *card = qobject_cast<LiveWarCard *>(square->card());
+        ASSERT_NE(card, nullptr);
+        const QString who = square->entry()->name + QLatin1Char(':');
+        for (const auto &[hit, name] : kCardControls) {
+            if (card->hitRect(hit).isEmpty())
+                continue;
+            ++controls[card];
+            if (name)
+                expected.insert(who + QString::fromLatin1(name));
+        }
+        for (int i = 0; !card->hitRect(LiveWarCard::Hit::player, i).isEmpty(); ++i) {
+            ++controls[card];
+            expected.insert(who + "player");
+        }
+        ASSERT_GT(controls[card], 0);
+    }
+
+    // One walk from `before` to `after`, every stop with its ring.
+    const auto walk = [&](int stop) -> QWidget * {
+        before->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i <= stop; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    QList<std::pair<QWidget *, int>> stops;
+    before->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *w = QApplication::focusWidget();
+        if (w == after || w == before)
+            break;
+        RegionFocus *keys = regionFocusOf(w);
+        ASSERT_NE(keys, nullptr) << "stop " << i << " on a " << w->metaObject()->className();
+        EXPECT_TRUE(keys->ringShown()) << "stop " << i << " on a " << w->metaObject()->className();
+        stops.append({w, keys->current()});
+    }
+    ASSERT_EQ(QApplication::focusWidget(), after) << "the walk ends past the board";
+
+    QHash<QWidget *, QSet<int>> reached;
+    for (const auto &[w, at] : stops)
+        reached[w].insert(at);
+    for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
+        QSet<int> all;
+        for (int i = 0; i < it.value(); ++i)
+            all.insert(i);
+        EXPECT_EQ(reached.value(it.key()), all) << "every control of the card, once each";
+    }
+    for (LiveMosaicSquare *square : board->squares()) {
+        ASSERT_TRUE(square->hasClose());
+        QWidget *close = square->childAt(square->closeRect().center());
+        EXPECT_TRUE(reached.contains(close)) << "the close control of square " << square->index();
+    }
+    EXPECT_TRUE(reached.contains(fab)) << "the add button";
+
+    // Return and Space run each card control; a control that tells nothing (collapse) is run
+    // twice so that the card stands as before.
+    for (int k = 0; k < stops.size(); ++k) {
+        if (!qobject_cast<LiveWarCard *>(stops[k].first))
+            continue;
+        QWidget *w = walk(k);
+        ASSERT_EQ(w, stops[k].first);
+        const qsizetype told = ran.size();
+        QTest::keyClick(w, k % 2 ? Qt::Key_Space : Qt::Key_Return);
+        settle();
+        if (ran.size() == told) {
+            QTest::keyClick(w, Qt::Key_Return);
+            settle();
+        }
+    }
+    EXPECT_EQ(QSet<QString>(ran.cbegin(), ran.cend()), expected);
+
+    // Return on the add button adds a square; Space on a close control empties its square.
+    const qsizetype squares = state.liveSlots().size();
+    qsizetype fabStop = -1;
+    for (qsizetype k = 0; k < stops.size(); ++k)
+        if (stops[k].first == fab)
+            fabStop = k;
+    ASSERT_GE(fabStop, 0);
+    ASSERT_EQ(walk(int(fabStop)), fab);
+    QTest::keyClick(fab, Qt::Key_Return);
+    settle();
+    settle();
+    EXPECT_EQ(state.liveSlots().size(), squares + 1);
+
+    LiveMosaicSquare *first = board->squareOfSlot(0);
+    ASSERT_TRUE(first && first->entry());
+    QWidget *close = first->childAt(first->closeRect().center());
+    ASSERT_NE(close, nullptr);
+    QWidget *w = nullptr;
+    before->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 200 && w != close; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        w = QApplication::focusWidget();
+    }
+    ASSERT_EQ(w, close);
+    QTest::keyClick(close, Qt::Key_Space);
+    settle();
+    settle();
+    EXPECT_FALSE(state.liveSlots().first().has_value()) << "the square is emptied";
 }
 
 TEST_F(LiveMosaicTest, TappingACardOutsideItsControlsMaximisesAWarInBattleOnly)

@@ -2,6 +2,7 @@
 #include "core/json/json_document.h"
 #include "core/l10n.h"
 #include "core/tag_form.h"
+#include "data/models/clan_member_scouting.h"
 #include "platform/file_preferences_store.h"
 #include "platform/memory_preferences_store.h"
 #include "state/saved_tags_state.h"
@@ -362,6 +363,29 @@ TEST_F(SavedTagsStateTest, RosterSyncKeepsMembersHiddenAndNeverLowersALevel)
     QCoreApplication::processEvents();
     EXPECT_EQ(playerNotices, notices + 2);
     EXPECT_EQ(prefs.writeCount(), writes);
+}
+
+// A clan's scouted members merge as the same roster entries, every one with the clan's name; an
+// empty clan name keeps the saved one.
+TEST_F(SavedTagsStateTest, RosterSyncTakesAClansScoutedMembersUnderItsName)
+{
+    players.add(QStringLiteral("#AAA1"), QStringLiteral("Ana"), 15, QStringLiteral("Old clan"));
+    const auto scouted = [](const QString &tag, const QString &name, qint64 level) {
+        ClanMemberScouting m;
+        m.tag = tag;
+        m.name = name;
+        m.townhallLevel = level;
+        return m;
+    };
+    players.syncRosterFromClan(QList<ClanMemberScouting>{scouted(QStringLiteral("#aaa1"), QStringLiteral("Ana 2"), 12),
+                                                         scouted(QStringLiteral("#HHH1"), QStringLiteral("Hid"), 10)},
+                               QStringLiteral("New clan"));
+    EXPECT_EQ(players.items()[0], (TagItem{"#AAA1", "Ana 2", 15, "New clan", false, true}));
+    EXPECT_EQ(players.items()[1], (TagItem{"#HHH1", "Hid", 10, "New clan", false, false}));
+
+    players.syncRosterFromClan(QList<ClanMemberScouting>{scouted(QStringLiteral("#HHH1"), QString(), 11)}, QString());
+    EXPECT_EQ(players.items()[1], (TagItem{"#HHH1", "Hid", 11, "New clan", false, false}));
+    EXPECT_EQ(players.items().size(), 2);
 }
 
 TEST_F(SavedTagsStateTest, RosterSyncReplacesAnActiveTagThatNoEntryHas)

@@ -218,6 +218,17 @@ TEST_F(LiveOverlayFlowTest, SeveralWarsFillTheOverlayWithTheMosaicAndTheFocusBut
     ASSERT_FALSE(shown.isEmpty());
     for (LiveMosaicSquare *square : shown)
         EXPECT_FALSE(QRect(square->mapTo(layers->content(), QPoint()), square->size()).intersects(fabBox));
+    // Nor any other control of the overlay: nothing that takes the focus or a tap lies under its room.
+    int beside = 0;
+    for (QWidget *w : layers->overlay()->findChildren<QWidget *>()) {
+        if (w == fab || fab->isAncestorOf(w) || w->isAncestorOf(fab) || !w->isVisible() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        ++beside;
+        const QRect box(w->mapTo(layers->content(), QPoint()), w->size());
+        EXPECT_FALSE(box.intersects(fabBox)) << w->metaObject()->className() << " under the add button";
+    }
+    EXPECT_GT(beside, 0);
 
     // The header shows the focus button from two wars on; a click turns focus mode on.
     LiveHeaderControls *controls = layers->controls();

@@ -184,21 +184,9 @@ HomeData buildClan(const QString &tag, const ClanSummary &summary, const std::op
         d.chips = clanChips(league, profile);
         d.subtitle = league.value_or(QString());
     }
-    if (players && !summary.scouting.isEmpty()) {
-        QList<TagItem> roster;
-        roster.reserve(summary.scouting.size());
-        for (const ClanMemberScouting &member : summary.scouting) {
-            TagItem item;
-            item.tag = member.tag;
-            item.name = member.name;
-            item.thLevel = int(member.townhallLevel);
-            // A group's members carry no clan; an empty clan name keeps the saved one.
-            item.clanName = group ? QString() : d.name;
-            item.shown = false;
-            roster.append(item);
-        }
-        players->syncRosterFromClan(roster);
-    }
+    // A group's members carry no clan; an empty clan name keeps the saved one.
+    if (players && !summary.scouting.isEmpty())
+        players->syncRosterFromClan(summary.scouting, group ? QString() : d.name);
     d.metrics = hub_data::clanMetrics(summary.metrics);
     if (holdsWarOrAttack(summary.compareMetrics))
         d.compareMetrics = hub_data::clanMetrics(*summary.compareMetrics);

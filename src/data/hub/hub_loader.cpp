@@ -24,6 +24,57 @@ struct HubFilters {
     WarTypeFilter warType;
 };
 
+MetricMap metricsOf(const ClanStatMetrics &m)
+{
+    return hub_data::clanMetrics(m);
+}
+
+MetricMap metricsOf(const PlayerStatMetrics &m)
+{
+    return hub_data::playerMetrics(m);
+}
+
+triple_rate::TripleRate tripleRateOf(const ClanSummary &summary)
+{
+    return triple_rate::TripleRate::ofClan(summary);
+}
+
+triple_rate::TripleRate tripleRateOf(const PlayerSummary &summary)
+{
+    return triple_rate::TripleRate::ofPlayer(summary);
+}
+
+void keepPerformance(HubSnapshot &snapshot, ClanPerformance performance)
+{
+    snapshot.clanPerformance = std::move(performance);
+}
+
+void keepPerformance(HubSnapshot &snapshot, PlayerPerformance performance)
+{
+    snapshot.playerPerformance = std::move(performance);
+}
+
+// The snapshot of a clan's or a player's summary and performance, both requested already. The
+// performance is held by a shared task so that its outcome is still taken (and dropped) when the
+// summary fails first.
+template <typename Summary, typename Performance>
+QCoro::Task<HubSnapshot> snapshotOf(QCoro::Task<Summary> summaryTask, SharedTask<Performance> performanceTask)
+{
+    const Summary summary = co_await std::move(summaryTask);
+    Performance performance = co_await performanceTask;
+
+    HubSnapshot snapshot;
+    snapshot.metrics = metricsOf(summary.metrics);
+    if (const auto rate = tripleRateOf(summary).rate())
+        snapshot.metrics[HubMetric::tripleRate] = *rate;
+    if (holdsAnything(summary.compareMetrics))
+        snapshot.compareMetrics = metricsOf(*summary.compareMetrics);
+    snapshot.series = performance.series;
+    snapshot.compareSeries = performance.compareSeries;
+    keepPerformance(snapshot, std::move(performance));
+    co_return snapshot;
+}
+
 } // namespace
 
 HubSource HubSource::of(StatsRepository &repository)
@@ -65,25 +116,10 @@ QCoro::Task<HubSnapshot> HubLoader::clan(HubSource source, QString clanTag, std:
     ClanPerformanceOptions performanceOptions =
         hub_read_options::performance<ClanPerformanceOptions>(filters, scope, true);
 
-    // Both requests are under way before either is awaited. The performance request is held by a
-    // shared task so that its outcome is still taken (and dropped) when the summary fails first.
+    // Both requests are under way before either is awaited.
     QCoro::Task<ClanSummary> summaryTask = source.clanSummary(clanTag, period, std::move(summaryOptions));
-    const SharedTask<ClanPerformance> performanceTask(
-        source.clanPerformance(clanTag, period, std::move(performanceOptions)));
-
-    const ClanSummary summary = co_await std::move(summaryTask);
-    ClanPerformance performance = co_await performanceTask;
-
-    HubSnapshot snapshot;
-    snapshot.metrics = hub_data::clanMetrics(summary.metrics);
-    if (const auto rate = triple_rate::TripleRate::ofClan(summary).rate())
-        snapshot.metrics[HubMetric::tripleRate] = *rate;
-    if (holdsAnything(summary.compareMetrics))
-        snapshot.compareMetrics = hub_data::clanMetrics(*summary.compareMetrics);
-    snapshot.series = performance.series;
-    snapshot.compareSeries = performance.compareSeries;
-    snapshot.clanPerformance = std::move(performance);
-    co_return snapshot;
+    SharedTask<ClanPerformance> performanceTask(source.clanPerformance(clanTag, period, std::move(performanceOptions)));
+    co_return co_await snapshotOf(std::move(summaryTask), std::move(performanceTask));
 }
 
 QCoro::Task<HubSnapshot> HubLoader::player(StatsRepository &repository, QString playerTag,
@@ -109,20 +145,7 @@ QCoro::Task<HubSnapshot> HubLoader::player(HubSource source, QString playerTag, 
     performanceOptions.clanTag = options.clanTag;
 
     QCoro::Task<PlayerSummary> summaryTask = source.playerSummary(playerTag, period, std::move(summaryOptions));
-    const SharedTask<PlayerPerformance> performanceTask(
+    SharedTask<PlayerPerformance> performanceTask(
         source.playerPerformance(playerTag, period, std::move(performanceOptions)));
-
-    const PlayerSummary summary = co_await std::move(summaryTask);
-    PlayerPerformance performance = co_await performanceTask;
-
-    HubSnapshot snapshot;
-    snapshot.metrics = hub_data::playerMetrics(summary.metrics);
-    if (const auto rate = triple_rate::TripleRate::ofPlayer(summary).rate())
-        snapshot.metrics[HubMetric::tripleRate] = *rate;
-    if (holdsAnything(summary.compareMetrics))
-        snapshot.compareMetrics = hub_data::playerMetrics(*summary.compareMetrics);
-    snapshot.series = performance.series;
-    snapshot.compareSeries = performance.compareSeries;
-    snapshot.playerPerformance = std::move(performance);
-    co_return snapshot;
+    co_return co_await snapshotOf(std::move(summaryTask), std::move(performanceTask));
 }

@@ -4,6 +4,7 @@
 #include "data/repositories/accounts_api.h"
 #include "data/repositories/road_support.h"
 
+#include "core/async/worker.h"
 #include "core/json/json_read.h"
 #include "core/json/json_write.h"
 #include "core/l10n.h"
@@ -247,7 +248,9 @@ AccountsApi::fetchAttackHistory(QString key, QString joinedTags, quint64 generat
         ApiClient::Query query{{QStringLiteral("tags"), joinedTags},
                                {QStringLiteral("teamSize"), QString::number(kAttackHistoryTeamSize)}};
         const json::Document reply = co_await m_api.get(path, std::move(query));
-        history = attackHistoryFrom(reply);
+        // Read on a worker: a history may hold many samples.
+        const auto read = [reply] { return attackHistoryFrom(reply); };
+        history = co_await worker::run(read);
     } catch (...) {
         failure = std::current_exception();
     }

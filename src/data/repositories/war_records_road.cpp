@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -181,6 +182,19 @@ bool replacesStored(const ReadRecords &read, const std::optional<SharedRawRecord
         break;
     }
     throw ApiException(unexpectedReplyMessage());
+}
+
+// The stored records of a clan (clan) or a player.
+QCoro::Task<std::optional<SharedRawRecords>> storedRecords(const QString &tag, bool clan)
+{
+    return clan ? StatsCacheManager::getCachedClanWars(tag) : StatsCacheManager::getCachedPlayerRecords(tag);
+}
+
+QCoro::Task<SharedRawRecords> saveMerged(const QString &tag, RawRecords records, const DatePeriod &period,
+                                           bool replace, bool clan)
+{
+    return clan ? StatsCacheManager::mergeAndSaveClanWars(tag, std::move(records), period, replace)
+                : StatsCacheManager::mergeAndSavePlayerRecords(tag, std::move(records), period, replace);
 }
 
 } // namespace
@@ -381,6 +395,54 @@ QCoro::Task<RawRecords> WarRecordsRoad::sharedFetch(FetchMap &map, QString key,
     co_return out;
 }
 
+QCoro::Task<WarRecordsRoad::Synced> WarRecordsRoad::syncWithService(QPointer<WarRecordsRoad> self, QString tag,
+                                                                   bool clan, DatePeriod period, QString mode,
+                                                                   RawRecords first)
+{
+    const bool full = mode == QLatin1String("FULL");
+    const QString from = (full || mode == QLatin1String("SKIP")) ? StatsCacheManager::fullSyncFrom() : mode;
+    Synced out;
+    try {
+        if (!self)
+            throw ApiException(unexpectedReplyMessage());
+        const QString path = clan ? QStringLiteral("/clans/") + pathSegment(tag) + QStringLiteral("/wars")
+                                  : QStringLiteral("/players/") + pathSegment(tag);
+        // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
+        ApiClient::Query query{{QStringLiteral("from"), from}};
+        const json::Document reply = co_await self->m_api.get(path, std::move(query));
+        ReadRecords read = co_await readReply(reply, clan, full);
+        bool replace = false;
+        if (full) {
+            const std::optional<SharedRawRecords> stored = co_await storedRecords(tag, clan);
+            replace = replacesStored(read, stored);
+        }
+        if (self)
+            self->m_staleMarks.remove(tag);
+        // The service's records come last, so that they win over the same wars in `first`.
+        RawRecords incoming = std::move(first);
+        incoming.insert(incoming.end(), std::make_move_iterator(read.records.begin()),
+                        std::make_move_iterator(read.records.end()));
+        const SharedRawRecords saved = co_await saveMerged(tag, std::move(incoming), period, replace, clan);
+        out.records = *saved;
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<RawRecords>> WarRecordsRoad::storedStandIn(QPointer<WarRecordsRoad> self, QString tag,
+                                                                     bool clan)
+{
+    const std::optional<SharedRawRecords> stored = co_await storedRecords(tag, clan);
+    if (!stored || (*stored)->empty())
+        co_return std::nullopt;
+    if (self) {
+        if (const auto saved = StatsCacheManager::savedAt(tag, clan))
+            self->m_staleMarks.insert(tag, *saved);
+    }
+    co_return **stored;
+}
+
 QCoro::Task<RawRecords> WarRecordsRoad::doFetchClanWars(QString tag, DatePeriod period, bool force)
 {
     QPointer<WarRecordsRoad> self(this);
@@ -390,43 +452,13 @@ QCoro::Task<RawRecords> WarRecordsRoad::doFetchClanWars(QString tag, DatePeriod 
         if (stored && !(*stored)->empty())
             co_return **stored;
     }
-    const bool full = mode == QLatin1String("FULL");
-    const QString from = (full || mode == QLatin1String("SKIP")) ? StatsCacheManager::fullSyncFrom() : mode;
-
-    RawRecords merged;
-    std::exception_ptr failure;
-    try {
-        if (!self)
-            throw ApiException(unexpectedReplyMessage());
-        const QString path = QStringLiteral("/clans/") + pathSegment(tag) + QStringLiteral("/wars");
-        // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
-        ApiClient::Query query{{QStringLiteral("from"), from}};
-        const json::Document reply = co_await m_api.get(path, std::move(query));
-        ReadRecords read = co_await readReply(reply, true, full);
-        bool replace = false;
-        if (full) {
-            const std::optional<SharedRawRecords> stored = co_await StatsCacheManager::getCachedClanWars(tag);
-            replace = replacesStored(read, stored);
-        }
-        if (self)
-            m_staleMarks.remove(tag);
-        const SharedRawRecords saved =
-            co_await StatsCacheManager::mergeAndSaveClanWars(tag, std::move(read.records), period, replace);
-        merged = *saved;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return merged;
-
-    const auto stored = co_await StatsCacheManager::getCachedClanWars(tag);
-    if (!stored || (*stored)->empty())
-        std::rethrow_exception(failure);
-    if (self) {
-        if (const auto saved = StatsCacheManager::savedAt(tag, true))
-            m_staleMarks.insert(tag, *saved);
-    }
-    co_return **stored;
+    Synced synced = co_await syncWithService(self, tag, true, period, mode, {});
+    if (!synced.failure)
+        co_return std::move(synced.records);
+    std::optional<RawRecords> standIn = co_await storedStandIn(self, tag, true);
+    if (!standIn)
+        std::rethrow_exception(synced.failure);
+    co_return std::move(*standIn);
 }
 
 QCoro::Task<RawRecords> WarRecordsRoad::doFetchPlayerRecords(QString tag, DatePeriod period, bool force)
@@ -450,48 +482,14 @@ QCoro::Task<RawRecords> WarRecordsRoad::doFetchPlayerRecords(QString tag, DatePe
             co_return *merged;
         }
     }
-    const bool full = mode == QLatin1String("FULL");
-    const QString from = (full || mode == QLatin1String("SKIP")) ? StatsCacheManager::fullSyncFrom() : mode;
-
-    RawRecords merged;
-    std::exception_ptr failure;
-    try {
-        if (!self)
-            throw ApiException(unexpectedReplyMessage());
-        const QString path = QStringLiteral("/players/") + pathSegment(tag);
-        // Built apart: GCC 12 cannot keep a string literal temporary across a co_await.
-        ApiClient::Query query{{QStringLiteral("from"), from}};
-        const json::Document reply = co_await m_api.get(path, std::move(query));
-        const ReadRecords read = co_await readReply(reply, false, full);
-        bool replace = false;
-        if (full) {
-            const std::optional<SharedRawRecords> stored = co_await StatsCacheManager::getCachedPlayerRecords(tag);
-            replace = replacesStored(read, stored);
-        }
-        if (self)
-            m_staleMarks.remove(tag);
-        // The service's records come last, so that they win over the same wars found in clans.
-        RawRecords incoming = clanFound;
-        incoming.insert(incoming.end(), read.records.begin(), read.records.end());
-        const SharedRawRecords saved =
-            co_await StatsCacheManager::mergeAndSavePlayerRecords(tag, std::move(incoming), period, replace);
-        merged = *saved;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return merged;
-
-    const auto stored = co_await StatsCacheManager::getCachedPlayerRecords(tag);
-    if (stored && !(*stored)->empty()) {
-        if (self) {
-            if (const auto saved = StatsCacheManager::savedAt(tag, false))
-                m_staleMarks.insert(tag, *saved);
-        }
-        co_return **stored;
-    }
+    Synced synced = co_await syncWithService(self, tag, false, period, mode, clanFound);
+    if (!synced.failure)
+        co_return std::move(synced.records);
+    std::optional<RawRecords> standIn = co_await storedStandIn(self, tag, false);
+    if (standIn)
+        co_return std::move(*standIn);
     if (clanFound.empty())
-        std::rethrow_exception(failure);
+        std::rethrow_exception(synced.failure);
     // Records found in cached clans only are as old as those clans' data: marked stale with the
     // entry's saved time, so that screens show them as not updated.
     const SharedRawRecords saved =

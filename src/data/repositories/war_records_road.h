@@ -11,9 +11,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -43,6 +45,20 @@ private:
     // outcome; `start` runs only when none is under way.
     QCoro::Task<RawRecords> sharedFetch(FetchMap &map, QString key,
                                         std::function<QCoro::Task<RawRecords>()> start);
+    // What one sync with the service gave: the stored records after it, or why it failed.
+    struct Synced {
+        RawRecords records;
+        std::exception_ptr failure;
+    };
+    // Requests the tag's records from the mode's day on ("FULL" and "SKIP": the full span), reads the
+    // reply, judges it against the stored history on a full sync and stores it merged behind
+    // `first`; lifts the tag's stale mark. Never throws: a failed step gives its failure.
+    static QCoro::Task<Synced> syncWithService(QPointer<WarRecordsRoad> self, QString tag, bool clan,
+                                               DatePeriod period, QString mode, RawRecords first);
+    // The stored records standing in for a failed sync, the tag marked stale with their saved time;
+    // none when nothing is stored.
+    static QCoro::Task<std::optional<RawRecords>> storedStandIn(QPointer<WarRecordsRoad> self, QString tag,
+                                                                bool clan);
     QCoro::Task<RawRecords> doFetchClanWars(QString tag, DatePeriod period, bool force);
     QCoro::Task<RawRecords> doFetchPlayerRecords(QString tag, DatePeriod period, bool force);
 

@@ -15,9 +15,7 @@
 AccountSheetState::AccountSheetState(Fields fields, QObject *parent)
     : QObject(parent), TagSearchFront(new TagSearchModel(fields.onSearch, this)), m_fields(std::move(fields))
 {
-    connect(m_search, &TagSearchModel::answered, this, &AccountSheetState::changed);
-    if (m_fields.tags)
-        connect(m_fields.tags, &SavedTagsState::changed, this, &AccountSheetState::changed);
+    forwardChanges(this, m_fields.tags);
 }
 
 AccountSheetState::~AccountSheetState()
@@ -218,21 +216,7 @@ QCoro::Task<void> AccountSheetState::addByTag(QString text, bool closeAfter, boo
     emit changed();
 
     const QPointer<AccountSheetState> self(this);
-    std::optional<QString> failure;
-    bool forbidden = false;
-    try {
-        if (m_fields.onAdd)
-            co_await m_fields.onAdd(trimmed);
-    } catch (const ApiException &e) {
-        forbidden = e.statusCode() == 403;
-        failure = e.message();
-    } catch (const TagLimitReached &e) {
-        failure = e.toString();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QString();
-    }
+    const std::optional<tag_picker::Failure> failure = co_await tag_picker::attempt(m_fields.onAdd, trimmed);
     if (!self || self->m_closed)
         co_return;
     if (!failure) {
@@ -251,14 +235,7 @@ QCoro::Task<void> AccountSheetState::addByTag(QString text, bool closeAfter, boo
         }
         co_return;
     }
-    QString message = *failure;
-    const qsizetype prefix = message.indexOf(QLatin1String("Exception: "));
-    if (prefix >= 0)
-        message.remove(prefix, 11);
-    const QString lower = message.toLower();
-    if (forbidden || message.contains(QLatin1String("403")) || lower.contains(QLatin1String("forbidden")) ||
-        lower.contains(QLatin1String("access denied")) || lower.contains(QLatin1String("proibido")))
-        message = privateWarLogText();
+    const QString message = tag_picker::shownText(*failure, privateWarLogText(), true);
     self->m_error = message;
     self->m_adding = false;
     self->m_addingTag.reset();

@@ -6,6 +6,7 @@
 
 #include "core/time/clock.h"
 #include "data/models/profiles.h"
+#include "state/saved_tags_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -87,5 +88,42 @@ protected:
     explicit TagSearchFront(TagSearchModel *search) : m_search(search) {}
     ~TagSearchFront() = default;
 
+    // The picker state's `changed` follows every applied answer and every change of the store.
+    template <typename State>
+    void forwardChanges(State *state, SavedTagsState *tags)
+    {
+        QObject::connect(m_search, &TagSearchModel::answered, state, &State::changed);
+        if (tags)
+            QObject::connect(tags, &SavedTagsState::changed, state, &State::changed);
+    }
+
     TagSearchModel *m_search;
 };
+
+// The failure of a picker's add or registration.
+namespace tag_picker {
+
+struct Failure {
+    QString message;
+    // An ApiException with status 403.
+    bool forbidden = false;
+};
+
+// Awaits the action on the text (none: nothing to await) and gives its failure: an ApiException's
+// message, the text of a refused tag limit or of any other exception, empty for anything else.
+QCoro::Task<std::optional<Failure>> attempt(std::function<QCoro::Task<void>(QString)> action, QString text);
+
+// What the picker shows for the failure: its message without the first "Exception: ", or
+// privateWarLog when it is forbidden or the message holds "403", or in lower case "forbidden",
+// "proibido" and, with alsoAccessDenied, "access denied".
+QString shownText(const Failure &failure, const QString &privateWarLog, bool alsoAccessDenied);
+
+// What the picker is for: the texts name adding or comparing.
+enum class Purpose { add, compare };
+
+// What a picker says when its search found nothing for the query: the search's failure, or that
+// nothing was found and how to go on (by tag when the query looks like one).
+QString notFoundText(Purpose purpose, const QString &query, const QString &noun, bool isClan, bool tagLike,
+                     const std::optional<QString> &searchFailure);
+
+} // namespace tag_picker

@@ -22,9 +22,7 @@ QString comparePrivateWarLogText()
 CompareSelectorSheetState::CompareSelectorSheetState(Fields fields, QObject *parent)
     : QObject(parent), TagSearchFront(new TagSearchModel(fields.onSearch, this)), m_fields(std::move(fields))
 {
-    connect(m_search, &TagSearchModel::answered, this, &CompareSelectorSheetState::changed);
-    if (m_fields.savedTags)
-        connect(m_fields.savedTags, &SavedTagsState::changed, this, &CompareSelectorSheetState::changed);
+    forwardChanges(this, m_fields.savedTags);
 }
 
 CompareSelectorSheetState::~CompareSelectorSheetState()
@@ -157,17 +155,7 @@ QCoro::Task<void> CompareSelectorSheetState::submitNewTag(QString text)
     emit changed();
 
     QPointer<CompareSelectorSheetState> self(this);
-    std::optional<QString> failure;
-    try {
-        if (m_fields.onRegister)
-            co_await m_fields.onRegister(tag);
-    } catch (const ApiException &e) {
-        failure = e.statusCode() == 403 ? comparePrivateWarLogText() : e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QString();
-    }
+    const std::optional<tag_picker::Failure> failure = co_await tag_picker::attempt(m_fields.onRegister, tag);
     if (!self || self->m_closed)
         co_return;
     if (!failure) {
@@ -175,14 +163,7 @@ QCoro::Task<void> CompareSelectorSheetState::submitNewTag(QString text)
         self->close(tag_form::store(tag));
         co_return;
     }
-    QString message = *failure;
-    const qsizetype prefix = message.indexOf(QLatin1String("Exception: "));
-    if (prefix >= 0)
-        message.remove(prefix, 11);
-    const QString lower = message.toLower();
-    if (message.contains(QLatin1String("403")) || lower.contains(QLatin1String("forbidden")) ||
-        lower.contains(QLatin1String("proibido")))
-        message = comparePrivateWarLogText();
+    const QString message = tag_picker::shownText(*failure, comparePrivateWarLogText(), false);
     self->m_error = message;
     self->m_busy = false;
     emit self->changed();

@@ -209,11 +209,7 @@ QCoro::Task<void> HubProfileTabState::registerCompared(QString tag)
         co_return;
     const QString name = profile && !profile->name.isEmpty() ? profile->name : summary.name;
     self->m_deps.tags.addKeepingActive(normalized, name);
-    QList<TagItem> members;
-    members.reserve(summary.scouting.size());
-    for (const ClanMemberScouting &member : summary.scouting)
-        members.append(TagItem{member.tag, member.name, int(member.townhallLevel), name, false, true});
-    self->m_deps.players.syncRosterFromClan(members);
+    self->m_deps.players.syncRosterFromClan(summary.scouting, name);
 }
 
 namespace hub_compare {

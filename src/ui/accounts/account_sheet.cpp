@@ -15,6 +15,7 @@
 #include "ui/nav/hub_dialog.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/nav/overlay_host.h"
+#include "ui/sheets/picker_parts.h"
 #include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/tarvok_3d_button.h"
@@ -36,26 +37,6 @@
 namespace {
 
 
-QColor accountAlpha(QColor c, qreal a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
-
-TextLabel *accountLabel(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
-{
-    auto *l = new TextLabel([text] { return text; }, std::move(style));
-    if (maxLines)
-        l->setMaxLines(maxLines);
-    return l;
-}
-
-QScrollArea *accountScroll()
-{
-    QScrollArea *scroll = clear_scroll::area();
-    return scroll;
-}
-
 // Holds a list that scrolls inside itself beyond maxHeight; a shorter one stands as it is.
 QWidget *boundedList(QWidget *list, int maxHeight, const QString &name)
 {
@@ -65,7 +46,7 @@ QWidget *boundedList(QWidget *list, int maxHeight, const QString &name)
         list->setObjectName(name);
         return list;
     }
-    QScrollArea *scroll = accountScroll();
+    QScrollArea *scroll = clear_scroll::area();
     scroll->setObjectName(name);
     clear_scroll::setContent(scroll, list);
     scroll->setFixedHeight(std::min(maxHeight, list->sizeHint().height()));
@@ -99,8 +80,8 @@ QWidget *noticeBullet(const QString &icon, const QString &title, const QString &
     l->addWidget(new GlyphIcon(icon, 20, [] { return Hub::accent(); }), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(accountLabel(title, []() -> const TextStyle & { return Hub::title(13); }));
-    texts->addWidget(accountLabel(text, []() -> const TextStyle & { return Hub::body(12, Hub::textDim()); }));
+    texts->addWidget(sheet_parts::label(title, []() -> const TextStyle & { return Hub::title(13); }));
+    texts->addWidget(sheet_parts::label(text, []() -> const TextStyle & { return Hub::body(12, Hub::textDim()); }));
     l->addLayout(texts, 1);
     return row;
 }
@@ -118,12 +99,12 @@ public:
         column->setSpacing(0);
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(10);
-        auto *badge = new PaintedBox([] { return accountAlpha(Hub::warn(), 0.16); }, 10);
+        auto *badge = new PaintedBox([] { return sheet_parts::withAlpha(Hub::warn(), 0.16); }, 10);
         auto *bl = new QHBoxLayout(badge);
         bl->setContentsMargins(7, 7, 7, 7);
         bl->addWidget(new GlyphIcon(QStringLiteral("warning_rounded"), 20, [] { return Hub::warn(); }));
         titleRow->addWidget(badge, 0, Qt::AlignVCenter);
-        titleRow->addWidget(accountLabel(L10n::tr("Aviso Importante", "Important Notice", "Aviso Importante"),
+        titleRow->addWidget(sheet_parts::label(L10n::tr("Aviso Importante", "Important Notice", "Aviso Importante"),
                                          []() -> const TextStyle & { return Hub::title(17); }),
                             1, Qt::AlignVCenter);
         column->addLayout(titleRow);
@@ -208,19 +189,10 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     const QPointer<AccountSheet> guard(this);
     m_state->setNotice([guard] { return noticeWhileOpen(guard); });
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    QWidget *top = sheet_parts::topBar(this, new GamerDragHandle(), QStringLiteral("accounts_close"));
-    column->addWidget(top);
-
-    QScrollArea *scroll = accountScroll();
-    auto *body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(16, 4, 16, 16);
-    bodyColumn->setSpacing(0);
+    picker_parts::Skeleton sheet =
+        picker_parts::skeleton(this, new GamerDragHandle(), QStringLiteral("accounts_close"), -1, {16, 4, 16, 16});
+    QVBoxLayout *column = sheet.column;
+    QVBoxLayout *bodyColumn = sheet.bodyColumn;
 
     // The title and the count.
     auto *titleRow = new QHBoxLayout;
@@ -234,53 +206,28 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     bodyColumn->addLayout(titleRow);
     bodyColumn->addSpacing(12);
 
-    // The search field.
-    sheet_parts::SearchField search =
-        sheet_parts::searchField(this, isClan, QStringLiteral("accounts"),
+    // The search field and the results.
+    const picker_parts::Results parts =
+        picker_parts::addResults(sheet, this, isClan, QStringLiteral("accounts"), 12,
                                  [this](const QString &text) { m_state->onQueryChanged(text); });
-    m_field = search.edit;
+    m_field = parts.search.edit;
     m_field->setFocusPolicy(Qt::ClickFocus);
-    m_clear = search.clear;
-    QWidget *fieldBox = search.box;
-    bodyColumn->addWidget(fieldBox);
-    bodyColumn->addWidget(search.note);
-    bodyColumn->addSpacing(12);
-
-    m_results = new QWidget(body);
-    m_results->setObjectName(QStringLiteral("accounts_results"));
-    m_resultsLayout = new QVBoxLayout(m_results);
-    m_resultsLayout->setContentsMargins(0, 0, 0, 0);
-    m_resultsLayout->setSpacing(0);
-    bodyColumn->addWidget(m_results);
-    bodyColumn->addStretch(1);
-    clear_scroll::setContent(scroll, body);
-    column->addWidget(scroll, 1);
-    m_top = top;
-    m_body = body;
+    m_clear = parts.search.clear;
+    m_results = parts.results;
+    m_resultsLayout = parts.resultsColumn;
+    m_top = sheet.top;
+    m_body = sheet.body;
 
     // The error banner, under the scrolling body; its height follows m_bannerAnim.
     m_banner = new QWidget(this);
     m_banner->setObjectName(QStringLiteral("accounts_banner"));
     auto *bannerLayout = new QVBoxLayout(m_banner);
     bannerLayout->setContentsMargins(16, 0, 16, 12);
-    auto *box = new PaintedBox([] { return accountAlpha(Hub::bad(), 0.14); }, 12);
-    box->setObjectName(QStringLiteral("accounts_error"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 8, 8, 8);
-    row->setSpacing(8);
-    row->addWidget(new GlyphIcon(QStringLiteral("error_outline_rounded"), 18, [] { return Hub::bad(); }), 0,
-                   Qt::AlignVCenter);
-    auto *errorText = new TextLabel([this] { return m_state->error().value_or(QString()); },
-                                    []() -> const TextStyle & { return Hub::body(12, Hub::bad(), 800); });
-    errorText->setObjectName(QStringLiteral("accounts_error_text"));
-    row->addWidget(errorText, 1);
-    auto *retry = new TextButton([] { return L10n::tr("Tentar novamente", "Try again", "Reintentar"); },
-                                 []() -> const TextStyle & { return Hub::title(12, Hub::bad()); });
-    retry->setObjectName(QStringLiteral("accounts_retry"));
-    connect(retry, &TextButton::clicked, m_state, &AccountSheetState::retry);
-    row->addWidget(retry, 0, Qt::AlignVCenter);
-    bannerLayout->addWidget(box);
-    m_bannerBox = box;
+    const picker_parts::ErrorRow error = picker_parts::errorRow(
+        QStringLiteral("accounts"), [this] { return m_state->error().value_or(QString()); }, {12, 8, 8, 8}, 8, 12);
+    connect(error.retry, &TextButton::clicked, m_state, &AccountSheetState::retry);
+    bannerLayout->addWidget(error.box);
+    m_bannerBox = error.box;
     m_banner->setMaximumHeight(0);
     column->addWidget(m_banner);
     connect(m_bannerAnim, &AnimationController::valueChanged, this, [this] {
@@ -364,10 +311,7 @@ QSize AccountSheet::sizeHint() const
 
 void AccountSheet::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool floating = window() && window()->width() >= HubSheetLayer::kFloatingFromWidth;
-    Hub::sheetDecoration(floating).paint(p, QRectF(rect()));
+    picker_parts::paintSheet(this);
 }
 
 void AccountSheet::syncBanner()
@@ -389,36 +333,18 @@ QWidget *AccountSheet::caption(const QString &text)
     auto *wrap = new QWidget;
     auto *l = new QVBoxLayout(wrap);
     l->setContentsMargins(0, 8, 0, 8);
-    l->addWidget(accountLabel(text, []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
+    l->addWidget(sheet_parts::label(text, []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
     return wrap;
 }
 
 QWidget *AccountSheet::hint(const QString &text)
 {
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 12, 0, 12);
-    auto *t = accountLabel(text, []() -> const TextStyle & { return Hub::body(13); });
-    t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    t->setObjectName(QStringLiteral("accounts_hint"));
-    l->addWidget(t);
-    return box;
+    return picker_parts::hint(text, QStringLiteral("accounts_hint"));
 }
 
 QWidget *AccountSheet::searchingRow()
 {
-    auto *wrap = new QWidget;
-    auto *row = new QHBoxLayout(wrap);
-    row->setContentsMargins(0, 18, 0, 18);
-    row->addStretch(1);
-    row->addWidget(new SmallSpinner(16, [] { return Hub::accent(); }));
-    row->addSpacing(10);
-    auto *t = accountLabel(L10n::tr("Buscando...", "Searching...", "Buscando..."),
-                           []() -> const TextStyle & { return Hub::body(13); }, 1);
-    t->setObjectName(QStringLiteral("accounts_searching"));
-    row->addWidget(t);
-    row->addStretch(1);
-    return wrap;
+    return picker_parts::searchingRow(QStringLiteral("accounts_searching"), -1);
 }
 
 QWidget *AccountSheet::leadingFor(int thLevel)
@@ -433,7 +359,7 @@ QWidget *AccountSheet::leadingFor(int thLevel)
                          Qt::AlignCenter);
     } else {
         const QString text = thLevel > 0 ? L10n::tr("CV", "TH", "AH") + QString::number(thLevel) : QStringLiteral("?");
-        auto *t = accountLabel(text, []() -> const TextStyle & { return Hub::title(11, Hub::accent()); }, 1);
+        auto *t = sheet_parts::label(text, []() -> const TextStyle & { return Hub::title(11, Hub::accent()); }, 1);
         t->setAlignment(Qt::AlignCenter);
         inner->addWidget(t, 0, Qt::AlignCenter);
     }
@@ -458,12 +384,7 @@ QWidget *AccountSheet::savedRow(const TagItem &item)
     row->setSpacing(0);
     row->addWidget(leadingFor(item.thLevel), 0, Qt::AlignVCenter);
     row->addSpacing(12);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(accountLabel(item.displayName(), []() -> const TextStyle & { return Hub::title(14); }, 1));
-    const QString line = item.clanName.isEmpty() ? item.tag : item.tag + QStringLiteral(" · ") + item.clanName;
-    texts->addWidget(accountLabel(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
-    row->addLayout(texts, 1);
+    row->addLayout(picker_parts::titleAndTag(item.displayName(), item.tag, item.clanName), 1);
     if (active) {
         row->addWidget(new GlyphIcon(QStringLiteral("check_circle_rounded"), 20, [] { return Hub::accent(); }), 0,
                        Qt::AlignVCenter);
@@ -491,19 +412,13 @@ QWidget *AccountSheet::savedRow(const TagItem &item)
     bin->setObjectName(QStringLiteral("delete_") + item.tag);
     row->addWidget(bin, 0, Qt::AlignVCenter);
 
-    auto *wrap = new QWidget;
-    auto *wl = new QVBoxLayout(wrap);
-    wl->setContentsMargins(0, 0, 0, 8);
-    wl->addWidget(box);
-    return wrap;
+    return picker_parts::spacedBelow(box);
 }
 
 QWidget *AccountSheet::savedList(const QList<TagItem> &items)
 {
     auto *list = new QWidget;
-    auto *l = new QVBoxLayout(list);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    QVBoxLayout *l = picker_parts::column(list);
     for (const TagItem &item : items)
         l->addWidget(savedRow(item));
     return boundedList(list, kListMaxHeight, QStringLiteral("accounts_saved_list"));
@@ -527,23 +442,14 @@ QWidget *AccountSheet::hitTile(const SearchHit &hit)
     row->setSpacing(0);
     row->addWidget(leadingFor(int(hit.townhallLevel)), 0, Qt::AlignVCenter);
     row->addSpacing(12);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(accountLabel(hit.name, []() -> const TextStyle & { return Hub::title(14); }, 1));
-    const QString line = hit.clanName.isEmpty() ? hit.tag : hit.tag + QStringLiteral(" · ") + hit.clanName;
-    texts->addWidget(accountLabel(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
-    row->addLayout(texts, 1);
+    row->addLayout(picker_parts::titleAndTag(hit.name, hit.tag, hit.clanName), 1);
     row->addSpacing(8);
     if (pending)
         row->addWidget(new SmallSpinner(18, [] { return Hub::accent(); }), 0, Qt::AlignVCenter);
     else
         row->addWidget(new GlyphIcon(QStringLiteral("add_circle_outline_rounded"), 22, [] { return Hub::accent(); }),
                        0, Qt::AlignVCenter);
-    auto *wrap = new QWidget;
-    auto *wl = new QVBoxLayout(wrap);
-    wl->setContentsMargins(0, 0, 0, 8);
-    wl->addWidget(box);
-    return wrap;
+    return picker_parts::spacedBelow(box);
 }
 
 QWidget *AccountSheet::extraHits()
@@ -557,9 +463,7 @@ QWidget *AccountSheet::extraHits()
         return nullptr;
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("accounts_found"));
-    auto *l = new QVBoxLayout(section);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    QVBoxLayout *l = picker_parts::column(section);
     l->addWidget(caption(L10n::tr("Encontrado", "Found", "Encontrado")));
     for (const SearchHit &hit : hits)
         l->addWidget(hitTile(hit));
@@ -573,12 +477,12 @@ QWidget *AccountSheet::clanNotice()
     auto *l = new QVBoxLayout(wrap);
     l->setContentsMargins(0, 12, 0, 0);
     l->setSpacing(8);
-    auto *box = new PaintedBox([] { return accountAlpha(Hub::warn(), 0.14); }, 12);
+    auto *box = new PaintedBox([] { return sheet_parts::withAlpha(Hub::warn(), 0.14); }, 12);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     row->addWidget(new GlyphIcon(QStringLiteral("lock_open_rounded"), 18, [] { return Hub::warn(); }), 0, Qt::AlignTop);
-    row->addWidget(accountLabel(L10n::tr("Importante: o clã precisa estar com os logs de guerra abertos (públicos) no "
+    row->addWidget(sheet_parts::label(L10n::tr("Importante: o clã precisa estar com os logs de guerra abertos (públicos) no "
                                          "Tarvok of Clans para conseguir coletar os dados.",
                                          "Important: clan war logs must be open (public) in Tarvok of Clans to "
                                          "collect data.",
@@ -590,7 +494,7 @@ QWidget *AccountSheet::clanNotice()
     auto *under = new QHBoxLayout;
     under->setSpacing(8);
     under->addWidget(new GlyphIcon(QStringLiteral("history_rounded"), 16, [] { return Hub::textDim(); }), 0, Qt::AlignTop);
-    under->addWidget(accountLabel(L10n::tr("Caso não tenha sido registrado ainda, os dados do clã e jogadores serão "
+    under->addWidget(sheet_parts::label(L10n::tr("Caso não tenha sido registrado ainda, os dados do clã e jogadores serão "
                                            "coletados a partir de agora. Ao fim de uma guerra, aguarde 5 min para "
                                            "buscar outra.",
                                            "If not yet registered, clan and player data will be collected from now "
@@ -606,54 +510,21 @@ QWidget *AccountSheet::clanNotice()
 QWidget *AccountSheet::addByTagSection()
 {
     auto *section = new QWidget;
-    auto *l = new QVBoxLayout(section);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    QVBoxLayout *l = picker_parts::column(section);
     const QString q = m_state->query();
-    const QString quoted = QStringLiteral("\"") + q + QStringLiteral("\"");
-    const QString noun = m_state->noun();
     const bool tagLike = m_state->looksLikeTag();
-    QString text;
-    // A search that failed found nothing out: it says why instead of "not found".
-    if (const std::optional<QString> failure = m_state->searchFailure()) {
-        text = *failure;
-    } else if (!tagLike) {
-        text = L10n::tr(QStringLiteral("Não encontramos %1. Para adicionar %2 novo, digite a tag (#...).").arg(quoted, noun),
-                        QStringLiteral("We could not find %1. To add a new %2, type its tag (#...).").arg(quoted, noun),
-                        QStringLiteral("No encontramos %1. Para añadir un %2 nuevo, escribe su tag (#...).").arg(quoted, noun));
-    } else if (m_state->fields().isClan) {
-        text = L10n::tr(QStringLiteral("Não encontramos %1 na base. Você pode adicionar pela tag.").arg(quoted),
-                        QStringLiteral("We could not find %1 in the database. You can add it by tag.").arg(quoted),
-                        QStringLiteral("No encontramos %1 en la base. Puedes añadirlo por la tag.").arg(quoted));
-    } else {
-        text = L10n::tr("Não encontramos essa tag no Tarvok of Clans. Confira se está certa. Se tiver certeza, você "
-                        "ainda pode adicioná-la.",
-                        "We could not find that tag in Tarvok of Clans. Check that it is right. If you are sure, you "
-                        "can still add it.",
-                        "No encontramos esa tag en Tarvok of Clans. Comprueba que sea correcta. Si estás seguro, aún "
-                        "puedes añadirla.");
-    }
-    l->addWidget(hint(text));
+    l->addWidget(hint(tag_picker::notFoundText(tag_picker::Purpose::add, q, m_state->noun(), m_state->fields().isClan,
+                                               tagLike, m_state->searchFailure())));
     if (tagLike) {
         l->addSpacing(4);
-        const QString normalized = tag_form::store(q);
         const QPointer<AccountSheetState> state(m_state);
-        Tarvok3DButton *button;
-        if (m_state->adding()) {
-            button = Tarvok3DButton::gold(Tarvok3DButton::Label(QString()), {});
-            auto *bl = new QHBoxLayout(button);
-            bl->addWidget(new SmallSpinner(18, [] { return Hub::onGold(); }, button), 0, Qt::AlignCenter);
-            button->setEnabled(false);
-        } else {
-            button = Tarvok3DButton::gold(
-                Tarvok3DButton::Label([normalized] { return L10n::tr("Adicionar ", "Add ", "Añadir ") + normalized; }),
-                [state, q] {
-                    if (state)
-                        auto task = state->addByTag(q);
-                });
-        }
-        button->setObjectName(QStringLiteral("accounts_add"));
-        l->addWidget(button);
+        const auto add = [state](const QString &text) {
+            if (state)
+                auto task = state->addByTag(text);
+        };
+        l->addWidget(picker_parts::tagButton(m_state->adding(), true, q,
+                                             [] { return L10n::tr("Adicionar ", "Add ", "Añadir "); }, add,
+                                             QStringLiteral("accounts_add")));
     }
     if (m_state->fields().isClan)
         l->addWidget(clanNotice());
@@ -671,14 +542,10 @@ QWidget *AccountSheet::notSavedSection()
     if (hits.isEmpty())
         return addByTagSection();
     auto *section = new QWidget;
-    auto *l = new QVBoxLayout(section);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    QVBoxLayout *l = picker_parts::column(section);
     l->addWidget(caption(L10n::tr("Encontrado", "Found", "Encontrado")));
     auto *list = new QWidget;
-    auto *ll = new QVBoxLayout(list);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->setSpacing(0);
+    QVBoxLayout *ll = picker_parts::column(list);
     for (const SearchHit &hit : hits)
         ll->addWidget(hitTile(hit));
     l->addWidget(boundedList(list, kListMaxHeight, QStringLiteral("accounts_hits")));
@@ -712,15 +579,7 @@ void AccountSheet::confirmDelete(const TagItem &item)
 void AccountSheet::rebuildResults()
 {
     m_clear->setVisible(!m_state->rawQuery().isEmpty());
-    while (QLayoutItem *item = m_resultsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once; deleted later, since a tap inside it may be under way.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    picker_parts::clearColumn(m_resultsLayout);
     const QList<TagItem> matches = m_state->localMatches();
     if (!matches.isEmpty()) {
         if (m_state->showsFavorites()) {

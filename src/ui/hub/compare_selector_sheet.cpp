@@ -11,6 +11,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
+#include "ui/sheets/picker_parts.h"
 #include "ui/sheets/sheet_parts.h"
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/glyph_icon.h"
@@ -36,22 +37,13 @@
 namespace {
 
 
-QColor compareAlpha(QColor c, qreal a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
-
 using CompareBox = PaintedBox;
 
 using CompareSpinner = SmallSpinner;
 
 TextLabel *compareLabel(const QString &text, std::function<const TextStyle &()> style, int maxLines = 0)
 {
-    auto *l = new TextLabel([text] { return text; }, std::move(style));
-    if (maxLines)
-        l->setMaxLines(maxLines);
-    return l;
+    return sheet_parts::label(text, std::move(style), maxLines);
 }
 
 } // namespace
@@ -60,24 +52,14 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
     : QWidget(parent), m_state(new CompareSelectorSheetState(std::move(fields), this))
 {
     const bool isClan = m_state->fields().isClan;
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    QWidget *top = sheet_parts::topBar(this, sheet_parts::handle(), QStringLiteral("compare_close"), 12);
-    column->addWidget(top);
-
-    QScrollArea *scroll = clear_scroll::area(this);
-    auto *body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(16, 4, 16, 20);
-    bodyColumn->setSpacing(0);
+    picker_parts::Skeleton sheet =
+        picker_parts::skeleton(this, sheet_parts::handle(), QStringLiteral("compare_close"), 12, {16, 4, 16, 20});
+    QVBoxLayout *bodyColumn = sheet.bodyColumn;
 
     // Header.
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    auto *swordsBox = new CompareBox([] { return compareAlpha(Hub::accent(), 0.16); }, 10);
+    auto *swordsBox = new CompareBox([] { return sheet_parts::withAlpha(Hub::accent(), 0.16); }, 10);
     auto *swordsLayout = new QHBoxLayout(swordsBox);
     swordsLayout->setContentsMargins(7, 7, 7, 7);
     swordsLayout->addWidget(new AnimatedCrossedSwords(20, false));
@@ -104,7 +86,7 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
 
     // The exit row, only while comparing.
     if (m_state->fields().compareTag) {
-        auto *exit = new CompareBox([] { return compareAlpha(Hub::bad(), 0.12); }, 14, {}, 1, [this] { m_state->clearCompare(); });
+        auto *exit = new CompareBox([] { return sheet_parts::withAlpha(Hub::bad(), 0.12); }, 14, {}, 1, [this] { m_state->clearCompare(); });
         auto *exitRow = new QHBoxLayout(exit);
         exitRow->setContentsMargins(14, 10, 14, 10);
         exitRow->setSpacing(0);
@@ -123,29 +105,17 @@ CompareSelectorSheet::CompareSelectorSheet(CompareSelectorSheetState::Fields fie
         bodyColumn->addSpacing(12);
     }
 
-    // The search field.
-    sheet_parts::SearchField search =
-        sheet_parts::searchField(this, isClan, QStringLiteral("compare"),
+    // The search field and the results.
+    const picker_parts::Results parts =
+        picker_parts::addResults(sheet, this, isClan, QStringLiteral("compare"), 10,
                                  [this](const QString &text) { m_state->onQueryChanged(text); });
-    m_field = search.edit;
+    m_field = parts.search.edit;
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_clear = search.clear;
-    QWidget *fieldBox = search.box;
-    bodyColumn->addWidget(fieldBox);
-    bodyColumn->addWidget(search.note);
-    bodyColumn->addSpacing(10);
-
-    m_results = new QWidget(body);
-    m_results->setObjectName(QStringLiteral("compare_results"));
-    m_resultsLayout = new QVBoxLayout(m_results);
-    m_resultsLayout->setContentsMargins(0, 0, 0, 0);
-    m_resultsLayout->setSpacing(0);
-    bodyColumn->addWidget(m_results);
-    bodyColumn->addStretch(1);
-    clear_scroll::setContent(scroll, body);
-    column->addWidget(scroll, 1);
-    m_top = top;
-    m_body = body;
+    m_clear = parts.search.clear;
+    m_results = parts.results;
+    m_resultsLayout = parts.resultsColumn;
+    m_top = sheet.top;
+    m_body = sheet.body;
 
     connect(m_state, &CompareSelectorSheetState::changed, this, &CompareSelectorSheet::rebuildResults);
     connect(m_state, &CompareSelectorSheetState::closeRequested, this, [this](const QString &result) {
@@ -181,22 +151,12 @@ QSize CompareSelectorSheet::sizeHint() const
 
 void CompareSelectorSheet::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool floating = window() && window()->width() >= HubSheetLayer::kFloatingFromWidth;
-    Hub::sheetDecoration(floating).paint(p, QRectF(rect()));
+    picker_parts::paintSheet(this);
 }
 
 QWidget *CompareSelectorSheet::hint(const QString &text)
 {
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 12, 0, 12);
-    auto *t = compareLabel(text, []() -> const TextStyle & { return Hub::body(13); });
-    t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    t->setObjectName(QStringLiteral("compare_hint"));
-    l->addWidget(t);
-    return box;
+    return picker_parts::hint(text, QStringLiteral("compare_hint"));
 }
 
 QWidget *CompareSelectorSheet::leadingBadge(int thLevel)
@@ -233,7 +193,7 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
     if (!savedRow)
         box = new CompareBox([] { return Hub::surface(); }, 16, {}, 1, std::move(onTap));
     else if (active)
-        box = new CompareBox([] { return compareAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5,
+        box = new CompareBox([] { return sheet_parts::withAlpha(Hub::accent(), 0.16); }, 16, [] { return Hub::accent(); }, 1.5,
                       std::move(onTap));
     else
         box = new CompareBox([] { return Hub::surfaceHi(); }, 16, [] { return Hub::outline(); }, 1, std::move(onTap));
@@ -242,12 +202,7 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
     row->setSpacing(0);
     row->addWidget(leadingBadge(thLevel), 0, Qt::AlignVCenter);
     row->addSpacing(12);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(compareLabel(title, []() -> const TextStyle & { return Hub::title(14); }, 1));
-    const QString line = clanName.isEmpty() ? tag : tag + QStringLiteral(" · ") + clanName;
-    texts->addWidget(compareLabel(line, []() -> const TextStyle & { return Hub::body(11); }, 1));
-    row->addLayout(texts, 1);
+    row->addLayout(picker_parts::titleAndTag(title, tag, clanName), 1);
     row->addSpacing(8);
     if (savedRow && active) {
         auto *badge = new CompareBox([] { return Hub::gold(); }, 8);
@@ -262,11 +217,7 @@ QWidget *CompareSelectorSheet::tile(const QString &title, const QString &tag, co
     } else {
         row->addWidget(new CrossedSwordsIcon(18, [] { return Hub::text(); }), 0, Qt::AlignVCenter);
     }
-    auto *wrap = new QWidget;
-    auto *wl = new QVBoxLayout(wrap);
-    wl->setContentsMargins(0, 0, 0, 8);
-    wl->addWidget(box);
-    return wrap;
+    return picker_parts::spacedBelow(box);
 }
 
 QWidget *CompareSelectorSheet::savedList(const QList<TagItem> &items)
@@ -275,9 +226,7 @@ QWidget *CompareSelectorSheet::savedList(const QList<TagItem> &items)
     scroll->setObjectName(QStringLiteral("compare_saved_list"));
     auto *list = new QWidget;
     list->setAttribute(Qt::WA_TranslucentBackground);
-    auto *l = new QVBoxLayout(list);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    QVBoxLayout *l = picker_parts::column(list);
     const std::optional<QString> compareTag = m_state->fields().compareTag;
     for (const TagItem &item : items) {
         const bool active = compareTag && item.tag == *compareTag;
@@ -301,34 +250,19 @@ QWidget *CompareSelectorSheet::errorBanner()
     auto *wrap = new QWidget;
     auto *wl = new QVBoxLayout(wrap);
     wl->setContentsMargins(0, 8, 0, 0);
-    auto *box = new CompareBox([] { return compareAlpha(Hub::bad(), 0.14); }, 12);
-    box->setObjectName(QStringLiteral("compare_error"));
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(0);
-    row->addWidget(new GlyphIcon(QStringLiteral("error_outline_rounded"), 18, [] { return Hub::bad(); }), 0,
-                   Qt::AlignVCenter);
-    row->addSpacing(8);
-    auto *text = compareLabel(m_state->error().value_or(QString()),
-                       []() -> const TextStyle & { return Hub::body(11, Hub::bad(), 800); });
-    text->setObjectName(QStringLiteral("compare_error_text"));
-    row->addWidget(text, 1);
-    auto *retry = new TextButton([] { return L10n::tr("Tentar novamente", "Try again", "Reintentar"); },
-                                 []() -> const TextStyle & { return Hub::title(11, Hub::bad()); });
-    retry->setObjectName(QStringLiteral("compare_retry"));
-    retry->setEnabled(!m_state->busy() && m_state->lastSubmitted().has_value());
-    connect(retry, &TextButton::clicked, m_state, &CompareSelectorSheetState::retry);
-    row->addWidget(retry, 0, Qt::AlignVCenter);
-    wl->addWidget(box);
+    const picker_parts::ErrorRow error =
+        picker_parts::errorRow(QStringLiteral("compare"), [text = m_state->error().value_or(QString())] { return text; },
+                               {12, 8, 12, 8}, 0, 11);
+    error.retry->setEnabled(!m_state->busy() && m_state->lastSubmitted().has_value());
+    connect(error.retry, &TextButton::clicked, m_state, &CompareSelectorSheetState::retry);
+    wl->addWidget(error.box);
     return wrap;
 }
 
 QWidget *CompareSelectorSheet::searchSection()
 {
     auto *section = new QWidget;
-    auto *l = new QVBoxLayout(section);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    QVBoxLayout *l = picker_parts::column(section);
     const QString q = m_state->query().trimmed();
     const QString noun = m_state->noun();
     if (!m_state->queryLongEnough()) {
@@ -337,17 +271,8 @@ QWidget *CompareSelectorSheet::searchSection()
         return section;
     }
     if (m_state->searching()) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 18, 0, 18);
-        row->addStretch(1);
-        row->addWidget(new CompareSpinner(16, [] { return Hub::accent(); }));
-        row->addSpacing(10);
-        auto *t = compareLabel(L10n::tr("Buscando...", "Searching...", "Buscando..."),
-                        []() -> const TextStyle & { return Hub::body(13); }, 1);
-        t->setObjectName(QStringLiteral("compare_searching"));
-        row->addWidget(t);
-        row->addStretch(1);
-        l->addLayout(row);
+        // The row's items sit without gaps, as in a layout nested in the section's column.
+        l->addWidget(picker_parts::searchingRow(QStringLiteral("compare_searching"), 0));
         return section;
     }
     const QList<SearchHit> hits = m_state->hits().value_or(QList<SearchHit>());
@@ -359,9 +284,7 @@ QWidget *CompareSelectorSheet::searchSection()
         scroll->setObjectName(QStringLiteral("compare_hits"));
         auto *list = new QWidget;
         list->setAttribute(Qt::WA_TranslucentBackground);
-        auto *ll = new QVBoxLayout(list);
-        ll->setContentsMargins(0, 0, 0, 0);
-        ll->setSpacing(0);
+        QVBoxLayout *ll = picker_parts::column(list);
         for (const SearchHit &hit : hits) {
             QPointer<CompareSelectorSheetState> state(m_state);
             QWidget *row = tile(hit.name.isEmpty() ? hit.tag : hit.name, hit.tag, hit.clanName, int(hit.townhallLevel),
@@ -380,48 +303,21 @@ QWidget *CompareSelectorSheet::searchSection()
             l->addWidget(errorBanner());
         return section;
     }
-    const QString quoted = QStringLiteral("\"") + q + QStringLiteral("\"");
     const bool tagLike = m_state->queryLooksLikeTag();
-    QString text;
-    // A search that failed found nothing out: it says why instead of "not found".
-    if (const std::optional<QString> failure = m_state->searchFailure()) {
-        text = *failure;
-    } else if (!tagLike) {
-        text = L10n::tr(QStringLiteral("Não encontramos %1. Para comparar com %2 novo, digite a tag (#...).").arg(quoted, noun),
-                        QStringLiteral("We could not find %1. To compare with a new %2, type its tag (#...).").arg(quoted, noun),
-                        QStringLiteral("No encontramos %1. Para comparar con un %2 nuevo, escribe su tag (#...).").arg(quoted, noun));
-    } else if (m_state->fields().isClan) {
-        text = L10n::tr(QStringLiteral("Não encontramos %1 na base. Você pode comparar pela tag.").arg(quoted),
-                        QStringLiteral("We could not find %1 in the database. You can compare by tag.").arg(quoted),
-                        QStringLiteral("No encontramos %1 en la base. Puedes comparar por la tag.").arg(quoted));
-    } else {
-        text = L10n::tr("Não encontramos essa tag no Tarvok of Clans. Confira se está certa. Se tiver certeza, você ainda pode comparar pela tag.",
-                        "We could not find that tag in Tarvok of Clans. Check that it is right. If you are sure, you can still compare by tag.",
-                        "No encontramos esa tag en Tarvok of Clans. Comprueba que sea correcta. Si estás seguro, aún puedes comparar por la tag.");
-    }
-    l->addWidget(hint(text));
+    l->addWidget(hint(tag_picker::notFoundText(tag_picker::Purpose::compare, q, noun, m_state->fields().isClan, tagLike,
+                                               m_state->searchFailure())));
     if (m_state->error())
         l->addWidget(errorBanner());
     if (tagLike) {
         l->addSpacing(4);
-        const QString normalized = tag_form::store(q);
-        QPointer<CompareSelectorSheetState> state(m_state);
-        Tarvok3DButton *button;
-        if (m_state->busy()) {
-            button = Tarvok3DButton::gold(Tarvok3DButton::Label(QString()), {});
-            auto *spin = new CompareSpinner(18, [] { return Hub::onGold(); }, button);
-            auto *bl = new QHBoxLayout(button);
-            bl->addWidget(spin, 0, Qt::AlignCenter);
-        } else {
-            button = Tarvok3DButton::gold(
-                Tarvok3DButton::Label([normalized] { return L10n::tr("Comparar ", "Compare ", "Comparar ") + normalized; }),
-                [state, q] {
-                    if (state)
-                        auto task = state->submitNewTag(q);
-                });
-        }
-        button->setObjectName(QStringLiteral("compare_submit"));
-        l->addWidget(button);
+        const QPointer<CompareSelectorSheetState> state(m_state);
+        const auto submit = [state](const QString &text) {
+            if (state)
+                auto task = state->submitNewTag(text);
+        };
+        l->addWidget(picker_parts::tagButton(m_state->busy(), false, q,
+                                             [] { return L10n::tr("Comparar ", "Compare ", "Comparar "); }, submit,
+                                             QStringLiteral("compare_submit")));
     }
     return section;
 }
@@ -429,15 +325,7 @@ QWidget *CompareSelectorSheet::searchSection()
 void CompareSelectorSheet::rebuildResults()
 {
     m_clear->setVisible(!m_state->rawQuery().isEmpty());
-    while (QLayoutItem *item = m_resultsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once; deleted later, since a tap inside it may be under way.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    picker_parts::clearColumn(m_resultsLayout);
     const QList<TagItem> matches = m_state->localMatches();
     QWidget *shown;
     if (!matches.isEmpty())

@@ -628,8 +628,8 @@ LiveMosaicAddButton::LiveMosaicAddButton(LiveBoardState &state, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(L10n::tr("Adicionar quadrado", "Add square", "Añadir cuadro"));
     setFixedSize(sizeHint());
-    // Only the circle and the rim of its shadow take the pointer: the rest of the widget's room lies
-    // over the last square's close control, which must stay reachable.
+    // Only the circle and the rim of its shadow take the pointer: the rest of the widget's room (its
+    // shadow margin) lets presses through to whatever lies beneath.
     setMask(QRegion(mosaicFabCircle().adjusted(-2, -1, 2, 4).toAlignedRect(), QRegion::Ellipse));
     m_keys = new RegionFocus(
         this, [] { return 1; },

@@ -4,6 +4,7 @@
 #include "ui/design/app_theme.h"
 #include "ui/design/focus_ring.h"
 #include "ui/widgets/color_mix.h"
+#include "ui/widgets/keyboard_focus.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -2,7 +2,10 @@
 #include "services/usage/usage.h"
 #include "services/usage/usage_probes.h"
 #include "support/zone_probe.h"
+#include "ui/analytics/analytics_hooks.h"
 #include "ui/design/fonts.h"
+#include "ui/ranked/ranked_league_screen.h"
+#include "ui/tactical/tactical_hooks.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/system_clipboard.h"
 
@@ -21,6 +24,11 @@ int main(int argc, char **argv)
     fonts::registerAll();
     // Copies land on the desktop's clipboard, as in the app.
     SystemClipboard::install();
+    // The hooks that the app's shell and window install (module tiles, the tagging sheet, the ranked
+    // cards) are in place from the start, so that no test sees them or not by the tests before it.
+    tactical_hooks::install();
+    analytics_hooks::install();
+    ranked_league_screen::RankedLeagueScreen::installSlots();
     // The process-wide usage recorder and its probes take the scheduler current when first used:
     // made here, before a test sets a manual one, they run on the event loop's, as in the app, and
     // no test leaves them a scheduler that is gone.

@@ -176,8 +176,20 @@ void BM_AnalyticsCardHover(benchmark::State &state)
         b = s->pixelOf(s->dots()[1]);
     } else if (auto *bar = w->findChild<BarChart *>()) {
         target = bar;
-        a = QPointF(bar->width() * 0.3, bar->height() / 2.0);
-        b = QPointF(bar->width() * 0.7, bar->height() / 2.0);
+        // The middles of the first rods' tracks of the first two groups.
+        const QList<bar_chart::Group> &groups = bar->groups();
+        const QRectF plot = bar_chart::plotRect(bar->size(), bar->style(), groups);
+        const auto middle = [&](int group) {
+            return bar_chart::rodRect(plot, bar->style(), int(groups.size()), group, int(groups[group].rods.size()), 0,
+                                      bar->style().track)
+                .center();
+        };
+        if (groups.size() < 2) {
+            state.SkipWithError("fewer than two bar groups");
+            return;
+        }
+        a = middle(0);
+        b = middle(1);
     } else if (auto *r = w->findChild<RadarChart *>()) {
         target = r;
         a = r->pointOf(0, false);

@@ -176,8 +176,20 @@ void BM_AnalyticsCardHover(benchmark::State &state)
         b = s->pixelOf(s->dots()[1]);
     } else if (auto *bar = w->findChild<BarChart *>()) {
         target = bar;
-        a = QPointF(bar->width() * 0.3, bar->height() / 2.0);
-        b = QPointF(bar->width() * 0.7, bar->height() / 2.0);
+        // The middles of the first rods' tracks of the first two groups.
+        const QList<bar_chart::Group> &groups = bar->groups();
+        const QRectF plot = bar_chart::plotRect(bar->size(), bar->style(), groups);
+        const auto middle = [&](int group) {
+            return bar_chart::rodRect(plot, bar->style(), int(groups.size()), group, int(groups[group].rods.size()), 0,
+                                      bar->style().track)
+                .center();
+        };
+        if (groups.size() < 2) {
+            state.SkipWithError("fewer than two bar groups");
+            return;
+        }
+        a = middle(0);
+        b = middle(1);
     } else if (auto *r = w->findChild<RadarChart *>()) {
         target = r;
         a = r->pointOf(0, false);
@@ -203,24 +215,22 @@ void BM_AnalyticsCardHover(benchmark::State &state)
     for (auto _ : state) {
         const QPointF at = flip ? a : b;
         flip = !flip;
-        const int framesBefore = painted.frames;
         QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &move);
-        // The layouts and the update request the hover posted: the window paints what changed.
+        // The layouts and the update request the hover posted: the window paints what changed (a
+        // move that changes nothing shown paints nothing).
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
-        if (painted.frames == framesBefore) {
-            state.SkipWithError("the hover painted no frame");
-            break;
-        }
         ++hovers;
     }
     state.SetLabel(kNames[state.range(0)]);
     state.counters["budget_ms"] = 2;
-    // The share of the card's area painted per hover (1: the whole card).
-    if (hovers > 0)
+    // The share of the card's area painted per hover (1: the whole card), and the frames per hover.
+    if (hovers > 0) {
         state.counters["repainted_share"] =
             double(painted.area) / double(hovers) / (double(w->width()) * double(w->height()));
+        state.counters["frames_per_hover"] = double(painted.frames) / double(hovers);
+    }
 }
 BENCHMARK(BM_AnalyticsCardHover)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

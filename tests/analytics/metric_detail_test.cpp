@@ -293,6 +293,7 @@ TEST_F(MetricDetailTest, TheScreenSwitchesMetricsWithoutAReloadAndOpensItsFilter
     EXPECT_EQ(replies.calls.size(), 1);
     EXPECT_EQ(screen.bodyWidget()->findChild<MetricChart *>()->data().metric, HubMetric(HubMetric::stars));
     // The rows follow the chosen metric.
+    ASSERT_TRUE(spinUntil([&] { return StagedParts::allDone(*screen.bodyWidget()); }));
     int selected = 0;
     for (CompareRow *row : screen.bodyWidget()->findChildren<CompareRow *>())
         selected += row->fields().selected && row->fields().metric == HubMetric(HubMetric::stars);
@@ -390,6 +391,7 @@ TEST_F(MetricDetailTest, AClanShowsItsRadarAndDonutWhoseChoicesAndTheChartSurviv
     auto *chart = screen.bodyWidget()->findChild<MetricChart *>();
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isChanging());
+    ASSERT_TRUE(spinUntil([&] { return StagedParts::allDone(*screen.bodyWidget()); }));
     EXPECT_EQ(screen.bodyWidget()->findChild<StarDistributionDonutCard *>()->pinned(), StarSlice::two);
     EXPECT_EQ(screen.bodyWidget()->findChild<CompetitivenessRadarCard *>()->view().selectedAxis, 2);
     AnimationDriver::advanceForTesting(200);
@@ -410,6 +412,44 @@ TEST_F(MetricDetailTest, AClanShowsItsRadarAndDonutWhoseChoicesAndTheChartSurviv
     auto *d = screen.bodyWidget()->findChild<StarDistributionDonutCard *>();
     EXPECT_GT(d->mapTo(&screen, QPoint()).y(), r->mapTo(&screen, QPoint()).y());
     AnimationDriver::setManualTimeForTesting(false);
+}
+
+TEST_F(MetricDetailTest, ChoicesSurviveASecondMetricSwitchBeforeTheCardsOfTheFirstAreBuilt)
+{
+    replies.series[QStringLiteral("#2PQ8")] = {point(2, 0.5), point(4, 0.6)};
+    replies.clanRest.metrics.attacks = 20;
+    replies.clanRest.distribution = {0.5, 0.3, 0.1, 0.1, 20};
+    MetricDetailScreen screen(clanArgs(), replies.source());
+    screen.resize(1400, 2400);
+    screen.show();
+    scheduler.advance(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.bodyWidget() && StagedParts::allDone(*screen.bodyWidget()) &&
+                                       screen.bodyWidget()->findChild<StarDistributionDonutCard *>(); }));
+    auto *donut = screen.bodyWidget()->findChild<StarDistributionDonutCard *>();
+    auto *radar = screen.bodyWidget()->findChild<CompetitivenessRadarCard *>();
+    ASSERT_TRUE(spinUntil([&] { return radar->isVisible() && radar->width() > 0; }));
+    QTest::mouseClick(donut->chips()[2], Qt::LeftButton);
+    QTest::mouseClick(radar->chips()[1], Qt::LeftButton);
+    ASSERT_EQ(donut->pinned(), StarSlice::fail);
+    ASSERT_EQ(radar->view().selectedAxis, 1);
+
+    // Two switches in one turn: the second body replaces one whose cards are not built yet.
+    for (const int chip : {3, 4}) {
+        QWidget *pressable = screen.metricChips()[chip]->pressable();
+        QTest::mouseClick(pressable, Qt::LeftButton, {}, pressable->rect().center());
+    }
+    EXPECT_NE(screen.controller().metric(), HubMetric(HubMetric::stars));
+    EXPECT_NE(screen.controller().metric(), HubMetric(HubMetric::hitRate));
+    EXPECT_FALSE(StagedParts::allDone(*screen.bodyWidget()));
+    // Only the held cards of the first body, out of sight.
+    for (const StarDistributionDonutCard *held : screen.bodyWidget()->findChildren<StarDistributionDonutCard *>())
+        EXPECT_FALSE(held->isVisibleTo(screen.bodyWidget()));
+    ASSERT_TRUE(spinUntil([&] { return StagedParts::allDone(*screen.bodyWidget()); }));
+    ASSERT_NE(screen.bodyWidget()->findChild<StarDistributionDonutCard *>(), nullptr);
+    EXPECT_EQ(screen.bodyWidget()->findChild<StarDistributionDonutCard *>()->pinned(), StarSlice::fail);
+    EXPECT_EQ(screen.bodyWidget()->findChild<CompetitivenessRadarCard *>()->view().selectedAxis, 1);
+    // Only the new cards are there: the held ones went with their carrying over.
+    EXPECT_EQ(screen.bodyWidget()->findChildren<StarDistributionDonutCard *>().size(), 1);
 }
 
 TEST_F(MetricDetailTest, APlayerShowsTheScatterAndRadarSideBySideAndTheConsistencyChart)

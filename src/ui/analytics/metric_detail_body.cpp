@@ -1,6 +1,7 @@
 #include "ui/analytics/metric_detail_body.h"
 
 #include "ui/analytics/metric_detail_extras.h"
+#include "ui/analytics/visual_analytics_widgets.h"
 
 #include "core/l10n.h"
 #include "services/analytics/metric_detail_controller.h"
@@ -22,6 +23,14 @@ namespace {
 
 constexpr int kChartHeight = 250;
 constexpr int kDuelButtonsRoom = 76;
+const QString kExtrasName = QStringLiteral("metric_detail_extras");
+// The extras of a body this one replaced, hidden until its own are built and take their selections.
+const QString kCarriedName = QStringLiteral("metric_detail_carried");
+
+QWidget *directChild(QWidget *parent, const QString &name)
+{
+    return parent->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+}
 
 QString missing()
 {
@@ -292,14 +301,26 @@ QWidget *build(const MetricDetailController &controller, const HubSnapshot &snap
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(valueCard(controller, snapshot, hooks));
-    const bool duel = controller.isDuel();
-    column->addWidget(new HubSectionTitle([duel] {
-        return duel ? L10n::tr("Duelo de métricas", "Metrics duel", "Duelo de métricas")
-                    : L10n::tr("Comparativo de métricas", "Metrics comparison", "Comparativa de métricas");
-    }));
-    column->addWidget(rowsCard(controller, snapshot, hooks));
-    if (QWidget *extras = metric_detail_extras::build(controller, snapshot))
-        column->addWidget(extras);
+    // The value card is in the first frame; the rows and the extras come on the turns after it.
+    auto *staged = new StagedParts(body);
+    staged->add([column, c = &controller, snapshot, hooks] {
+        const bool duel = c->isDuel();
+        column->addWidget(new HubSectionTitle([duel] {
+            return duel ? L10n::tr("Duelo de métricas", "Metrics duel", "Duelo de métricas")
+                        : L10n::tr("Comparativo de métricas", "Metrics comparison", "Comparativa de métricas");
+        }));
+        column->addWidget(rowsCard(*c, snapshot, hooks));
+    });
+    staged->add([body, column, c = &controller, snapshot] {
+        QWidget *carried = directChild(body, kCarriedName);
+        if (QWidget *extras = metric_detail_extras::build(*c, snapshot)) {
+            extras->setObjectName(kExtrasName);
+            column->addWidget(extras);
+            if (carried)
+                metric_detail_extras::carryOver(carried, extras);
+        }
+        delete carried;
+    });
     return body;
 }
 
@@ -311,7 +332,20 @@ void carryOver(QWidget *from, QWidget *to)
     auto *newChart = to->findChild<MetricChart *>();
     if (oldChart && newChart)
         newChart->animateFrom(oldChart->data());
-    metric_detail_extras::carryOver(from, to);
+    // The old extras, or the ones the old body still held for its own unbuilt extras.
+    QWidget *source = directChild(from, kExtrasName);
+    if (!source)
+        source = directChild(from, kCarriedName);
+    if (!source)
+        return;
+    if (QWidget *extras = directChild(to, kExtrasName)) {
+        metric_detail_extras::carryOver(source, extras);
+        return;
+    }
+    delete directChild(to, kCarriedName);
+    source->hide();
+    source->setParent(to);
+    source->setObjectName(kCarriedName);
 }
 
 } // namespace metric_detail_body

@@ -65,10 +65,11 @@ struct Hooks {
     std::function<void(HubMetric)> selectMetric;
 };
 
-// The body for the controller's metric over the snapshot.
+// The body for the controller's metric over the snapshot: the value card at once, the rows and the
+// extras on later turns (StagedParts).
 QWidget *build(const MetricDetailController &controller, const HubSnapshot &snapshot, Hooks hooks);
-// A body rebuilt in the place of another: its chart moves from the old one's lines and its cards
-// keep the old ones' selections.
+// A body rebuilt in the place of another: its chart moves from the old one's lines and its cards,
+// once built, keep the old ones' selections (also those the old body held for its unbuilt cards).
 void carryOver(QWidget *from, QWidget *to);
 
 } // namespace metric_detail_body

@@ -4,6 +4,7 @@
 #include "state/filter_state.h"
 #include "ui/analytics/fullscreen_chart_screen.h"
 #include "ui/analytics/metric_detail_body.h"
+#include "ui/analytics/visual_analytics_widgets.h"
 #include "ui/capture/card_maximize_button.h"
 #include "ui/components/cards.h"
 #include "ui/components/clear_scroll.h"
@@ -51,6 +52,8 @@ void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
 {
     if (current) {
         slot->removeWidget(current);
+        // Its parts not built yet are not needed any more.
+        qDeleteAll(current->findChildren<StagedParts *>(Qt::FindDirectChildrenOnly));
         current->hide();
         current->deleteLater();
     }

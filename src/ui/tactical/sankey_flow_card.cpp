@@ -865,6 +865,9 @@ QWidget *TacticalSankeyFlowCard::canvas() const
 
 const SankeyLayout &TacticalSankeyFlowCard::layout() const
 {
+    // Asked before the card's first resize, the flow lays out at its current width.
+    if (!m_layoutSize.isValid())
+        const_cast<TacticalSankeyFlowCard *>(this)->placeCanvas(true);
     return m_canvas->layout();
 }
 
@@ -884,7 +887,7 @@ void TacticalSankeyFlowCard::resizeEvent(QResizeEvent *event)
 
 // Lays the flow out again for new records or a new canvas size only: a height change of the card
 // (the summary coming or going) keeps the layout and the bands' coverage.
-void TacticalSankeyFlowCard::placeCanvas()
+void TacticalSankeyFlowCard::placeCanvas(bool beforeResize)
 {
     const int margin = m_fullscreen ? 10 : 16;
     const qreal w = std::max(0, width() - 2 * margin);
@@ -895,11 +898,16 @@ void TacticalSankeyFlowCard::placeCanvas()
         m_canvas->layout().stageValues.value(0).size() != m_records.size()) {
         m_canvas->setFixedSize(pixels);
     }
-    if (m_layoutSize == size)
+    // A card not yet given a size lays out at its first resize, at the real width.
+    if (m_layoutSize == size || (!beforeResize && !testAttribute(Qt::WA_Resized)))
         return;
+    const bool first = m_canvas->layout().stageValues.isEmpty();
     m_layoutSize = size;
     m_canvas->setLayout(SankeyLayout::compute(m_isClan, m_records, size), m_records, m_isClan);
     m_canvas->setHighlight(m_highlight);
+    // A highlight set before the first layout gets its summary now.
+    if (first && m_highlight.any())
+        rebuild();
 }
 
 void TacticalSankeyFlowCard::handleTap(QPointF point)

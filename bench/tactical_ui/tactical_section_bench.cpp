@@ -43,6 +43,14 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Shown off the screen at the given width, so that its resizes reach it as on a page.
+void showOffscreen(QWidget &widget, int width)
+{
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.resize(width, widget.sizeHint().height());
+    widget.show();
+}
+
 ClanSummary clanOf(int attacks)
 {
     static const char *const armies[] = {"super-bowler", "lancer", "hybrid", "lalo", "mass-dragons", "root-rider"};
@@ -100,6 +108,9 @@ void BM_TacticalSectionBuilds(benchmark::State &state)
     config.onTagWarAttack = [] {};
     config.onOpenWar = [](const QString &) {};
     QImage image(1000, 1200, QImage::Format_ARGB32_Premultiplied);
+    // The page the section lies on, shown: the cards get their sizes as they are laid out.
+    QWidget page;
+    showOffscreen(page, 1000);
     qint64 worstNs = 0;
     qint64 turns = 0;
     for (auto _ : state) {
@@ -114,7 +125,9 @@ void BM_TacticalSectionBuilds(benchmark::State &state)
             // The first turn builds the top cards and lays them out, the next paints the first
             // screen, then one turn per group of cards still to come.
             TacticalAnalyticsSection section(config);
+            section.setParent(&page);
             section.resize(1000, section.heightForWidth(1000) > 0 ? section.heightForWidth(1000) : 1200);
+            section.show();
             turn();
             section.render(&image, QPoint(), QRegion(0, 0, 1000, 1200));
             benchmark::DoNotOptimize(image.bits());
@@ -150,7 +163,7 @@ void BM_SankeyPaint(benchmark::State &state)
 {
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
     TacticalSankeyFlowCard card(records, true);
-    card.resize(1032, card.sizeHint().height());
+    showOffscreen(card, 1032);
     QWidget *canvas = card.canvas();
     QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -167,7 +180,7 @@ void BM_SankeyFirstPaint(benchmark::State &state)
 {
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
     TacticalSankeyFlowCard card(records, true);
-    card.resize(1032, card.sizeHint().height());
+    showOffscreen(card, 1032);
     QWidget *canvas = card.canvas();
     QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -184,7 +197,7 @@ void BM_SankeyTapRepaint(benchmark::State &state)
 {
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(clanOf(int(state.range(0))));
     TacticalSankeyFlowCard card(records, true);
-    card.resize(1032, card.sizeHint().height());
+    showOffscreen(card, 1032);
     QWidget *canvas = card.canvas();
     QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
     QList<QPointF> taps;
@@ -239,12 +252,15 @@ void BM_TacticalCard(benchmark::State &state, MakeCard make)
     const ClanSummary summary = clanOf(3000);
     const QList<TacticalAttackRecord> records = TacticalAttackRecord::fromClan(summary);
     QImage image(1000, 1200, QImage::Format_ARGB32_Premultiplied);
+    QWidget page;
+    showOffscreen(page, 1000);
     for (auto _ : state) {
         {
-            QWidget column;
+            QWidget column(&page);
             auto *box = new QVBoxLayout(&column);
             box->addWidget(make(summary, records));
             column.resize(1000, box->totalHeightForWidth(1000));
+            column.show();
             box->activate();
             settle();
             if (state.range(0))

@@ -564,12 +564,14 @@ TEST_F(TacticalSheetsTest, ModuleTileOpensTheTacticalPageBehindTheGate)
     ASSERT_TRUE(spinUntil([this] { return find<TacticalAnalyticsSection>(QStringLiteral("tactical_section")); }));
     auto *section = find<TacticalAnalyticsSection>(QStringLiteral("tactical_section"));
     EXPECT_EQ(section->allRecords().size(), 1);
-    // The page: its title, "name · Army vs Base" under it, at most 1,040 px, a usage screen.
+    // The page: its title, "name · Army vs Base" under it, a body across the page whose column
+    // keeps to 1,040 px, a usage screen.
     auto *page = find<HubPage>(QStringLiteral("tactical_page"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("Tactical Intelligence"));
     EXPECT_EQ(page->subtitle(), QStringLiteral("Clan · Army vs Base"));
-    EXPECT_EQ(page->maxWidth(), 1040);
+    EXPECT_GE(page->maxWidth(), page->width());
+    EXPECT_LE(section->width(), 1040 - 40);
     EXPECT_NE(page->findChild<UsageScreen *>(), nullptr);
     // The tile reports that it was seen under its usage id.
     auto *seen = qobject_cast<UsageSeen *>(find<ExploreTile>(QStringLiteral("clan.tactical_intelligence"))->parentWidget());

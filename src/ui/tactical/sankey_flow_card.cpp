@@ -1,5 +1,6 @@
 #include "ui/tactical/sankey_flow_card.h"
 
+#include "core/async/worker.h"
 #include "core/l10n.h"
 #include "core/palette_flag.h"
 #include "ui/capture/card_maximize_button.h"
@@ -28,12 +29,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numeric>
 
 namespace sankey_flow {
 
@@ -450,10 +453,17 @@ void SankeyCanvas::prepareMasks(qreal dpr)
     }
     if (m_fills.size() == m_bandShapes.size())
         return;
-    m_fills.clear();
-    m_fills.reserve(m_bandShapes.size());
-    for (const std::optional<sankey_bands::Band> &band : m_bandShapes)
-        m_fills.append(band ? sankey_bands::fillMask(*band, dpr, size) : sankey_bands::Mask());
+    // Every band's coverage is its own: they are worked out side by side on the app's workers, the
+    // loop's thread taking part.
+    m_fills = QList<sankey_bands::Mask>(m_bandShapes.size());
+    sankey_bands::Mask *const fills = m_fills.data();
+    const std::optional<sankey_bands::Band> *const shapes = m_bandShapes.constData();
+    QList<qsizetype> bands(m_bandShapes.size());
+    std::iota(bands.begin(), bands.end(), qsizetype(0));
+    QtConcurrent::blockingMap(&worker::pool(), bands, [fills, shapes, dpr, size](qsizetype i) {
+        if (shapes[i])
+            fills[i] = sankey_bands::fillMask(*shapes[i], dpr, size);
+    });
 }
 
 // Which records are in the highlight, read from the layout's node of every record at every stage,
@@ -855,6 +865,9 @@ QWidget *TacticalSankeyFlowCard::canvas() const
 
 const SankeyLayout &TacticalSankeyFlowCard::layout() const
 {
+    // Asked before the card's first resize, the flow lays out at its current width.
+    if (!m_layoutSize.isValid())
+        const_cast<TacticalSankeyFlowCard *>(this)->placeCanvas(true);
     return m_canvas->layout();
 }
 
@@ -874,7 +887,7 @@ void TacticalSankeyFlowCard::resizeEvent(QResizeEvent *event)
 
 // Lays the flow out again for new records or a new canvas size only: a height change of the card
 // (the summary coming or going) keeps the layout and the bands' coverage.
-void TacticalSankeyFlowCard::placeCanvas()
+void TacticalSankeyFlowCard::placeCanvas(bool beforeResize)
 {
     const int margin = m_fullscreen ? 10 : 16;
     const qreal w = std::max(0, width() - 2 * margin);
@@ -885,11 +898,16 @@ void TacticalSankeyFlowCard::placeCanvas()
         m_canvas->layout().stageValues.value(0).size() != m_records.size()) {
         m_canvas->setFixedSize(pixels);
     }
-    if (m_layoutSize == size)
+    // A card not yet given a size lays out at its first resize, at the real width.
+    if (m_layoutSize == size || (!beforeResize && !testAttribute(Qt::WA_Resized)))
         return;
+    const bool first = m_canvas->layout().stageValues.isEmpty();
     m_layoutSize = size;
     m_canvas->setLayout(SankeyLayout::compute(m_isClan, m_records, size), m_records, m_isClan);
     m_canvas->setHighlight(m_highlight);
+    // A highlight set before the first layout gets its summary now.
+    if (first && m_highlight.any())
+        rebuild();
 }
 
 void TacticalSankeyFlowCard::handleTap(QPointF point)

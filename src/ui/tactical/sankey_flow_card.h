@@ -120,7 +120,8 @@ protected:
 private:
     void rebuild();
     void buildSummary();
-    void placeCanvas();
+    // Before the first resize it lays out only when beforeResize is set.
+    void placeCanvas(bool beforeResize = false);
 
     QList<TacticalAttackRecord> m_records;
     bool m_isClan;

@@ -635,7 +635,9 @@ void TacticalEfficiencyMatrixCard::rebuild()
         body->addWidget(left);
     }
     m_tableWidthFor = -1;
-    rebuildTable();
+    // A card not yet given a size builds its table at its first resize, at the real width.
+    if (testAttribute(Qt::WA_Resized))
+        rebuildTable();
     if (!focusedSwitch.isEmpty()) {
         if (auto *button = m_body->findChild<MiniSegmentButton *>(focusedSwitch))
             if (auto *pill = button->findChild<QWidget *>(QStringLiteral("mini_segment")))

@@ -12,6 +12,7 @@
 #include "core/tag_form.h"
 #include "ui/band/band_compact_row.h"
 #include "ui/design/motion.h"
+#include "ui/hub/ranked_slots.h"
 #include "ui/league/league_card.h"
 #include "ui/league/league_screen.h"
 #include "ui/nav/hub_page.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         RoadFixture::SetUp();
+        // Without the ranked cards that the test main installs: the league card stands alone.
+        m_rankedSlots = std::exchange(ranked_slots::current(), ranked_slots::Slots{});
         motion::setReducedOverride(true);
         service = testsupport::setLiveClock(kAt);
         repo = std::make_unique<StatsRepository>();
@@ -58,6 +61,7 @@ protected:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        ranked_slots::current() = m_rankedSlots;
         shell.reset();
         repo.reset();
         motion::setReducedOverride(std::nullopt);
@@ -122,6 +126,7 @@ protected:
     std::unique_ptr<HomeShellState> shell;
     NowTab *tab = nullptr;
     int built = 0;
+    ranked_slots::Slots m_rankedSlots;
 };
 
 } // namespace

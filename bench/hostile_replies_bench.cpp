@@ -320,10 +320,7 @@ QCoro::Task<size_t> readRoute(StatsRepository &repo, int route)
     }
     case kArmyCatalog: {
         co_await repo.ensureArmyCatalog();
-        const size_t troops = size_t(ArmyCatalogExtras::troops().size());
-        // The next routes read their armies against the built-in tables.
-        worker::release(ArmyCatalogExtras::install(std::make_shared<const ArmyCatalogExtras::Maps>()));
-        co_return troops;
+        co_return size_t(ArmyCatalogExtras::troops().size());
     }
     case kLiveWars: {
         const QStringList tags{QString::fromLatin1(clanTagOf(0)), QString::fromLatin1(clanTagOf(1))};
@@ -357,6 +354,12 @@ void BM_HugeListReplyLoopBlock(benchmark::State &state)
         const bench_support::LoopProbe probe = bench_support::probeWhile(run);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
         maxStall = std::max(maxStall, probe.maxStallMs);
+        if (route == kArmyCatalog) {
+            // The next runs read their armies against the built-in tables; the finished jobs' copies
+            // of the read tables go first, so that the worker frees the last one.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            worker::release(ArmyCatalogExtras::install(std::make_shared<const ArmyCatalogExtras::Maps>()));
+        }
         if (probe.maxEventCpuMs > maxEventCpu) {
             maxEventCpu = probe.maxEventCpuMs;
             cpuEvent = probe.maxCpuEvent;

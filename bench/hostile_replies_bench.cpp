@@ -5,6 +5,7 @@
 #include "bench_support.h"
 
 #include "core/app_config.h"
+#include "core/async/worker.h"
 #include "core/gzip_inflate.h"
 #include "data/api_client.h"
 #include "data/api_exception.h"
@@ -14,6 +15,9 @@
 #include "data/models/profiles.h"
 #include "data/ranked/ranked_overview.h"
 #include "data/models/schedule.h"
+#include "data/league/cwl_model.h"
+#include "data/ranked/ranked_catalog.h"
+#include "data/repositories/live_war_road.h"
 #include "data/repositories/ranked_road.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/war_records_road.h"
@@ -163,12 +167,26 @@ enum ListRoute {
     kCommunityHighlights,
     kRankedCompare,
     kAttackHistory,
+    kLeague,
+    kArmyCatalog,
+    kLiveWars,
     kRouteCount
 };
 const char *const kListRoutes[] = {"clan search",          "player search",  "news",
                                    "schedule",             "upcoming matches", "community stats",
-                                   "community highlights", "ranked compare", "attack history"};
+                                   "community highlights", "ranked compare", "attack history",
+                                   "league",               "army catalog",   "live wars"};
 static_assert(std::size(kListRoutes) == kRouteCount);
+
+// The i-th of distinct clan tags that read as tags.
+QByteArray clanTagOf(int i)
+{
+    static const char kAlphabet[] = "0289PYLQGRJCUV";
+    QByteArray out = "#";
+    for (int n = i + 14 * 14; n > 0; n /= 14)
+        out += kAlphabet[n % 14];
+    return out;
+}
 
 // A valid reply of about 15 MiB for one list route: the route's list of many elements, the i-th
 // made by `element(i)`.
@@ -223,6 +241,31 @@ QByteArray listReply(int route)
         };
         tail = "]}";
         break;
+    case kLeague:
+        // The group's wars by war tag.
+        head = R"({"fetchedAt":"2026-12-16T00:00:00Z","group":{"state":"inWar","season":"2026-12","clans":[],"rounds":[]},"wars":{)";
+        element = [](int i) {
+            return "\"#W" + QByteArray::number(i) +
+                   R"(":{"state":"inWar","teamSize":15,"clan":{"tag":"#2PQ8","name":"Alfa","stars":20},"opponent":{"tag":"#9YV","name":"Beta","stars":18}})";
+        };
+        tail = "}}";
+        break;
+    case kArmyCatalog:
+        head = R"({"extras":[)";
+        element = [](int i) {
+            return R"({"id":)" + QByteArray::number(i) + R"(,"name":"Unit","category":"troop","housingSpace":5})";
+        };
+        tail = "]}";
+        break;
+    case kLiveWars:
+        // One live war per clan tag, every tag another.
+        head = R"({"wars":{)";
+        element = [](int i) {
+            return '"' + clanTagOf(i) +
+                   R"(":{"state":"inWar","teamSize":15,"clan":{"tag":"#2PQ8","name":"Alfa","stars":20},"opponent":{"tag":"#9YV","name":"Beta","stars":18}})";
+        };
+        tail = "}}";
+        break;
     default: // attack history: one player's samples
         head = R"({"players":{"#2PQ8YV":[)";
         element = [](int) {
@@ -271,6 +314,19 @@ QCoro::Task<size_t> readRoute(StatsRepository &repo, int route)
     }
     case kRankedCompare:
         co_return size_t((co_await repo.getRankedCompare({QStringLiteral("#R0"), QStringLiteral("#R1")})).players.size());
+    case kLeague: {
+        const std::optional<LeagueResponse> league = co_await repo.fetchLeague(QStringLiteral("#2PQ8"), {});
+        co_return league ? size_t(league->wars.size()) : 0;
+    }
+    case kArmyCatalog: {
+        co_await repo.ensureArmyCatalog();
+        co_return size_t(ArmyCatalogExtras::troops().size());
+    }
+    case kLiveWars: {
+        const QStringList tags{QString::fromLatin1(clanTagOf(0)), QString::fromLatin1(clanTagOf(1))};
+        co_return size_t((co_await repo.getLiveWarsWithFailures(tags)).wars.size());
+    }
+    case kAttackHistory:
     default: {
         const QMap<QString, QList<AttackSample>> history = co_await repo.getAttackHistory({QStringLiteral("#2PQ8YV")});
         co_return history.isEmpty() ? 0 : size_t(history.first().size());
@@ -298,6 +354,12 @@ void BM_HugeListReplyLoopBlock(benchmark::State &state)
         const bench_support::LoopProbe probe = bench_support::probeWhile(run);
         maxEvent = std::max(maxEvent, probe.maxEventMs);
         maxStall = std::max(maxStall, probe.maxStallMs);
+        if (route == kArmyCatalog) {
+            // The next runs read their armies against the built-in tables; the finished jobs' copies
+            // of the read tables go first, so that the worker frees the last one.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            worker::release(ArmyCatalogExtras::install(std::make_shared<const ArmyCatalogExtras::Maps>()));
+        }
         if (probe.maxEventCpuMs > maxEventCpu) {
             maxEventCpu = probe.maxEventCpuMs;
             cpuEvent = probe.maxCpuEvent;

@@ -12,6 +12,7 @@
 #include "data/models/profiles.h"
 #include "data/models/schedule.h"
 #include "data/repositories/live_war_road.h"
+#include "data/repositories/ranked_road.h"
 #include "data/repositories/road_support.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/war_records_road.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -506,7 +508,25 @@ struct ListRoute {
     size_t cap;
     // The cap counts the elements looked at, of which only some read as entries (news).
     bool exact = true;
+    // The route's reply when the service's own one has no list to swell into one of that size.
+    std::string body{};
 };
+
+// A compare reply of about 15 MiB: players and failed tags, far more of each than the cap.
+std::string hugeCompareReply()
+{
+    std::string out = R"({"failed":[)";
+    for (int i = 0; i < 100; ++i)
+        out += (i ? ",\"#F" : "\"#F") + std::to_string(i) + '"';
+    out += R"(],"players":[)";
+    for (int i = 0; out.size() < size_t(kHugeListBytes); ++i) {
+        if (i > 0)
+            out += ',';
+        out += R"({"tag":"#R)" + std::to_string(i) +
+               R"(","name":"Ana","current":{"trophies":5120,"rank":40,"groupSize":100}})";
+    }
+    return out + "]}";
+}
 
 size_t longestScopeList(const std::optional<CommunityStats> &stats)
 {
@@ -554,6 +574,12 @@ std::vector<ListRoute> listRoutes()
              return longest;
          },
          CommunityHighlights::kMaxBadges},
+        {"ranked compare", QStringLiteral("/api/players/ranked/compare/raw"),
+         [](StatsRepository &r) {
+             const RankedCompare c = await(r.getRankedCompare({QStringLiteral("#R0"), QStringLiteral("#R1")}));
+             return size_t(std::max(c.players.size(), c.failed.size()));
+         },
+         RankedCompare::kMaxPlayers, true, hugeCompareReply()},
     };
 }
 
@@ -565,7 +591,10 @@ TEST_F(HugeListRepliesTest, AListReplyJustUnderTheCapIsReadUpToTheRoutesCapOffTh
 {
     for (const ListRoute &route : listRoutes()) {
         SCOPED_TRACE(route.name);
-        testsupport::addScenario({{"path", route.path.toStdString()}, {"mangle", "swell"}, {"size", kHugeListBytes}});
+        if (route.body.empty())
+            testsupport::addScenario({{"path", route.path.toStdString()}, {"mangle", "swell"}, {"size", kHugeListBytes}});
+        else
+            testsupport::addScenario({{"path", route.path.toStdString()}, {"body", "raw"}, {"rawBody", route.body}});
         probe.start();
         const size_t read = route.longestList(repo);
         const qint64 gap = probe.longestGapMs();

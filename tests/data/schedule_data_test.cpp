@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace schedule_data_test {
@@ -338,6 +339,29 @@ TEST(ArmyCatalogExtrasTest, ApplyRebuildsAllTablesFromValidRowsOnly)
     EXPECT_TRUE(ArmyCatalogExtras::spells().isEmpty());
     EXPECT_TRUE(ArmyCatalogExtras::pets().isEmpty());
     EXPECT_TRUE(ArmyCatalogExtras::equipment().isEmpty());
+}
+
+// Reading a reply installs nothing; installing hands back the maps it replaces.
+TEST(ArmyCatalogExtrasTest, ReadLeavesTheTablesAloneAndInstallHandsBackTheReplacedOnes)
+{
+    ArmyCatalogExtras::apply(doc(R"({"extras":[{"id":1,"name":"Archer","category":"troop"}]})").root());
+    for (const char *ignored : {R"([{"id":1,"name":"Archer","category":"troop"}])", R"({"extras":{}})", "null"})
+        EXPECT_EQ(ArmyCatalogExtras::read(doc(ignored).root()), nullptr) << ignored;
+
+    std::shared_ptr<const ArmyCatalogExtras::Maps> read =
+        ArmyCatalogExtras::read(doc(R"({"extras":[{"id":2,"name":"Rage Spell","category":"spell"}]})").root());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->spells.keys(), (QList<qint64>{2}));
+    EXPECT_TRUE(read->troops.isEmpty());
+    EXPECT_EQ(ArmyCatalogExtras::troops().keys(), (QList<qint64>{1}));
+    EXPECT_TRUE(ArmyCatalogExtras::spells().isEmpty());
+
+    const std::shared_ptr<const ArmyCatalogExtras::Maps> replaced = ArmyCatalogExtras::install(read);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->troops.keys(), (QList<qint64>{1}));
+    EXPECT_EQ(ArmyCatalogExtras::snapshot(), read);
+    EXPECT_EQ(ArmyCatalogExtras::spells().keys(), (QList<qint64>{2}));
+    ArmyCatalogExtras::apply(doc(R"({"extras":[]})").root());
 }
 
 } // namespace schedule_data_test

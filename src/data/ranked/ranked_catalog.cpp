@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -193,11 +194,24 @@ std::shared_ptr<const ArmyCatalogExtras::Maps> ArmyCatalogExtras::snapshot()
 
 void ArmyCatalogExtras::apply(json::Element reply)
 {
+    if (std::shared_ptr<const Maps> maps = read(reply))
+        install(std::move(maps));
+}
+
+std::shared_ptr<const ArmyCatalogExtras::Maps> ArmyCatalogExtras::install(std::shared_ptr<const Maps> maps)
+{
+    const std::lock_guard<std::mutex> lock(extrasMutex());
+    std::swap(extras(), maps);
+    return maps;
+}
+
+std::shared_ptr<const ArmyCatalogExtras::Maps> ArmyCatalogExtras::read(json::Element reply)
+{
     if (!reply.is_object())
-        return;
+        return nullptr;
     const json::Value list = json::member(reply, "extras");
     if (!json::isArray(list))
-        return;
+        return nullptr;
 
     auto next = std::make_shared<Maps>();
     for (json::Element row : json::objects(list)) {
@@ -225,8 +239,7 @@ void ArmyCatalogExtras::apply(json::Element reply)
         else if (category == QLatin1String("equipment"))
             next->equipment.insert(*id, name);
     }
-    const std::lock_guard<std::mutex> lock(extrasMutex());
-    extras() = std::move(next);
+    return next;
 }
 
 ArmyCatalog ArmyCatalog::current()

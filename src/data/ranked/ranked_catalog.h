@@ -21,8 +21,8 @@ struct ArmyCatalogUnit {
     bool operator==(const ArmyCatalogUnit &) const = default;
 };
 
-// Five process-wide maps keyed by the unit id, empty at start. Only apply() writes them, and it
-// replaces all five together. apply() and the map getters belong to the event loop; a worker reads
+// Five process-wide maps keyed by the unit id, empty at start. Only apply() and install() write them,
+// and they replace all five together. Both and the map getters belong to the event loop; a worker reads
 // the overrides through an ArmyCatalog taken before it starts.
 class ArmyCatalogExtras {
 public:
@@ -47,6 +47,10 @@ public:
     // (an empty array clears them); anything else changes nothing. A row counts when it is an object
     // with an integer "id" and a text "name" that is not blank; "category" picks the map.
     static void apply(json::Element reply);
+    // The maps apply() would build from `reply`, on any thread; null when it would change nothing.
+    static std::shared_ptr<const Maps> read(json::Element reply);
+    // Makes `maps` the overrides (event loop); hands back the ones replaced, for the caller to free.
+    static std::shared_ptr<const Maps> install(std::shared_ptr<const Maps> maps);
 };
 
 // The catalog as one value: the built-in tables and a snapshot of the overrides, safe to use on any

@@ -210,6 +210,17 @@ QCoro::Task<void> FeedRoad::ensureArmyCatalog()
     co_await load;
 }
 
+namespace {
+
+// The worker's job: the catalog's maps read from its reply.
+struct ReadCatalog {
+    json::Document reply;
+
+    std::shared_ptr<const ArmyCatalogExtras::Maps> operator()() const { return ArmyCatalogExtras::read(reply.root()); }
+};
+
+} // namespace
+
 QCoro::Task<bool> FeedRoad::loadArmyCatalog()
 {
     if (!m_catalogApi) {
@@ -222,11 +233,12 @@ QCoro::Task<bool> FeedRoad::loadArmyCatalog()
     bool loaded = false;
     try {
         const QString path = QStringLiteral("/army-catalog");
-        const json::Document reply = co_await client->get(path);
+        ReadCatalog job{co_await client->get(path)};
         // Only a reply carrying the "extras" list counts as loaded; anything else is unreadable.
-        const json::Element root = reply.root();
-        if (root.is_object() && json::isArray(json::member(root, "extras"))) {
-            ArmyCatalogExtras::apply(root);
+        std::shared_ptr<const ArmyCatalogExtras::Maps> maps = co_await worker::runLong(job);
+        worker::release(std::move(job.reply));
+        if (maps) {
+            worker::release(ArmyCatalogExtras::install(std::move(maps)));
             loaded = true;
         }
     } catch (...) {

@@ -45,7 +45,8 @@ struct AnalyseOverview {
     }
 };
 
-// The light analysis of every raw player of the compare reply; other players are read as they are.
+// The light analysis of every raw player of the compare reply, up to the cap; other players are read
+// as they are.
 struct AnalyseCompare {
     json::Document reply;
     ArmyCatalog catalog;
@@ -56,7 +57,7 @@ struct AnalyseCompare {
         const json::Element root = reply.root();
         if (!root.is_object())
             return out;
-        for (json::Element player : json::elements(json::member(root, "players"))) {
+        for (json::Element player : json::elements(json::member(root, "players"), RankedCompare::kMaxPlayers)) {
             std::optional<RankedCompareEntry> entry;
             if (const auto raw = RankedRawData::fromJson(reply, player)) {
                 const json::Document form =
@@ -68,7 +69,7 @@ struct AnalyseCompare {
             if (entry)
                 out.players.append(std::move(*entry));
         }
-        for (json::Element failed : json::elements(json::member(root, "failed")))
+        for (json::Element failed : json::elements(json::member(root, "failed"), RankedCompare::kMaxPlayers))
             out.failed.append(json::textForm(failed));
         return out;
     }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +24,11 @@
 class ApiClient;
 class IntNotifier;
 
-// The compare reply: the tags the service failed to serve and the entries that read.
+// The compare reply: the tags the service failed to serve and the entries that read, at most
+// kMaxPlayers of each; the rest of a longer list is not looked at.
 struct RankedCompare {
+    static constexpr size_t kMaxPlayers = 7;
+
     QStringList failed;
     QList<RankedCompareEntry> players;
 };

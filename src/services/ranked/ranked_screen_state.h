@@ -27,6 +27,7 @@ class RankedScreenState : public QObject {
 
 public:
     static constexpr int kMaxOthers = 7;
+    static_assert(size_t(kMaxOthers) <= RankedCompare::kMaxPlayers, "the compare reply holds every compared player");
     static constexpr int kReservedSlot = 3;
     static constexpr int kNoticeMs = 4000;
 

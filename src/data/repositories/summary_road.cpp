@@ -16,10 +16,12 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 using road_support::unexpectedReplyMessage;
 
@@ -44,22 +46,46 @@ QStringList summaryTags(const QString &clanTag, const QStringList &clanTags)
     return clanTags.isEmpty() ? QStringList{tag_form::request(clanTag)} : normalizedTags(clanTags);
 }
 
-// Feeds the tactical catalog with the slugs of the summary's rows and gives the summary back.
-ClanSummary withClanSlugsIngested(ClanSummary summary)
-{
+// The army and base texts of the summary's rows, each once, in the order first met.
+struct SlugTexts {
     QStringList armies;
     QStringList bases;
+};
+
+SlugTexts clanSlugTextsOf(const ClanSummary &summary)
+{
+    SlugTexts out;
+    QSet<QString> seenArmies;
+    QSet<QString> seenBases;
+    const auto keep = [](QStringList &list, QSet<QString> &seen, const QString &text) {
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            list.append(text);
+        }
+    };
     for (const RecentClanWar &war : summary.recentWars) {
         for (const ClanWarMemberPerformance &m : war.members) {
             if (m.army)
-                armies.append(*m.army);
+                keep(out.armies, seenArmies, *m.army);
             if (m.baseStyle)
-                bases.append(*m.baseStyle);
+                keep(out.bases, seenBases, *m.baseStyle);
         }
     }
+    return out;
+}
+
+// Feeds the tactical catalog with the slugs of the summary's rows and gives the summary back.
+ClanSummary withClanSlugsIngested(ClanSummary summary, SlugTexts slugs)
+{
     // Not awaited: a dropped task detaches, and the coroutine runs on and frees itself.
-    (void)TacticalCatalog::instance().ingestFromApi(armies, bases);
+    (void)TacticalCatalog::instance().ingestFromApi(std::move(slugs.armies), std::move(slugs.bases));
     return summary;
+}
+
+ClanSummary withClanSlugsIngested(ClanSummary summary)
+{
+    SlugTexts slugs = clanSlugTextsOf(summary);
+    return withClanSlugsIngested(std::move(summary), std::move(slugs));
 }
 
 PlayerSummary withPlayerSlugsIngested(PlayerSummary summary)
@@ -95,20 +121,22 @@ QCoro::Task<ClanSummary> SummaryRoad::clanSummary(QString clanTag, DatePeriod pe
     const QStringList tags = summaryTags(clanTag, options.clanTags);
     const RawRecords records = co_await m_records.clansWars(tags, period, options.forceRefresh);
 
-    std::optional<ClanHeavyOut> heavy;
+    // A large summary is built whole on the worker: the filter, the metrics and the rows' members.
+    std::optional<std::pair<ClanSummary, SlugTexts>> built;
     if (qsizetype(records.size()) >= kWorkerAggregationFrom) {
-        const ClanHeavyIn in{records,          period,           options.comparePeriod,
-                             options.modality, options.teamSize, options.warType};
         const bool fail = g_failHeavyWorker;
-        auto job = [in, fail] {
+        auto job = [records, period, options, tags, fail] {
             if (fail)
                 throw std::runtime_error("falha de teste");
-            return clan_metrics::clanHeavyEntry(in);
+            ClanSummary summary = clan_metrics::buildClanSummaryFromWars(
+                records, options.comparePeriod, options.modality, period, tags, options.teamSize, options.warType);
+            SlugTexts slugs = clanSlugTextsOf(summary);
+            return std::pair{std::move(summary), std::move(slugs)};
         };
         QString failure;
         ++g_workerAggregations;
         try {
-            heavy = co_await worker::run(job);
+            built = co_await worker::run(job);
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         } catch (...) {
@@ -118,9 +146,11 @@ QCoro::Task<ClanSummary> SummaryRoad::clanSummary(QString clanTag, DatePeriod pe
             qDebug().noquote() << QStringLiteral("Agregação em isolate falhou, usando thread principal: ") +
                                       failure;
     }
-    co_return withClanSlugsIngested(
-        clan_metrics::buildClanSummaryFromWars(records, options.comparePeriod, options.modality, period, tags,
-                                               options.teamSize, options.warType, std::move(heavy)));
+    if (!built) {
+        co_return withClanSlugsIngested(clan_metrics::buildClanSummaryFromWars(
+            records, options.comparePeriod, options.modality, period, tags, options.teamSize, options.warType));
+    }
+    co_return withClanSlugsIngested(std::move(built->first), std::move(built->second));
 }
 
 std::optional<ClanSummary>

@@ -49,6 +49,9 @@ RawRecords mergeClans(const std::vector<RawRecords> &lists, const QStringList &t
     return out;
 }
 
+// Clans whose lists hold more records than this together are merged on a worker.
+constexpr size_t kInlineMerge = 150;
+
 // Replies with more records than this are read on a worker.
 constexpr size_t kInlineRecordReads = 64;
 
@@ -324,7 +327,16 @@ QCoro::Task<RawRecords> WarRecordsRoad::clansWars(QStringList tags, DatePeriod p
     lists.reserve(settled.size());
     for (Settled &s : settled)
         lists.push_back(std::move(s.records));
-    co_return record_readings::sortWarsDesc(mergeClans(lists, tags));
+    size_t total = 0;
+    for (const RawRecords &list : lists)
+        total += list.size();
+    if (total <= kInlineMerge)
+        co_return record_readings::sortWarsDesc(mergeClans(lists, tags));
+    // Merged and sorted on a worker: the first read of a record's facts is not cheap.
+    const auto job = [lists = std::move(lists), tags] {
+        return record_readings::sortWarsDesc(mergeClans(lists, tags));
+    };
+    co_return co_await worker::run(job);
 }
 
 std::optional<RawRecords> WarRecordsRoad::heldClansWars(const QStringList &tags) const

@@ -90,13 +90,18 @@ public:
         m_all = g_zoneRead.exchange(false);
     }
 
+    // A read before a suite starts comes from the previous suite's tear-down; a read between the
+    // suite's start and its test's from the suite's own set-up.
+    void OnTestSuiteStart(const ::testing::TestSuite &) override
+    {
+        if (g_zoneRead.exchange(false) && !m_lastSuite.empty())
+            m_suites.insert(m_lastSuite);
+    }
+
     void OnTestStart(const ::testing::TestInfo &test) override
     {
-        if (g_zoneRead.exchange(false)) {
+        if (g_zoneRead.exchange(false))
             m_suites.insert(test.test_suite_name());
-            if (!m_lastSuite.empty())
-                m_suites.insert(m_lastSuite);
-        }
     }
 
     void OnTestEnd(const ::testing::TestInfo &test) override

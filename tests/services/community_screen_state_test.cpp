@@ -5,6 +5,7 @@
 #include "services/community/community_screen_state.h"
 #include "services/community/community_source.h"
 
+#include "support/fetch_gate.h"
 #include "support/recorded_usage.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +23,7 @@ namespace {
 
 using Phase = CommunityScreenState::Phase;
 
-// Holds the fetches that wait and lets them go, oldest first.
-struct Gate {
-    std::vector<std::coroutine_handle<>> waiting;
-
-    auto wait()
-    {
-        struct Awaiter {
-            Gate *gate;
-            bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
-            void await_resume() const noexcept {}
-        };
-        return Awaiter{this};
-    }
-    void open()
-    {
-        auto handles = std::move(waiting);
-        waiting.clear();
-        for (auto h : handles)
-            h.resume();
-    }
-};
+using Gate = testsupport::FetchGate;
 
 CommunityStats statsWith(const QString &scope)
 {

@@ -10,6 +10,7 @@
 #include "core/time/clock.h"
 #include "data/api_exception.h"
 #include "data/repositories/stats_repository.h"
+#include "support/fetch_gate.h"
 #include "support/await_task.h"
 #include "support/road_fixture.h"
 #include "support/sample_service.h"
@@ -270,28 +271,7 @@ TEST_F(ScheduleStateTest, AnAnswerForANameNoLongerShownIsDropped)
 
 namespace {
 
-// Holds the calls that wait and lets them go, oldest first.
-struct Gate {
-    std::vector<std::coroutine_handle<>> waiting;
-
-    auto wait()
-    {
-        struct Awaiter {
-            Gate *gate;
-            bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
-            void await_resume() const noexcept {}
-        };
-        return Awaiter{this};
-    }
-    void open()
-    {
-        auto handles = std::move(waiting);
-        waiting.clear();
-        for (auto h : handles)
-            h.resume();
-    }
-};
+using Gate = testsupport::FetchGate;
 
 UpcomingMatch match(const QString &id, const QString &a, const QString &b)
 {

@@ -73,7 +73,8 @@ protected:
         groupMate = service.clans[2];
         noLeague = service.clans[0];
         repo = std::make_unique<StatsRepository>();
-        showWindow(QSize(1000, 800));
+        // Clear of every width breakpoint, with or without the scroll bar.
+        showWindow(QSize(1100, 800));
     }
     void TearDown() override
     {
@@ -161,8 +162,9 @@ TEST_F(LeagueScreenTest, ARefreshAndAChosenRoundShowInTheViewsThereAndANewSortBu
     EXPECT_EQ(shown(s, QStringLiteral("league-hero")), hero);
     EXPECT_EQ(shown(s, QStringLiteral("league-clan")), header);
     EXPECT_EQ(shown<StandingsCard>(s, QStringLiteral("league-standings")), standings);
-    EXPECT_EQ(shown<RoundsPanel>(s, QStringLiteral("league-rounds")), rounds);
-    EXPECT_EQ(shown<PlayersPanel>(s, QStringLiteral("league-players")), players);
+    // The taps below go to these views.
+    ASSERT_EQ(shown<RoundsPanel>(s, QStringLiteral("league-rounds")), rounds);
+    ASSERT_EQ(shown<PlayersPanel>(s, QStringLiteral("league-players")), players);
 
     // A tap on another circle shows that round in the same section.
     QTest::mouseClick(nodes[0], Qt::LeftButton, {}, nodes[0]->rect().center());

@@ -286,11 +286,16 @@ TEST_F(SettingsPageTest, TheAccountsRowListsTheUnexpiredVerifiedTagsOrTheValidat
 
 TEST_F(SettingsPageTest, TheHealthLineShowsCheckingOnlineAndUnavailable)
 {
-    // Long enough that opening the page on a loaded machine still sees the check running.
-    testsupport::addScenario({{"path", "/api/health"}, {"delayMs", 9000}});
     open(1000, 800);
     SettingsScreen *page = openPage();
     ASSERT_NE(page, nullptr);
+    // The check the page starts on opening; on a crowded machine it may be over already.
+    ASSERT_TRUE(spinUntil([page] { return page->health()->status() != SettingsHealthCheck::Status::checking; }));
+    EXPECT_EQ(page->health()->status(), SettingsHealthCheck::Status::online);
+
+    // A slow answer: the line says it is checking from the click until the answer comes.
+    testsupport::addScenario({{"path", "/api/health"}, {"delayMs", 4000}, {"count", 1}});
+    click(named(QStringLiteral("settings_health_refresh")));
     EXPECT_EQ(healthText(), QStringLiteral("Verificando servidor…"));
     // The page may still be fading in on a loaded machine.
     const QColor checking(0xFF, 0xC1, 0x07);

@@ -167,6 +167,38 @@ TEST(KeyboardRule, EveryControlIsATabStopWithTheRingAndRunsOnSpaceAndReturn)
     PaletteFlag::setLight(true);
 }
 
+// A focused control hidden while the user is on the pointer: Qt hands the focus on as a Tab focus,
+// so the next control shows its ring; the next click must take it away again.
+TEST(KeyboardRule, ARingThatQtHandsOnWhileOnThePointerGoesAtTheNextClick)
+{
+    const TextButton::StyleFn style = []() -> const TextStyle & { return Hub::body(15, Hub::text(), 800); };
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 200);
+    auto *first = new TextButton([] { return QStringLiteral("One"); }, style, window.get());
+    first->setGeometry(20, 20, 120, 40);
+    auto *second = new TextButton([] { return QStringLiteral("Two"); }, style, window.get());
+    second->setGeometry(20, 80, 120, 40);
+    auto *blank = new QLabel(window.get());
+    blank->setGeometry(0, 150, 320, 50);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    const int plain = ringPixels(second->grab().toImage());
+
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTest::keyClick(second, Qt::Key_Backtab);
+    ASSERT_TRUE(first->hasFocus());
+    QTest::mouseClick(blank, Qt::LeftButton);
+    EXPECT_EQ(ringPixels(first->grab().toImage()), plain) << "the pointer takes the ring away";
+
+    first->hide();
+    ASSERT_TRUE(second->hasFocus()) << "Qt hands the focus on";
+    QTest::mouseClick(blank, Qt::LeftButton);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(ringPixels(second->grab().toImage()), plain) << "a click takes the handed-on ring away";
+}
+
 TEST(KeyboardRule, AnInertSurfaceIsNoTabStopAndIgnoresKeys)
 {
     auto window = std::make_unique<QWidget>();

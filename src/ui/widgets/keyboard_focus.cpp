@@ -34,14 +34,15 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::TouchBegin:
-            if (keyboard) {
-                keyboard = false;
-                const QSet<KeyboardFocus *> states = focusStates();
-                for (KeyboardFocus *state : states)
-                    state->pointerUsed();
-            }
+        case QEvent::TouchBegin: {
+            // Every press, not only the first after a key: a focus Qt hands on by itself (the
+            // focused control hidden) comes as a Tab focus and shows a ring the pointer must clear.
+            keyboard = false;
+            const QSet<KeyboardFocus *> states = focusStates();
+            for (KeyboardFocus *state : states)
+                state->pointerUsed();
             break;
+        }
         case QEvent::KeyPress: {
             // Every widget in the chain sees the event; act once, on the receiver.
             auto *key = static_cast<QKeyEvent *>(event);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -59,6 +60,28 @@ TEST(DesktopFileShareTest, SavingThroughTheDialogWritesTheFileItNames)
     EXPECT_EQ(written.readAll(), bytes);
     // The dialog is gone once the share has ended.
     EXPECT_TRUE(testsupport::spinUntil([] { return openDialog() == nullptr; }));
+}
+
+// A new user's home may have no Pictures folder yet: the dialog opens in the home folder then, never
+// in the folder the program was started from.
+TEST(DesktopFileShareTest, WithoutAPicturesFolderTheDialogOpensInTheHomeFolder)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    DesktopFileShare share;
+    auto sharing = share.share(nullptr, {"x", QStringLiteral("image/png"), QStringLiteral("a.png")}, std::nullopt);
+    QFileDialog *dialog = nullptr;
+    const bool opened = testsupport::spinUntil([&] { return (dialog = openDialog()) != nullptr; });
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), QDir(home.path()).absolutePath().toStdString());
+    dialog->reject();
+    EXPECT_EQ(testsupport::await(std::move(sharing)), FileShare::Outcome::dismissed);
 }
 
 TEST(DesktopFileShareTest, ClosingTheDialogIsDismissedAndWritesNothing)

@@ -78,6 +78,39 @@ TEST_F(AccountsFlowTest, ANewUserAddsAClanByItsTagAndSeesItInTheHeaderChip)
     EXPECT_EQ(chip->secondLine(), kClan);
 }
 
+// Tab from the sheet reaches its field, which still waits for the user when the sheet opens.
+TEST_F(AccountsFlowTest, TheKeyboardAloneReachesTheFieldAndAddsAClan)
+{
+    open(480, 820);
+    QApplication::setActiveWindow(window.get());
+    state().selectTab(HomeShellState::kClanTab);
+    settle();
+    ShellAccount *chip = shell->header()->chip();
+    chip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chip, Qt::Key_Return);
+    advanceAnimations(600);
+    auto *sheet = host->findChild<AccountSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->field()->hasFocus()) << "the field waits for the user";
+
+    const auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        advanceAnimations(100);
+    };
+    for (int step = 0; step < 6 && QApplication::focusWidget() != sheet->field(); ++step)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), sheet->field()) << "Tab reaches the search field";
+    QTest::keyClicks(sheet->field(), QStringLiteral("2pq8"));
+    scheduler.advance(450);
+    QWidget *tile = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (tile = sheet->results()->findChild<QWidget *>(QStringLiteral("hit_#2PQ8"))); }));
+    for (int step = 0; step < 8 && QApplication::focusWidget() != tile; ++step)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), tile) << "Tab goes on from the field to the result";
+    QTest::keyClick(tile, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return session.clanTags->activeTag() == kClan; }));
+}
+
 TEST_F(AccountsFlowTest, ALongSavedListScrollsInsideItselfUnderTheFavourites)
 {
     for (int i = 0; i < 8; ++i)

@@ -26,6 +26,7 @@
 
 #include "shell_fixture.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -125,6 +126,36 @@ TEST_F(LiveOverlayFlowTest, OpeningLiveModeCoversThePageAndClosingItShowsThePage
     settle();
     EXPECT_EQ(layers->overlay()->phase(), LiveOverlayTransition::Phase::closed);
     EXPECT_EQ(layers->overlay()->content(), nullptr);
+}
+
+// Tab walks the board's controls; the scroll area that carries them is no stop of its own (it would
+// show no ring).
+TEST_F(LiveOverlayFlowTest, TabInTheOpenBoardStopsOnlyOnItsControls)
+{
+    HubProfileTab *t = openWithLiveWar();
+    ASSERT_NE(t, nullptr);
+    LiveTabLayers *layers = t->liveLayers();
+    ASSERT_NE(layers, nullptr);
+    QApplication::setActiveWindow(window.get());
+    state().openLive();
+    advanceAnimations(400);
+    settle();
+    QWidget *content = layers->content();
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content->findChild<QAbstractScrollArea *>(), nullptr) << "the board scrolls at this size";
+    content->setFocus(Qt::TabFocusReason);
+    int inside = 0;
+    for (int step = 0; step < 30; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Tab);
+        settle();
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        if (!content->isAncestorOf(w))
+            continue;
+        ++inside;
+        EXPECT_EQ(qobject_cast<QAbstractScrollArea *>(w), nullptr) << "step " << step;
+    }
+    EXPECT_GT(inside, 0) << "the walk reaches the board";
 }
 
 TEST_F(LiveOverlayFlowTest, TheShellsRequestForOneWarOpensLiveModeOnThatWarMaximised)

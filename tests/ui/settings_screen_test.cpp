@@ -182,6 +182,42 @@ TEST_F(SettingsPageTest, LanguageThemeAndTextSizeChangeTheOpenPageAtOnce)
               (QStringList{"language:en", "font_size:large", "theme:light"}));
 }
 
+// The page builds itself again after every choice; a choice made with Return keeps the keyboard on
+// the chosen card, and Tab goes on to its neighbour.
+TEST_F(SettingsPageTest, AChoiceMadeWithTheKeyboardKeepsTheFocusOnTheChosenCard)
+{
+    open(500, 800);
+    QApplication::setActiveWindow(app.get());
+    ASSERT_NE(openPage(), nullptr);
+    const struct {
+        const char *card;
+        const char *next;
+    } cases[] = {{"settings_language_en", "settings_language_es"},
+                 {"settings_theme_dark", "settings_theme_light"},
+                 {"settings_font_small", "settings_font_medium"},
+                 {"settings_alerts_off", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.card);
+        auto *card = find<ChoiceCard>(QLatin1String(c.card));
+        ASSERT_NE(card, nullptr);
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Return);
+        advanceAnimations(300);
+        settle();
+        auto *chosen = find<ChoiceCard>(QLatin1String(c.card));
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->isSelected());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), chosen) << QApplication::focusWidget()->objectName().toStdString();
+        if (c.next) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.next);
+        }
+    }
+}
+
 TEST_F(SettingsPageTest, GroupsOpenAsTheyStartAndKeepTheirStateAcrossRebuilds)
 {
     open(1000, 800);

@@ -22,6 +22,7 @@
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -234,6 +235,27 @@ TEST_F(ShellHeaderTest, ChipFollowsTheTabsStoreAndSwitchesWithAFadeAndSlide)
     state.selectTab(HomeShellState::kNowTab);
     EXPECT_EQ(header->chip(), playerChip);
     EXPECT_FALSE(switcher->isSwitching());
+}
+
+// Return on the live wars button opens live mode; Return on the live header's back closes it and
+// the keyboard is back on the live wars button.
+TEST_F(ShellHeaderTest, TheKeyboardLeavesLiveModeOnTheLiveWarsButton)
+{
+    QApplication::setActiveWindow(&window);
+    state.setLiveAvailable(true);
+    QCoreApplication::processEvents();
+    ASSERT_NE(header->liveWarsButton(), nullptr);
+    header->liveWarsButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(header->liveWarsButton(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(state.liveMode());
+    QWidget *back = find("header_live_back");
+    ASSERT_NE(back, nullptr);
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(state.liveMode());
+    EXPECT_EQ(QApplication::focusWidget(), header->liveWarsButton());
 }
 
 TEST_F(ShellHeaderTest, LiveHeaderCentresTheClanTabsControlsBetweenItsGroups)

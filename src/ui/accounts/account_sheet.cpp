@@ -211,7 +211,6 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
         picker_parts::addResults(sheet, this, isClan, QStringLiteral("accounts"), 12,
                                  [this](const QString &text) { m_state->onQueryChanged(text); });
     m_field = parts.search.edit;
-    m_field->setFocusPolicy(Qt::ClickFocus);
     m_clear = parts.search.clear;
     m_results = parts.results;
     m_resultsLayout = parts.resultsColumn;

@@ -60,7 +60,8 @@ QCoro::Task<FileShare::Outcome> DesktopFileShare::share(QWidget *context, File f
     const bool isImage = file.mimeType.startsWith(QLatin1String("image/"));
     dialog->setWindowTitle(isImage ? L10n::tr("Salvar imagem", "Save image", "Guardar imagen")
                                    : L10n::tr("Salvar arquivo", "Save file", "Guardar archivo"));
-    dialog->setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+    // A missing folder would open the dialog in the working directory.
+    dialog->setDirectory(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
     dialog->selectFile(file.name);
     if (file.mimeType == QLatin1String("image/png"))
         dialog->setNameFilter(QStringLiteral("PNG (*.png)"));

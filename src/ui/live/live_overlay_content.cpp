@@ -127,6 +127,8 @@ public:
         setWidgetResizable(true);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
+        // Tab goes to the board's controls; the area itself would be a stop without a ring.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:

@@ -33,6 +33,7 @@
 #include "ui/widgets/text_button.h"
 #include "ui/widgets/text_label.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -219,6 +220,11 @@ void SettingsScreen::rebuild()
     ++m_builds;
     setTitle(L10n::settingsTitle());
     const int scrolled = m_scroll->verticalScrollBar()->value();
+    // The control that had the focus is built again: its twin takes the focus, so that a choice made
+    // with the keyboard leaves the keyboard where it was.
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName =
+        focused && m_content && m_content->isAncestorOf(focused) ? focused->objectName() : QString();
     QWidget *old = m_scroll->takeWidget();
     m_content = buildContent();
     clear_scroll::setContent(m_scroll, m_content);
@@ -226,6 +232,10 @@ void SettingsScreen::rebuild()
         old->deleteLater();
     followWindowWidth();
     m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (!focusedName.isEmpty()) {
+        if (auto *twin = m_content->findChild<QWidget *>(focusedName); twin && twin->isVisibleTo(m_content))
+            twin->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SettingsScreen::followWindowWidth()

@@ -17,7 +17,9 @@
 #include "ui/widgets/crossed_swords.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/heart_icon.h"
+#include "ui/widgets/keyboard_focus.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
@@ -222,6 +224,9 @@ QSize ShellHeader::minimumSizeHint() const
 void ShellHeader::sync()
 {
     const bool live = m_state.liveMode();
+    // Leaving live mode hides the live row with the control the keyboard was on.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusLeavesWithRow = !live && focus && m_liveRow->isAncestorOf(focus);
     m_accountRow->setVisible(!live);
     m_liveRow->setVisible(live);
     m_backToLive->setVisible(m_state.canReturnToLive() &&
@@ -229,6 +234,8 @@ void ShellHeader::sync()
     syncChip();
     syncLiveWarsButton();
     syncLiveControls();
+    if (focusLeavesWithRow && m_liveWars && keyboard_focus::keyboardInUse())
+        m_liveWars->setFocus(Qt::OtherFocusReason);
 }
 
 void ShellHeader::syncChip()

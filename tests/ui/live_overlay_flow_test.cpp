@@ -12,6 +12,7 @@
 #include "support/await_task.h"
 #include "support/live_control.h"
 #include "support/sample_service.h"
+#include "ui/design/hub.h"
 #include "ui/hub/hub_profile_body.h"
 #include "ui/hub/hub_profile_tab.h"
 #include "ui/hub/upcoming_matches_section.h"
@@ -110,6 +111,9 @@ TEST_F(LiveOverlayFlowTest, OpeningLiveModeCoversThePageAndClosingItShowsThePage
     EXPECT_NE(layers->content()->findChild<LiveWarCard *>(), nullptr);
     EXPECT_TRUE(layers->controls()->isVisible()) << "the live header shows the controls";
     layers->overlay()->grab().save(QDir(pictures()).filePath(QStringLiteral("overlay-one-war.png")));
+    // Beside the board the page is the scrim's colour, not the window's.
+    const QImage shot = shell->window()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(20, shot.height() / 2)), Hub::bg());
 
     // A press on the covered tab stays in the overlay.
     QWidget *atCentre = t->childAt(t->rect().center());

@@ -4,6 +4,7 @@
 #include "services/home_shell_state.h"
 #include "services/live/pip_service.h"
 #include "state/app_settings_state.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/design/decoration.h"
 #include "ui/design/hub.h"
 #include "ui/design/text_style.h"
@@ -221,7 +222,7 @@ void LiveOverlayContent::refresh()
             l->addWidget(caught);
         } else {
             auto *scroll = new OverlayScroll;
-            scroll->setWidget(new OverlayScrollColumn(caught, unbounded ? 0 : kMaxScrollWidth, spacing));
+            clear_scroll::setContent(scroll, new OverlayScrollColumn(caught, unbounded ? 0 : kMaxScrollWidth, spacing));
             view = scroll;
             // The board keeps its scroll position across maximising and back.
             QPointer<QScrollBar> bar(scroll->verticalScrollBar());

@@ -1,6 +1,7 @@
 #include "ui/ranked/ranked_group_panel.h"
 
 #include "core/l10n.h"
+#include "ui/components/clear_scroll.h"
 #include "ui/components/sword_icons.h"
 #include "ui/design/animation.h"
 #include "ui/design/focus_ring.h"
@@ -138,7 +139,7 @@ public:
         column->setSpacing(12);
         column->addWidget(new TextLabel([] { return ranked_group::howTitle(); },
                                         [] { return std::cref(Hub::title(18)); }, this));
-        m_area = clear_scroll_area(this);
+        m_area = clear_scroll::area(this);
         auto *content = new QWidget;
         auto *stepsColumn = new QVBoxLayout(content);
         stepsColumn->setContentsMargins(0, 0, 0, 0);
@@ -156,8 +157,7 @@ public:
             box->addWidget(body);
             stepsColumn->addLayout(box);
         }
-        m_area->setWidget(content);
-        m_area->setWidgetResizable(true);
+        clear_scroll::setContent(m_area, content);
         column->addWidget(m_area, 1);
         auto *ok = new TextButton([] { return QStringLiteral("OK"); }, [] { return std::cref(Hub::title(14)); }, this);
         ok->setObjectName(QStringLiteral("how-ok"));
@@ -187,15 +187,6 @@ protected:
     }
 
 private:
-    static QScrollArea *clear_scroll_area(QWidget *parent)
-    {
-        auto *area = new QScrollArea(parent);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->viewport()->setAutoFillBackground(false);
-        area->setAutoFillBackground(false);
-        return area;
-    }
     QScrollArea *m_area;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
+#include "platform/tls_warm_up.h"
 #include "services/league/league_screen_state.h"
 #include "ui/design/fonts.h"
 #include "ui/league/league_screen.h"
@@ -109,6 +110,8 @@ ProbeApp &guiApp()
         // Frames follow their update request at once, as a display's next refresh would.
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
         auto *a = new ProbeApp(argc, argv);
+        // As the application's start does: the pictures' first HTTPS request then finds TLS loaded.
+        tls_warm_up::start();
         fonts::registerAll();
         return a;
     }();

@@ -3,7 +3,7 @@
 // from the page's creation to its first painted frame showing the cached overview (band, header
 // card and the Group tab of 100 standings) at 1400 × 900. Target: 60 ms. Also reported, from the
 // creation until the refused fetch has been shown and the other tabs built: the longest gap of a
-// 1 ms timer, and the longest single event in wall and in the main thread's CPU time.
+// 1 ms timer (in wall and in the main thread's CPU time), and the longest single event in both.
 
 #include "support/await_task.h"
 #include "event_probe.h"
@@ -77,6 +77,7 @@ struct Opening {
     double overviewMs = 0; // until the cached overview is in the page's state
     double frameMs = 0;    // until the first frame with it is painted
     qint64 longestGapMs = 0;
+    double busiestGapCpuMs = 0; // the most CPU between two timer fires: a loaded machine moves it less
     qsizetype standings = 0;
     event_probe::Worst worst; // the longest event deliveries of the opening
 };
@@ -124,6 +125,7 @@ Opening openOnce(SavedTagsState &players)
     probe.stop();
     out.worst = event_probe::Probe::instance().disarm();
     out.longestGapMs = probe.longestGapMs();
+    out.busiestGapCpuMs = probe.busiestGapCpuMs();
     delete screen;
     QApplication::processEvents();
     return out;
@@ -168,6 +170,7 @@ void BM_RankedScreenFromTheCacheToTheFirstFrame(benchmark::State &state)
     event_probe::Worst worst;
     double worstMs = 0, sumMs = 0, sumOverviewMs = 0;
     qint64 worstBlockMs = 0;
+    double busiestGapCpuMs = 0;
     for (auto _ : state) {
         const Opening o = openOnce(players);
         if (!o.shown) {
@@ -179,15 +182,18 @@ void BM_RankedScreenFromTheCacheToTheFirstFrame(benchmark::State &state)
         sumMs += o.frameMs;
         sumOverviewMs += o.overviewMs;
         worstBlockMs = std::max(worstBlockMs, o.longestGapMs);
+        busiestGapCpuMs = std::max(busiestGapCpuMs, o.busiestGapCpuMs);
         worst.merge(o.worst);
     }
     const double n = double(std::max<qint64>(state.iterations(), 1));
     state.counters["cold_first_frame_ms"] = cold.frameMs;
     state.counters["cold_longest_block_ms"] = double(cold.longestGapMs);
+    state.counters["cold_busiest_gap_cpu_ms"] = cold.busiestGapCpuMs;
     state.counters["cached_overview_ms_mean"] = sumOverviewMs / n;
     state.counters["first_frame_ms_max"] = worstMs;
     state.counters["first_frame_ms_mean"] = sumMs / n;
     state.counters["longest_block_ms"] = double(worstBlockMs);
+    state.counters["busiest_gap_cpu_ms"] = busiestGapCpuMs;
     state.counters["longest_event_ms"] = worst.wallMs;
     state.counters["longest_event_cpu_ms"] = worst.cpuMs;
     state.SetLabel("longest on CPU: " + worst.cpuEvent);

@@ -3,6 +3,7 @@
 #include "core/app_info.h"
 #include "data/league/league_store.h"
 #include "main/safe_init.h"
+#include "platform/tls_warm_up.h"
 #include "services/app_reset.h"
 #include "services/home_shell_state.h"
 #include "services/match_reminders.h"
@@ -44,6 +45,8 @@ QCoro::Task<void> resetWipe()
 QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
 {
     const QPointer<MainWindow> hostView = options.window;
+    // The first HTTPS request (a picture, the API) would load the TLS backend on the loop.
+    tls_warm_up::start();
     // Fonts come only from the application's resources.
     fonts::registerAll();
     // Every scroll bar of the application is the design system's.

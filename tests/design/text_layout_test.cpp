@@ -64,4 +64,23 @@ TEST(TextLayoutTest, EachFontWidthLineLimitAndLineHeightIsLaidOutOnItsOwn)
     EXPECT_EQ(drawn(style(14), 120, 0), wrapped);
 }
 
+TEST(TextLayoutTest, MoreFontsThanAScreenUsesAreStillMeasuredEachInItsOwn)
+{
+    fonts::registerAll();
+    // Twice as many sizes as the fonts whose keys are kept, asked in turns: every size keeps its
+    // own width, growing with the size.
+    QList<qreal> widths;
+    for (int size = 8; size < 40; ++size)
+        widths << measureText(style(size), kText, 1e6, 1).width();
+    for (int round = 0; round < 2; ++round) {
+        for (int size = 39; size >= 8; --size)
+            EXPECT_EQ(measureText(style(size), kText, 1e6, 1).width(), widths[size - 8]) << size;
+        // The same sizes in bold, between them: wider than the regular ones.
+        for (int size = 8; size < 40; size += 3)
+            EXPECT_GT(measureText(style(size, 800), kText, 1e6, 1).width(), widths[size - 8]) << size;
+    }
+    for (int i = 1; i < widths.size(); ++i)
+        EXPECT_GT(widths[i], widths[i - 1]) << i + 8;
+}
+
 } // namespace text_layout_test

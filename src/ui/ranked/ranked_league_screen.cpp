@@ -139,6 +139,9 @@ RankedLeagueScreen::RankedLeagueScreen(QString tag, QString playerName, StatsRep
     options.followFinger = true;
     options.travel = kFoldTravel;
     m_fold = new BandFold(m_state, options);
+    m_rebuildTurn.setSingleShot(true);
+    m_rebuildTurn.setInterval(0);
+    connect(&m_rebuildTurn, &QTimer::timeout, this, &RankedLeagueScreen::rebuild);
 
     m_body = new QWidget;
     screenColumn(m_body);
@@ -157,6 +160,8 @@ RankedLeagueScreen::RankedLeagueScreen(QString tag, QString playerName, StatsRep
 
 RankedLeagueScreen::~RankedLeagueScreen()
 {
+    // The state goes with the children, after the rebuild timer.
+    m_state->disconnect(this);
     m_fold->dispose();
 }
 
@@ -199,13 +204,8 @@ void RankedLeagueScreen::resizeEvent(QResizeEvent *event)
 
 void RankedLeagueScreen::scheduleRebuild()
 {
-    if (m_queued)
-        return;
-    m_queued = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_queued)
-            rebuild();
-    });
+    if (!m_rebuildTurn.isActive())
+        m_rebuildTurn.start();
 }
 
 void RankedLeagueScreen::rebuildNow()
@@ -228,7 +228,7 @@ QWidget *RankedLeagueScreen::refreshNote() const
 
 void RankedLeagueScreen::rebuild()
 {
-    m_queued = false;
+    m_rebuildTurn.stop();
     // Not before the page is in its window: a page without one would count as a short window and
     // start folded.
     if (parentWidget())

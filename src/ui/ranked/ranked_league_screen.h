@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -110,7 +111,9 @@ private:
     QPointer<RankedTabs> m_tabs;
     QPointer<SeasonChartCard> m_season;
     Built m_built;
-    bool m_queued = false;
+    // The rebuild asked for, on a zero timer rather than a queued call, so that the loop's timers
+    // run between it and the views the tabs build on their own turns.
+    QTimer m_rebuildTurn;
 };
 
 } // namespace ranked_league_screen

@@ -529,16 +529,22 @@ bool RankedTabs::buildNextView(int index)
 
 void RankedTabs::buildLater()
 {
-    QTimer::singleShot(0, this, [this] {
-        const qsizetype next = m_pageBuilt.indexOf(false);
-        if (next < 0)
-            return;
-        if (buildNextView(int(next)) && next < m_in.keepOffsets.size()) {
-            const int offset = m_in.keepOffsets[next];
-            QTimer::singleShot(0, m_lists[next], [list = m_lists[next], offset] { list->verticalScrollBar()->setValue(offset); });
-        }
-        buildLater();
-    });
+    m_later.setSingleShot(true);
+    m_later.setInterval(0);
+    connect(&m_later, &QTimer::timeout, this, &RankedTabs::buildNextLater);
+    m_later.start();
+}
+
+void RankedTabs::buildNextLater()
+{
+    const qsizetype next = m_pageBuilt.indexOf(false);
+    if (next < 0)
+        return;
+    if (buildNextView(int(next)) && next < m_in.keepOffsets.size()) {
+        const int offset = m_in.keepOffsets[next];
+        QTimer::singleShot(0, m_lists[next], [list = m_lists[next], offset] { list->verticalScrollBar()->setValue(offset); });
+    }
+    m_later.start();
 }
 
 void RankedTabs::buildShortLandscape()

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -160,8 +161,10 @@ private:
     void buildPage(int index);
     // Makes the next view of the page; true when the page is then complete.
     bool buildNextView(int index);
-    // Adds the next view still to make at the next event-loop turn, and so on.
+    // Starts making the views still to make, one an event-loop turn.
     void buildLater();
+    // Makes the next of them and asks for the next turn.
+    void buildNextLater();
     void buildShortLandscape();
     // Stores and reports the selected tab.
     void remember();
@@ -185,6 +188,9 @@ private:
     QVBoxLayout *m_noteBox = nullptr;
     SectionRail *m_rail = nullptr;
     SectionSpy *m_spy = nullptr;
+    // A zero timer, not a queued call: a chain of queued calls runs back to back and keeps the
+    // loop's timers waiting, a timer lets them run between two views.
+    QTimer m_later;
 };
 
 } // namespace ranked_league_screen

@@ -7,6 +7,7 @@
 #include "ui/capture/card_maximize_button.h"
 #include "ui/capture/file_share.h"
 #include "ui/capture/fullscreen_widget_screen.h"
+#include "ui/charts/segment_bar_chart.h"
 #include "ui/design/animation.h"
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 namespace tactical_bar_cards_test {
@@ -410,6 +412,48 @@ TEST_F(TacticalBarCardsTest, ThePairStandsSideBySideFrom720)
     EXPECT_EQ(layout->heightForWidth(719), 200 + 12 + 300);
     EXPECT_EQ(comfort->geometry(), QRect(0, 0, 719, 200)) << "army comfort first";
     EXPECT_EQ(stars->geometry(), QRect(0, 212, 719, 300));
+}
+
+// The chart's own painting, without the widget's clip, so that ink past the edges shows.
+class UnclippedChart : public SegmentBarChart {
+public:
+    using SegmentBarChart::SegmentBarChart;
+    void paintInto(QPainter &p, QSizeF size) const { paintLayer(p, size); }
+};
+
+// Army names as the cards shorten them: the outer labels are wider than their slots at these
+// widths and would pass the chart's edges when centred.
+TEST_F(TacticalBarCardsTest, TheOuterGroupLabelsStayInsideTheChart)
+{
+    const QStringList names{QStringLiteral("a-classific…"), QStringLiteral("super-arche…"),
+                            QStringLiteral("yeti-smash"),   QStringLiteral("hybrid"),
+                            QStringLiteral("zap-dragons"),  QStringLiteral("electro-tit…"),
+                            QStringLiteral("queen-charg…"), QStringLiteral("root-rider-…"),
+                            QStringLiteral("dragon-ride…")};
+    QList<segment_bars::Group> groups;
+    for (const QString &name : names)
+        groups << segment_bars::Group{name, {segment_bars::Rod{{{2, Hub::good()}}}}};
+    UnclippedChart chart(groups, segment_bars::Axis{}, {});
+    constexpr int kMargin = 60;
+    for (const int width : {300, 440, 600}) {
+        const QSizeF size(width, 240);
+        QImage image(width + 2 * kMargin, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.translate(kMargin, 0);
+            chart.paintInto(p, size);
+        }
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((x < kMargin || x >= kMargin + width) && qAlpha(image.pixel(x, y)) > 0)
+                    ++outside;
+        EXPECT_EQ(outside, 0) << width;
+        const QList<int> shown = segment_bars::shownLabels(size, segment_bars::Axis{}, groups);
+        ASSERT_FALSE(shown.isEmpty()) << width;
+        EXPECT_EQ(shown.first(), 0) << width;
+    }
 }
 
 // The corner buttons keep their own size at the card's top-right corner, 8 px in, at any width and

@@ -28,9 +28,11 @@
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_switch.h"
 #include "ui/widgets/pressable.h"
+#include "ui/widgets/tap_surface.h"
 
 #include "shell_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -175,6 +177,8 @@ TEST_F(MetricDetailFlowTest, AMetricRowOpensTheDetailWhoseChartAnswersAndWhoseFi
     picture(QStringLiteral("clan_filters_open"));
     // The comparison off: another load, no previous values.
     ASSERT_NE(screen->compareSwitch(), nullptr);
+    // The window is the user's: clicks give focus in it.
+    QApplication::setActiveWindow(window.get());
     click(screen->compareSwitch());
     ASSERT_TRUE(spinUntil([&] { return screen->controller().loadsStarted() == loads + 2; }));
     ASSERT_TRUE(spinUntil([&] { return ready(screen); }));
@@ -182,6 +186,20 @@ TEST_F(MetricDetailFlowTest, AMetricRowOpensTheDetailWhoseChartAnswersAndWhoseFi
     EXPECT_FALSE(screen->controller().snapshot()->compareMetrics);
     click(screen->compareSwitch());
     ASSERT_TRUE(spinUntil([&] { return ready(screen) && screen->controller().snapshot(); }));
+    // The filter card is rebuilt on every change: the focus stays on the new switch, and a click's
+    // focus draws no ring anywhere.
+    settle();
+    EXPECT_EQ(window->focusWidget(), screen->compareSwitch());
+    for (TapSurface *surface : window->findChildren<TapSurface *>())
+        EXPECT_FALSE(surface->showsFocusRing()) << surface->objectName().toStdString();
+    // Space on the switch twice: the keyboard stays on it.
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(screen->compareSwitch(), Qt::Key_Space);
+        ASSERT_TRUE(spinUntil([&] { return ready(screen) && screen->controller().snapshot(); }));
+        settle();
+        EXPECT_EQ(window->focusWidget(), screen->compareSwitch()) << i;
+    }
+    EXPECT_TRUE(screen->controller().snapshot()->compareMetrics);
     pictures(QStringLiteral("clan"));
 
     // Full screen: zoom, then the table.

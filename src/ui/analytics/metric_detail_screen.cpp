@@ -20,8 +20,10 @@
 #include "ui/nav/hub_page.h"
 #include "ui/widgets/color_mix.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_chain.h"
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/hub_switch.h"
+#include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/pressable.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
@@ -33,6 +35,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -48,9 +51,17 @@ constexpr int kScreenGap = 12;
 constexpr int kSidePad = 16;
 constexpr int kScreenBarHeight = 64;
 
+// A focus inside the old part goes to the Tab stop at the same place in the new one: hiding the
+// old part would otherwise hand it on as a Tab to whatever stands next, ring and all.
 void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
 {
+    qsizetype focused = -1;
     if (current) {
+        QWidget *focus = current->window()->focusWidget();
+        if (focus && current->isAncestorOf(focus)) {
+            focused = focus_chain::tabStops(current).indexOf(focus);
+            focus->clearFocus();
+        }
         slot->removeWidget(current);
         // Its parts not built yet are not needed any more.
         qDeleteAll(current->findChildren<StagedParts *>(Qt::FindDirectChildrenOnly));
@@ -59,6 +70,14 @@ void replaceIn(QVBoxLayout *slot, QWidget *&current, QWidget *next)
     }
     current = next;
     slot->addWidget(next);
+    if (focused < 0)
+        return;
+    // The layout shows the new part on the next turn of the loop.
+    QTimer::singleShot(0, next, [next, focused] {
+        const QList<QWidget *> stops = focus_chain::tabStops(next);
+        if (focused < stops.size())
+            stops[focused]->setFocus(keyboard_focus::keyboardInUse() ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+    });
 }
 
 // The thin track under a chip row that overflows: the visible share as a thumb in the outline

@@ -105,17 +105,23 @@ std::optional<Hit> hitAt(const QRectF &plot, const Axis &axis, const QList<Group
     return std::nullopt;
 }
 
-QList<int> shownLabels(const QRectF &plot, const QList<Group> &groups)
+QRectF labelRect(QSizeF size, const Axis &axis, const QList<Group> &groups, int g)
 {
-    const int n = int(groups.size());
-    if (n == 0)
-        return {};
+    const QRectF plot = plotRect(size, axis);
+    const qreal slot = plot.width() / std::max<qsizetype>(1, groups.size());
+    const qreal w = std::max(slot, measureText(groupLabelStyle(), groups.value(g).label).width() + 2);
+    const qreal centred = plot.left() + (g + 0.5) * slot - w / 2;
+    const qreal left = std::max<qreal>(0, std::min(centred, size.width() - w));
+    return QRectF(left, plot.bottom() + kLabelGap, w, axis.bottomBand - kLabelGap);
+}
+
+QList<int> shownLabels(QSizeF size, const Axis &axis, const QList<Group> &groups)
+{
     const QFontMetricsF fm(groupLabelStyle().font);
-    const qreal slot = plot.width() / n;
     QList<qreal> centres;
     QList<qreal> widths;
-    for (int g = 0; g < n; ++g) {
-        centres << plot.left() + (g + 0.5) * slot;
+    for (int g = 0; g < groups.size(); ++g) {
+        centres << labelRect(size, axis, groups, g).center().x();
         widths << fm.horizontalAdvance(groups[g].label);
     }
     return chart_kit::thinLabels(centres, widths, 4);
@@ -224,14 +230,9 @@ void SegmentBarChart::paintLayer(QPainter &p, QSizeF size) const
                  Qt::AlignRight | Qt::AlignVCenter, 1);
     }
     const int n = int(groups.size());
-    const qreal slot = n > 0 ? plot.width() / n : plot.width();
-    const TextStyle &label = groupLabelStyle();
-    for (const int g : shownLabels(plot, groups)) {
-        const qreal centre = plot.left() + (g + 0.5) * slot;
-        const qreal w = std::max(slot, measureText(label, groups[g].label).width() + 2);
-        drawText(p, QRectF(centre - w / 2, plot.bottom() + kLabelGap, w, axis.bottomBand - kLabelGap), label,
-                 groups[g].label, Qt::AlignHCenter | Qt::AlignTop, 1);
-    }
+    for (const int g : shownLabels(size, axis, groups))
+        drawText(p, labelRect(size, axis, groups, g), groupLabelStyle(), groups[g].label,
+                 Qt::AlignHCenter | Qt::AlignTop, 1);
     const QColor outline(0, 0, 0, int(255 * 0.15));
     for (int g = 0; g < n; ++g) {
         for (int r = 0; r < groups[g].rods.size(); ++r) {

@@ -76,8 +76,11 @@ QList<double> ticks(const Axis &axis);
 QRectF rodRect(const QRectF &plot, const Axis &axis, const QList<Group> &groups, int group, int rod, double value);
 // The rod whose column (its width and half the gap each side, the plot's height) holds the point.
 std::optional<Hit> hitAt(const QRectF &plot, const Axis &axis, const QList<Group> &groups, QPointF at);
-// The indices of the group labels drawn at that plot width: those that keep 4 px from the last one.
-QList<int> shownLabels(const QRectF &plot, const QList<Group> &groups);
+// Where group g's label is drawn: centred under its slot, moved inward where it would pass an
+// edge of the chart, so the outer labels are not cut.
+QRectF labelRect(QSizeF size, const Axis &axis, const QList<Group> &groups, int g);
+// The indices of the group labels drawn at that size: those that keep 4 px from the last one.
+QList<int> shownLabels(QSizeF size, const Axis &axis, const QList<Group> &groups);
 
 } // namespace segment_bars
 

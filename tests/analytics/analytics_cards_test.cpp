@@ -463,26 +463,34 @@ TEST_F(CardsTest, DonutHoverPicturesFollowThePalette)
     motion::setReducedOverride(true);
     AppPalette::setPaintOverride(&AppPalette::dark());
     const auto hovered = [](StarDistributionDonutCard &card, StarSlice s) {
+        // From the chart's corner, off the ring: a move to where the pointer already is sends nothing.
+        QTest::mouseMove(card.chart(), QPoint(1, 1));
         QTest::mouseMove(card.chart(), card.chart()->pointIn(s).toPoint());
+        EXPECT_EQ(card.activeSlice(), s);
         QImage image(card.chart()->size() * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);
         image.fill(Qt::transparent);
         card.chart()->render(&image);
         return image;
     };
-    StarDistributionDonutCard card({{6, 3, 3}, false, false, std::nullopt});
-    showAt(card, 500);
-    const QImage darkTwo = hovered(card, StarSlice::two);
-    EXPECT_NE(hovered(card, StarSlice::fail), darkTwo);
-    EXPECT_EQ(hovered(card, StarSlice::two), darkTwo);
-
-    AppPalette::setPaintOverride(&AppPalette::light());
-    emit UiEvents::instance().paletteChanged();
-    const QImage lightTwo = hovered(card, StarSlice::two);
+    QImage darkTwo;
+    QImage lightTwo;
+    {
+        StarDistributionDonutCard card({{6, 3, 3}, false, false, std::nullopt});
+        showAt(card, 500);
+        darkTwo = hovered(card, StarSlice::two);
+        EXPECT_NE(hovered(card, StarSlice::fail), darkTwo);
+        EXPECT_EQ(hovered(card, StarSlice::two), darkTwo);
+        AppPalette::setPaintOverride(&AppPalette::light());
+        emit UiEvents::instance().paletteChanged();
+        lightTwo = hovered(card, StarSlice::two);
+        QTest::mouseMove(card.chart(), QPoint(1, 1));
+    }
     StarDistributionDonutCard fresh({{6, 3, 3}, false, false, std::nullopt});
     showAt(fresh, 500);
     EXPECT_NE(lightTwo, darkTwo);
     EXPECT_EQ(lightTwo, hovered(fresh, StarSlice::two));
+    QTest::mouseMove(fresh.chart(), QPoint(1, 1));
     motion::setReducedOverride(std::nullopt);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
 #include "ui/design/motion.h"
+#include "ui/design/ui_events.h"
 #include "ui/nav/overlay_host.h"
 #include "ui/widgets/text_label.h"
 
@@ -452,6 +453,45 @@ TEST_F(CardsTest, DonutSlicesAndChipsPinAndHoverWithTheMouse)
     StarDistributionDonutCard empty({});
     EXPECT_EQ(empty.chart(), nullptr);
     EXPECT_NE(empty.findChild<QWidget *>(QStringLiteral("donut_empty")), nullptr);
+}
+
+// The hovered slice, the ring titles and the centre label come from pictures the chart keeps: a
+// slice hovered again shows the same picture, and after a palette change the chart shows what a
+// chart made in the new palette shows.
+TEST_F(CardsTest, DonutHoverPicturesFollowThePalette)
+{
+    motion::setReducedOverride(true);
+    AppPalette::setPaintOverride(&AppPalette::dark());
+    const auto hovered = [](StarDistributionDonutCard &card, StarSlice s) {
+        // From the chart's corner, off the ring: a move to where the pointer already is sends nothing.
+        QTest::mouseMove(card.chart(), QPoint(1, 1));
+        QTest::mouseMove(card.chart(), card.chart()->pointIn(s).toPoint());
+        EXPECT_EQ(card.activeSlice(), s);
+        QImage image(card.chart()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        card.chart()->render(&image);
+        return image;
+    };
+    QImage darkTwo;
+    QImage lightTwo;
+    {
+        StarDistributionDonutCard card({{6, 3, 3}, false, false, std::nullopt});
+        showAt(card, 500);
+        darkTwo = hovered(card, StarSlice::two);
+        EXPECT_NE(hovered(card, StarSlice::fail), darkTwo);
+        EXPECT_EQ(hovered(card, StarSlice::two), darkTwo);
+        AppPalette::setPaintOverride(&AppPalette::light());
+        emit UiEvents::instance().paletteChanged();
+        lightTwo = hovered(card, StarSlice::two);
+        QTest::mouseMove(card.chart(), QPoint(1, 1));
+    }
+    StarDistributionDonutCard fresh({{6, 3, 3}, false, false, std::nullopt});
+    showAt(fresh, 500);
+    EXPECT_NE(lightTwo, darkTwo);
+    EXPECT_EQ(lightTwo, hovered(fresh, StarSlice::two));
+    QTest::mouseMove(fresh.chart(), QPoint(1, 1));
+    motion::setReducedOverride(std::nullopt);
 }
 
 // Hovering slices and axes paints neither the ring nor the radar again, and a radar panel seen

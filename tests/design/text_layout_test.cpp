@@ -56,6 +56,14 @@ TEST(TextLayoutTest, EachFontWidthLineLimitAndLineHeightIsLaidOutOnItsOwn)
         EXPECT_EQ(measureText(cases[i].st, kText, cases[i].width, cases[i].lines), first[i]) << cases[i].what;
     for (int i = 1; i < int(std::size(cases)); ++i)
         EXPECT_NE(first[i], first[0]) << cases[i].what;
+    // A style given another font after it was made (as fitted and tooltip styles are) is laid out
+    // in that font, not found under the one it was made with.
+    const TextStyle made = style(14, 400, 1.3);
+    TextStyle refitted = made;
+    refitted.font = style(18, 800, 1.3).font;
+    const QSizeF before = measureText(made, kText, 120, 0);
+    EXPECT_GT(measureText(refitted, kText, 120, 0).width(), 0);
+    EXPECT_NE(measureText(refitted, kText, 120, 0), before);
     // Drawing after measuring paints what a fresh layout paints.
     const QImage oneLine = drawn(style(14), 120, 1);
     const QImage wrapped = drawn(style(14), 120, 0);

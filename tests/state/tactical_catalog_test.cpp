@@ -43,6 +43,12 @@ TEST(TacticalCatalogRules, NormalizeMakesSlugs)
         {QStringLiteral("àâãä èêë ìîï òôõö ùû"), QStringLiteral("aaaa-eee-iii-oooo-uu")},
         {QStringLiteral("a__b--c"), QStringLiteral("a-b-c")},
         {QStringLiteral("lalo"), QStringLiteral("lalo")},
+        // Near-slugs that still need the full reading.
+        {QStringLiteral("super-bowler"), QStringLiteral("super-bowler")},
+        {QStringLiteral("-lalo"), QStringLiteral("lalo")},
+        {QStringLiteral("lalo-"), QStringLiteral("lalo")},
+        {QStringLiteral("ant-3"), QStringLiteral("ant-3")},
+        {QStringLiteral("Lalo"), QStringLiteral("lalo")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(tactical_slug::normalize(c.text), c.slug) << c.text.toStdString();

@@ -45,10 +45,28 @@ QChar plainLetter(QChar c)
     }
 }
 
+// Already in the form normalize() gives: lower-case letters and digits in runs joined by one dash.
+bool isSlug(const QString &text)
+{
+    if (text.isEmpty() || text.front() == u'-' || text.back() == u'-')
+        return false;
+    QChar previous;
+    for (const QChar c : text) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        if (!plain && (c != u'-' || previous == u'-'))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 } // namespace
 
 QString normalize(const QString &text)
 {
+    // Stored records carry their slugs: the tactical records read one per attack, without a copy.
+    if (isSlug(text))
+        return text;
     const QString lowered = text.trimmed().toLower();
     QString slug;
     slug.reserve(lowered.size());

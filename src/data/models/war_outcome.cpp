@@ -2,10 +2,33 @@
 
 #include "data/models/recent_clan_war.h"
 
+#include <optional>
+
 namespace war_outcome {
+
+namespace {
+
+// The upper-case forms the service sends, read without a copy.
+std::optional<Outcome> readPlain(const QString &result, const Rules &rules)
+{
+    if (result == QLatin1String("WIN"))
+        return Outcome::win;
+    if (result == QLatin1String("LOSS") || result == QLatin1String("LOSE"))
+        return Outcome::loss;
+    if (result == QLatin1String("DRAW"))
+        return Outcome::draw;
+    if (result == QLatin1String("TIE"))
+        return rules.tie ? Outcome::draw : rules.unknown;
+    return std::nullopt;
+}
+
+} // namespace
 
 Outcome read(const QString &result, const Rules &rules)
 {
+    // The statistics read one result per attack.
+    if (const std::optional<Outcome> plain = readPlain(result, rules))
+        return *plain;
     const QString r = (rules.trim ? result.trimmed() : result).toUpper();
     if (r == QLatin1String("WIN"))
         return Outcome::win;

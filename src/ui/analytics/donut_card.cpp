@@ -356,6 +356,43 @@ void DonutChart::paintLayer(QPainter &p, QSizeF size) const
         paintSlice(p, c, sec, 0);
 }
 
+template <typename PaintFn>
+void DonutChart::paintKept(QPainter &p, Picture &picture, const QRect &box, PaintFn &&paint) const
+{
+    picture.paint(p, QRectF(box), paintRatio(p), {layerGeneration(), box.topLeft()},
+                  [&](QPainter &layer, QSizeF) {
+                      layer.setRenderHint(QPainter::Antialiasing, true);
+                      layer.translate(-box.topLeft());
+                      paint(layer);
+                  });
+}
+
+void DonutChart::paintActiveSlice(QPainter &p, QPointF c, const Section &sec, qreal opacity, qreal grow) const
+{
+    if (opacity <= 0)
+        return;
+    if (opacity >= 1 && grow >= 1) {
+        paintKept(p, m_slicePictures[std::size_t(sec.slice)], ringRect(),
+                  [&](QPainter &layer) { paintSlice(layer, c, sec, 1); });
+        return;
+    }
+    p.setOpacity(opacity);
+    paintSlice(p, c, sec, grow);
+    p.setOpacity(1);
+}
+
+void DonutChart::paintTitles(QPainter &p, const QList<Section> &sections) const
+{
+    p.setFont(Hub::title(12).font);
+    for (const Section &sec : sections) {
+        if (const std::optional<QString> title = donut_model::ringTitle(m_counts, sec.slice)) {
+            const QPointF at = pointIn(sec.slice);
+            p.setPen(sec.slice == StarSlice::fail ? Qt::white : Qt::black);
+            p.drawText(QRectF(at.x() - 30, at.y() - 10, 60, 20), Qt::AlignCenter, *title);
+        }
+    }
+}
+
 void DonutChart::paintOverlay(QPainter &p, QSizeF size) const
 {
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -364,31 +401,26 @@ void DonutChart::paintOverlay(QPainter &p, QSizeF size) const
     const QList<Section> all = sections();
     // The slice left fades and shrinks; the new one grows (and fades in over another active one).
     for (const Section &sec : all) {
-        if (t < 1 && m_fromActive == sec.slice && m_active != sec.slice) {
-            p.setOpacity(1 - t);
-            paintSlice(p, c, sec, 1 - t);
-        } else if (m_active == sec.slice) {
-            p.setOpacity(m_fromActive ? t : 1);
-            paintSlice(p, c, sec, t);
-        }
+        if (t < 1 && m_fromActive == sec.slice && m_active != sec.slice)
+            paintActiveSlice(p, c, sec, 1 - t, 1 - t);
+        else if (m_active == sec.slice)
+            paintActiveSlice(p, c, sec, m_fromActive ? t : 1, t);
     }
-    p.setOpacity(1);
-    p.setFont(Hub::title(12).font);
-    for (const Section &sec : all) {
-        if (const std::optional<QString> title = donut_model::ringTitle(m_counts, sec.slice)) {
-            const QPointF at = pointIn(sec.slice);
-            p.setPen(sec.slice == StarSlice::fail ? Qt::white : Qt::black);
-            p.drawText(QRectF(at.x() - 30, at.y() - 10, 60, 20), Qt::AlignCenter, *title);
-        }
-    }
+    const QRect ring = ringRect();
+    paintKept(p, m_titlesPicture, ring, [&](QPainter &layer) { paintTitles(layer, all); });
     // The centre label cross-fades between the old key and the new one.
-    if (t < 1 && m_fromActive != m_active) {
-        p.setOpacity(1 - t);
-        paintCentre(p, c, m_fromActive);
-        p.setOpacity(t);
-    }
-    paintCentre(p, c, m_active);
-    p.setOpacity(1);
+    const auto centre = [&](std::optional<StarSlice> active, qreal opacity) {
+        if (opacity <= 0)
+            return;
+        p.setOpacity(opacity);
+        paintKept(p, m_centrePictures[active ? std::size_t(*active) + 1 : 0], ring,
+                  [&](QPainter &layer) { paintCentre(layer, c, active); });
+        p.setOpacity(1);
+    };
+    const bool fading = t < 1 && m_fromActive != m_active;
+    if (fading)
+        centre(m_fromActive, 1 - t);
+    centre(m_active, fading ? t : 1);
 }
 
 void DonutChart::paintCentre(QPainter &p, QPointF c, std::optional<StarSlice> active) const

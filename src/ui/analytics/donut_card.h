@@ -17,7 +17,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 class AnimationController;
 class PillChip;
@@ -99,6 +101,13 @@ private:
     // grow 0..1: how far the active slice stands out.
     void paintSlice(QPainter &p, QPointF centre, const Section &section, qreal grow) const;
     void paintCentre(QPainter &p, QPointF centre, std::optional<StarSlice> active) const;
+    void paintTitles(QPainter &p, const QList<Section> &sections) const;
+    // The active slice at an opacity and grow; at rest (both 1) from its kept picture.
+    void paintActiveSlice(QPainter &p, QPointF centre, const Section &section, qreal opacity, qreal grow) const;
+    // A picture kept for the ring's box, painted again after a change of the layer, the box or the ratio.
+    using Picture = chart_kit::LayerCache<std::pair<int, QPoint>>;
+    template <typename PaintFn>
+    void paintKept(QPainter &p, Picture &picture, const QRect &box, PaintFn &&paint) const;
     // What the ring, its titles and the centre label cover.
     QRect ringRect() const;
     qreal hole() const { return m_fullscreen ? 64 * m_scale : 52; }
@@ -113,6 +122,11 @@ private:
     AnimationController *m_change;
     AnimationController *m_switch;
     bool m_pressed = false;
+    // The grown slices, the ring titles and the centre labels (none, then per slice): a hover
+    // moves between these without laying their paths and texts out again.
+    mutable std::array<Picture, 3> m_slicePictures;
+    mutable Picture m_titlesPicture;
+    mutable std::array<Picture, 4> m_centrePictures;
 };
 
 class StarDistributionDonutCard : public QWidget {

@@ -19,13 +19,17 @@ void CachedChart::invalidateLayer()
     update();
 }
 
+qreal CachedChart::paintRatio(const QPainter &p) const
+{
+    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    return target ? target->devicePixelRatioF() : devicePixelRatioF();
+}
+
 void CachedChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QSizeF s(size());
-    // The ratio of what is painted on: the backing store, or a picture the widget is rendered into.
-    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-    const qreal dpr = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    const qreal dpr = paintRatio(p);
     p.setOpacity(layerOpacity());
     m_layer.paint(p, QRectF(QPointF(0, 0), s), dpr, m_generation,
                   [this](QPainter &layer, QSizeF size) { paintLayer(layer, size); });

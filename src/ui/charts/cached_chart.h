@@ -26,6 +26,10 @@ protected:
     virtual qreal layerOpacity() const { return 1; }
     // The data or a transition changed what the static layer shows.
     void invalidateLayer();
+    // Grows with every invalidateLayer(): a key for pictures kept beside the layer.
+    int layerGeneration() const { return m_generation; }
+    // The pixel ratio of what p paints on: the backing store, or a picture the widget is rendered into.
+    qreal paintRatio(const QPainter &p) const;
 
     void paintEvent(QPaintEvent *event) override;
 

@@ -26,7 +26,15 @@ TextStyle TextStyle::make(const QString &family, qreal size, int weight, QColor 
     s.font.setWeight(QFont::Weight(weight));
     s.font.setStyleStrategy(QFont::PreferAntialias);
     s.font.setHintingPreference(QFont::PreferNoHinting);
+    s.m_keyFont = s.font;
+    s.m_fontKey = s.font.key();
     return s;
+}
+
+QString TextStyle::fontKey() const
+{
+    // A copied font shares its data: an unchanged one compares by pointer.
+    return !m_fontKey.isEmpty() && font == m_keyFont ? m_fontKey : font.key();
 }
 
 qreal TextStyle::lineSpacing() const
@@ -94,41 +102,9 @@ struct LaidText {
     bool cut = false;
 };
 
-constexpr int kLaidTexts = 512;
-constexpr int kFontKeys = 16;
-
-// QFont::key() writes the whole description out as text on every call; the few fonts of a screen
-// keep their keys here, per thread, compared as fonts (which compares their fields).
-const QString &fontKey(const QFont &font)
-{
-    struct Known {
-        QFont font;
-        QString key;
-    };
-    thread_local std::vector<Known> known;
-    thread_local size_t next = 0;
-    // Fonts may hold engines: the main thread's go with the application, as the layouts below.
-    thread_local const bool hooked = [] {
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread())
-            return false;
-        QObject::connect(app, &QObject::destroyed, [] { known.clear(); });
-        return true;
-    }();
-    Q_UNUSED(hooked);
-    for (const Known &k : known) {
-        if (k.font == font)
-            return k.key;
-    }
-    if (known.size() < kFontKeys) {
-        known.push_back({font, font.key()});
-        return known.back().key;
-    }
-    Known &slot = known[next];
-    next = (next + 1) % kFontKeys;
-    slot = {font, font.key()};
-    return slot.key;
-}
+// A built page such as the tactical section lays out some 1,500 texts at their widths: fewer kept
+// layouts would drop them before the page is built again.
+constexpr int kLaidTexts = 2048;
 
 // The text laid out at the width and line limit in the style's font and line spacing. Layouts and
 // paints ask for the same texts again and again; the last kLaidTexts are kept per thread (reports
@@ -146,7 +122,7 @@ const LaidText &laidOut(const TextStyle &style, const QString &text, qreal maxWi
     }();
     Q_UNUSED(hooked);
     const qreal spacing = style.lineSpacing();
-    QString key = fontKey(style.font);
+    QString key = style.fontKey();
     key.reserve(key.size() + text.size() + 16);
     key += QChar(0);
     for (const qreal v : {maxWidth, spacing}) {

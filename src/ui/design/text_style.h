@@ -29,6 +29,9 @@ struct TextStyle {
     qreal scale = 1;      // the text scale the font was built with
     QFont font;           // pixel size = size × scale
 
+    // font.key(), worked out once by make(); computed afresh once the font was changed.
+    QString fontKey() const;
+
     static TextStyle make(const QString &family, qreal size, int weight, QColor color,
                           qreal lineHeight, qreal scale);
 
@@ -36,6 +39,11 @@ struct TextStyle {
     qreal lineSpacing() const;
     // The same style in another colour (not memoised; for one-off paints such as fades).
     TextStyle withColor(const QColor &c) const;
+
+private:
+    // The font the key was worked out for, and its key (texts are cached by it).
+    QFont m_keyFont;
+    QString m_fontKey;
 };
 
 // Lays out text with the style's line height: wraps at maxWidth, at most maxLines lines (0 = all),

@@ -180,16 +180,19 @@ void TacticalAnalyticsSection::rebuild()
             m_matrixDestruction = matrix->showDestruction();
     }
     m_all = extractRealRecords(m_config);
+    m_classified = std::count_if(m_all.cbegin(), m_all.cend(),
+                                 [](const TacticalAttackRecord &r) { return r.isClassified(); });
+    // Without the filter the shown records share the list of all records.
     m_shown.clear();
-    m_classified = 0;
-    for (const TacticalAttackRecord &r : m_all) {
-        if (r.isClassified()) {
-            ++m_classified;
-            m_shown.append(r);
+    if (m_catalogedOnly) {
+        m_shown.reserve(m_classified);
+        for (const TacticalAttackRecord &r : m_all) {
+            if (r.isClassified())
+                m_shown.append(r);
         }
-    }
-    if (!m_catalogedOnly)
+    } else {
         m_shown = m_all;
+    }
 
     auto *body = new QWidget;
     auto *box = new QVBoxLayout(body);

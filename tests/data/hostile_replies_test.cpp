@@ -626,7 +626,9 @@ std::string swollenObject(const json::Document &own, std::string_view listKey, b
 {
     std::string out = "{";
     bool firstMember = true;
-    for (const auto member : own.root().get_object().value_unsafe()) {
+    // Bound first: value_unsafe() of a temporary result would dangle in the loop.
+    const simdjson::dom::object members = own.root().get_object().value_unsafe();
+    for (const auto member : members) {
         if (!firstMember)
             out += ',';
         firstMember = false;
@@ -636,7 +638,8 @@ std::string swollenObject(const json::Document &own, std::string_view listKey, b
             continue;
         }
         std::string ownEntries;
-        for (const auto entry : member.value.get_object().value_unsafe()) {
+        const simdjson::dom::object entries = member.value.get_object().value_unsafe();
+        for (const auto entry : entries) {
             if (!ownEntries.empty())
                 ownEntries += ',';
             ownEntries += '"' + std::string(entry.key) + "\":" + json::compact(entry.value);
@@ -728,7 +731,8 @@ TEST_F(HugeListRepliesTest, AHugeLiveWarsBatchReadsTheAskedClansAsTheNormalBatch
     const json::Document ownBatch = json::Document::parseOrNull(own.body.toStdString());
     const json::Value ownWars = json::member(ownBatch.root(), "wars");
     ASSERT_TRUE(json::isObject(ownWars));
-    const std::string oneWar = json::compact((*ownWars->get_object().value_unsafe().begin()).value);
+    const simdjson::dom::object ownEntries = ownWars->get_object().value_unsafe();
+    const std::string oneWar = json::compact((*ownEntries.begin()).value);
     const std::string body = swollenObject(ownBatch, "wars", true, [&](int i) {
         if (i == 7)
             return '"' + clans[1].toStdString() + "\":null";

@@ -4,6 +4,9 @@
 #include "data/api_client.h"
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
+#include "data/league/cwl_model.h"
+#include "data/league/league_entry.h"
+#include "data/league/league_store.h"
 #include "data/models/attack_sample.h"
 #include "data/models/clan_summary.h"
 #include "data/models/date_period.h"
@@ -29,11 +32,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QTimeZone>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hostile_replies_test {
@@ -605,6 +611,149 @@ TEST_F(HugeListRepliesTest, AListReplyJustUnderTheCapIsReadUpToTheRoutesCapOffTh
             EXPECT_TRUE(read > 0 && read <= route.cap) << read;
         EXPECT_LT(gap, kBlockedLoopMs);
     }
+}
+
+} // namespace hostile_replies_test
+
+namespace hostile_replies_test {
+
+namespace {
+
+// A reply object of about 15 MiB: the members of `own` as they are, but its object `listKey` with
+// `extra(i)` entries (each "key":value) before or after its own ones until the size is reached.
+std::string swollenObject(const json::Document &own, std::string_view listKey, bool extraFirst,
+                          const std::function<std::string(int)> &extra)
+{
+    std::string out = "{";
+    bool firstMember = true;
+    // Bound first: value_unsafe() of a temporary result would dangle in the loop.
+    const simdjson::dom::object members = own.root().get_object().value_unsafe();
+    for (const auto member : members) {
+        if (!firstMember)
+            out += ',';
+        firstMember = false;
+        out += '"' + std::string(member.key) + "\":";
+        if (member.key != listKey) {
+            out += json::compact(member.value);
+            continue;
+        }
+        std::string ownEntries;
+        const simdjson::dom::object entries = member.value.get_object().value_unsafe();
+        for (const auto entry : entries) {
+            if (!ownEntries.empty())
+                ownEntries += ',';
+            ownEntries += '"' + std::string(entry.key) + "\":" + json::compact(entry.value);
+        }
+        std::string extras;
+        for (int i = 0; out.size() + extras.size() + ownEntries.size() < size_t(kHugeListBytes); ++i)
+            extras += extra(i) + ',';
+        out += '{';
+        out += extraFirst ? extras + ownEntries : ownEntries + ',' + extras.substr(0, extras.size() - 1);
+        out += '}';
+    }
+    return out + '}';
+}
+
+// The i-th of distinct clan tags that read as tags.
+std::string tagOf(int i)
+{
+    static const char kAlphabet[] = "0289PYLQGRJCUV";
+    std::string out = "#Y";
+    for (int n = i + 14 * 14; n > 0; n /= 14)
+        out += kAlphabet[n % 14];
+    return out;
+}
+
+} // namespace
+
+// A league reply just under the cap, its wars followed by thousands more, is read off the loop: the
+// group and the service's own wars as in a normal reply, the wars up to the route's cap, all stored.
+TEST_F(HugeListRepliesTest, AHugeLeagueReplyReadsTheGroupAndItsWarsUpToTheCapOffTheLoop)
+{
+    const testsupport::LiveControlState service =
+        testsupport::setLiveClock(QDateTime(QDate(2026, 12, 3), QTime(20, 0), QTimeZone::utc()));
+    ASSERT_GE(service.clans.size(), 2);
+    const QString tag = service.clans[1];
+    const LeagueOpen normal = await(repo.openLeague(tag));
+    ASSERT_EQ(normal.error, nullptr);
+    ASSERT_TRUE(normal.snapshot.has_value());
+    ASSERT_GT(normal.snapshot->wars.size(), 0);
+    ASSERT_LT(size_t(normal.snapshot->wars.size()), LeagueResponse::kMaxWars);
+
+    const QString path = QStringLiteral("/clans/") + QString::fromLatin1(QUrl::toPercentEncoding(tag)) +
+                         QStringLiteral("/league");
+    const json::Document own = await(repo.api().get(path));
+    ASSERT_TRUE(own.root().is_object());
+    const json::Document firstWar = normal.snapshot->wars.begin()->second;
+    const std::string body = swollenObject(own, "wars", false, [&](int i) {
+        return "\"#W" + std::to_string(i) + "\":" + firstWar.compact();
+    });
+    testsupport::addScenario({{"path", ("/api" + path).toStdString()}, {"body", "raw"}, {"rawBody", body}});
+    probe.start();
+    const LeagueOpen huge = await(repo.openLeague(tag));
+    const qint64 gap = probe.longestGapMs();
+    probe.stop();
+    ASSERT_EQ(huge.error, nullptr);
+    ASSERT_TRUE(huge.snapshot.has_value());
+    EXPECT_EQ(huge.snapshot->season, normal.snapshot->season);
+    EXPECT_EQ(huge.snapshot->group.compact(), normal.snapshot->group.compact());
+    EXPECT_EQ(size_t(huge.snapshot->wars.size()), LeagueResponse::kMaxWars);
+    for (const auto &[warTag, doc] : normal.snapshot->wars) {
+        const json::Document *read = huge.snapshot->wars.find(warTag);
+        ASSERT_NE(read, nullptr) << warTag.toStdString();
+        EXPECT_EQ(read->compact(), doc.compact()) << warTag.toStdString();
+    }
+    const std::optional<LeagueSnapshot> stored = await(repo.cachedLeague(tag));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(league_entry::encode(*stored), league_entry::encode(*huge.snapshot));
+    EXPECT_LT(gap, kBlockedLoopMs);
+}
+
+// A live wars batch just under the cap, the asked clans' wars after thousands of other clans' (and
+// an earlier null entry of one of them), reads off the loop as the service's own batch does.
+TEST_F(HugeListRepliesTest, AHugeLiveWarsBatchReadsTheAskedClansAsTheNormalBatchOffTheLoop)
+{
+    const testsupport::LiveControlState service = testsupport::setLiveClock(QDateTime::currentDateTimeUtc());
+    ASSERT_GE(service.clans.size(), 2);
+    const QStringList clans = {service.clans[0], service.clans[1]};
+    ASSERT_TRUE(testsupport::freezeClockAtWar(clans).isValid());
+    const LiveWarsResult normal = await(repo.getLiveWarsWithFailures(clans));
+    ASSERT_EQ(testsupport::requestsTo(QStringLiteral("/api/clans/live-wars")), 1);
+    ASSERT_EQ(normal.wars.size(), 2);
+    EXPECT_TRUE(normal.failed.isEmpty());
+
+    QStringList encoded;
+    for (const QString &c : clans)
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(c));
+    const testsupport::ServiceReply own =
+        testsupport::sendToApi("GET", QStringLiteral("/clans/live-wars?tags=") + encoded.join(u','));
+    ASSERT_EQ(own.status, 200);
+    const json::Document ownBatch = json::Document::parseOrNull(own.body.toStdString());
+    const json::Value ownWars = json::member(ownBatch.root(), "wars");
+    ASSERT_TRUE(json::isObject(ownWars));
+    const simdjson::dom::object ownEntries = ownWars->get_object().value_unsafe();
+    const std::string oneWar = json::compact((*ownEntries.begin()).value);
+    const std::string body = swollenObject(ownBatch, "wars", true, [&](int i) {
+        if (i == 7)
+            return '"' + clans[1].toStdString() + "\":null";
+        std::string other = tagOf(i);
+        if (clans.contains(QString::fromStdString(other)))
+            other = tagOf(i + 1000000);
+        return '"' + other + "\":" + oneWar;
+    });
+
+    StatsRepository fresh;
+    const int asked = testsupport::requestsTo(QStringLiteral("/api/clans/live-wars"));
+    testsupport::addScenario({{"path", "/api/clans/live-wars"}, {"body", "raw"}, {"rawBody", body}});
+    probe.start();
+    const LiveWarsResult huge = await(fresh.getLiveWarsWithFailures(clans));
+    const qint64 gap = probe.longestGapMs();
+    probe.stop();
+    // One more batch request.
+    EXPECT_EQ(testsupport::requestsTo(QStringLiteral("/api/clans/live-wars")), asked + 1);
+    EXPECT_EQ(huge.failed, normal.failed);
+    EXPECT_EQ(huge.wars, normal.wars);
+    EXPECT_LT(gap, kBlockedLoopMs);
 }
 
 } // namespace hostile_replies_test

@@ -289,6 +289,48 @@ TEST_F(LeagueRoadTest, HostileRepliesNeverReplaceTheStoredSeason)
     }
 }
 
+// The league's wars at an earlier instant are no change of theirs: a clock set back (as a test
+// stopping it in the past after a reset does) pushes nothing, and the store stays as it was.
+TEST_F(LeagueRoadTest, ALiveClockSetBackPushesNoLeagueWar)
+{
+    ASSERT_TRUE(open(inLeague).snapshot.has_value());
+    IntNotifier &revision = repo->leagueStore().revision();
+    const qint64 before = revision.value();
+    const auto seen = [](const QDateTime &at) {
+        return spinUntil([&] {
+            const json::Document log = testsupport::getControl(QStringLiteral("/_control/live-hub/log"));
+            return QDateTime::fromString(json::readText(log.root(), "leagueSeenAt"), Qt::ISODateWithMs) == at;
+        });
+    };
+    // Six hours on first, so that going back to kAt moves the round's wars back to fewer attacks.
+    const QDateTime later = kAt.addSecs(6 * 3600);
+    testsupport::setLiveClock(later);
+    ASSERT_TRUE(seen(later));
+    std::vector<LiveWar> heard;
+    const auto stop = repo->watchLiveWar(inLeague, [&heard](const LiveWar &war) { heard.push_back(war); });
+    ASSERT_TRUE(spinUntil([&] { return repo->liveHubConnected().value(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        const json::Document log = testsupport::getControl(QStringLiteral("/_control/live-hub/log"));
+        for (const json::Element c : json::objects(json::member(log.root(), "connections"))) {
+            for (const json::Element m : json::elements(json::member(c, "received"))) {
+                if (json::textForm(m).contains(QLatin1String("Subscribe")))
+                    return true;
+            }
+        }
+        return false;
+    }));
+
+    testsupport::setLiveClock(kAt);
+    ASSERT_TRUE(seen(kAt));
+    // A push would be sent at that look; give it a moment to arrive.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(revision.value(), before);
+    stop();
+}
+
 TEST_F(LeagueRoadTest, APushedLeagueWarUpdatesEveryStoredClanOfTheGroupAndARepeatWritesNothing)
 {
     ASSERT_TRUE(open(inLeague).snapshot.has_value());

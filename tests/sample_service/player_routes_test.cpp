@@ -1,6 +1,7 @@
 #include "core/json/json_document.h"
 #include "core/json/json_read.h"
 #include "core/time/iso8601.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,15 @@ QString encoded(const QString &tag)
 
 class PlayerRoutesTest : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::resetService(); }
+    // The live clock stands still, so that the war under way and the days of "from" read the same
+    // throughout a test, however long its requests take.
+    void SetUp() override
+    {
+        testsupport::resetService();
+        at = testsupport::setLiveClock(QDateTime::currentDateTimeUtc()).at;
+        ASSERT_TRUE(at.isValid());
+    }
+    void TearDown() override { testsupport::resetService(); }
 
     Reply get(const QString &route) { return testsupport::sendToApi("GET", route); }
 
@@ -86,6 +95,8 @@ protected:
             out.push_back(json::compact(record));
         return out;
     }
+
+    QDateTime at; // the service's frozen now
 };
 
 } // namespace
@@ -136,7 +147,7 @@ TEST_F(PlayerRoutesTest, FromKeepsTheLinesOfWarsEndingOnThatDayOrLater)
     ASSERT_FALSE(lines.empty());
     const QString tag = json::readText(lines.front(), "tag");
 
-    const QDate today = QDateTime::currentDateTimeUtc().date();
+    const QDate today = at.toUTC().date();
     size_t previous = playerRecords(tag).size();
     for (const int daysBack : {60, 20, 5, 0}) {
         const QString from = today.addDays(-daysBack).toString(Qt::ISODate);

@@ -414,7 +414,10 @@ void LiveHubServer::pushLeagueWars()
     const QDateTime now = LiveData::shared().now();
     const QDateTime since = m_leagueSeenAt;
     m_leagueSeenAt = now;
-    if (!since.isValid() || since == now)
+    // Only a clock that moved on has changed wars. One set back (a reset between two looks runs
+    // the clock from the wall's time, and a test then stops it at an instant before that) is a new
+    // first look: the wars did not change between the two instants, they are another time's.
+    if (!since.isValid() || now <= since)
         return;
     QSet<QString> tags;
     for (const auto &[id, c] : m_connections) {

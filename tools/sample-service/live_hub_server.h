@@ -6,7 +6,7 @@
 // {"type":1,"target":"LiveWar","arguments":[tag, war]} to the connections subscribed to the tag,
 // and sends pings {"type":6} every pingMs once handshaken. Once a second it looks at the live clock and
 // pushes, to the connections subscribed to a clan of a league group, each of the clan's league wars
-// that changed since its last look (LeagueData::changedLiveWars).
+// that changed since its last look (LeagueData::changedLiveWars); a clock set back pushes nothing.
 //
 // Control routes (neither logged nor subject to scenarios; "/_control/reset" restores all of it and
 // drops every connection):

@@ -339,11 +339,16 @@ LeagueResponse LeagueResponse::fromJson(const json::Document &reply)
     LeagueResponse r;
     const auto f = json::pick<3>(reply.root(), {"group", "wars", "fetchedAt"});
     static const json::Document empty = json::Document::parseOrNull("{}");
-    r.group = json::isObject(f[0]) ? reply.sub(*f[0]) : empty;
+    const auto copyOf = [](json::Element e) { return json::Document::parseOrNull(json::compact(e)); };
+    r.group = json::isObject(f[0]) ? copyOf(*f[0]) : empty;
     if (json::isObject(f[1])) {
         const simdjson::dom::object wars = f[1]->get_object().value_unsafe();
-        for (const auto field : wars)
-            r.wars[json::toQString(field.key)] = reply.sub(field.value);
+        size_t looked = 0;
+        for (const auto field : wars) {
+            if (looked++ >= kMaxWars)
+                break;
+            r.wars[json::toQString(field.key)] = copyOf(field.value);
+        }
     }
     if (const auto at = iso8601::parse(json::toText(f[2])); at && at->isValid())
         r.fetchedAt = at->toLocalTime();

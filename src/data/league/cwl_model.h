@@ -178,6 +178,11 @@ struct LeagueResponse {
     CwlRawWars wars;                    // the reply's "wars" (war tag as sent to document) when an object
     std::optional<QDateTime> fetchedAt; // "fetchedAt" read as ISO-8601, in local time
 
-    // Of a reply whose root is an object; the parts share its parse.
+    // The entries of "wars" looked at: a group of eight clans plays seven rounds of four wars. The
+    // rest of the reply's wars is not looked at.
+    static constexpr size_t kMaxWars = 28;
+
+    // Of a reply whose root is an object. The parts are copies of their own, so that the reply's
+    // parse can go as soon as it is read.
     static LeagueResponse fromJson(const json::Document &reply);
 };

@@ -2,6 +2,7 @@
 #include "data/repositories/road_support.h"
 #include "data/repositories/war_records_road.h"
 
+#include "core/async/worker.h"
 #include "core/tag_form.h"
 #include "core/time/clock.h"
 #include "data/api_client.h"
@@ -41,6 +42,13 @@ QCoro::Task<void> dropWhenSettled(QPointer<LeagueRoad> road, QHash<QString, Shar
     if (road && checks->value(tag).isSameAs(check))
         checks->remove(tag);
 }
+
+// The worker's job: the league reply read.
+struct ReadLeague {
+    json::Document reply;
+
+    LeagueResponse operator()() const { return LeagueResponse::fromJson(reply); }
+};
 
 // The 1st of the month before a season text "yyyy-MM"; none for any other text.
 std::optional<QDate> monthBefore(const QString &season)
@@ -101,7 +109,11 @@ QCoro::Task<std::optional<LeagueResponse>> LeagueRoad::fetchLeague(QString clanT
         throw ApiException(road_support::unexpectedReplyMessage());
     if (!reply.root().is_object())
         co_return std::nullopt;
-    co_return LeagueResponse::fromJson(reply);
+    // Read on a worker, and the reply's parse freed there: a long reply must not hold the loop.
+    ReadLeague job{std::move(reply)};
+    LeagueResponse out = co_await worker::run(job);
+    worker::release(std::move(job.reply));
+    co_return out;
 }
 
 QCoro::Task<LeagueOpen> LeagueRoad::openLeague(QString clanTag, LeagueStore::OnCached onCached)

@@ -1,6 +1,7 @@
 #include "data/repositories/live_war_road.h"
 #include "data/repositories/road_support.h"
 
+#include "core/async/worker.h"
 #include "core/json/json_read.h"
 #include "core/tag_form.h"
 #include "core/time/clock.h"
@@ -65,34 +66,46 @@ std::optional<LiveWar> liveWarOf(const json::Document &reply)
     return readLiveWar(reply.root());
 }
 
-// The wars of a batch reply by normalised tag: objects are wars, null is "no war"; entries of other
-// kinds, and objects that do not read, are left out (the clan then counts as missing). None when the
-// reply is not an object whose "wars" is an object.
-std::optional<QHash<QString, std::optional<LiveWar>>> liveBatchOf(const json::Document &reply)
+// The wars of a batch reply by normalised tag, of the asked tags only (no other is ever looked up):
+// objects are wars, null is "no war"; entries of other kinds, and objects that do not read, are left
+// out (the clan then counts as missing). None when the reply is not an object whose "wars" is an
+// object. Only the one entry that counts for each asked tag is read, however many the reply holds.
+std::optional<QHash<QString, std::optional<LiveWar>>> liveBatchOf(const json::Document &reply,
+                                                                  const QSet<QString> &asked)
 {
     const json::Value wars = json::member(reply.root(), "wars");
     if (!json::isObject(wars))
         return std::nullopt;
-    QHash<QString, std::optional<LiveWar>> out;
+    // A key sent twice: the last value wins.
+    QHash<QString, json::Element> last;
     const simdjson::dom::object entries = wars->get_object().value_unsafe();
     for (const auto field : entries) {
         const QString tag = tag_form::request(json::toQString(field.key));
         // A junk tag ("#.", "../") never becomes a key.
-        if (!tag_form::looksLikeTag(tag))
-            continue;
-        // A key sent twice: the last value wins.
-        out.remove(tag);
-        if (field.value.is_null()) {
-            out.insert(tag, std::nullopt);
-        } else if (field.value.is_object()) {
+        if (asked.contains(tag) && tag_form::looksLikeTag(tag))
+            last.insert(tag, field.value);
+    }
+    QHash<QString, std::optional<LiveWar>> out;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        if (it.value().is_null()) {
+            out.insert(it.key(), std::nullopt);
+        } else if (it.value().is_object()) {
             try {
-                out.insert(tag, readLiveWar(field.value));
+                out.insert(it.key(), readLiveWar(it.value()));
             } catch (const ApiException &) {
             }
         }
     }
     return out;
 }
+
+// The worker's job: the asked wars read from a batch reply.
+struct ReadLiveBatch {
+    json::Document reply;
+    QSet<QString> asked;
+
+    std::optional<QHash<QString, std::optional<LiveWar>>> operator()() const { return liveBatchOf(reply, asked); }
+};
 
 bool keptLiveWar(const LiveWar &war, const std::optional<std::chrono::milliseconds> &endedWithin,
                  const QDateTime &now)
@@ -254,10 +267,12 @@ QCoro::Task<LiveWarRoad::LiveBatch> LiveWarRoad::requestLiveBatch(QStringList ta
     try {
         ApiClient::Query query{{QStringLiteral("tags"), tags.join(u',')}};
         const QString path = QStringLiteral("/clans/live-wars");
-        const json::Document reply = co_await m_api.get(path, std::move(query));
-        // A reply of another shape fails this batch only: one odd reply must not switch the batch
-        // off for the session.
-        out = liveBatchOf(reply);
+        // Read on a worker: a long reply must not hold the loop. A reply of another shape fails this
+        // batch only: one odd reply must not switch the batch off for the session.
+        ReadLiveBatch job{co_await m_api.get(path, std::move(query)), QSet<QString>(tags.cbegin(), tags.cend())};
+        out = co_await worker::run(job);
+        // A large parse is freed on a worker too.
+        worker::release(std::move(job.reply));
     } catch (const ApiException &e) {
         unsupported = e.statusCode() == 404 || e.statusCode() == 405;
     } catch (...) {

@@ -89,6 +89,8 @@ protected:
     void SetUp() override
     {
         RoadFixture::SetUp();
+        serviceAt = clock.now();
+        testsupport::setLiveClock(serviceAt);
         // A good session fills the cache: the clan's wars, a member's records and both profiles.
         ClanSummaryOptions force;
         force.forceRefresh = true;
@@ -111,6 +113,14 @@ protected:
         ASSERT_GT(storedWars, 10u);
         before = storedBytes();
         ASSERT_FALSE(before.isEmpty());
+    }
+
+    // The service's clock stands still at the test's start, so that a minute turning between two
+    // requests ends no war and starts none.
+    void resetService()
+    {
+        testsupport::resetService();
+        testsupport::setLiveClock(serviceAt);
     }
 
     size_t clanRecordCount() const
@@ -161,6 +171,7 @@ protected:
     StatsRepository repo;
     QString player;
     QString leader;
+    QDateTime serviceAt; // the service's frozen now
     ClanSummary goodClan;
     PlayerSummary goodPlayer;
     ClanProfile goodClanProfile;
@@ -210,7 +221,7 @@ TEST_F(HostileRepliesTest, RepliesThatAreNoDataFailEveryRoadAndLeaveTheStoreAsIt
 {
     for (const FailureMode &mode : failureModes()) {
         SCOPED_TRACE(mode.name);
-        testsupport::resetService();
+        resetService();
         // The live war road meets a war under way, whatever the hour of the run.
         testsupport::freezeClockAtWar(kClan);
         // Past every lifetime of the roads' memory, so that each mode meets fresh requests.
@@ -315,7 +326,7 @@ TEST_F(HostileRepliesTest, AnAllNullRefreshKeepsTheHistoryForLaterSyncs)
             f.hasEnd ? std::optional(f.endMs) : f.hasTimestamp ? std::optional(f.timestampMs) : std::nullopt;
         keeps += !date || *date > cutoff;
     }
-    testsupport::resetService();
+    resetService();
     clock.advance(3600LL * 1000);
     StatsCacheManager::resetForTesting();
     await(StatsCacheManager::init());
@@ -337,7 +348,7 @@ TEST_F(HostileRepliesTest, AFullSyncOfFewOrJunkRecordsKeepsTheStoredHistory)
     ASSERT_GT(storedRecords, 2u);
     for (const char *mangle : {"emptyLists", "firstOnly", "junkRecords"}) {
         SCOPED_TRACE(mangle);
-        testsupport::resetService();
+        resetService();
         testsupport::addScenario({{"mangle", mangle}, {"path", "/api/clans/%232PQ8/wars"}, {"count", 100}});
         testsupport::addScenario(
             {{"mangle", mangle}, {"path", ("/api/players/" + QString(player).replace('#', "%23")).toStdString()},
@@ -350,7 +361,7 @@ TEST_F(HostileRepliesTest, AFullSyncOfFewOrJunkRecordsKeepsTheStoredHistory)
         EXPECT_EQ(member.recentWars.size(), goodPlayer.recentWars.size());
 
         // What the store holds is the history too.
-        testsupport::resetService();
+        resetService();
         StatsCacheManager::resetForTesting();
         await(StatsCacheManager::init());
         EXPECT_EQ(await(repo.getClanSummary(kClan, month)).recentWars.size(), goodClan.recentWars.size());
@@ -395,7 +406,7 @@ TEST_F(HostileRepliesTest, OddButReadableRepliesKeepEveryRecord)
     const QStringList namesBefore = before.keys();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mangle);
-        testsupport::resetService();
+        resetService();
         const std::optional<LiveWar> goodLive = await(repo.getLiveWar(kClan, true));
         everyReply({{"mangle", c.mangle}});
         probe.start();
@@ -425,7 +436,7 @@ TEST_F(HostileRepliesTest, OddButReadableRepliesKeepEveryRecord)
         EXPECT_EQ(storedBytes().keys(), namesBefore);
 
         // The good data comes back for the next case.
-        testsupport::resetService();
+        resetService();
         EXPECT_EQ(forcedClan(), goodClan);
     }
 }
@@ -453,7 +464,7 @@ TEST_F(HostileRepliesTest, LongMessagesAreCutAndOneOddBatchReplySwitchesNothingO
 // without blocking the loop.
 TEST_F(HostileRepliesTest, TooLargeRepliesStopWhileDownloadingAndLargeValidOnesAreRead)
 {
-    testsupport::resetService();
+    resetService();
     testsupport::addScenario({{"path", "/api/clans/%232PQ8/wars"}, {"body", "size"}, {"size", 20 * 1000 * 1000}});
     probe.start();
     EXPECT_EQ(forcedClan(), goodClan);

@@ -126,20 +126,47 @@ private:
 };
 
 // Each record's lines lie in blocks of their own, which the processor does not guess: while record
-// `r` is summed, the lines of the next one and the facts of the one after are asked for.
-void fetchAhead(const RawRecords &records, size_t r)
-{
-    if (r + 2 < records.size())
-        __builtin_prefetch(&records[r + 2].facts());
-    if (r + 1 >= records.size())
-        return;
-    const RawRecord::Facts &next = records[r + 1].facts();
-    const auto *begin = reinterpret_cast<const char *>(next.figures.data());
-    const auto *end = reinterpret_cast<const char *>(next.figures.data() + next.figures.size());
-    for (const char *p = begin; p < end; p += 64)
-        __builtin_prefetch(p);
-    __builtin_prefetch(next.tagIds.data());
-}
+// `r` is summed, the facts of the one after next and the lines of the next one are asked for. The
+// lines go a cache line or two per line summed (step()): asked for all at once they queued up behind
+// the few fetches a core keeps under way and held the loop until they came.
+class FetchAhead {
+public:
+    FetchAhead(const RawRecords &records, size_t r)
+    {
+        if (r + 2 < records.size())
+            __builtin_prefetch(&records[r + 2].facts());
+        if (r + 1 >= records.size())
+            return;
+        const RawRecord::Facts &next = records[r + 1].facts();
+        m_next = reinterpret_cast<const char *>(next.figures.data());
+        m_end = reinterpret_cast<const char *>(next.figures.data() + next.figures.size());
+        __builtin_prefetch(next.tagIds.data());
+        step();
+    }
+    // The next record's lines still to ask for, when the current record's lines are done.
+    ~FetchAhead()
+    {
+        for (; m_next < m_end; m_next += kLine)
+            __builtin_prefetch(m_next);
+    }
+    FetchAhead(const FetchAhead &) = delete;
+    FetchAhead &operator=(const FetchAhead &) = delete;
+
+    __attribute__((always_inline)) void step()
+    {
+        // Two cache lines per line: a line's figures take a little more than one.
+        if (m_next < m_end) {
+            __builtin_prefetch(m_next);
+            __builtin_prefetch(m_next + kLine);
+            m_next += 2 * kLine;
+        }
+    }
+
+private:
+    static constexpr ptrdiff_t kLine = 64;
+    const char *m_next = nullptr;
+    const char *m_end = nullptr;
+};
 
 // One member's identity and the running sums of its war lines.
 struct Member {
@@ -304,7 +331,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
 
     for (size_t r = 0; r < all.size(); ++r) {
         const RawRecord::Facts &f = all[r].facts();
-        fetchAhead(all, r);
+        FetchAhead ahead(all, r);
         if (visit && sourceIsAll)
             eachInRange(f);
         const bool live = sourceIsAll && attacksStillToCome(f, nowMs);
@@ -321,6 +348,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
             continue;
         }
         for (size_t j = 0; j < f.tagIds.size(); ++j) {
+            ahead.step();
             const size_t before = members.size();
             const int i = memberOf(f.tagIds[j], f.players[j]);
             lineMember.push_back(i);
@@ -339,7 +367,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         if (sourceIsAll)
             break;
         const RawRecord::Facts &f = source[r].facts();
-        fetchAhead(source, r);
+        FetchAhead ahead(source, r);
         if (visit)
             eachInRange(f);
         const bool live = attacksStillToCome(f, nowMs);
@@ -347,6 +375,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         const size_t known = firstLine.find(&f);
         const int *knownMembers = known != RecordStarts::kNone ? lineMember.data() + known : nullptr;
         for (size_t j = 0; j < f.figures.size(); ++j) {
+            ahead.step();
             const int i = knownMembers ? knownMembers[j] : memberOf(f.figures[j].tagId, f.players[j]);
             if (i != kNoMember)
                 addLine(f, j, i, live, perMember);

@@ -89,7 +89,7 @@ QStringList sectionTitles(QWidget *w)
     return out;
 }
 
-// The class names of the widgets in the column of the block's sheet, top down.
+// The widgets in the column of the block's sheet, top down: their names, else their classes.
 QStringList blockColumn(ProfileContent *page)
 {
     QStringList out;
@@ -99,7 +99,7 @@ QStringList blockColumn(ProfileContent *page)
     QLayout *column = actions->parentWidget()->layout();
     for (int i = 0; i < column->count(); ++i) {
         if (QWidget *w = column->itemAt(i)->widget())
-            out << QString::fromLatin1(w->metaObject()->className());
+            out << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
     }
     return out;
 }
@@ -353,8 +353,8 @@ TEST_F(ProfileContentTest, ThePageShowsTheBandAndActionsAtOnceAndBuildsTheRestOn
         tile->setMinimumHeight(100);
         return QList<QWidget *>{tile};
     });
-    const QStringList whole{QStringLiteral("ActionSlots"), QStringLiteral("QWidget"), QStringLiteral("SectionHeader"),
-                            QStringLiteral("ModuleColumns"), QStringLiteral("FanContentDisclaimer")};
+    const QStringList whole{QStringLiteral("profile_home_actions"), QStringLiteral("QWidget"), QStringLiteral("SectionHeader"),
+                            QStringLiteral("ModuleColumns"), QStringLiteral("fan_content_disclaimer")};
     const HomeData d = clanHome({war("inWar"), war("warEnded")});
     struct Case {
         int width;

@@ -10,6 +10,7 @@
 
 #include "core/saturating.h"
 #include "core/time/clock.h"
+#include "data/engines/clan_metrics_sum.h"
 #include "data/engines/record_readings.h"
 #include "data/engines/war_result.h"
 #include "data/models/attack_outcome.h"
@@ -283,9 +284,9 @@ struct Member {
 } // namespace
 
 QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
-                                                   const std::function<void(const RawRecord::Facts &)> &eachInRange)
+                                                   clan_metrics::MetricsSum *metrics)
 {
-    const bool visit = eachInRange && !inRange.empty();
+    clan_metrics::MetricsSum *const sum = inRange.empty() ? nullptr : metrics;
     TagIndex index;
     std::vector<Member> members;
     // The member of every line of `all`, record after record, and where each record's lines start,
@@ -332,23 +333,30 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
     for (size_t r = 0; r < all.size(); ++r) {
         const RawRecord::Facts &f = all[r].facts();
         FetchAhead ahead(all, r);
-        if (visit && sourceIsAll)
-            eachInRange(f);
-        const bool live = sourceIsAll && attacksStillToCome(f, nowMs);
+        const WarResult result = sourceIsAll ? warResultOf(f, nowMs) : WarResult::Draw;
+        const bool live = result == WarResult::InWar || result == WarResult::Preparation;
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
+        const bool summed = sourceIsAll && sum;
+        clan_metrics::MetricsSum::Lines lines = summed ? sum->start() : clan_metrics::MetricsSum::Lines();
         if (!firstLine.add(&f, lineMember.size())) {
             // The same record listed twice: its lines were numbered at its first listing.
             if (sourceIsAll) {
                 const size_t known = firstLine.find(&f);
                 for (size_t j = 0; j < f.figures.size(); ++j) {
+                    if (summed)
+                        lines.add(f.figures[j]);
                     if (const int i = lineMember[known + j]; i != kNoMember)
                         addLine(f, j, i, live, perMember);
                 }
+                if (summed)
+                    sum->finish(f, result, lines);
             }
             continue;
         }
         for (size_t j = 0; j < f.tagIds.size(); ++j) {
             ahead.step();
+            if (summed)
+                lines.add(f.figures[j]);
             const size_t before = members.size();
             const int i = memberOf(f.tagIds[j], f.players[j]);
             lineMember.push_back(i);
@@ -360,6 +368,8 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
             if (sourceIsAll)
                 addLine(f, j, i, live, perMember);
         }
+        if (summed)
+            sum->finish(f, result, lines);
     }
 
     order.reserve(size_t(index.count()));
@@ -368,18 +378,22 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
             break;
         const RawRecord::Facts &f = source[r].facts();
         FetchAhead ahead(source, r);
-        if (visit)
-            eachInRange(f);
-        const bool live = attacksStillToCome(f, nowMs);
+        const WarResult result = warResultOf(f, nowMs);
+        const bool live = result == WarResult::InWar || result == WarResult::Preparation;
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const size_t known = firstLine.find(&f);
         const int *knownMembers = known != RecordStarts::kNone ? lineMember.data() + known : nullptr;
+        clan_metrics::MetricsSum::Lines lines = sum ? sum->start() : clan_metrics::MetricsSum::Lines();
         for (size_t j = 0; j < f.figures.size(); ++j) {
             ahead.step();
+            if (sum)
+                lines.add(f.figures[j]);
             const int i = knownMembers ? knownMembers[j] : memberOf(f.figures[j].tagId, f.players[j]);
             if (i != kNoMember)
                 addLine(f, j, i, live, perMember);
         }
+        if (sum)
+            sum->finish(f, result, lines);
     }
     for (int i = 0; i < index.count(); ++i) {
         if (members[size_t(i)].wars == 0)

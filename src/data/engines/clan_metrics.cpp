@@ -133,8 +133,10 @@ std::vector<RowLine> rowLines(const RawRecord::Facts &f)
     sorted.reserve(f.players.size());
     for (const RawLine &line : f.players)
         sorted.push_back(&line);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const RawLine *a, const RawLine *b) { return a->mapPosition < b->mapPosition; });
+    const auto byPosition = [](const RawLine *a, const RawLine *b) { return a->mapPosition < b->mapPosition; };
+    // Mostly the lines come in map order already, and a stable sort would still take a buffer.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byPosition))
+        std::stable_sort(sorted.begin(), sorted.end(), byPosition);
     std::vector<RowLine> lines;
     lines.reserve(sorted.size());
     for (const RawLine *line : sorted)

@@ -296,7 +296,10 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
     size_t allLines = 0;
     for (const RawRecord &record : all)
         allLines += record.facts().players.size();
-    lineMember.reserve(allLines);
+    // Sized at once and filled through `numbered`: a growing vector's call in the loop over the lines
+    // would push the running sums out of registers.
+    lineMember.resize(allLines);
+    size_t numbered = 0;
 
     const auto memberOf = [&](quint32 tagId, const RawLine &line) __attribute__((always_inline)) {
         if (tagId == 0)
@@ -338,7 +341,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const bool summed = sourceIsAll && sum;
         clan_metrics::MetricsSum::Lines lines = summed ? sum->start() : clan_metrics::MetricsSum::Lines();
-        if (!firstLine.add(&f, lineMember.size())) {
+        if (!firstLine.add(&f, numbered)) {
             // The same record listed twice: its lines were numbered at its first listing.
             if (sourceIsAll) {
                 const size_t known = firstLine.find(&f);
@@ -359,7 +362,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
                 lines.add(f.figures[j]);
             const size_t before = members.size();
             const int i = memberOf(f.tagIds[j], f.players[j]);
-            lineMember.push_back(i);
+            lineMember[numbered++] = i;
             if (i == kNoMember)
                 continue;
             // A member added here has its identity in this line, the tag's first in all records.

@@ -69,7 +69,12 @@ public:
     template <typename Deliver>
     bool around(QObject *receiver, QEvent *event, Deliver &&deliver)
     {
-        if (!m_armed || m_depth > 0 || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        // Other threads deliver their own events at the same time: they must not touch the depth,
+        // a plain count of the application thread's deliveries (a lost update left it above 0 for
+        // good, and the probe blind).
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return deliver();
+        if (!m_armed || m_depth > 0) {
             const Nested nested(m_depth);
             return deliver();
         }

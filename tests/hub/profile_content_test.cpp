@@ -8,6 +8,7 @@
 #include "services/hub/hub_profile_tab_state.h"
 #include "state/filter_state.h"
 #include "state/saved_tags_state.h"
+#include "support/await_task.h"
 #include "support/fake_hub_source.h"
 #include "ui/band/band_card_row.h"
 #include "ui/band/band_fold.h"
@@ -18,6 +19,7 @@
 #include "ui/components/rows.h"
 #include "ui/design/app_layout.h"
 #include "ui/hub/module_columns.h"
+#include "ui/widgets/staged_parts.h"
 #include "ui/widgets/text_label.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,21 @@ QStringList sectionTitles(QWidget *w)
     return out;
 }
 
+// The widgets in the column of the block's sheet, top down: their names, else their classes.
+QStringList blockColumn(ProfileContent *page)
+{
+    QStringList out;
+    auto *actions = page->block()->findChild<QWidget *>(QStringLiteral("profile_home_actions"));
+    if (!actions || !actions->parentWidget() || !actions->parentWidget()->layout())
+        return out;
+    QLayout *column = actions->parentWidget()->layout();
+    for (int i = 0; i < column->count(); ++i) {
+        if (QWidget *w = column->itemAt(i)->widget())
+            out << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    }
+    return out;
+}
+
 class ProfileContentTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,6 +140,8 @@ protected:
         auto *c = new ProfileContent(makeState(isClan), data, std::move(env), window.get());
         box->addWidget(c);
         window->show();
+        // The parts under the home actions come on later turns.
+        EXPECT_TRUE(testsupport::spinUntil([c] { return StagedParts::allDone(*c); }));
         QApplication::processEvents();
         return c;
     }
@@ -323,6 +342,65 @@ TEST_F(ProfileContentTest, TheTileGridKeepsTheCellWidthOnItsLastRowAndStretchesE
     }
     ModuleColumns empty(3, {});
     EXPECT_EQ(empty.heightForWidth(width), 0);
+}
+
+TEST_F(ProfileContentTest, ThePageShowsTheBandAndActionsAtOnceAndBuildsTheRestOnLaterTurnsInItsOrder)
+{
+    // One module tile, so that the tile grid is part of the page.
+    constexpr int kTileOrder = 1000;
+    profile_content::setModuleTileSource(kTileOrder, [](const HomeData &, const ProfileEnv &) {
+        auto *tile = new QWidget;
+        tile->setMinimumHeight(100);
+        return QList<QWidget *>{tile};
+    });
+    const QStringList whole{QStringLiteral("profile_home_actions"), QStringLiteral("QWidget"), QStringLiteral("SectionHeader"),
+                            QStringLiteral("ModuleColumns"), QStringLiteral("fan_content_disclaimer")};
+    const HomeData d = clanHome({war("inWar"), war("warEnded")});
+    struct Case {
+        int width;
+        QStringList column; // the block's column once every part is built
+    };
+    const Case cases[] = {
+        // Narrow: the recent-wars section under the actions; wide: the clan has no section column.
+        {500, whole},
+        {1100, QStringList{whole[0], whole[2], whole[3], whole[4]}},
+    };
+    const auto build = [this, &d](int width) {
+        content.reset();
+        window = std::make_unique<QWidget>();
+        window->resize(width, 900);
+        auto *box = new QVBoxLayout(window.get());
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *page = new ProfileContent(makeState(true), d, ProfileEnv{}, window.get());
+        box->addWidget(page);
+        window->show();
+        return page;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        ProfileContent *page = build(c.width);
+        // The first turn: the band cards and the actions, nothing under them yet.
+        EXPECT_NE(page->band()->findChild<QWidget *>(QStringLiteral("profile_triple_rate")), nullptr);
+        EXPECT_EQ(blockColumn(page), QStringList{whole[0]});
+        EXPECT_FALSE(StagedParts::allDone(*page));
+        ASSERT_TRUE(testsupport::spinUntil([page] { return StagedParts::allDone(*page); }));
+        EXPECT_EQ(blockColumn(page), c.column);
+    }
+
+    // A window that changes its columns while parts are still to come: the page built for the new
+    // columns holds each part once, and none lands in the block it replaced.
+    ProfileContent *page = build(500);
+    QPointer<QWidget> first = page->block();
+    window->resize(1100, 900);
+    ASSERT_TRUE(testsupport::spinUntil([page] { return StagedParts::allDone(*page) && page->columns() == 3; }));
+    QApplication::processEvents();
+    EXPECT_NE(page->block(), first.data());
+    if (first)
+        EXPECT_EQ(first->findChild<FanContentDisclaimer *>(), nullptr);
+    EXPECT_EQ(blockColumn(page), cases[1].column);
+    EXPECT_EQ(page->findChildren<FanContentDisclaimer *>().size(), 1);
+    EXPECT_EQ(page->findChildren<ModuleColumns *>().size(), 1);
+    profile_content::setModuleTileSource(kTileOrder, {});
 }
 
 } // namespace profile_content_test

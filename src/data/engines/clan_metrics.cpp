@@ -9,6 +9,7 @@
 #include "core/l10n.h"
 #include "core/saturating.h"
 #include "core/time/clock.h"
+#include "data/engines/clan_metrics_sum.h"
 #include "data/engines/member_scouting.h"
 #include "data/engines/record_readings.h"
 #include "data/engines/war_filter.h"
@@ -43,102 +44,6 @@ struct HeavyArgs {
     std::optional<WarTypeFilter> warType;
 };
 
-// The clan metrics' running sums, record after record in the order given.
-class MetricsSum {
-public:
-    explicit MetricsSum(qint64 nowMs) : m_nowMs(nowMs) {}
-
-    void add(const RawRecord::Facts &f)
-    {
-        const WarResult result = warResultOf(f, m_nowMs);
-        qint64 made = 0;
-        // The sums in locals through the lines: stores to members would be kept at every line.
-        AttackOutcomeSplit split = m_split;
-        qint64 stars = m_m.stars, defenses = m_m.defenses, holds = m_m.defenseHolds, weighed = m_weighed;
-        double destructionSum = m_destructionSum, durationSum = m_durationSum;
-        double defenseStarSum = m_defenseStarSum, defenseDestructionSum = m_defenseDestructionSum;
-        for (const RawLineFigures &line : f.figures) {
-            const qint64 a = line.attacks;
-            split.triples += line.triples;
-            split.twos += line.twos;
-            split.oneStars += line.oneStars;
-            split.fails += line.fails;
-            made = saturating::add(made, a);
-            stars = saturating::add(stars, line.stars);
-            if (a >= 1) {
-                const qint64 weight = saturating::sub(saturating::add(weighed, a), weighed);
-                weighed = saturating::add(weighed, weight);
-                destructionSum += line.destruction * double(weight);
-                durationSum += line.duration * double(weight);
-            }
-            if (line.defended) {
-                ++defenses;
-                defenseStarSum += line.bestStarsReal;
-                defenseDestructionSum += line.bestDestruction;
-                if (line.bestStarsReal < 3)
-                    ++holds;
-            }
-        }
-        m_split = split;
-        m_m.stars = stars;
-        m_m.defenses = defenses;
-        m_m.defenseHolds = holds;
-        m_weighed = weighed;
-        m_destructionSum = destructionSum;
-        m_durationSum = durationSum;
-        m_defenseStarSum = defenseStarSum;
-        m_defenseDestructionSum = defenseDestructionSum;
-        m_m.attacks = saturating::add(m_m.attacks, made);
-        if (result == WarResult::InWar || result == WarResult::Preparation) {
-            // Attacks still to come are not missed.
-            m_possible = saturating::add(m_possible, made);
-        } else {
-            const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
-            const qint64 size = f.teamSize >= 1 ? f.teamSize : qint64(f.players.size());
-            m_possible = saturating::add(m_possible, saturating::mul(perMember, size));
-        }
-        if (result == WarResult::Win)
-            ++m_m.wins;
-        else if (result == WarResult::Loss)
-            ++m_m.losses;
-        else if (result == WarResult::Draw)
-            ++m_m.draws;
-    }
-
-    // The metrics of `wars` records added.
-    ClanStatMetrics result(qint64 wars) const
-    {
-        ClanStatMetrics m = m_m;
-        m.wars = wars;
-        m.missedAttacks = std::max<qint64>(0, saturating::sub(m_possible, m.attacks));
-        if (m.attacks >= 1) {
-            const double n = double(m.attacks);
-            m.avgStars = finiteOrZero(round2(double(m.stars) / n));
-            m.hitRate = finiteOrZero(round2(double(m.stars) / (3.0 * n)));
-            m.avgDestruction = finiteOrZero(round2(m_destructionSum / n));
-            m.avgDurationSeconds = finiteOrZero(round1(m_durationSum / n));
-        }
-        if (const int classified = m_split.classified(); classified >= 1) {
-            m.safetyFloor = round2(double(m_split.triples + m_split.twos) / classified);
-            m.failRate = round2(double(m_split.oneStars + m_split.fails) / classified);
-        }
-        if (m.defenses >= 1) {
-            m.avgDefenseDestruction = finiteOrZero(round2(m_defenseDestructionSum / double(m.defenses)));
-            m.avgDefenseStars = finiteOrZero(round2(m_defenseStarSum / double(m.defenses)));
-        }
-        return m;
-    }
-
-private:
-    qint64 m_nowMs;
-    ClanStatMetrics m_m;
-    qint64 m_possible = 0;
-    AttackOutcomeSplit m_split;
-    double m_destructionSum = 0, m_durationSum = 0, m_defenseStarSum = 0, m_defenseDestructionSum = 0;
-    // The attacks that weigh the averages, saturated as the total they are divided by.
-    qint64 m_weighed = 0;
-};
-
 ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
 {
     RawRecords filtered;
@@ -155,10 +60,9 @@ ClanHeavyOut heavyOf(const HeavyArgs &in, const RawRecords *inRange)
         out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars);
         return out;
     }
-    // The metrics are summed in the scouting's pass, each record while its lines are at hand.
-    MetricsSum sum(Clock::current().msecsSinceEpoch());
-    out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars,
-                                                             [&sum](const RawRecord::Facts &f) { sum.add(f); });
+    // The metrics are summed in the scouting's pass over the lines.
+    MetricsSum sum;
+    out.scouting = member_scouting::buildClanMembersScouting(*inRange, in.wars, &sum);
     out.metrics = sum.result(qint64(inRange->size()));
     return out;
 }
@@ -229,8 +133,10 @@ std::vector<RowLine> rowLines(const RawRecord::Facts &f)
     sorted.reserve(f.players.size());
     for (const RawLine &line : f.players)
         sorted.push_back(&line);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const RawLine *a, const RawLine *b) { return a->mapPosition < b->mapPosition; });
+    const auto byPosition = [](const RawLine *a, const RawLine *b) { return a->mapPosition < b->mapPosition; };
+    // Mostly the lines come in map order already, and a stable sort would still take a buffer.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byPosition))
+        std::stable_sort(sorted.begin(), sorted.end(), byPosition);
     std::vector<RowLine> lines;
     lines.reserve(sorted.size());
     for (const RawLine *line : sorted)
@@ -305,9 +211,10 @@ ClanStatMetrics aggregateClanMetrics(const RawRecords &records)
 {
     if (records.empty())
         return ClanStatMetrics();
-    MetricsSum sum(Clock::current().msecsSinceEpoch());
+    const qint64 nowMs = Clock::current().msecsSinceEpoch();
+    MetricsSum sum;
     for (const RawRecord &record : records)
-        sum.add(record.facts());
+        sum.add(record.facts(), warResultOf(record.facts(), nowMs));
     return sum.result(qint64(records.size()));
 }
 

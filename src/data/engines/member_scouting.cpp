@@ -10,6 +10,7 @@
 
 #include "core/saturating.h"
 #include "core/time/clock.h"
+#include "data/engines/clan_metrics_sum.h"
 #include "data/engines/record_readings.h"
 #include "data/engines/war_result.h"
 #include "data/models/attack_outcome.h"
@@ -126,20 +127,47 @@ private:
 };
 
 // Each record's lines lie in blocks of their own, which the processor does not guess: while record
-// `r` is summed, the lines of the next one and the facts of the one after are asked for.
-void fetchAhead(const RawRecords &records, size_t r)
-{
-    if (r + 2 < records.size())
-        __builtin_prefetch(&records[r + 2].facts());
-    if (r + 1 >= records.size())
-        return;
-    const RawRecord::Facts &next = records[r + 1].facts();
-    const auto *begin = reinterpret_cast<const char *>(next.figures.data());
-    const auto *end = reinterpret_cast<const char *>(next.figures.data() + next.figures.size());
-    for (const char *p = begin; p < end; p += 64)
-        __builtin_prefetch(p);
-    __builtin_prefetch(next.tagIds.data());
-}
+// `r` is summed, the facts of the one after next and the lines of the next one are asked for. The
+// lines go a cache line or two per line summed (step()): asked for all at once they queued up behind
+// the few fetches a core keeps under way and held the loop until they came.
+class FetchAhead {
+public:
+    FetchAhead(const RawRecords &records, size_t r)
+    {
+        if (r + 2 < records.size())
+            __builtin_prefetch(&records[r + 2].facts());
+        if (r + 1 >= records.size())
+            return;
+        const RawRecord::Facts &next = records[r + 1].facts();
+        m_next = reinterpret_cast<const char *>(next.figures.data());
+        m_end = reinterpret_cast<const char *>(next.figures.data() + next.figures.size());
+        __builtin_prefetch(next.tagIds.data());
+        step();
+    }
+    // The next record's lines still to ask for, when the current record's lines are done.
+    ~FetchAhead()
+    {
+        for (; m_next < m_end; m_next += kLine)
+            __builtin_prefetch(m_next);
+    }
+    FetchAhead(const FetchAhead &) = delete;
+    FetchAhead &operator=(const FetchAhead &) = delete;
+
+    __attribute__((always_inline)) void step()
+    {
+        // Two cache lines per line: a line's figures take a little more than one.
+        if (m_next < m_end) {
+            __builtin_prefetch(m_next);
+            __builtin_prefetch(m_next + kLine);
+            m_next += 2 * kLine;
+        }
+    }
+
+private:
+    static constexpr ptrdiff_t kLine = 64;
+    const char *m_next = nullptr;
+    const char *m_end = nullptr;
+};
 
 // One member's identity and the running sums of its war lines.
 struct Member {
@@ -256,9 +284,9 @@ struct Member {
 } // namespace
 
 QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
-                                                   const std::function<void(const RawRecord::Facts &)> &eachInRange)
+                                                   clan_metrics::MetricsSum *metrics)
 {
-    const bool visit = eachInRange && !inRange.empty();
+    clan_metrics::MetricsSum *const sum = inRange.empty() ? nullptr : metrics;
     TagIndex index;
     std::vector<Member> members;
     // The member of every line of `all`, record after record, and where each record's lines start,
@@ -268,7 +296,10 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
     size_t allLines = 0;
     for (const RawRecord &record : all)
         allLines += record.facts().players.size();
-    lineMember.reserve(allLines);
+    // Sized at once and filled through `numbered`: a growing vector's call in the loop over the lines
+    // would push the running sums out of registers.
+    lineMember.resize(allLines);
+    size_t numbered = 0;
 
     const auto memberOf = [&](quint32 tagId, const RawLine &line) __attribute__((always_inline)) {
         if (tagId == 0)
@@ -304,26 +335,34 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
 
     for (size_t r = 0; r < all.size(); ++r) {
         const RawRecord::Facts &f = all[r].facts();
-        fetchAhead(all, r);
-        if (visit && sourceIsAll)
-            eachInRange(f);
-        const bool live = sourceIsAll && attacksStillToCome(f, nowMs);
+        FetchAhead ahead(all, r);
+        const WarResult result = sourceIsAll ? warResultOf(f, nowMs) : WarResult::Draw;
+        const bool live = result == WarResult::InWar || result == WarResult::Preparation;
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
-        if (!firstLine.add(&f, lineMember.size())) {
+        const bool summed = sourceIsAll && sum;
+        clan_metrics::MetricsSum::Lines lines = summed ? sum->start() : clan_metrics::MetricsSum::Lines();
+        if (!firstLine.add(&f, numbered)) {
             // The same record listed twice: its lines were numbered at its first listing.
             if (sourceIsAll) {
                 const size_t known = firstLine.find(&f);
                 for (size_t j = 0; j < f.figures.size(); ++j) {
+                    if (summed)
+                        lines.add(f.figures[j]);
                     if (const int i = lineMember[known + j]; i != kNoMember)
                         addLine(f, j, i, live, perMember);
                 }
+                if (summed)
+                    sum->finish(f, result, lines);
             }
             continue;
         }
         for (size_t j = 0; j < f.tagIds.size(); ++j) {
+            ahead.step();
+            if (summed)
+                lines.add(f.figures[j]);
             const size_t before = members.size();
             const int i = memberOf(f.tagIds[j], f.players[j]);
-            lineMember.push_back(i);
+            lineMember[numbered++] = i;
             if (i == kNoMember)
                 continue;
             // A member added here has its identity in this line, the tag's first in all records.
@@ -332,6 +371,8 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
             if (sourceIsAll)
                 addLine(f, j, i, live, perMember);
         }
+        if (summed)
+            sum->finish(f, result, lines);
     }
 
     order.reserve(size_t(index.count()));
@@ -339,18 +380,23 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         if (sourceIsAll)
             break;
         const RawRecord::Facts &f = source[r].facts();
-        fetchAhead(source, r);
-        if (visit)
-            eachInRange(f);
-        const bool live = attacksStillToCome(f, nowMs);
+        FetchAhead ahead(source, r);
+        const WarResult result = warResultOf(f, nowMs);
+        const bool live = result == WarResult::InWar || result == WarResult::Preparation;
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const size_t known = firstLine.find(&f);
         const int *knownMembers = known != RecordStarts::kNone ? lineMember.data() + known : nullptr;
+        clan_metrics::MetricsSum::Lines lines = sum ? sum->start() : clan_metrics::MetricsSum::Lines();
         for (size_t j = 0; j < f.figures.size(); ++j) {
+            ahead.step();
+            if (sum)
+                lines.add(f.figures[j]);
             const int i = knownMembers ? knownMembers[j] : memberOf(f.figures[j].tagId, f.players[j]);
             if (i != kNoMember)
                 addLine(f, j, i, live, perMember);
         }
+        if (sum)
+            sum->finish(f, result, lines);
     }
     for (int i = 0; i < index.count(); ++i) {
         if (members[size_t(i)].wars == 0)

@@ -9,16 +9,16 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
+namespace clan_metrics {
+class MetricsSum;
+} // namespace clan_metrics
 
 namespace member_scouting {
 
-// One card per member seen in `all`, best first; the figures come from `inRange`. `eachInRange`, when
-// given, is called with every record of `inRange` in order while its lines are summed, for a caller
-// that sums the same lines in the same pass.
-QList<ClanMemberScouting>
-buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
-                         const std::function<void(const RawRecord::Facts &)> &eachInRange = {});
+// One card per member seen in `all`, best first; the figures come from `inRange`. `metrics`, when
+// given, gets every record of `inRange` in order, its lines summed in the same pass as the cards'.
+QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
+                                                   clan_metrics::MetricsSum *metrics = nullptr);
 // The scouting card of a player summary; the name and level given win over the summary's.
 ClanMemberScouting buildScoutingForPlayerSummary(const PlayerSummary &summary, const QString &displayName,
                                                  qint64 townhallLevel);

@@ -2,14 +2,14 @@
 
 // The small pieces the analytics cards share: the defence figures of a clan, a player or a lineup,
 // the change label under a figure, the one- and two-side figure boxes, the legend dot, the
-// percentage-point change text, the frame every chart card of the analytics stands in, and the
-// staged build of the analytics pages.
+// percentage-point change text, the frame every chart card of the analytics stands in.
 //
 //   ┌ chart card (ChartCapture "velloran") ──────────────────── [⤓][⤢] ┐  buttons −4, −4
 //   │ [icon 20] 8 title (Hub.title 14)  [extras]          76 blank      │
 //   │ body                                                              │  20 px inset
 //   └───────────────────────────────────────────────────────────────────┘
 
+#include "ui/widgets/staged_parts.h"
 #include "ui/widgets/tap_surface.h"
 
 #include <QColor>
@@ -30,35 +30,6 @@ class CardMaximizeButton;
 class ChartCapture;
 class QVBoxLayout;
 class TextLabel;
-
-// Builds a page's parts over several turns of the event loop: what the owner builds at once is in
-// its first frame, and each part added here is built on a turn of its own after it, in order (a
-// zero timer, which runs after the frame already asked for), so that the first frame does not wait
-// for the parts below it and no turn holds the loop long. The parts not built yet go with the owner.
-class StagedParts : public QObject {
-    Q_OBJECT
-
-public:
-    explicit StagedParts(QObject *owner);
-
-    void add(std::function<void()> part);
-    bool isDone() const { return m_parts.isEmpty(); }
-    // Builds the parts left at once.
-    void finish();
-    // Whether every staged build under root (itself included) is done; finishes them all (for
-    // tests and pictures that read the whole page at once).
-    static bool allDone(const QObject &root);
-    static void finishAll(QObject &root);
-
-signals:
-    void done();
-
-private:
-    void runNext();
-
-    QList<std::function<void()>> m_parts;
-    QTimer m_turn;
-};
 
 struct DefenseNumbers {
     qint64 defenses = 0;

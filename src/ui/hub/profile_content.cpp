@@ -11,6 +11,7 @@
 #include "ui/design/app_layout.h"
 #include "ui/hub/module_columns.h"
 #include "ui/widgets/masonry.h"
+#include "ui/widgets/staged_parts.h"
 #include "ui/widgets/usage_seen.h"
 
 #include <QCoreApplication>
@@ -219,6 +220,9 @@ void ProfileContent::buildFor(int columns)
         return;
     m_building = true;
     m_columns = columns;
+    // The parts still to come of an earlier build belong to the block replaced here.
+    delete m_staged;
+    m_staged = new StagedParts(this);
     replaceIn(m_bandSlot, m_band, profile_home::homeBand(m_data, m_env, columns));
     replaceIn(m_blockSlot, m_block, buildBlock(columns));
     m_building = false;
@@ -234,7 +238,6 @@ void ProfileContent::remeasureList()
 
 QWidget *ProfileContent::buildBlock(int columns)
 {
-    const bool wide = columns > 1;
     auto *block = new QWidget;
     auto *box = new QVBoxLayout(block);
     box->setContentsMargins(0, 0, 0, kBottomRoom);
@@ -250,6 +253,32 @@ QWidget *ProfileContent::buildBlock(int columns)
         box->addWidget(m_env.scopeSection());
     }
 
+    // What lies under the home actions is built on later turns, top down: the first frame holds
+    // the band and the actions, and no turn builds the whole page.
+    const auto stage = [this, box](std::function<void(QVBoxLayout *)> part) {
+        m_staged->add([this, box, part = std::move(part)] {
+            part(box);
+            remeasureList();
+        });
+    };
+    stage([this, columns](QVBoxLayout *box) { addSections(box, columns); });
+    stage([this, columns](QVBoxLayout *box) {
+        const QList<QWidget *> tiles = profile_content::moduleTiles(m_data, m_env);
+        if (!tiles.isEmpty()) {
+            box->addWidget(new SectionHeader([] {
+                return L10n::tr("O que você quer analisar?", "What do you want to analyze?", "¿Qué quieres analizar?");
+            }, nullptr, false));
+            box->addWidget(new ModuleColumns(columns + 1, tiles));
+        }
+        box->addSpacing(kDisclaimerGap);
+        box->addWidget(new FanContentDisclaimer(false));
+    });
+    return AppLayout::limit(columns, block);
+}
+
+void ProfileContent::addSections(QVBoxLayout *box, int columns)
+{
+    const bool wide = columns > 1;
     if (!wide) {
         box->addSpacing(kNarrowSectionsGap);
         // Clan hub: the clan war league card; player hub: the ranked league and main army cards.
@@ -280,17 +309,6 @@ QWidget *ProfileContent::buildBlock(int columns)
             box->addWidget(masonryHost);
         }
     }
-
-    const QList<QWidget *> tiles = profile_content::moduleTiles(m_data, m_env);
-    if (!tiles.isEmpty()) {
-        box->addWidget(new SectionHeader(
-            [] { return L10n::tr("O que você quer analisar?", "What do you want to analyze?", "¿Qué quieres analizar?"); },
-            nullptr, false));
-        box->addWidget(new ModuleColumns(columns + 1, tiles));
-    }
-    box->addSpacing(kDisclaimerGap);
-    box->addWidget(new FanContentDisclaimer(false));
-    return AppLayout::limit(columns, block);
 }
 
 void ProfileContent::liveScoresChanged()

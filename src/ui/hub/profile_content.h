@@ -25,6 +25,7 @@
 class BandFold;
 class BandScaffold;
 class HubProfileTabState;
+class StagedParts;
 class QVBoxLayout;
 
 class ProfileContent : public QWidget {
@@ -57,6 +58,8 @@ protected:
 private:
     void buildFor(int columns);
     QWidget *buildBlock(int columns);
+    // The league, ranked and recent-wars sections of the layout, into the block's column.
+    void addSections(QVBoxLayout *box, int columns);
     void remeasureList();
 
     QPointer<HubProfileTabState> m_state;
@@ -68,6 +71,8 @@ private:
     QVBoxLayout *m_blockSlot;
     QWidget *m_band = nullptr;
     QWidget *m_block = nullptr;
+    // The block's parts below the home actions, built on later turns.
+    StagedParts *m_staged = nullptr;
     bool m_building = false;
 };
 

@@ -48,6 +48,8 @@ protected:
         motion::setReducedOverride(false);
         AnimationDriver::setManualTimeForTesting(true);
         m_wasLight = PaletteFlag::isLight();
+        // Every test starts from the program's own dark palette, whatever ran before it.
+        PaletteFlag::setLight(false);
         testsupport::resetService();
         AppConfig::setApiBaseUrl(testsupport::apiBaseUrl());
         app_paths::setAppSupportDirForTesting(dataDir.path());

@@ -16,6 +16,7 @@
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/protected_store.h"
+#include "platform/system_appearance.h"
 #include "services/home_shell_state.h"
 #include "services/usage/usage.h"
 #include "state/app_settings_state.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +160,14 @@ protected:
         return actions().filter(QRegularExpression(QStringLiteral("^") + name + QStringLiteral("(:|$)")));
     }
 
+    // The desktop's appearance is dark for every test, whatever palette the process had first.
+    ManualSystemAppearance appearance = [] {
+        ManualSystemAppearance a;
+        a.setBrightness(Brightness::dark);
+        a.setLocaleName(QLocale::system().name());
+        return a;
+    }();
+    ScopedSystemAppearanceOverride useAppearance{appearance};
     QTemporaryDir dataDir;
     MemoryPreferencesStore prefs;
     ScopedPreferencesOverride prefsOverride{prefs};

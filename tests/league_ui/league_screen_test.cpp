@@ -379,8 +379,9 @@ TEST_F(LeagueScreenTest, AShortLandscapeWindowWithALeagueUsesTheSectionRail)
     QTest::mouseClick(players, Qt::LeftButton, {}, players->rect().center());
     EXPECT_EQ(s->rail()->active(), 3);
     ASSERT_TRUE(spinUntil([&] { return s->list()->verticalScrollBar()->value() > 0; }));
-    QWidget *panel = shown(s, QStringLiteral("league-players"));
-    ASSERT_NE(panel, nullptr);
+    // The players section may still come on a later turn of the loop.
+    QWidget *panel = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (panel = shown(s, QStringLiteral("league-players"))) != nullptr; }));
     ASSERT_TRUE(spinUntil([&] {
         return std::abs(panel->mapTo(s->list()->viewport(), QPoint()).y()) < 4 ||
                s->list()->verticalScrollBar()->value() == s->list()->verticalScrollBar()->maximum();

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
@@ -186,7 +188,10 @@ TEST_F(ScheduleScreenTest, DaysGetTheirHeadersAndTheGridItsColumnsByWidth)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->columns(), esports_schedule::columnsFor(screen->list()->viewport()->width()));
         EXPECT_EQ(cardsPerRow(screen), c.columns);
-        const QStringList headers = allHeaders(screen);
+        QStringList headers = allHeaders(screen);
+        // Just after midnight a match begun the day before still shows, under its own day.
+        if (!headers.isEmpty() && headers.first().endsWith(now.date().addDays(-1).toString(QStringLiteral("dd/MM"))))
+            headers.removeFirst();
         ASSERT_EQ(headers.size(), 2);
         EXPECT_EQ(headers[0], today);
         EXPECT_EQ(headers[1], tomorrow);
@@ -605,7 +610,9 @@ TEST_F(ScheduleScreenTest, EveryLanguageThemeAndWidthPaintsItsDayHeaders)
                 ASSERT_NE(screen, nullptr);
                 const QStringList headers = texts(screen->list()->widget(), QStringLiteral("schedule_day_header"));
                 ASSERT_FALSE(headers.isEmpty());
-                EXPECT_TRUE(headers.first().startsWith(QString::fromUtf8(lang.today)));
+                // Just after midnight the day before may still come first.
+                EXPECT_TRUE(std::any_of(headers.begin(), headers.begin() + std::min<qsizetype>(2, headers.size()),
+                                        [&](const QString &h) { return h.startsWith(QString::fromUtf8(lang.today)); }));
                 const QImage picture = window->grab().toImage();
                 EXPECT_EQ(picture.width(), width);
                 if (!shots.isEmpty()) {

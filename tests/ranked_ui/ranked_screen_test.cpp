@@ -333,7 +333,8 @@ TEST_F(RankedScreenTest, AfterATabSwitchAWheelUpAtTheTopOpensTheFoldedBand)
 }
 
 // Entering the short-landscape layout with a tab other than the first selected, the list jumps to
-// that tab's section after the first frame: at opening, and when a window turns short and wide.
+// that tab's section after the first frame: at opening, and when a window turns short and wide; the
+// section then stays in place while the layout above it changes.
 TEST_F(RankedScreenTest, TheShortLandscapeListJumpsToTheSelectedTabsSection)
 {
     const auto sectionTop = [](RankedLeagueScreen *screen, const char *name) {
@@ -352,6 +353,19 @@ TEST_F(RankedScreenTest, TheShortLandscapeListJumpsToTheSelectedTabsSection)
         const std::optional<int> top = sectionTop(screen, "defense");
         return top && std::abs(*top) <= 2;
     })) << "at opening: " << sectionTop(screen, "defense").value_or(-9999);
+    // What comes or grows above the section later does not move it out of place.
+    auto *note = new QWidget;
+    note->setFixedHeight(63);
+    screen->tabs()->setNote(note);
+    EXPECT_TRUE(spinUntil([&] {
+        const std::optional<int> top = sectionTop(screen, "defense");
+        return note->isVisible() && note->height() == 63 && top && std::abs(*top) <= 2;
+    })) << "with a note above: " << sectionTop(screen, "defense").value_or(-9999);
+    screen->tabs()->setNote(nullptr);
+    EXPECT_TRUE(spinUntil([&] {
+        const std::optional<int> top = sectionTop(screen, "defense");
+        return !screen->tabs()->note() && top && std::abs(*top) <= 2;
+    })) << "without the note: " << sectionTop(screen, "defense").value_or(-9999);
 
     window->resize(1000, 760);
     content->setGeometry(window->rect());

@@ -21,6 +21,7 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -69,6 +70,62 @@ void afterFirstPaint(QWidget *widget, QObject *context, std::function<void()> ru
     };
     new Hook(widget, context, std::move(run));
 }
+
+// Keeps the section at the top of a scrolled list in place when the layout moves it (a view above
+// it growing, the note coming or going): the list follows that section by as much as it moved. The
+// section is chosen where the list stands whenever it scrolls, not while it follows.
+class SectionAnchor : public QObject {
+public:
+    SectionAnchor(BandScrollArea *list, const QList<QWidget *> &sections) : QObject(list), m_list(list)
+    {
+        for (QWidget *section : sections) {
+            m_sections << section;
+            section->installEventFilter(this);
+        }
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!m_following)
+                pick(value);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Move || watched != m_anchor || m_list->dragging())
+            return false;
+        const auto *move = static_cast<QMoveEvent *>(event);
+        const int shift = move->pos().y() - move->oldPos().y();
+        if (shift != 0) {
+            m_following = true;
+            QScrollBar *bar = m_list->verticalScrollBar();
+            bar->setValue(bar->value() + shift);
+            m_following = false;
+        }
+        return false;
+    }
+
+private:
+    void pick(int value)
+    {
+        m_anchor = nullptr;
+        if (value <= 0)
+            return;
+        for (const QPointer<QWidget> &section : std::as_const(m_sections)) {
+            if (!section)
+                continue;
+            const int top = section->mapTo(m_list->widget(), QPoint()).y();
+            if (top <= value && value < top + section->height()) {
+                m_anchor = section;
+                return;
+            }
+        }
+    }
+
+    BandScrollArea *m_list;
+    QList<QPointer<QWidget>> m_sections;
+    QPointer<QWidget> m_anchor;
+    bool m_following = false;
+};
 
 constexpr qreal kTabLabelSize = 14;
 constexpr qreal kTabLabelRoom = 14;
@@ -614,6 +671,7 @@ void RankedTabs::buildShortLandscape()
         },
         this);
     m_spy->setKeys(m_sections);
+    new SectionAnchor(list, m_sections);
     auto *hook = new ScrollNoteHook(list, [this](const ScrollNote &note) { return m_spy->onScroll(note); });
     auto *refresh = new TarvokRefresh(m_in.refresh, hook);
 

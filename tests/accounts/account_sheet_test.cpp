@@ -388,6 +388,17 @@ TEST_F(AccountSheetTest, ClearingTheFieldHidesTheBannerAndShowsTheWholeList)
     EXPECT_EQ(listedTags(), QStringList{QStringLiteral("#9GY2")});
     AnimationDriver::advanceForTesting(AccountSheet::kBannerMs);
     EXPECT_DOUBLE_EQ(sheet->bannerShare(), 0.0);
+    // The closed banner's "Try again" is no longer a Tab stop (it would take the focus unseen).
+    auto *retry = sheet->banner()->findChild<QWidget *>(QStringLiteral("accounts_retry"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_FALSE(retry->isVisibleTo(sheet));
+    sheet->field()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "step " << i;
+        QTest::keyClick(focused, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), retry) << "step " << i;
+    }
 }
 
 TEST_F(AccountSheetTest, FavouritesComeFirstThenThePlayersOfTheFilteredClansThenTheRestByName)

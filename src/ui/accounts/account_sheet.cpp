@@ -228,8 +228,11 @@ AccountSheet::AccountSheet(AccountSheetState::Fields fields, QWidget *parent)
     bannerLayout->addWidget(error.box);
     m_bannerBox = error.box;
     m_banner->setMaximumHeight(0);
+    // Hidden while closed, so that its button is no Tab stop then.
+    m_banner->setVisible(false);
     column->addWidget(m_banner);
     connect(m_bannerAnim, &AnimationController::valueChanged, this, [this] {
+        m_banner->setVisible(m_bannerAnim->value() > 0);
         m_banner->setMaximumHeight(int(std::round(m_banner->sizeHint().height() * m_bannerAnim->value())));
         updateGeometry();
     });

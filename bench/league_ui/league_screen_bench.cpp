@@ -5,6 +5,7 @@
 // (wall) and the most CPU one event delivery took, from the opening until the failed refresh ended
 // and from the push until the page was repainted (target 16 ms).
 
+#include "event_probe.h"
 #include "support/loop_gap_probe.h"
 
 #include "core/app_config.h"
@@ -53,9 +54,9 @@ qint64 threadCpuNs()
 // Notes the most CPU time one top-level event delivery takes while armed: unlike wall time it does
 // not grow while the thread waits for a core on a shared machine. Counts the frames: the window's
 // update requests, on which the top-level widget paints what changed into its backing store.
-class ProbeApp final : public QApplication {
+class ProbeApp final : public event_probe::ProbingApplication<QApplication> {
 public:
-    using QApplication::QApplication;
+    using ProbingApplication::ProbingApplication;
     bool armed = false;
     qint64 maxEventCpuNs = 0;
     int frames = 0;
@@ -75,7 +76,7 @@ public:
             && (receiver->isWindowType()
                 || (receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow()));
         if (!armed || QThread::currentThread() != thread() || m_depth > 0) {
-            const bool handled = QApplication::notify(receiver, event);
+            const bool handled = ProbingApplication::notify(receiver, event);
             frames += frame && m_depth == 0 ? 1 : 0;
             return handled;
         }
@@ -83,7 +84,7 @@ public:
         const char *receiverClass = receiver ? receiver->metaObject()->className() : "none";
         const int type = int(event->type());
         const qint64 start = threadCpuNs();
-        const bool handled = QApplication::notify(receiver, event);
+        const bool handled = ProbingApplication::notify(receiver, event);
         const qint64 cpu = threadCpuNs() - start;
         maxEventCpuNs = std::max(maxEventCpuNs, cpu);
         --m_depth;
@@ -222,9 +223,12 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
     L10n::setLang(QStringLiteral("en"));
     LeagueScratch scratch;
     const int width = int(state.range(0));
+    // The turns of the loop are printed (VELLORAN_BENCH_TRACE_TURN_MS) through the event probe, which
+    // otherwise stays off: its clocks would add to what is measured.
+    const bool tracing = qEnvironmentVariableIntValue("VELLORAN_BENCH_TRACE_TURN_MS") > 0;
     double worstCpuEventMs = 0;
     qint64 worstGapMs = 0;
-    Samples frames, cpu;
+    Samples frames, cpu, blocks;
     for (auto _ : state) {
         QWidget window;
         window.resize(width, 900);
@@ -237,11 +241,18 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
         gaps.start();
         app.maxEventCpuNs = 0;
         app.armed = true;
+        if (tracing)
+            event_probe::Probe::instance().arm();
         QElapsedTimer clock;
         clock.start();
-        auto *screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
-        box->addWidget(screen);
-        if (!spin([&] { return screen->state()->data().has_value(); })) {
+        // Opened inside an event, as a tap opens it: what the page sends while it is built counts
+        // within that event.
+        ClanWarLeagueScreen *screen = nullptr;
+        QTimer::singleShot(0, &window, [&] {
+            screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
+            box->addWidget(screen);
+        });
+        if (!spin([&] { return screen && screen->state()->data().has_value(); })) {
             state.SkipWithError("the stored season did not show");
             break;
         }
@@ -262,13 +273,17 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
         });
         QApplication::processEvents();
         app.armed = false;
+        if (tracing)
+            event_probe::Probe::instance().disarm();
         gaps.stop();
         worstGapMs = std::max(worstGapMs, gaps.longestGapMs());
+        blocks.ms.push_back(double(gaps.longestGapMs()));
         worstCpuEventMs = std::max(worstCpuEventMs, double(app.maxEventCpuNs) / 1e6);
         cpu.ms.push_back(double(app.maxEventCpuNs) / 1e6);
     }
     frames.report(state, "first_frame_ms");
     cpu.report(state, "event_cpu_ms");
+    blocks.report(state, "block_ms");
     state.counters["longest_block_ms"] = double(worstGapMs);
     state.counters["target_ms"] = 50;
 }

@@ -1,9 +1,11 @@
 // The ranked league page opened for a player whose size-L overview (5,000 stored battles, 100 × 120
 // group battles, 520 weeks) is in the local cache and not in memory, with the service out of reach:
 // from the page's creation to its first painted frame showing the cached overview (band, header
-// card and the Group tab of 100 standings) at 1400 × 900. Target: 60 ms. Also reported, from the
-// creation until the refused fetch has been shown and the other tabs built: the longest gap of a
-// 1 ms timer (in wall and in the main thread's CPU time), and the longest single event in both.
+// card and the Group tab of 100 standings) at 1400 × 900. Target: 60 ms. The page is made inside an
+// event, as a tap makes it, and the frame is the window's own (no extra paint of the bench's). Also
+// reported, from the creation until the refused fetch has been shown and the other tabs built: the
+// longest gap of a 1 ms timer (in wall and in the main thread's CPU time), and the longest single
+// event in both.
 
 #include "support/await_task.h"
 #include "event_probe.h"
@@ -18,6 +20,7 @@
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
+#include "platform/tls_warm_up.h"
 #include "ranked_data.h"
 #include "services/ranked/ranked_screen_state.h"
 #include "state/ranked_prefs.h"
@@ -29,9 +32,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <ctime>
@@ -44,15 +47,35 @@ using ranked_league_screen::RankedLeagueScreen;
 
 const QString kTag = QStringLiteral("#2PQ8YQ");
 
-QApplication &guiApp()
+// Calls onFrame after each frame: an update request of a top-level widget, on which it paints what
+// changed into its backing store.
+class FrameApp final : public event_probe::ProbingApplication<QApplication> {
+public:
+    using ProbingApplication::ProbingApplication;
+    std::function<void()> onFrame;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool frame = event->type() == QEvent::UpdateRequest && receiver && receiver->isWidgetType() &&
+                           static_cast<QWidget *>(receiver)->isWindow();
+        const bool handled = ProbingApplication::notify(receiver, event);
+        if (frame && onFrame)
+            onFrame();
+        return handled;
+    }
+};
+
+FrameApp &guiApp()
 {
     static int argc = 1;
     static char name[] = "velloran_ranked_screen_bench";
     static char *argv[] = {name, nullptr};
     // Never destroyed: pool threads may still run at exit.
-    static QApplication *instance = [] {
+    static FrameApp *instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *a = new event_probe::ProbingApplication<QApplication>(argc, argv);
+        auto *a = new FrameApp(argc, argv);
+        // As the application's start does: the pictures' first HTTPS request then finds TLS loaded.
+        tls_warm_up::start();
         fonts::registerAll();
         return a;
     }();
@@ -98,16 +121,25 @@ Opening openOnce(SavedTagsState &players)
     event_probe::Probe::instance().arm();
     QElapsedTimer clock;
     clock.start();
-    auto *screen = new RankedLeagueScreen(kTag, QStringLiteral("Heavy"), repository, players, &window);
-    screen->setGeometry(window.rect());
-    screen->show();
-    spinUntil([&] { return screen->state()->overview().has_value(); });
+    // Opened inside an event, as a tap opens it; the first frame is the window's first one painted
+    // with the overview and its tabs.
+    RankedLeagueScreen *screen = nullptr;
+    FrameApp &app = guiApp();
+    app.onFrame = [&] {
+        if (!out.shown && screen && screen->state()->overview() && screen->tabs()) {
+            out.shown = true;
+            out.frameMs = double(clock.nsecsElapsed()) / 1e6;
+        }
+    };
+    QTimer::singleShot(0, &window, [&] {
+        screen = new RankedLeagueScreen(kTag, QStringLiteral("Heavy"), repository, players, &window);
+        screen->setGeometry(window.rect());
+        screen->show();
+    });
+    spinUntil([&] { return screen && screen->state()->overview().has_value(); });
     out.overviewMs = double(clock.nsecsElapsed()) / 1e6;
-    out.shown = spinUntil([&] { return screen->state()->overview() && screen->tabs(); });
+    spinUntil([&] { return out.shown; });
     if (out.shown) {
-        QPixmap frame(window.size());
-        window.render(&frame);
-        out.frameMs = double(clock.nsecsElapsed()) / 1e6;
         out.standings = screen->state()->overview()->current.standings.size();
         // The rest of the opening: the refused fetch, its connection note and the other tabs.
         spinUntil([&] {
@@ -122,6 +154,7 @@ Opening openOnce(SavedTagsState &players)
         for (int k = 0; k < 4; ++k)
             QApplication::processEvents();
     }
+    app.onFrame = nullptr;
     probe.stop();
     out.worst = event_probe::Probe::instance().disarm();
     out.longestGapMs = probe.longestGapMs();

@@ -199,8 +199,11 @@ ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &
         if (leagueOnlyNotice())
             leagueOnlyNotice()(this);
     });
-    rebuild();
+    // A league held in memory arrives inside start(): the loading page would be built for nothing.
+    m_starting = true;
     m_state->start();
+    m_starting = false;
+    rebuild();
 }
 
 ClanWarLeagueScreen::~ClanWarLeagueScreen()
@@ -252,9 +255,16 @@ bool ClanWarLeagueScreen::wantsRail() const
     return m_state->data().has_value() && m_fold->shortLandscape();
 }
 
+bool ClanWarLeagueScreen::sized() const
+{
+    // A page not yet in its window nor given a size has Qt's default 640 × 480, a short landscape
+    // window: the rail page would be built for nothing.
+    return parentWidget() || testAttribute(Qt::WA_Resized);
+}
+
 void ClanWarLeagueScreen::checkArrangement()
 {
-    if (window())
+    if (sized())
         m_fold->sync(this);
     if (wantsRail() != m_railMode || (m_state->data() && bucketOf(dashboardWidth()) != m_builtBucket))
         QTimer::singleShot(0, this, [self = QPointer<ClanWarLeagueScreen>(this)] {
@@ -371,6 +381,8 @@ QWidget *ClanWarLeagueScreen::buildRailPage()
 
 void ClanWarLeagueScreen::rebuild()
 {
+    if (m_starting)
+        return;
     rebuildViews();
     syncTabOrder();
 }
@@ -388,7 +400,7 @@ void ClanWarLeagueScreen::rebuildViews()
     m_fold->setEnabled(hasData);
     m_usage->setLoading(m_state->usageLoading());
     m_usage->setResult(m_state->usageResult());
-    if (window())
+    if (sized())
         m_fold->sync(this);
     setRailMode(wantsRail());
     if (keepsArrangement()) {

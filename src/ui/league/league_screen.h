@@ -79,6 +79,8 @@ protected:
 private:
     void rebuild();
     void rebuildViews();
+    // The page knows the size of its window: it is in one, or was given a size.
+    bool sized() const;
     // The Tab order follows the page's layouts, also after views were built again.
     void syncTabOrder();
     bool wantsRail() const;
@@ -152,6 +154,8 @@ private:
     QList<TimelineNodeState> m_timeline;
     int m_builtBucket = -1;
     bool m_shownData = false;
+    // The state's first changes inside the constructor build nothing: the page is built once after them.
+    bool m_starting = false;
 };
 
 } // namespace clan_war_league_screen

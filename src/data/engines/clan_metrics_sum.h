@@ -21,7 +21,8 @@ __attribute__((always_inline)) inline qint64 addFigure(qint64 sum, qint64 figure
     if constexpr (Saturate)
         return saturating::add(sum, figure);
     else
-        return sum + figure;
+        // Wraps instead of overflowing, for the pass that finds a large figure only at its end.
+        return qint64(quint64(sum) + quint64(figure));
 }
 
 class MetricsSum {

@@ -13,6 +13,18 @@
 
 namespace clan_metrics {
 
+// A sum of line figures: saturated at the 64-bit ends, or plain where the figures are known to be
+// too small and too few to reach them, which gives the same sums (member scouting checks that).
+template <bool Saturate>
+__attribute__((always_inline)) inline qint64 addFigure(qint64 sum, qint64 figure)
+{
+    if constexpr (Saturate)
+        return saturating::add(sum, figure);
+    else
+        // Wraps instead of overflowing, for the pass that finds a large figure only at its end.
+        return qint64(quint64(sum) + quint64(figure));
+}
+
 class MetricsSum {
 public:
     // The sums of one record's lines; kept apart from the totals so that they stay in registers.
@@ -21,6 +33,7 @@ public:
         qint64 made = 0, stars = 0, defenses = 0, holds = 0, weighed = 0;
         double destructionSum = 0, durationSum = 0, defenseStarSum = 0, defenseDestructionSum = 0;
 
+        template <bool Saturate = true>
         __attribute__((always_inline)) void add(const RawLineFigures &line)
         {
             const qint64 a = line.attacks;
@@ -28,21 +41,23 @@ public:
             split.twos += line.twos;
             split.oneStars += line.oneStars;
             split.fails += line.fails;
-            made = saturating::add(made, a);
-            stars = saturating::add(stars, line.stars);
+            made = addFigure<Saturate>(made, a);
+            stars = addFigure<Saturate>(stars, line.stars);
             if (a >= 1) {
-                const qint64 weight = saturating::sub(saturating::add(weighed, a), weighed);
-                weighed = saturating::add(weighed, weight);
+                // Short of the ends, the weight is the attacks themselves.
+                const qint64 weight =
+                    Saturate ? saturating::sub(saturating::add(weighed, a), weighed) : a;
+                weighed = addFigure<Saturate>(weighed, weight);
                 destructionSum += line.destruction * double(weight);
                 durationSum += line.duration * double(weight);
             }
-            if (line.defended) {
-                ++defenses;
-                defenseStarSum += line.bestStarsReal;
-                defenseDestructionSum += line.bestDestruction;
-                if (line.bestStarsReal < 3)
-                    ++holds;
-            }
+            // Without branches: whether a line was defended follows no pattern the processor
+            // could guess. Adding 0 leaves a sum as it was (the sums start at +0).
+            const bool defended = line.defended;
+            defenses += defended;
+            defenseStarSum += defended ? line.bestStarsReal : 0.0;
+            defenseDestructionSum += defended ? line.bestDestruction : 0.0;
+            holds += defended & (line.bestStarsReal < 3);
         }
     };
 
@@ -89,6 +104,15 @@ public:
             ++m_m.losses;
         else if (result == WarResult::Draw)
             ++m_m.draws;
+    }
+
+    // Whether the totals are far enough from the 64-bit ends for plain sums of small figures.
+    bool roomForSmallFigures() const
+    {
+        constexpr qint64 kRoom = qint64(1) << 62;
+        const auto within = [](qint64 v) { return v > -kRoom && v < kRoom; };
+        return within(m_m.stars) && within(m_m.attacks) && within(m_weighed) && within(m_m.defenses) &&
+               within(m_m.defenseHolds);
     }
 
     // A record and all its lines.

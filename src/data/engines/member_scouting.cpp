@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,13 +202,15 @@ struct Member {
         return true;
     }
 
-    void add(const RawLineFigures &l, qint64 possibleAttacks)
+    template <bool Saturate>
+    __attribute__((always_inline)) void add(const RawLineFigures &l, qint64 possibleAttacks)
     {
+        using clan_metrics::addFigure;
         const qint64 a = l.attacks;
         ++wars;
         if (l.townhallLevel >= 1)
             townhallLevel = l.townhallLevel;
-        possible = saturating::add(possible, possibleAttacks);
+        possible = addFigure<Saturate>(possible, possibleAttacks);
         if (a > 0) {
             attacked = true;
             const double hit = l.hitRate;
@@ -216,22 +219,22 @@ struct Member {
             bestHitRate = std::max(bestHitRate, hit);
             worstHitRate = std::min(worstHitRate, hit);
             const AttackOutcomeSplit s = l.split();
-            qint64 &twos = l.destruction >= kHighTwoDestruction ? highTwos : lowTwos;
-            twos = saturating::add(twos, s.twos);
-            fails = saturating::add(fails, s.oneStars + s.fails);
-            triples = saturating::add(triples, s.triples);
+            const bool high = l.destruction >= kHighTwoDestruction;
+            highTwos = addFigure<Saturate>(highTwos, high ? s.twos : 0);
+            lowTwos = addFigure<Saturate>(lowTwos, high ? 0 : s.twos);
+            fails = addFigure<Saturate>(fails, s.oneStars + s.fails);
+            triples = addFigure<Saturate>(triples, s.triples);
             durationSum += l.duration * double(a);
             destructionSum += l.destruction * double(a);
         }
-        stars = saturating::add(stars, l.stars);
-        attacks = saturating::add(attacks, a);
-        if (l.defended) {
-            ++defenses;
-            defenseStarSum += l.bestStarsReal;
-            defenseDestructionSum += l.bestDestruction;
-            if (l.bestStarsReal < 3)
-                ++defenseHolds;
-        }
+        stars = addFigure<Saturate>(stars, l.stars);
+        attacks = addFigure<Saturate>(attacks, a);
+        // Without branches, as in the clan's sums.
+        const bool defended = l.defended;
+        defenses += defended;
+        defenseStarSum += defended ? l.bestStarsReal : 0.0;
+        defenseDestructionSum += defended ? l.bestDestruction : 0.0;
+        defenseHolds += defended & (l.bestStarsReal < 3);
     }
 
     ClanMemberScouting card() const
@@ -281,21 +284,25 @@ struct Member {
     }
 };
 
-} // namespace
-
-QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
-                                                   clan_metrics::MetricsSum *metrics)
+// Figures outside 32 bits, once `wide` has taken them all, are those for which wide >> 32 is not 0.
+__attribute__((always_inline)) inline void widen(quint64 &wide, qint64 figure)
 {
-    clan_metrics::MetricsSum *const sum = inRange.empty() ? nullptr : metrics;
+    wide |= quint64(figure) + 0x80000000ull;
+}
+
+// With Saturate false, the sums are plain, and nullopt tells that a figure summed was outside 32
+// bits, where the saturated sums may differ (see clan_metrics::addFigure).
+template <bool Saturate>
+std::optional<QList<ClanMemberScouting>> scouting(const RawRecords &inRange, const RawRecords &all,
+                                                  clan_metrics::MetricsSum *sum, size_t allLines)
+{
+    quint64 wide = 0;
     TagIndex index;
     std::vector<Member> members;
     // The member of every line of `all`, record after record, and where each record's lines start,
     // so that records of the source that are also in `all` need no second lookup of their tags.
     std::vector<int> lineMember;
     RecordStarts firstLine(all.size());
-    size_t allLines = 0;
-    for (const RawRecord &record : all)
-        allLines += record.facts().players.size();
     // Sized at once and filled through `numbered`: a growing vector's call in the loop over the lines
     // would push the running sums out of registers.
     lineMember.resize(allLines);
@@ -324,7 +331,7 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         Member &m = members[size_t(i)];
         if (m.wars == 0)
             order.push_back(i);
-        m.add(line, live ? line.attacks : perMember);
+        m.template add<Saturate>(line, live ? line.attacks : perMember);
         m.lastLine = &f.players[j];
     };
     // Mostly every record is in range: then one pass over the lines both numbers and sums them.
@@ -340,14 +347,20 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         const bool live = result == WarResult::InWar || result == WarResult::Preparation;
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const bool summed = sourceIsAll && sum;
+        if (!Saturate && sourceIsAll)
+            widen(wide, perMember);
         clan_metrics::MetricsSum::Lines lines = summed ? sum->start() : clan_metrics::MetricsSum::Lines();
         if (!firstLine.add(&f, numbered)) {
             // The same record listed twice: its lines were numbered at its first listing.
             if (sourceIsAll) {
                 const size_t known = firstLine.find(&f);
                 for (size_t j = 0; j < f.figures.size(); ++j) {
+                    if (!Saturate) {
+                        widen(wide, f.figures[j].attacks);
+                        widen(wide, f.figures[j].stars);
+                    }
                     if (summed)
-                        lines.add(f.figures[j]);
+                        lines.template add<Saturate>(f.figures[j]);
                     if (const int i = lineMember[known + j]; i != kNoMember)
                         addLine(f, j, i, live, perMember);
                 }
@@ -358,8 +371,12 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         }
         for (size_t j = 0; j < f.tagIds.size(); ++j) {
             ahead.step();
+            if (!Saturate && sourceIsAll) {
+                widen(wide, f.figures[j].attacks);
+                widen(wide, f.figures[j].stars);
+            }
             if (summed)
-                lines.add(f.figures[j]);
+                lines.template add<Saturate>(f.figures[j]);
             const size_t before = members.size();
             const int i = memberOf(f.tagIds[j], f.players[j]);
             lineMember[numbered++] = i;
@@ -386,11 +403,17 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         const qint64 perMember = f.attacksPerMember >= 1 ? f.attacksPerMember : 1;
         const size_t known = firstLine.find(&f);
         const int *knownMembers = known != RecordStarts::kNone ? lineMember.data() + known : nullptr;
+        if (!Saturate)
+            widen(wide, perMember);
         clan_metrics::MetricsSum::Lines lines = sum ? sum->start() : clan_metrics::MetricsSum::Lines();
         for (size_t j = 0; j < f.figures.size(); ++j) {
             ahead.step();
+            if (!Saturate) {
+                widen(wide, f.figures[j].attacks);
+                widen(wide, f.figures[j].stars);
+            }
             if (sum)
-                lines.add(f.figures[j]);
+                lines.template add<Saturate>(f.figures[j]);
             const int i = knownMembers ? knownMembers[j] : memberOf(f.figures[j].tagId, f.players[j]);
             if (i != kNoMember)
                 addLine(f, j, i, live, perMember);
@@ -398,6 +421,8 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
         if (sum)
             sum->finish(f, result, lines);
     }
+    if (!Saturate && (wide >> 32) != 0)
+        return std::nullopt;
     for (int i = 0; i < index.count(); ++i) {
         if (members[size_t(i)].wars == 0)
             order.push_back(i);
@@ -445,6 +470,30 @@ QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, co
     for (Rated &r : cards)
         out.append(std::move(r.card));
     return out;
+}
+
+} // namespace
+
+QList<ClanMemberScouting> buildClanMembersScouting(const RawRecords &inRange, const RawRecords &all,
+                                                   clan_metrics::MetricsSum *metrics)
+{
+    clan_metrics::MetricsSum *const sum = inRange.empty() ? nullptr : metrics;
+    size_t allLines = 0, sourceLines = 0;
+    for (const RawRecord &record : all)
+        allLines += record.facts().players.size();
+    for (const RawRecord &record : inRange)
+        sourceLines += record.facts().players.size();
+    // Plain sums first: fewer than 2^31 figures within 32 bits each, added to totals short of
+    // 2^62, cannot reach the 64-bit ends, and the saturated sums would be the same.
+    if (allLines + sourceLines < (size_t(1) << 31) && (!sum || sum->roomForSmallFigures())) {
+        const std::optional<clan_metrics::MetricsSum> before =
+            sum ? std::optional<clan_metrics::MetricsSum>(*sum) : std::nullopt;
+        if (auto plain = scouting<false>(inRange, all, sum, allLines))
+            return std::move(*plain);
+        if (sum)
+            *sum = *before;
+    }
+    return *scouting<true>(inRange, all, sum, allLines);
 }
 
 ClanMemberScouting buildScoutingForPlayerSummary(const PlayerSummary &summary,

@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -240,8 +241,16 @@ void LiveFadeSwitch::setChild(const QString &key, QWidget *child, bool expand)
     if (child) {
         child->ensurePolished();
         retire(m_incoming);
-        m_incoming = pictureOf(child);
         child->hide();
+        // Drawn on the loop's next turn: drawn here too, the two pictures and the new child's making
+        // held the loop for one long event. The incoming side is all but transparent that early.
+        QTimer::singleShot(0, this, [self = QPointer<LiveFadeSwitch>(this), target = QPointer<QWidget>(child)] {
+            if (!self || !target || self->m_child != target.data() || !self->m_c->isAnimating() ||
+                !self->m_incoming.isNull())
+                return;
+            self->m_incoming = self->pictureOf(target);
+            self->update();
+        });
     }
     m_c->setValue(0);
     m_c->forward();

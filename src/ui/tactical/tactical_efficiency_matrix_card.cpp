@@ -10,6 +10,7 @@
 #include "ui/components/painted_box.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/tactical/tactical_card_frame.h"
 #include "ui/tactical/tactical_sheet_chrome.h"
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using tactical_sheet::tint;
 
@@ -247,31 +250,156 @@ MiniStatBadge::MiniStatBadge(std::function<QString()> text, QString value, QColo
     outer->addWidget(box);
 }
 
+namespace {
+
+// A text's place in a layout, as a label's would be: fixed in height, of a given width or as wide
+// as the layout gives it. Unlike a spacer it takes the layout's spacing around it.
+class TextSlot : public QLayoutItem {
+public:
+    TextSlot(int width, bool grows, bool expands) : m_width(width), m_grows(grows), m_expands(expands) {}
+    void setHeight(int height) { m_height = height; }
+    QSize sizeHint() const override { return {m_width, m_height}; }
+    QSize minimumSize() const override { return {m_width, m_height}; }
+    QSize maximumSize() const override { return {m_grows ? QLAYOUTSIZE_MAX : m_width, m_height}; }
+    Qt::Orientations expandingDirections() const override { return m_expands ? Qt::Horizontal : Qt::Orientations(); }
+    void setGeometry(const QRect &rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
+    bool isEmpty() const override { return false; }
+
+private:
+    int m_width;
+    bool m_grows;
+    bool m_expands;
+    int m_height = 0;
+    QRect m_rect;
+};
+
+// Texts painted into the slots that a layout places as it would place labels of the same width:
+// the table holds dozens of them, and a label widget each costs more to make, show and delete than
+// its paint. Heights follow the text scale through refit().
+class SlotTexts {
+public:
+    enum class Width { fixed, atLeast, expanding };
+    // The layout that takes the slot owns it.
+    QLayoutItem *add(QString text, TextLabel::StyleFn style, int width, Qt::Alignment align, int maxLines,
+                     Width kind = Width::fixed)
+    {
+        auto *item = new TextSlot(width, kind != Width::fixed, kind == Width::expanding);
+        m_slots.push_back({item, std::move(text), std::move(style), align, maxLines, width});
+        fit(m_slots.back());
+        return item;
+    }
+    void refit()
+    {
+        for (Slot &slot : m_slots)
+            fit(slot);
+    }
+    void paint(QPainter &p) const
+    {
+        for (const Slot &slot : m_slots)
+            drawText(p, QRectF(slot.item->geometry()), slot.style(), slot.text, slot.align, slot.maxLines);
+    }
+
+private:
+    struct Slot {
+        TextSlot *item;
+        QString text;
+        TextLabel::StyleFn style;
+        Qt::Alignment align;
+        int maxLines;
+        int width;
+    };
+    // As tall as a label of the width.
+    static void fit(Slot &slot)
+    {
+        const TextStyle &style = slot.style();
+        slot.item->setHeight(slot.text.isEmpty()
+                                 ? int(std::ceil(style.lineSpacing()))
+                                 : int(measureText(style, slot.text, slot.width > 0 ? slot.width : 1e6, slot.maxLines)
+                                           .height()));
+    }
+
+    std::vector<Slot> m_slots;
+};
+
+// A widget of the table whose texts are painted in its layout's slots, over what it paints itself.
+template <typename Base>
+class SlotTextHost : public Base {
+public:
+    template <typename... Args>
+    explicit SlotTextHost(Args &&...args) : Base(std::forward<Args>(args)...)
+    {
+        QObject::connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] {
+            m_texts.refit();
+            if (QLayout *l = this->layout())
+                l->invalidate();
+            this->updateGeometry();
+        });
+    }
+    SlotTexts &texts() { return m_texts; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        paintBase(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_texts.paint(p);
+    }
+    virtual void paintBase(QPaintEvent *event) { Base::paintEvent(event); }
+
+private:
+    SlotTexts m_texts;
+};
+
+using SlotBox = SlotTextHost<PaintedBox>;
+
+// A table row: the army's name and count, its cells, and the 1-px line along its bottom.
+class MatrixRow : public SlotTextHost<QWidget> {
+protected:
+    void paintBase(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath line;
+        line.addRect(QRectF(0, height() - 1, width(), 1));
+        p.fillPath(line, tint(Hub::outline(), 0.5));
+    }
+};
+
+// A stretch of a column that takes no width of its own.
+QSpacerItem *columnStretch()
+{
+    return new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+} // namespace
+
 QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &layout,
                          const QList<TacticalAttackRecord> &records, qreal r, bool showDestruction)
 {
     const int height = int(std::round(r));
     if (records.isEmpty()) {
-        auto *box = new PaintedBox([] { return tint(Hub::surfaceHi(), 0.55); }, 10);
+        auto *box = new SlotBox([] { return tint(Hub::surfaceHi(), 0.55); }, 10);
         box->setObjectName(QStringLiteral("matrix_cell_empty"));
         box->setFixedHeight(height);
         auto *l = new QHBoxLayout(box);
         l->setContentsMargins(0, 0, 0, 0);
-        auto *dash = matrixLabel([] { return QStringLiteral("-"); }, []() -> const TextStyle & { return Hub::title(13, Hub::textDim()); });
-        dash->setAlignment(Qt::AlignCenter);
-        l->addWidget(dash);
+        l->addItem(box->texts().add(
+            QStringLiteral("-"), []() -> const TextStyle & { return Hub::title(13, Hub::textDim()); }, 0,
+            Qt::AlignCenter, 0, SlotTexts::Width::expanding));
         return box;
     }
     const CellNumbers c = cellNumbers(records);
     const double v = showDestruction ? c.destruction : c.starEfficiency;
     const Band b = band(v, showDestruction);
     QPointer<QWidget> ctx(context);
-    auto *box = new PaintedBox([b] { return bandFillColor(b); }, 10, {}, 1,
-                               [ctx, army, layout, records, c] {
-                                   if (ctx)
-                                       showCellBreakdownDialog(ctx, army, layout, records, c.starEfficiency,
-                                                               c.destruction);
-                               });
+    auto *box = new SlotBox([b] { return bandFillColor(b); }, 10, PaintedBox::ColorFn{}, 1,
+                            [ctx, army, layout, records, c] {
+                                if (ctx)
+                                    showCellBreakdownDialog(ctx, army, layout, records, c.starEfficiency,
+                                                            c.destruction);
+                            });
     box->setObjectName(QStringLiteral("matrix_cell"));
     box->setProperty("army", army);
     box->setProperty("layout", layout);
@@ -285,12 +413,9 @@ QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &l
     value->setAlignment(Qt::AlignHCenter);
     value->setMaxLines(1);
     column->addWidget(value);
-    auto *count = matrixLabel([n = c.n] { return countText(n); }, [b]() -> const TextStyle & {
-        return Hub::body(10, tint(bandTextColor(b), 0.9));
-    });
-    count->setAlignment(Qt::AlignHCenter);
-    count->setMaxLines(1);
-    column->addWidget(count);
+    column->addItem(box->texts().add(
+        countText(c.n), [b]() -> const TextStyle & { return Hub::body(10, tint(bandTextColor(b), 0.9)); }, 0,
+        Qt::AlignHCenter, 1, SlotTexts::Width::atLeast));
     column->addStretch(1);
     return box;
 }
@@ -661,7 +786,7 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
     auto *column = new QVBoxLayout(table);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto *head = new PaintedBox([] { return Hub::surfaceHi(); }, 10);
+    auto *head = new SlotBox([] { return Hub::surfaceHi(); }, 10);
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(12, 10, 12, 10);
     hl->setSpacing(0);
@@ -670,55 +795,41 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
     corner->setObjectName(QStringLiteral("matrix_corner"));
     corner->setFixedWidth(a);
     hl->addWidget(corner);
-    for (const QString &layout : m_data.layouts) {
-        auto *c = matrixLabel([t = cap(layout)] { return t; }, []() -> const TextStyle & { return Hub::caption(Hub::text()); });
-        c->setAlignment(Qt::AlignHCenter);
-        c->setMaxLines(1);
-        c->setFixedWidth(e);
-        hl->addWidget(c);
-    }
+    for (const QString &layout : m_data.layouts)
+        hl->addItem(head->texts().add(cap(layout), []() -> const TextStyle & { return Hub::caption(Hub::text()); }, e,
+                                      Qt::AlignHCenter, 1));
     hl->addStretch(1);
     column->addWidget(head);
 
     QPointer<TacticalEfficiencyMatrixCard> self(this);
     for (const QString &army : m_data.armies) {
-        auto *row = new QWidget;
+        auto *row = new MatrixRow;
         row->setObjectName(QStringLiteral("matrix_row"));
         auto *rl = new QHBoxLayout(row);
-        rl->setContentsMargins(12, 6, 12, 6);
+        // The last pixel is the row's line.
+        rl->setContentsMargins(12, 6, 12, 6 + 1);
         rl->setSpacing(0);
-        auto *names = new QWidget;
-        names->setFixedWidth(a);
-        auto *nl = new QVBoxLayout(names);
+        auto *nl = new QVBoxLayout;
         nl->setContentsMargins(0, 0, 0, 0);
         nl->setSpacing(0);
-        nl->addStretch(1);
-        auto *an = matrixLabel([army] { return army; }, []() -> const TextStyle & { return Hub::title(13, Hub::text()); });
-        an->setMaxLines(1);
-        nl->addWidget(an);
-        nl->addWidget(matrixLabel([n = m_data.armyCounts.value(army)] { return QString::number(n) + QStringLiteral(" atks"); },
-                            []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); }));
-        nl->addStretch(1);
-        rl->addWidget(names);
+        nl->addItem(columnStretch());
+        nl->addItem(row->texts().add(army, []() -> const TextStyle & { return Hub::title(13, Hub::text()); }, a,
+                                     Qt::AlignLeft | Qt::AlignTop, 1));
+        nl->addItem(row->texts().add(QString::number(m_data.armyCounts.value(army)) + QStringLiteral(" atks"),
+                                     []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); }, a,
+                                     Qt::AlignLeft | Qt::AlignTop, 0));
+        nl->addItem(columnStretch());
+        rl->addLayout(nl);
         for (const QString &layout : m_data.layouts) {
-            auto *slot = new QWidget;
-            slot->setFixedWidth(e);
-            auto *sl = new QHBoxLayout(slot);
-            sl->setContentsMargins(4, 0, 4, 0);
-            sl->addWidget(buildMatrixCell(this, army, layout, m_data.cells.value({army, layout}), r, m_showDestruction));
-            rl->addWidget(slot);
+            // 4 px each side of the cell.
+            rl->addSpacing(4);
+            QWidget *cell = buildMatrixCell(this, army, layout, m_data.cells.value({army, layout}), r, m_showDestruction);
+            cell->setFixedWidth(std::max(0, e - 8));
+            rl->addWidget(cell);
+            rl->addSpacing(4);
         }
         rl->addStretch(1);
-        // The 1-px bottom line.
-        auto *line = new PaintedBox([] { return tint(Hub::outline(), 0.5); }, 0);
-        line->setFixedHeight(1);
-        auto *wrap = new QWidget;
-        auto *wl = new QVBoxLayout(wrap);
-        wl->setContentsMargins(0, 0, 0, 0);
-        wl->setSpacing(0);
-        wl->addWidget(row);
-        wl->addWidget(line);
-        column->addWidget(wrap);
+        column->addWidget(row);
     }
     const int tw = int(std::ceil(m_geometry.width));
     table->setFixedWidth(tw);

@@ -10,7 +10,6 @@
 #include "ui/components/painted_box.h"
 #include "ui/design/app_palette.h"
 #include "ui/design/hub.h"
-#include "ui/design/ui_events.h"
 #include "ui/nav/hub_sheet.h"
 #include "ui/tactical/tactical_card_frame.h"
 #include "ui/tactical/tactical_sheet_chrome.h"
@@ -252,106 +251,6 @@ MiniStatBadge::MiniStatBadge(std::function<QString()> text, QString value, QColo
 
 namespace {
 
-// A text's place in a layout, as a label's would be: fixed in height, of a given width or as wide
-// as the layout gives it. Unlike a spacer it takes the layout's spacing around it.
-class TextSlot : public QLayoutItem {
-public:
-    TextSlot(int width, bool grows, bool expands) : m_width(width), m_grows(grows), m_expands(expands) {}
-    void setHeight(int height) { m_height = height; }
-    QSize sizeHint() const override { return {m_width, m_height}; }
-    QSize minimumSize() const override { return {m_width, m_height}; }
-    QSize maximumSize() const override { return {m_grows ? QLAYOUTSIZE_MAX : m_width, m_height}; }
-    Qt::Orientations expandingDirections() const override { return m_expands ? Qt::Horizontal : Qt::Orientations(); }
-    void setGeometry(const QRect &rect) override { m_rect = rect; }
-    QRect geometry() const override { return m_rect; }
-    bool isEmpty() const override { return false; }
-
-private:
-    int m_width;
-    bool m_grows;
-    bool m_expands;
-    int m_height = 0;
-    QRect m_rect;
-};
-
-// Texts painted into the slots that a layout places as it would place labels of the same width:
-// the table holds dozens of them, and a label widget each costs more to make, show and delete than
-// its paint. Heights follow the text scale through refit().
-class SlotTexts {
-public:
-    enum class Width { fixed, atLeast, expanding };
-    // The layout that takes the slot owns it.
-    QLayoutItem *add(QString text, TextLabel::StyleFn style, int width, Qt::Alignment align, int maxLines,
-                     Width kind = Width::fixed)
-    {
-        auto *item = new TextSlot(width, kind != Width::fixed, kind == Width::expanding);
-        m_slots.push_back({item, std::move(text), std::move(style), align, maxLines, width});
-        fit(m_slots.back());
-        return item;
-    }
-    void refit()
-    {
-        for (Slot &slot : m_slots)
-            fit(slot);
-    }
-    void paint(QPainter &p) const
-    {
-        for (const Slot &slot : m_slots)
-            drawText(p, QRectF(slot.item->geometry()), slot.style(), slot.text, slot.align, slot.maxLines);
-    }
-
-private:
-    struct Slot {
-        TextSlot *item;
-        QString text;
-        TextLabel::StyleFn style;
-        Qt::Alignment align;
-        int maxLines;
-        int width;
-    };
-    // As tall as a label of the width.
-    static void fit(Slot &slot)
-    {
-        const TextStyle &style = slot.style();
-        slot.item->setHeight(slot.text.isEmpty()
-                                 ? int(std::ceil(style.lineSpacing()))
-                                 : int(measureText(style, slot.text, slot.width > 0 ? slot.width : 1e6, slot.maxLines)
-                                           .height()));
-    }
-
-    std::vector<Slot> m_slots;
-};
-
-// A widget of the table whose texts are painted in its layout's slots, over what it paints itself.
-template <typename Base>
-class SlotTextHost : public Base {
-public:
-    template <typename... Args>
-    explicit SlotTextHost(Args &&...args) : Base(std::forward<Args>(args)...)
-    {
-        QObject::connect(&UiEvents::instance(), &UiEvents::textScaleChanged, this, [this] {
-            m_texts.refit();
-            if (QLayout *l = this->layout())
-                l->invalidate();
-            this->updateGeometry();
-        });
-    }
-    SlotTexts &texts() { return m_texts; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        paintBase(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        m_texts.paint(p);
-    }
-    virtual void paintBase(QPaintEvent *event) { Base::paintEvent(event); }
-
-private:
-    SlotTexts m_texts;
-};
-
 using SlotBox = SlotTextHost<PaintedBox>;
 
 // A table row: the army's name and count, its cells, and the 1-px line along its bottom.
@@ -385,9 +284,9 @@ QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &l
         box->setFixedHeight(height);
         auto *l = new QHBoxLayout(box);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addItem(box->texts().add(
-            QStringLiteral("-"), []() -> const TextStyle & { return Hub::title(13, Hub::textDim()); }, 0,
-            Qt::AlignCenter, 0, SlotTexts::Width::expanding));
+        l->addItem(box->texts().add(QStringLiteral("-"),
+                                    []() -> const TextStyle & { return Hub::title(13, Hub::textDim()); },
+                                    Qt::AlignCenter));
         return box;
     }
     const CellNumbers c = cellNumbers(records);
@@ -414,8 +313,8 @@ QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &l
     value->setMaxLines(1);
     column->addWidget(value);
     column->addItem(box->texts().add(
-        countText(c.n), [b]() -> const TextStyle & { return Hub::body(10, tint(bandTextColor(b), 0.9)); }, 0,
-        Qt::AlignHCenter, 1, SlotTexts::Width::atLeast));
+        countText(c.n), [b]() -> const TextStyle & { return Hub::body(10, tint(bandTextColor(b), 0.9)); },
+        Qt::AlignHCenter, 1));
     column->addStretch(1);
     return box;
 }
@@ -796,8 +695,8 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
     corner->setFixedWidth(a);
     hl->addWidget(corner);
     for (const QString &layout : m_data.layouts)
-        hl->addItem(head->texts().add(cap(layout), []() -> const TextStyle & { return Hub::caption(Hub::text()); }, e,
-                                      Qt::AlignHCenter, 1));
+        hl->addItem(head->texts().add(cap(layout), []() -> const TextStyle & { return Hub::caption(Hub::text()); },
+                                      Qt::AlignHCenter, 1, SlotTexts::Width::fixed, e));
     hl->addStretch(1);
     column->addWidget(head);
 
@@ -813,11 +712,11 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
         nl->setContentsMargins(0, 0, 0, 0);
         nl->setSpacing(0);
         nl->addItem(columnStretch());
-        nl->addItem(row->texts().add(army, []() -> const TextStyle & { return Hub::title(13, Hub::text()); }, a,
-                                     Qt::AlignLeft | Qt::AlignTop, 1));
+        nl->addItem(row->texts().add(army, []() -> const TextStyle & { return Hub::title(13, Hub::text()); },
+                                     Qt::AlignLeft | Qt::AlignTop, 1, SlotTexts::Width::fixed, a));
         nl->addItem(row->texts().add(QString::number(m_data.armyCounts.value(army)) + QStringLiteral(" atks"),
-                                     []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); }, a,
-                                     Qt::AlignLeft | Qt::AlignTop, 0));
+                                     []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); },
+                                     Qt::AlignLeft | Qt::AlignTop, 0, SlotTexts::Width::fixed, a));
         nl->addItem(columnStretch());
         rl->addLayout(nl);
         for (const QString &layout : m_data.layouts) {

@@ -2,6 +2,7 @@
 
 #include "data/engines/tactical_text.h"
 #include "ui/design/hub.h"
+#include "ui/design/icons.h"
 #include "ui/design/ui_events.h"
 #include "ui/widgets/glyph_icon.h"
 
@@ -275,7 +276,13 @@ public:
             return lineHeight();
         return int(measureText(m_style(), m_text, std::max(1, width), m_maxLines).height());
     }
-    void setGeometry(const QRect &rect) override { m_rect = rect; }
+    // As a widget item without alignment: within its maximum size, centred.
+    void setGeometry(const QRect &rect) override
+    {
+        const QSize s = rect.size().boundedTo(maximumSize());
+        m_rect = QRect(rect.x() + (rect.width() - s.width()) / 2, rect.y() + (rect.height() - s.height()) / 2,
+                       s.width(), s.height());
+    }
     QRect geometry() const override { return m_rect; }
     bool isEmpty() const override { return false; }
 
@@ -298,6 +305,51 @@ private:
     int m_fixedWidth;
     QRect m_rect;
 };
+
+class SlotTexts::IconItem : public QLayoutItem {
+public:
+    IconItem(QString name, qreal size, std::function<QColor()> color)
+        : m_name(std::move(name)), m_size(size), m_color(std::move(color))
+    {
+    }
+    QSize sizeHint() const override
+    {
+        const int s = int(std::ceil(m_size));
+        return {s, s};
+    }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return sizeHint(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    void setGeometry(const QRect &rect) override
+    {
+        const QSize s = rect.size().boundedTo(sizeHint());
+        m_rect = QRect(rect.x() + (rect.width() - s.width()) / 2, rect.y() + (rect.height() - s.height()) / 2,
+                       s.width(), s.height());
+    }
+    QRect geometry() const override { return m_rect; }
+    bool isEmpty() const override { return false; }
+
+    void paint(QPainter &p) const
+    {
+        p.save();
+        p.translate(m_rect.topLeft());
+        icons::paint(p, QRect(QPoint(), m_rect.size()), m_name, m_color(), m_size);
+        p.restore();
+    }
+
+private:
+    QString m_name;
+    qreal m_size;
+    std::function<QColor()> m_color;
+    QRect m_rect;
+};
+
+QLayoutItem *SlotTexts::addIcon(QString name, qreal size, std::function<QColor()> color)
+{
+    auto *item = new IconItem(std::move(name), size, std::move(color));
+    m_icons.push_back(item);
+    return item;
+}
 
 QLayoutItem *SlotTexts::add(QString text, TextLabel::StyleFn style, Qt::Alignment align, int maxLines, Width width,
                             int fixedWidth)
@@ -323,6 +375,8 @@ void SlotTexts::retranslate()
 
 void SlotTexts::paint(QPainter &p) const
 {
+    for (const IconItem *icon : m_icons)
+        icon->paint(p);
     for (const Item *item : m_items)
         item->paint(p);
 }

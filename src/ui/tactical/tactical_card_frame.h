@@ -149,12 +149,16 @@ public:
     QLayoutItem *add(TextLabel::TextFn text, TextLabel::StyleFn style,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, int maxLines = 0,
                      Width width = Width::preferred, int fixedWidth = 0);
+    // A GlyphIcon's place: its fixed square, centred in what the layout gives it.
+    QLayoutItem *addIcon(QString name, qreal size, std::function<QColor()> color);
     void paint(QPainter &p) const;
     void retranslate();
 
 private:
     class Item;
+    class IconItem;
     std::vector<Item *> m_items;
+    std::vector<IconItem *> m_icons;
 };
 
 // Lays the widget out again after a text scale change, and has its painted texts read again after a

@@ -604,22 +604,21 @@ void TacticalEfficiencyMatrixCard::rebuild()
                             []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
         for (const tactical_insights::CounterPick &pick : counters) {
             const QColor colour = counterColor(pick);
-            auto *chip = new PaintedBox([colour] { return tint(colour, 0.12); }, 8);
+            // Icons and texts painted into the chip's layout.
+            auto *chip = new SlotBox([colour] { return tint(colour, 0.12); }, 8);
             chip->setObjectName(QStringLiteral("matrix_counter"));
             chip->setToolTip(counterTooltip(pick));
             auto *cl = new QHBoxLayout(chip);
             cl->setContentsMargins(8, 5, 8, 5);
             cl->setSpacing(4);
-            cl->addWidget(new GlyphIcon(QStringLiteral("shield"), 12, [] { return Hub::info(); }));
-            auto *base = matrixLabel([b = cap(pick.base)] { return b; }, []() -> const TextStyle & { return Hub::title(12, Hub::info()); });
-            base->setMaxLines(1);
-            cl->addWidget(base);
-            cl->addWidget(new GlyphIcon(QStringLiteral("arrow_forward"), 11, [] { return Hub::textDim(); }));
-            cl->addWidget(new GlyphIcon(QStringLiteral("bolt"), 12, [colour] { return colour; }));
-            auto *army = matrixLabel([t = counterText(pick)] { return t; },
-                               [colour]() -> const TextStyle & { return Hub::title(10, colour); });
-            army->setMaxLines(1);
-            cl->addWidget(army);
+            SlotTexts &texts = chip->texts();
+            cl->addItem(texts.addIcon(QStringLiteral("shield"), 12, [] { return Hub::info(); }));
+            cl->addItem(texts.add(cap(pick.base), []() -> const TextStyle & { return Hub::title(12, Hub::info()); },
+                                  Qt::AlignLeft | Qt::AlignTop, 1));
+            cl->addItem(texts.addIcon(QStringLiteral("arrow_forward"), 11, [] { return Hub::textDim(); }));
+            cl->addItem(texts.addIcon(QStringLiteral("bolt"), 12, [colour] { return colour; }));
+            cl->addItem(texts.add(counterText(pick), [colour]() -> const TextStyle & { return Hub::title(10, colour); },
+                                  Qt::AlignLeft | Qt::AlignTop, 1));
             rl->addWidget(chip);
         }
         rl->addStretch(1);

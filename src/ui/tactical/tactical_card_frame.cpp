@@ -2,6 +2,8 @@
 
 #include "data/engines/tactical_text.h"
 #include "ui/design/hub.h"
+#include "ui/design/icons.h"
+#include "ui/design/ui_events.h"
 #include "ui/widgets/glyph_icon.h"
 
 #include <QHBoxLayout>
@@ -244,3 +246,153 @@ QList<std::pair<qint64, QColor>> TacticalResultRow::segments(const TacticStat &s
         out.append({stat.underTwo, Hub::bad()});
     return out;
 }
+
+class SlotTexts::Item : public QLayoutItem {
+public:
+    Item(TextLabel::TextFn source, QString text, TextLabel::StyleFn style, Qt::Alignment align, int maxLines,
+         Width width, int fixedWidth)
+        : m_source(std::move(source)), m_text(m_source ? m_source() : std::move(text)), m_style(std::move(style)), m_align(align), m_maxLines(maxLines), m_width(width),
+          m_fixedWidth(fixedWidth)
+    {
+    }
+    QSize sizeHint() const override
+    {
+        const QSize natural = measureText(m_style(), m_text, 1e6, 1).toSize().expandedTo(QSize(0, lineHeight()));
+        return {m_width == Width::fixed ? m_fixedWidth : natural.width(), natural.height()};
+    }
+    QSize minimumSize() const override
+    {
+        return {m_width == Width::preferred ? 0 : sizeHint().width(), lineHeight()};
+    }
+    QSize maximumSize() const override
+    {
+        return {m_width == Width::preferred ? QLAYOUTSIZE_MAX : sizeHint().width(), QLAYOUTSIZE_MAX};
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (m_text.isEmpty())
+            return lineHeight();
+        return int(measureText(m_style(), m_text, std::max(1, width), m_maxLines).height());
+    }
+    // As a widget item without alignment: within its maximum size, centred.
+    void setGeometry(const QRect &rect) override
+    {
+        const QSize s = rect.size().boundedTo(maximumSize());
+        m_rect = QRect(rect.x() + (rect.width() - s.width()) / 2, rect.y() + (rect.height() - s.height()) / 2,
+                       s.width(), s.height());
+    }
+    QRect geometry() const override { return m_rect; }
+    bool isEmpty() const override { return false; }
+
+    void paint(QPainter &p) const { drawText(p, QRectF(m_rect), m_style(), m_text, m_align, m_maxLines); }
+    void retranslate()
+    {
+        if (m_source)
+            m_text = m_source();
+    }
+
+private:
+    int lineHeight() const { return int(std::ceil(m_style().lineSpacing())); }
+
+    TextLabel::TextFn m_source;
+    QString m_text;
+    TextLabel::StyleFn m_style;
+    Qt::Alignment m_align;
+    int m_maxLines;
+    Width m_width;
+    int m_fixedWidth;
+    QRect m_rect;
+};
+
+class SlotTexts::IconItem : public QLayoutItem {
+public:
+    IconItem(QString name, qreal size, std::function<QColor()> color)
+        : m_name(std::move(name)), m_size(size), m_color(std::move(color))
+    {
+    }
+    QSize sizeHint() const override
+    {
+        const int s = int(std::ceil(m_size));
+        return {s, s};
+    }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return sizeHint(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    void setGeometry(const QRect &rect) override
+    {
+        const QSize s = rect.size().boundedTo(sizeHint());
+        m_rect = QRect(rect.x() + (rect.width() - s.width()) / 2, rect.y() + (rect.height() - s.height()) / 2,
+                       s.width(), s.height());
+    }
+    QRect geometry() const override { return m_rect; }
+    bool isEmpty() const override { return false; }
+
+    void paint(QPainter &p) const
+    {
+        p.save();
+        p.translate(m_rect.topLeft());
+        icons::paint(p, QRect(QPoint(), m_rect.size()), m_name, m_color(), m_size);
+        p.restore();
+    }
+
+private:
+    QString m_name;
+    qreal m_size;
+    std::function<QColor()> m_color;
+    QRect m_rect;
+};
+
+QLayoutItem *SlotTexts::addIcon(QString name, qreal size, std::function<QColor()> color)
+{
+    auto *item = new IconItem(std::move(name), size, std::move(color));
+    m_icons.push_back(item);
+    return item;
+}
+
+QLayoutItem *SlotTexts::add(QString text, TextLabel::StyleFn style, Qt::Alignment align, int maxLines, Width width,
+                            int fixedWidth)
+{
+    auto *item = new Item({}, std::move(text), std::move(style), align, maxLines, width, fixedWidth);
+    m_items.push_back(item);
+    return item;
+}
+
+QLayoutItem *SlotTexts::add(TextLabel::TextFn text, TextLabel::StyleFn style, Qt::Alignment align, int maxLines,
+                            Width width, int fixedWidth)
+{
+    auto *item = new Item(std::move(text), QString(), std::move(style), align, maxLines, width, fixedWidth);
+    m_items.push_back(item);
+    return item;
+}
+
+void SlotTexts::retranslate()
+{
+    for (Item *item : m_items)
+        item->retranslate();
+}
+
+void SlotTexts::paint(QPainter &p) const
+{
+    for (const IconItem *icon : m_icons)
+        icon->paint(p);
+    for (const Item *item : m_items)
+        item->paint(p);
+}
+
+void watchSlotTexts(QWidget *widget, SlotTexts *texts)
+{
+    const auto relayout = [widget] {
+        if (QLayout *l = widget->layout())
+            l->invalidate();
+        widget->updateGeometry();
+        widget->update();
+    };
+    QObject::connect(&UiEvents::instance(), &UiEvents::textScaleChanged, widget, relayout);
+    QObject::connect(&UiEvents::instance(), &UiEvents::languageChanged, widget, [texts, relayout] {
+        texts->retranslate();
+        relayout();
+    });
+}
+

@@ -15,11 +15,14 @@
 #include "ui/widgets/text_label.h"
 
 #include <QColor>
+#include <QLayoutItem>
 #include <QList>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -130,3 +133,60 @@ private:
     class Bar;
     tactical_insights::TacticStat m_stat;
 };
+
+// Texts painted into items that a layout places as it would place TextLabels: a card with dozens
+// of texts costs far less to make, show and delete than with a label widget each. An item sizes as
+// a label with the same width settings would (height for width, at most maxLines lines, elided);
+// a text given by a function is read again on a language change, and the style is read at each
+// layout and paint. The layout that takes an item owns it.
+class SlotTexts {
+public:
+    // As a label of the Preferred policy, one of Fixed policy (its text's width), or one given a
+    // fixed width.
+    enum class Width { preferred, natural, fixed };
+    QLayoutItem *add(QString text, TextLabel::StyleFn style, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop,
+                     int maxLines = 0, Width width = Width::preferred, int fixedWidth = 0);
+    QLayoutItem *add(TextLabel::TextFn text, TextLabel::StyleFn style,
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, int maxLines = 0,
+                     Width width = Width::preferred, int fixedWidth = 0);
+    // A GlyphIcon's place: its fixed square, centred in what the layout gives it.
+    QLayoutItem *addIcon(QString name, qreal size, std::function<QColor()> color);
+    void paint(QPainter &p) const;
+    void retranslate();
+
+private:
+    class Item;
+    class IconItem;
+    std::vector<Item *> m_items;
+    std::vector<IconItem *> m_icons;
+};
+
+// Lays the widget out again after a text scale change, and has its painted texts read again after a
+// language change.
+void watchSlotTexts(QWidget *widget, SlotTexts *texts);
+
+// A widget whose texts are painted in its layouts' slots, over what the base paints.
+template <typename Base>
+class SlotTextHost : public Base {
+public:
+    template <typename... Args>
+    explicit SlotTextHost(Args &&...args) : Base(std::forward<Args>(args)...)
+    {
+        watchSlotTexts(this, &m_texts);
+    }
+    SlotTexts &texts() { return m_texts; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        paintBase(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_texts.paint(p);
+    }
+    virtual void paintBase(QPaintEvent *event) { Base::paintEvent(event); }
+
+private:
+    SlotTexts m_texts;
+};
+

@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using tactical_sheet::tint;
 
@@ -247,31 +249,56 @@ MiniStatBadge::MiniStatBadge(std::function<QString()> text, QString value, QColo
     outer->addWidget(box);
 }
 
+namespace {
+
+using SlotBox = SlotTextHost<PaintedBox>;
+
+// A table row: the army's name and count, its cells, and the 1-px line along its bottom.
+class MatrixRow : public SlotTextHost<QWidget> {
+protected:
+    void paintBase(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath line;
+        line.addRect(QRectF(0, height() - 1, width(), 1));
+        p.fillPath(line, tint(Hub::outline(), 0.5));
+    }
+};
+
+// A stretch of a column that takes no width of its own.
+QSpacerItem *columnStretch()
+{
+    return new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+} // namespace
+
 QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &layout,
                          const QList<TacticalAttackRecord> &records, qreal r, bool showDestruction)
 {
     const int height = int(std::round(r));
     if (records.isEmpty()) {
-        auto *box = new PaintedBox([] { return tint(Hub::surfaceHi(), 0.55); }, 10);
+        auto *box = new SlotBox([] { return tint(Hub::surfaceHi(), 0.55); }, 10);
         box->setObjectName(QStringLiteral("matrix_cell_empty"));
         box->setFixedHeight(height);
         auto *l = new QHBoxLayout(box);
         l->setContentsMargins(0, 0, 0, 0);
-        auto *dash = matrixLabel([] { return QStringLiteral("-"); }, []() -> const TextStyle & { return Hub::title(13, Hub::textDim()); });
-        dash->setAlignment(Qt::AlignCenter);
-        l->addWidget(dash);
+        l->addItem(box->texts().add(QStringLiteral("-"),
+                                    []() -> const TextStyle & { return Hub::title(13, Hub::textDim()); },
+                                    Qt::AlignCenter));
         return box;
     }
     const CellNumbers c = cellNumbers(records);
     const double v = showDestruction ? c.destruction : c.starEfficiency;
     const Band b = band(v, showDestruction);
     QPointer<QWidget> ctx(context);
-    auto *box = new PaintedBox([b] { return bandFillColor(b); }, 10, {}, 1,
-                               [ctx, army, layout, records, c] {
-                                   if (ctx)
-                                       showCellBreakdownDialog(ctx, army, layout, records, c.starEfficiency,
-                                                               c.destruction);
-                               });
+    auto *box = new SlotBox([b] { return bandFillColor(b); }, 10, PaintedBox::ColorFn{}, 1,
+                            [ctx, army, layout, records, c] {
+                                if (ctx)
+                                    showCellBreakdownDialog(ctx, army, layout, records, c.starEfficiency,
+                                                            c.destruction);
+                            });
     box->setObjectName(QStringLiteral("matrix_cell"));
     box->setProperty("army", army);
     box->setProperty("layout", layout);
@@ -285,12 +312,9 @@ QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &l
     value->setAlignment(Qt::AlignHCenter);
     value->setMaxLines(1);
     column->addWidget(value);
-    auto *count = matrixLabel([n = c.n] { return countText(n); }, [b]() -> const TextStyle & {
-        return Hub::body(10, tint(bandTextColor(b), 0.9));
-    });
-    count->setAlignment(Qt::AlignHCenter);
-    count->setMaxLines(1);
-    column->addWidget(count);
+    column->addItem(box->texts().add(
+        countText(c.n), [b]() -> const TextStyle & { return Hub::body(10, tint(bandTextColor(b), 0.9)); },
+        Qt::AlignHCenter, 1));
     column->addStretch(1);
     return box;
 }
@@ -580,22 +604,21 @@ void TacticalEfficiencyMatrixCard::rebuild()
                             []() -> const TextStyle & { return Hub::caption(Hub::textDim()); }));
         for (const tactical_insights::CounterPick &pick : counters) {
             const QColor colour = counterColor(pick);
-            auto *chip = new PaintedBox([colour] { return tint(colour, 0.12); }, 8);
+            // Icons and texts painted into the chip's layout.
+            auto *chip = new SlotBox([colour] { return tint(colour, 0.12); }, 8);
             chip->setObjectName(QStringLiteral("matrix_counter"));
             chip->setToolTip(counterTooltip(pick));
             auto *cl = new QHBoxLayout(chip);
             cl->setContentsMargins(8, 5, 8, 5);
             cl->setSpacing(4);
-            cl->addWidget(new GlyphIcon(QStringLiteral("shield"), 12, [] { return Hub::info(); }));
-            auto *base = matrixLabel([b = cap(pick.base)] { return b; }, []() -> const TextStyle & { return Hub::title(12, Hub::info()); });
-            base->setMaxLines(1);
-            cl->addWidget(base);
-            cl->addWidget(new GlyphIcon(QStringLiteral("arrow_forward"), 11, [] { return Hub::textDim(); }));
-            cl->addWidget(new GlyphIcon(QStringLiteral("bolt"), 12, [colour] { return colour; }));
-            auto *army = matrixLabel([t = counterText(pick)] { return t; },
-                               [colour]() -> const TextStyle & { return Hub::title(10, colour); });
-            army->setMaxLines(1);
-            cl->addWidget(army);
+            SlotTexts &texts = chip->texts();
+            cl->addItem(texts.addIcon(QStringLiteral("shield"), 12, [] { return Hub::info(); }));
+            cl->addItem(texts.add(cap(pick.base), []() -> const TextStyle & { return Hub::title(12, Hub::info()); },
+                                  Qt::AlignLeft | Qt::AlignTop, 1));
+            cl->addItem(texts.addIcon(QStringLiteral("arrow_forward"), 11, [] { return Hub::textDim(); }));
+            cl->addItem(texts.addIcon(QStringLiteral("bolt"), 12, [colour] { return colour; }));
+            cl->addItem(texts.add(counterText(pick), [colour]() -> const TextStyle & { return Hub::title(10, colour); },
+                                  Qt::AlignLeft | Qt::AlignTop, 1));
             rl->addWidget(chip);
         }
         rl->addStretch(1);
@@ -661,7 +684,7 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
     auto *column = new QVBoxLayout(table);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto *head = new PaintedBox([] { return Hub::surfaceHi(); }, 10);
+    auto *head = new SlotBox([] { return Hub::surfaceHi(); }, 10);
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(12, 10, 12, 10);
     hl->setSpacing(0);
@@ -670,55 +693,41 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
     corner->setObjectName(QStringLiteral("matrix_corner"));
     corner->setFixedWidth(a);
     hl->addWidget(corner);
-    for (const QString &layout : m_data.layouts) {
-        auto *c = matrixLabel([t = cap(layout)] { return t; }, []() -> const TextStyle & { return Hub::caption(Hub::text()); });
-        c->setAlignment(Qt::AlignHCenter);
-        c->setMaxLines(1);
-        c->setFixedWidth(e);
-        hl->addWidget(c);
-    }
+    for (const QString &layout : m_data.layouts)
+        hl->addItem(head->texts().add(cap(layout), []() -> const TextStyle & { return Hub::caption(Hub::text()); },
+                                      Qt::AlignHCenter, 1, SlotTexts::Width::fixed, e));
     hl->addStretch(1);
     column->addWidget(head);
 
     QPointer<TacticalEfficiencyMatrixCard> self(this);
     for (const QString &army : m_data.armies) {
-        auto *row = new QWidget;
+        auto *row = new MatrixRow;
         row->setObjectName(QStringLiteral("matrix_row"));
         auto *rl = new QHBoxLayout(row);
-        rl->setContentsMargins(12, 6, 12, 6);
+        // The last pixel is the row's line.
+        rl->setContentsMargins(12, 6, 12, 6 + 1);
         rl->setSpacing(0);
-        auto *names = new QWidget;
-        names->setFixedWidth(a);
-        auto *nl = new QVBoxLayout(names);
+        auto *nl = new QVBoxLayout;
         nl->setContentsMargins(0, 0, 0, 0);
         nl->setSpacing(0);
-        nl->addStretch(1);
-        auto *an = matrixLabel([army] { return army; }, []() -> const TextStyle & { return Hub::title(13, Hub::text()); });
-        an->setMaxLines(1);
-        nl->addWidget(an);
-        nl->addWidget(matrixLabel([n = m_data.armyCounts.value(army)] { return QString::number(n) + QStringLiteral(" atks"); },
-                            []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); }));
-        nl->addStretch(1);
-        rl->addWidget(names);
+        nl->addItem(columnStretch());
+        nl->addItem(row->texts().add(army, []() -> const TextStyle & { return Hub::title(13, Hub::text()); },
+                                     Qt::AlignLeft | Qt::AlignTop, 1, SlotTexts::Width::fixed, a));
+        nl->addItem(row->texts().add(QString::number(m_data.armyCounts.value(army)) + QStringLiteral(" atks"),
+                                     []() -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); },
+                                     Qt::AlignLeft | Qt::AlignTop, 0, SlotTexts::Width::fixed, a));
+        nl->addItem(columnStretch());
+        rl->addLayout(nl);
         for (const QString &layout : m_data.layouts) {
-            auto *slot = new QWidget;
-            slot->setFixedWidth(e);
-            auto *sl = new QHBoxLayout(slot);
-            sl->setContentsMargins(4, 0, 4, 0);
-            sl->addWidget(buildMatrixCell(this, army, layout, m_data.cells.value({army, layout}), r, m_showDestruction));
-            rl->addWidget(slot);
+            // 4 px each side of the cell.
+            rl->addSpacing(4);
+            QWidget *cell = buildMatrixCell(this, army, layout, m_data.cells.value({army, layout}), r, m_showDestruction);
+            cell->setFixedWidth(std::max(0, e - 8));
+            rl->addWidget(cell);
+            rl->addSpacing(4);
         }
         rl->addStretch(1);
-        // The 1-px bottom line.
-        auto *line = new PaintedBox([] { return tint(Hub::outline(), 0.5); }, 0);
-        line->setFixedHeight(1);
-        auto *wrap = new QWidget;
-        auto *wl = new QVBoxLayout(wrap);
-        wl->setContentsMargins(0, 0, 0, 0);
-        wl->setSpacing(0);
-        wl->addWidget(row);
-        wl->addWidget(line);
-        column->addWidget(wrap);
+        column->addWidget(row);
     }
     const int tw = int(std::ceil(m_geometry.width));
     table->setFixedWidth(tw);

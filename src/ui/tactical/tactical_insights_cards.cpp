@@ -128,23 +128,23 @@ private:
 
 QWidget *playerRow(const PlayerArmyRow &row)
 {
-    auto *box = new QWidget;
+    // The name and the summary are painted into the row's layout.
+    auto *box = new SlotTextHost<QWidget>;
     box->setObjectName(QStringLiteral("player_army_row"));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 10);
     column->setSpacing(4);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    auto *name = new TextLabel([n = row.name] { return n; }, [] () -> const TextStyle & { return Hub::title(12.5, Hub::text()); });
-    name->setMaxLines(1);
-    line->addWidget(name, 1);
+    line->addItem(box->texts().add(row.name, [] () -> const TextStyle & { return Hub::title(12.5, Hub::text()); },
+                                   Qt::AlignLeft | Qt::AlignTop, 1));
+    line->setStretch(0, 1);
     const TacticStat overall = row.overall;
-    auto *summary = new TextLabel([overall] { return playerLine(overall); }, [overall] () -> const TextStyle & {
-        return Hub::body(11.5, tactical_frame::tacticalRateColor(overall));
-    });
-    summary->setObjectName(QStringLiteral("player_army_summary"));
-    summary->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    line->addWidget(summary);
+    line->addItem(box->texts().add([overall] { return playerLine(overall); },
+                                   [overall] () -> const TextStyle & {
+                                       return Hub::body(11.5, tactical_frame::tacticalRateColor(overall));
+                                   },
+                                   Qt::AlignLeft | Qt::AlignTop, 0, SlotTexts::Width::natural));
     column->addLayout(line);
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(6, 6, chips);

@@ -312,23 +312,23 @@ QWidget *valueLine(const QString &objectName, TextFn label, TextFn value, std::f
     return row;
 }
 
-// The 26 × 26 result badge: the result's colour at 15 % with 8-px corners.
-class ResultBadge : public QWidget {
+// The 26 × 26 place of the result badge, centred in the row's height.
+class BadgeItem : public QLayoutItem {
 public:
-    explicit ResultBadge(QString result) : m_result(std::move(result)) { setFixedSize(26, 26); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    static constexpr int kSize = 26;
+    QSize sizeHint() const override { return {kSize, kSize}; }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return sizeHint(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    void setGeometry(const QRect &rect) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tactical_sheet::tint(resultColor(m_result), 0.15));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        m_rect = QRect(rect.x(), rect.y() + (rect.height() - kSize) / 2, kSize, kSize);
     }
+    QRect geometry() const override { return m_rect; }
+    bool isEmpty() const override { return false; }
 
 private:
-    QString m_result;
+    QRect m_rect;
 };
 
 // Scrolls the columns sideways; room for the scroll bar only while they are wider than the card. A
@@ -354,35 +354,46 @@ public:
     }
 };
 
-QWidget *warRow(const WarRecap &recap)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("war_row"));
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 5, 0, 5);
-    l->setSpacing(10);
-    const QString result = recap.result;
-    auto *badge = new ResultBadge(result);
-    auto *bl = new QHBoxLayout(badge);
-    bl->setContentsMargins(0, 0, 0, 0);
-    auto *letter = new TextLabel([result] { return resultLetter(result); },
-                                 [result] () -> const TextStyle & { return Hub::title(12, resultColor(result)); });
-    letter->setObjectName(QStringLiteral("war_letter"));
-    letter->setAlignment(Qt::AlignCenter);
-    bl->addWidget(letter);
-    l->addWidget(badge, 0, Qt::AlignVCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *title = new TextLabel([recap] { return warTitle(recap); }, [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); });
-    title->setObjectName(QStringLiteral("war_title"));
-    title->setMaxLines(1);
-    texts->addWidget(title);
-    auto *line = new TextLabel([recap] { return warLine(recap); }, [] () -> const TextStyle & { return Hub::body(11, Hub::textDim()); });
-    line->setObjectName(QStringLiteral("war_line"));
-    texts->addWidget(line);
-    l->addLayout(texts, 1);
-    return row;
-}
+// A war's row, painted: the result badge (the result's colour at 15 % with 8-px corners) and its
+// letter, the title and the score line.
+class WarRow : public SlotTextHost<QWidget> {
+public:
+    explicit WarRow(const WarRecap &recap) : m_result(recap.result)
+    {
+        setObjectName(QStringLiteral("war_row"));
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 5, 0, 5);
+        l->setSpacing(10);
+        m_badge = new BadgeItem;
+        l->addItem(m_badge);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addItem(texts().add([recap] { return warTitle(recap); },
+                                    [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); },
+                                    Qt::AlignLeft | Qt::AlignTop, 1));
+        column->addItem(texts().add([recap] { return warLine(recap); },
+                                    [] () -> const TextStyle & { return Hub::body(11, Hub::textDim()); }));
+        l->addLayout(column, 1);
+    }
+
+protected:
+    void paintBase(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor colour = resultColor(m_result);
+        const QRectF badge(m_badge->geometry());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tactical_sheet::tint(colour, 0.15));
+        p.drawRoundedRect(badge, 8, 8);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        drawText(p, badge, Hub::title(12, colour), resultLetter(m_result), Qt::AlignCenter);
+    }
+
+private:
+    QString m_result;
+    BadgeItem *m_badge;
+};
 
 // The war columns, oldest at the left, 42 px each.
 class EvolutionStrip : public QWidget {
@@ -537,7 +548,7 @@ TacticalWarsCard::TacticalWarsCard(const QList<WarRecap> &recaps, const Records 
     }
     QList<QWidget *> children;
     for (const WarRecap &recap : recaps)
-        children << warRow(recap);
+        children << new WarRow(recap);
     const QList<RepeatOpponent> repeats = repeatOpponents(recaps);
     if (!repeats.isEmpty()) {
         children << new TacticalSubTitle([] { return L10n::tr("Oponentes recorrentes", "Repeat opponents", "Oponentes recurrentes"); });

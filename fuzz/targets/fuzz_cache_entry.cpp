@@ -3,6 +3,7 @@
 // must decode to the same head and records.
 
 #include "core/time/iso8601.h"
+#include "data/cache/cache_blob_store.h"
 #include "data/cache/stats_cache.h"
 #include "data/cache/stats_cache_entry.h"
 #include "fuzz_check.h"
@@ -26,16 +27,10 @@ void sameRecords(const RawRecords &a, const RawRecords &b)
         FUZZ_CHECK(a[i].compact() == b[i].compact());
 }
 
-// Texts the head reader can find: no quote or escape inside, short enough for the head.
-bool plain(const QString &s)
+// The head reader finds the members that lie whole within the head.
+bool headFits(const stats_cache::EntryHead &head)
 {
-    if (s.size() > 40)
-        return false;
-    for (const QChar c : s) {
-        if (c == u'"' || c == u'\\' || c.unicode() < 0x20 || c.unicode() > 0x7e)
-            return false;
-    }
-    return true;
+    return QString::fromStdString(stats_cache::entryTextStart(head)).size() <= CacheBlobStore::kHeadLength;
 }
 
 } // namespace
@@ -43,10 +38,15 @@ bool plain(const QString &s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)StatsCacheManager::readMeta(text);
+    const StatsCacheManager::Meta stored = StatsCacheManager::readMeta(text);
     const DecodedEntry entry = stats_cache::decodeEntryText(text);
     if (!entry.ok)
         return 0;
+    // An entry that fits in its head is read the same by both.
+    if (text.size() <= CacheBlobStore::kHeadLength) {
+        FUZZ_CHECK(stored.syncTo == entry.syncTo);
+        FUZZ_CHECK(sameTime(stored.savedAt, entry.savedAt));
+    }
 
     // Rewritten with its own head, as after pruning.
     const std::string rewritten =
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(decoded.fullHistory == entry.fullHistory);
     sameRecords(decoded.records, entry.records);
     const StatsCacheManager::Meta meta = StatsCacheManager::readMeta(fresh);
-    if (plain(syncTo) && plain(savedAt)) {
+    if (headFits(stats_cache::entryHead(syncTo, savedAt, entry.fullHistory))) {
         FUZZ_CHECK(meta.syncTo == syncTo);
         FUZZ_CHECK(sameTime(meta.savedAt, decoded.savedAt));
     }

@@ -3,6 +3,7 @@
 #include "core/time/iso8601.h"
 #include "data/cache/file_cache_blob_store.h"
 #include "data/cache/stats_cache.h"
+#include "data/cache/stats_cache_entry.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace stats_cache_test {
 
@@ -113,6 +115,68 @@ TEST(StatsCacheKeys, TagsMapToOneKeyWithoutHashCaseOrBlanks)
     EXPECT_TRUE(StatsCacheManager::isRawKey(QStringLiteral("cache_ranked_overview_v1_#2PQ8")));
     EXPECT_FALSE(StatsCacheManager::isCacheKey(QStringLiteral("cache_ranked_overview_v1_#2PQ8")));
     EXPECT_TRUE(StatsCacheManager::isCacheKey(QStringLiteral("cache_profile_clan_v1_2PQ8")));
+}
+
+// Start-up reads only the head of each entry; it must find what the whole entry's decoding finds.
+TEST(StatsCacheHead, TheHeadReadsItsMembersAsTheWholeEntryDoes)
+{
+    const QString day = QStringLiteral("2026-12-15");
+    const QString saved = QStringLiteral("\"savedAt\":\"2026-12-15T12:00:00.000Z\"");
+    // A record whose emoji straddles the head's last character.
+    QString straddling = QStringLiteral("{\"lastSyncTo\":\"2026-12-15\",") + saved +
+                         QStringLiteral(",\"records\":[{\"name\":\"");
+    straddling += QString(239 - straddling.size(), u'x');
+    for (int i = 0; i < 10; ++i)
+        straddling += QString::fromUtf8("\xf0\x9f\x98\x80");
+    straddling += QStringLiteral("\"}]}");
+    ASSERT_TRUE(straddling[239].isHighSurrogate());
+    const struct {
+        const char *name;
+        QString text;
+        QString syncTo;
+    } cases[] = {
+        {"a pair cut by the head", straddling, day},
+        {"blanks around the members",
+         QStringLiteral("{ \"lastSyncTo\" : \"2026-12-15\" , ") + saved +
+             QStringLiteral(" , \"records\" : [ ] }"),
+         day},
+        {"an escape in the text",
+         QStringLiteral("{\"lastSyncTo\":\"2026-12-\\u00315\",") + saved + QStringLiteral(",\"records\":[]}"),
+         day},
+        {"a quote in the text",
+         QStringLiteral("{\"lastSyncTo\":\"a\\\"b\",") + saved + QStringLiteral(",\"records\":[]}"),
+         QStringLiteral("a\"b")},
+        {"an escape in the key",
+         QStringLiteral("{\"last\\u0053yncTo\":\"2026-12-15\",") + saved + QStringLiteral(",\"records\":[]}"),
+         day},
+        {"the same keys inside an earlier member",
+         QStringLiteral("{\"note\":{\"lastSyncTo\":\"1999-01-01\",\"savedAt\":\"1999-01-01T00:00:00.000Z\"},"
+                        "\"lastSyncTo\":\"2026-12-15\",") +
+             saved + QStringLiteral(",\"records\":[]}"),
+         day},
+        {"a key twice",
+         QStringLiteral("{\"lastSyncTo\":\"2026-12-15\",\"lastSyncTo\":\"1999-01-01\",") + saved +
+             QStringLiteral(",\"records\":[]}"),
+         day},
+    };
+    const QDateTime savedAt(QDate(2026, 12, 15), QTime(12, 0), QTimeZone::utc());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const stats_cache::DecodedEntry entry = stats_cache::decodeEntryText(c.text);
+        ASSERT_TRUE(entry.ok);
+        EXPECT_EQ(entry.syncTo, c.syncTo);
+        EXPECT_EQ(entry.savedAt, savedAt);
+        const StatsCacheManager::Meta meta = StatsCacheManager::readMeta(c.text);
+        EXPECT_EQ(meta.syncTo, entry.syncTo);
+        EXPECT_EQ(meta.savedAt, entry.savedAt);
+    }
+
+    // A member that the head's end cuts is not read, the ones before it are.
+    const QString cut = QStringLiteral("{") + saved + QStringLiteral(",\"lastSyncTo\":\"") +
+                        QString(300, u'x') + QStringLiteral("\",\"records\":[]}");
+    const StatsCacheManager::Meta meta = StatsCacheManager::readMeta(cut);
+    EXPECT_EQ(meta.savedAt, savedAt);
+    EXPECT_EQ(meta.syncTo, std::nullopt);
 }
 
 TEST_F(StatsCacheTest, SyncDecisionFollowsSavedTimeSyncDayAndFullHistoryMark)

@@ -25,6 +25,7 @@
 #include "ui/widgets/glyph_icon.h"
 #include "ui/widgets/text_label.h"
 #include "support/await_task.h"
+#include "support/live_control.h"
 #include "support/overlay_window.h"
 #include "support/road_fixture.h"
 
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimeZone>
 
 #include <vector>
 
@@ -47,6 +49,8 @@ namespace {
 using testsupport::spinUntil;
 
 const QString kClan = QStringLiteral("Tropa do Trovão");
+// The service's agenda lies around the instant its clock is stopped at.
+const QDateTime kAt(QDate(2026, 12, 15), QTime(14, 0), QTimeZone::utc());
 
 QStringList texts(QWidget *root, const QString &objectName)
 {
@@ -88,11 +92,12 @@ void click(QWidget *w)
 
 class ScheduleScreenTest : public testsupport::RoadFixture, protected testsupport::OverlayWindow {
 protected:
-    ScheduleScreenTest() : RoadFixture(QDateTime::currentDateTime()) {}
+    ScheduleScreenTest() : RoadFixture(kAt) {}
 
     void SetUp() override
     {
         RoadFixture::SetUp();
+        testsupport::setLiveClock(kAt);
         AnimationDriver::setManualTimeForTesting(true);
         repository = std::make_unique<StatsRepository>();
     }
@@ -175,7 +180,7 @@ protected:
 
 TEST_F(ScheduleScreenTest, DaysGetTheirHeadersAndTheGridItsColumnsByWidth)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock.now();
     const QString today = QStringLiteral("Today · ") + now.date().toString(QStringLiteral("dd/MM"));
     const QString tomorrow = QStringLiteral("Tomorrow · ") + now.date().addDays(1).toString(QStringLiteral("dd/MM"));
     struct Case {
@@ -188,10 +193,7 @@ TEST_F(ScheduleScreenTest, DaysGetTheirHeadersAndTheGridItsColumnsByWidth)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->columns(), esports_schedule::columnsFor(screen->list()->viewport()->width()));
         EXPECT_EQ(cardsPerRow(screen), c.columns);
-        QStringList headers = allHeaders(screen);
-        // Just after midnight a match begun the day before still shows, under its own day.
-        if (!headers.isEmpty() && headers.first().endsWith(now.date().addDays(-1).toString(QStringLiteral("dd/MM"))))
-            headers.removeFirst();
+        const QStringList headers = allHeaders(screen);
         ASSERT_EQ(headers.size(), 2);
         EXPECT_EQ(headers[0], today);
         EXPECT_EQ(headers[1], tomorrow);

@@ -11,11 +11,14 @@
 #include "data/api_exception.h"
 #include "data/repositories/stats_repository.h"
 #include "support/fetch_gate.h"
+#include "support/live_control.h"
 #include "support/await_task.h"
 #include "support/road_fixture.h"
 #include "support/sample_service.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
 
 #include <coroutine>
 #include <memory>
@@ -30,15 +33,17 @@ using testsupport::spinUntil;
 
 const QString kClan = QStringLiteral("Tropa do Trovão");
 const QString kSecondClan = QStringLiteral("Guerreiros do Norte");
+// The service's agenda lies around the instant its clock is stopped at.
+const QDateTime kAt(QDate(2026, 12, 15), QTime(14, 0), QTimeZone::utc());
 
 class ScheduleStateTest : public testsupport::RoadFixture {
 protected:
-    // The service's agenda follows real time.
-    ScheduleStateTest() : RoadFixture(QDateTime::currentDateTime()) {}
+    ScheduleStateTest() : RoadFixture(kAt) {}
 
     void SetUp() override
     {
         RoadFixture::SetUp();
+        testsupport::setLiveClock(kAt);
         repo = std::make_unique<StatsRepository>();
         source = std::make_shared<RepositoryScheduleSource>(*repo);
     }

@@ -6,6 +6,7 @@
 #include "services/now/now_tab_state.h"
 #include "services/schedule/esports_schedule_state.h"
 #include "services/schedule/upcoming_matches_state.h"
+#include "support/live_control.h"
 #include "support/sample_service.h"
 #include "ui/components/cards.h"
 #include "ui/hub/hub_profile_tab.h"
@@ -17,6 +18,7 @@
 #include "shell_fixture.h"
 
 #include <QDir>
+#include <QTimeZone>
 
 namespace schedule_flow_test {
 
@@ -26,13 +28,16 @@ using namespace shelltest;
 using testsupport::spinUntil;
 
 const QString kClan = QStringLiteral("#2PQ8");
+// The service's agenda lies around the instant its clock is stopped at.
+const QDateTime kAt(QDate(2026, 12, 15), QTime(14, 0), QTimeZone::utc());
 
 class ScheduleFlowTest : public ServiceShellFixture {
 protected:
-    ScheduleFlowTest()
+    ScheduleFlowTest() { clock.set(kAt); }
+    void SetUp() override
     {
-        // The service's agenda follows real time.
-        clock.set(QDateTime::currentDateTime());
+        ServiceShellFixture::SetUp();
+        testsupport::setLiveClock(kAt);
     }
     static QString pictures()
     {

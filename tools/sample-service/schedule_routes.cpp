@@ -183,44 +183,56 @@ void addBusyDay(std::vector<Match> &out, const QDateTime &now, const std::vector
     }
 }
 
-// The agenda, fixed at the first request: a match every 6 hours around the service's start.
+// The agenda around an instant: a match every 6 hours.
+std::vector<Match> agendaAround(const QDateTime &now)
+{
+    const std::vector<Team> list = teams();
+    const QDateTime base(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+    std::vector<Match> out;
+    for (int i = 0; i < kMatches; ++i) {
+        const Team &a = list[size_t(i * 7) % list.size()];
+        const Team &b = list[size_t(i * 7 + 1 + i % 5) % list.size()];
+        const Competition &c = kCompetitions[size_t(i) % std::size(kCompetitions)];
+        const QDateTime startsAt = base.addSecs(qint64(i - 4) * 6 * 3600);
+        const Json streams = streamsFor(c, i);
+        const std::string id = QStringLiteral("TWC-%1-%2")
+                                   .arg(startsAt.date().toString(QStringLiteral("yyyyMMdd")))
+                                   .arg(i + 1, 3, 10, QLatin1Char('0'))
+                                   .toStdString();
+        Json m = {
+            {"matchId", id},
+            {"startsAt",
+             (startsAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z')).toStdString()},
+            {"teamA", a.name.toStdString()},
+            {"teamB", b.name.toStdString()},
+            {"eloA", a.elo > 0 ? Json(a.elo) : Json(nullptr)},
+            {"eloB", b.elo > 0 ? Json(b.elo) : Json(nullptr)},
+            {"competition", c.name},
+            {"competitionLogoUrl", c.logoUrl ? Json(c.logoUrl) : Json(nullptr)},
+            {"streamed", !streams.empty()},
+            {"url", "https://esports.tarvokofclans.com/matches/" + id},
+            {"streams", streams}};
+        out.push_back({startsAt, a.name, b.name, std::move(m)});
+    }
+    addBusyDay(out, now, list);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Match &x, const Match &y) { return x.startsAt < y.startsAt; });
+    return out;
+}
+
+// On real time the agenda is fixed at the first request; on a set clock it lies around the instant
+// the clock stands at.
 const std::vector<Match> &agenda()
 {
-    static const std::vector<Match> matches = [] {
-        const std::vector<Team> list = teams();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QDateTime base(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
-        std::vector<Match> out;
-        for (int i = 0; i < kMatches; ++i) {
-            const Team &a = list[size_t(i * 7) % list.size()];
-            const Team &b = list[size_t(i * 7 + 1 + i % 5) % list.size()];
-            const Competition &c = kCompetitions[size_t(i) % std::size(kCompetitions)];
-            const QDateTime startsAt = base.addSecs(qint64(i - 4) * 6 * 3600);
-            const Json streams = streamsFor(c, i);
-            const std::string id = QStringLiteral("TWC-%1-%2")
-                                       .arg(startsAt.date().toString(QStringLiteral("yyyyMMdd")))
-                                       .arg(i + 1, 3, 10, QLatin1Char('0'))
-                                       .toStdString();
-            Json m = {
-                {"matchId", id},
-                {"startsAt",
-                 (startsAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z')).toStdString()},
-                {"teamA", a.name.toStdString()},
-                {"teamB", b.name.toStdString()},
-                {"eloA", a.elo > 0 ? Json(a.elo) : Json(nullptr)},
-                {"eloB", b.elo > 0 ? Json(b.elo) : Json(nullptr)},
-                {"competition", c.name},
-                {"competitionLogoUrl", c.logoUrl ? Json(c.logoUrl) : Json(nullptr)},
-                {"streamed", !streams.empty()},
-                {"url", "https://esports.tarvokofclans.com/matches/" + id},
-                {"streams", streams}};
-            out.push_back({startsAt, a.name, b.name, std::move(m)});
-        }
-        addBusyDay(out, now, list);
-        std::stable_sort(out.begin(), out.end(),
-                         [](const Match &x, const Match &y) { return x.startsAt < y.startsAt; });
-        return out;
-    }();
+    static const QDateTime started = QDateTime::currentDateTimeUtc();
+    static QDateTime builtAt;
+    static std::vector<Match> matches;
+    const LiveData &live = LiveData::shared();
+    const QDateTime around = live.frozen() ? live.now() : started;
+    if (around != builtAt || matches.empty()) {
+        matches = agendaAround(around);
+        builtAt = around;
+    }
     return matches;
 }
 
@@ -318,7 +330,7 @@ Response scheduleUpcoming(const Request &request, const PathParams &)
     Json out = Json::array();
     if (team.isEmpty())
         return Response::json(out);
-    const QDateTime since = QDateTime::currentDateTimeUtc().addSecs(-kUpcomingPastSecs);
+    const QDateTime since = LiveData::shared().now().addSecs(-kUpcomingPastSecs);
     for (const Match &m : agendaNow()) {
         if (int(out.size()) == kUpcomingMax)
             break;

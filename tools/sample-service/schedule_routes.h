@@ -11,8 +11,9 @@
 //        (an http link, a blank title, no date) that clients drop
 //   GET /api/community/stats?season=current|previous, /api/community/highlights, /api/army-catalog
 //        (community_data.h); another season answers 400 "INVALID_SEASON"
-// The agenda spans from a day before the service started to a week after it, with a busy day of
-// matches around the start (teams named in Portuguese and Spanish, two under way, a streamed match
+// The agenda spans from a day before the service started (or before the instant its live clock is
+// set to, which "upcoming" takes as now too) to a week after it, with a busy day of matches around
+// the start (teams named in Portuguese and Spanish, two under way, a streamed match
 // without streams, a blank and an empty competition, a logo that fails, stream links with odd
 // platforms and addresses that are not http(s)); some teams are the clans of WarData, so that a
 // clan's profile has matches (the first clan nine ahead), and a sample clan in battle plays a

@@ -115,7 +115,8 @@ public:
         std::optional<QDateTime> savedAt;
         std::optional<QString> syncTo;
     };
-    // "savedAt" and "lastSyncTo" found in the first 240 characters.
+    // "savedAt" and "lastSyncTo" as the entry's decoding reads them, from the members that lie whole
+    // within its first 240 characters.
     static Meta readMeta(const QString &text);
 
     // The entry text a merge writes (exposed so that inline and worker encoding can be compared).

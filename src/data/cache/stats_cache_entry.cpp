@@ -6,18 +6,66 @@
 #include "data/cache/cache_blob_store.h"
 #include "data/cache/stats_cache.h"
 
-#include <QRegularExpression>
-
 namespace stats_cache {
 
 namespace {
 
-std::optional<QString> metaValue(const QString &head, const QRegularExpression &pattern)
+// "lastSyncTo", "savedAt" and "fullHistory" of an entry's object, read alike from the whole entry
+// and from its head; false when "lastSyncTo" or "savedAt" is neither a text nor null.
+bool readHeadMembers(json::Element root, DecodedEntry &out)
 {
-    const auto match = pattern.match(head);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
+    json::Element v;
+    if (root.get_object().at_key("lastSyncTo").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_string())
+            return false;
+        out.syncTo = json::textForm(v);
+    }
+    if (root.get_object().at_key("savedAt").get(v) == simdjson::SUCCESS && !v.is_null()) {
+        if (!v.is_string())
+            return false;
+        out.savedAt = iso8601::parse(json::textForm(v));
+    }
+    out.fullHistory = root.get_object().at_key("fullHistory").get(v) == simdjson::SUCCESS && v.is_bool() &&
+                      v.get_bool().value_unsafe();
+    return true;
+}
+
+// The start of an entry's text as an object of the members that lie whole within it: the text up
+// to the comma after the last whole member of the outer object, closed; the whole object when it
+// ends there. Empty when no member ends in it.
+std::string wholeHeadMembers(std::string_view head)
+{
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    size_t lastComma = std::string_view::npos;
+    for (size_t i = 0; i < head.size(); ++i) {
+        const char c = head[i];
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth <= 0)
+                return std::string(head.substr(0, i + 1));
+        } else if (c == ',' && depth == 1) {
+            lastComma = i;
+        }
+    }
+    if (lastComma == std::string_view::npos)
+        return {};
+    std::string out(head.substr(0, lastComma));
+    out += '}';
+    return out;
 }
 
 } // namespace
@@ -53,19 +101,9 @@ DecodedEntry decodeEntryText(std::string_view utf8)
     if (!doc || !doc->root().is_object())
         return out;
     const json::Element root = doc->root();
+    if (!readHeadMembers(root, out))
+        return out;
     json::Element v;
-    if (root.get_object().at_key("lastSyncTo").get(v) == simdjson::SUCCESS && !v.is_null()) {
-        if (!v.is_string())
-            return out;
-        out.syncTo = json::textForm(v);
-    }
-    if (root.get_object().at_key("savedAt").get(v) == simdjson::SUCCESS && !v.is_null()) {
-        if (!v.is_string())
-            return out;
-        out.savedAt = iso8601::parse(json::textForm(v));
-    }
-    out.fullHistory = root.get_object().at_key("fullHistory").get(v) == simdjson::SUCCESS && v.is_bool() &&
-                      v.get_bool().value_unsafe();
     if (root.get_object().at_key("records").get(v) == simdjson::SUCCESS && !v.is_null()) {
         if (!v.is_array())
             return out;
@@ -149,13 +187,16 @@ using namespace stats_cache;
 
 StatsCacheManager::Meta StatsCacheManager::readMeta(const QString &text)
 {
-    static const QRegularExpression savedAtMeta(QStringLiteral("\"savedAt\":\"([^\"]*)\""));
-    static const QRegularExpression syncToMeta(QStringLiteral("\"lastSyncTo\":\"([^\"]*)\""));
-    const QString head = text.left(CacheBlobStore::kHeadLength);
+    // A pair cut at the end of the head becomes U+FFFD, inside the member that is cut.
+    const QByteArray head = text.left(CacheBlobStore::kHeadLength).toUtf8();
+    const std::string members = wholeHeadMembers(std::string_view(head.constData(), size_t(head.size())));
     Meta meta;
-    if (const auto saved = metaValue(head, savedAtMeta))
-        meta.savedAt = iso8601::parse(*saved);
-    meta.syncTo = metaValue(head, syncToMeta);
+    const auto doc = json::Document::parse(members);
+    DecodedEntry read;
+    if (!doc || !doc->root().is_object() || !readHeadMembers(doc->root(), read))
+        return meta;
+    meta.savedAt = read.savedAt;
+    meta.syncTo = read.syncTo;
     return meta;
 }
 

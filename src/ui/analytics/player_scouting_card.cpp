@@ -531,6 +531,14 @@ EsportsPlayerCardsGrid::EsportsPlayerCardsGrid(QList<ClanMemberScouting> members
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(false); });
 }
 
+EsportsPlayerCardsGrid::~EsportsPlayerCardsGrid()
+{
+    // Cards that left their rows at a change of columns and were not placed again have no parent.
+    for (const QPointer<PlayerScoutingCard> &c : std::as_const(m_cards))
+        if (c && !c->parent())
+            delete c.data();
+}
+
 int EsportsPlayerCardsGrid::columnsFor(int width)
 {
     return width >= 900 ? 3 : width >= 560 ? 2 : 1;

@@ -105,6 +105,7 @@ public:
 
     EsportsPlayerCardsGrid(QList<ClanMemberScouting> members, std::function<void(const QString &tag)> onOpenPlayer,
                            std::shared_ptr<const QList<RecentClanWar>> recentWars, QWidget *parent = nullptr);
+    ~EsportsPlayerCardsGrid() override;
 
     static int columnsFor(int width);
     int columns() const { return m_columns; }

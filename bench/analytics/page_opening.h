@@ -4,8 +4,9 @@
 // opening runs inside an event of its own (the tap), and the time runs until the window has painted
 // its next frame with the page (its update request, on which it paints what is dirty). Then the
 // rest of the opening runs (the parts built on later turns, the entry transition), and the longest
-// event delivery of the whole opening is noted. The application must be an
-// event_probe::ProbingApplication.
+// event delivery of the whole opening is noted. The first opening of the page in the process (fonts,
+// glyphs and caches not warm yet) is reported on its own, in every repetition: run the program
+// again for more samples of it. The application must be an event_probe::ProbingApplication.
 
 #include "event_probe.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace page_opening {
@@ -82,6 +84,8 @@ void time(benchmark::State &state, const std::function<void(QWidget *context)> &
     FrameCounter counter(&window);
     std::vector<double> frameMs;
     event_probe::Worst worst;
+    // Per page class: the longest event of the process' first opening of it.
+    static std::optional<event_probe::Worst> firstOpening;
     for (auto _ : state) {
         const int before = counter.frames;
         event_probe::Probe::instance().arm();
@@ -108,7 +112,10 @@ void time(benchmark::State &state, const std::function<void(QWidget *context)> &
         });
         for (int k = 0; k < 40; ++k)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-        worst.merge(event_probe::Probe::instance().disarm());
+        const event_probe::Worst opening = event_probe::Probe::instance().disarm();
+        if (!firstOpening)
+            firstOpening = opening;
+        worst.merge(opening);
         state.PauseTiming();
         host->dismissTop();
         spinUntil([&] { return host->findChild<Page *>() == nullptr; });
@@ -121,6 +128,10 @@ void time(benchmark::State &state, const std::function<void(QWidget *context)> &
     }
     state.counters["longest_event_ms"] = worst.wallMs;
     state.counters["longest_event_cpu_ms"] = worst.cpuMs;
+    if (firstOpening) {
+        state.counters["first_opening_longest_event_ms"] = firstOpening->wallMs;
+        state.counters["first_opening_longest_event_cpu_ms"] = firstOpening->cpuMs;
+    }
     state.SetLabel("longest on CPU: " + worst.cpuEvent);
     state.counters["budget_ms"] = 50;
 }

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -322,7 +324,14 @@ void FadeScaleLayer::setPanel(QWidget *panel)
 void FadeScaleLayer::begin()
 {
     relayout();
-    startSnapshotRun();
+    if (m_panel && !m_snapshotShown) {
+        // The entry's first frame shows nothing of the panel yet: its picture is taken on the
+        // turns after the one that opened it, which leaves the opening's event short.
+        m_snapshotShown = true;
+        m_warmTop = 0;
+        m_panel->hide();
+        QTimer::singleShot(0, this, [this] { warmSnapshot(); });
+    }
     m_anim->setDuration(m_motion.inMs);
     m_anim->forward(anim::Curve::linear, 0);
 }
@@ -334,8 +343,49 @@ void FadeScaleLayer::relayout()
     update();
 }
 
+// The first picture of a page paints it for the first time (fonts loaded, glyphs rendered, chart
+// layers painted): the panel is painted band by band over turns of a few ms, into a band that is
+// thrown away, and the picture itself is taken on the turn after, from what is warm by then.
+void FadeScaleLayer::warmSnapshot()
+{
+    if (!m_panel || !m_snapshotShown || m_warmTop < 0)
+        return;
+    if (auto *layout = m_panel->layout())
+        layout->activate();
+    const QSize size = m_panel->size();
+    if (m_warmTop < size.height()) {
+        const qreal dpr = m_panel->devicePixelRatioF();
+        const QSize bandPixels = (QSizeF(size.width(), kWarmBand) * dpr).toSize().expandedTo(QSize(1, 1));
+        if (m_warmBand.size() != bandPixels || m_warmBand.devicePixelRatio() != dpr) {
+            m_warmBand = QPixmap(bandPixels);
+            m_warmBand.setDevicePixelRatio(dpr);
+        }
+        QElapsedTimer turn;
+        turn.start();
+        while (m_warmTop < size.height() && turn.nsecsElapsed() < kWarmTurnNs) {
+            m_panel->render(&m_warmBand, QPoint(), QRegion(0, m_warmTop, size.width(), kWarmBand),
+                            QWidget::DrawChildren);
+            m_warmTop += kWarmBand;
+        }
+        QTimer::singleShot(0, this, [this] { warmSnapshot(); });
+        return;
+    }
+    m_warmBand = QPixmap();
+    m_warmTop = -1;
+    m_snapshot = overlay::snapshot(m_panel);
+    update();
+}
+
 void FadeScaleLayer::startSnapshotRun()
 {
+    if (m_panel && m_snapshotShown && m_snapshot.isNull()) {
+        // Closing before the entry's picture was taken.
+        m_warmTop = -1;
+        m_warmBand = QPixmap();
+        m_snapshot = overlay::snapshot(m_panel);
+        update();
+        return;
+    }
     if (!m_panel || m_snapshotShown)
         return;
     m_snapshot = overlay::snapshot(m_panel);
@@ -352,6 +402,8 @@ void FadeScaleLayer::onFinished()
     }
     m_snapshotShown = false;
     m_snapshot = QPixmap();
+    m_warmBand = QPixmap();
+    m_warmTop = -1;
     if (m_panel) {
         m_panel->show();
         if (!m_panel->isAncestorOf(QApplication::focusWidget()))

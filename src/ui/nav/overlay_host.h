@@ -145,7 +145,8 @@ private:
 
 // A layer whose panel fades in while it scales up about its centre, drawn from a snapshot during the
 // transitions (the real panel is shown at rest), over an optional barrier that fades with it and
-// dismisses the layer when clicked.
+// dismisses the layer when clicked. The entry's snapshot is taken on the turns after begin(),
+// before the frames where the panel starts to show.
 class FadeScaleLayer : public OverlayLayer {
     Q_OBJECT
 
@@ -180,6 +181,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The height of a band painted ahead of the entry's picture, and a turn's share of that work.
+    static constexpr int kWarmBand = 96;
+    static constexpr qint64 kWarmTurnNs = 4'000'000;
+
+    void warmSnapshot();
     void startSnapshotRun();
     void onFinished();
 
@@ -187,6 +193,9 @@ private:
     QWidget *m_panel = nullptr;
     AnimationController *m_anim;
     QPixmap m_snapshot;
+    QPixmap m_warmBand;
+    // The top of the next band to paint ahead of the entry's picture; -1 when none is pending.
+    int m_warmTop = -1;
     bool m_snapshotShown = false;
     bool m_barrierPressed = false;
 };

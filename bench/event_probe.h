@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -214,5 +215,19 @@ public:
         return Probe::instance().around(receiver, event, [&] { return Base::notify(receiver, event); });
     }
 };
+
+// Runs the loop until done() holds; false when timeoutMs pass first.
+template <typename Done>
+bool spinUntil(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 } // namespace event_probe

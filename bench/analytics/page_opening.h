@@ -45,17 +45,7 @@ private:
     QWidget *m_window;
 };
 
-inline bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using event_probe::spinUntil;
 
 inline double median(std::vector<double> v)
 {

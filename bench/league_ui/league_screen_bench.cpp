@@ -135,18 +135,7 @@ struct Samples {
     }
 };
 
-template <typename Done>
-bool spin(Done done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using event_probe::spinUntil;
 
 // A throwaway app folder whose league store holds the season, the service on a closed port.
 class LeagueScratch {
@@ -167,7 +156,7 @@ public:
             done = true;
         };
         auto task = seed(repository->leagueStore(), tag, fetch, stored);
-        spin([&] { return stored; });
+        spinUntil([&] { return stored; });
     }
     ~LeagueScratch()
     {
@@ -210,7 +199,7 @@ struct OpenPage {
         screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
         box->addWidget(screen);
         window.show();
-        opened = spin([&] { return screen->state()->data().has_value() && !screen->state()->isLoading(); });
+        opened = spinUntil([&] { return screen->state()->data().has_value() && !screen->state()->isLoading(); });
     }
     QWidget window;
     ClanWarLeagueScreen *screen = nullptr;
@@ -252,13 +241,13 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
             screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
             box->addWidget(screen);
         });
-        if (!spin([&] { return screen && screen->state()->data().has_value(); })) {
+        if (!spinUntil([&] { return screen && screen->state()->data().has_value(); })) {
             state.SkipWithError("the stored season did not show");
             break;
         }
         // The next frame paints the league.
         const int framesBefore = app.frames;
-        if (!spin([&] { return app.frames > framesBefore; })) {
+        if (!spinUntil([&] { return app.frames > framesBefore; })) {
             state.SkipWithError("no frame was painted");
             break;
         }
@@ -267,7 +256,7 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
         frames.ms.push_back(ms);
         // The rest of the opening: the sections built after the first frame, the refused refresh and
         // the warning strip.
-        spin([&] {
+        spinUntil([&] {
             return !screen->state()->isLoading() && screen->state()->error() &&
                    screen->findChild<PlayersPanel *>(QStringLiteral("league-players"));
         });
@@ -313,7 +302,7 @@ void BM_LeaguePushedWarToRepaintedPage(benchmark::State &state)
         state.SkipWithError("no store wait to time from");
         return;
     }
-    spin([&] { return !debounce->isActive(); });
+    spinUntil([&] { return !debounce->isActive(); });
     QApplication::processEvents();
 
     // Timed from the wait's timer event, before the page's own slot reloads the store.
@@ -346,7 +335,7 @@ void BM_LeaguePushedWarToRepaintedPage(benchmark::State &state)
             done = true;
         };
         auto task = ingest(store, war, ingested);
-        if (!spin([&] { return ingested && changed && app.frames > framesAtChange; })) {
+        if (!spinUntil([&] { return ingested && changed && app.frames > framesAtChange; })) {
             state.SkipWithError("the push did not reach the page");
             break;
         }
@@ -389,7 +378,7 @@ void BM_LeagueRoundChosenToRepaintedPage(benchmark::State &state)
     }
     QElapsedTimer settle;
     settle.start();
-    spin([&] { return settle.elapsed() > 400; });
+    spinUntil([&] { return settle.elapsed() > 400; });
     int round = 0;
     qint64 buildNs = 0, frameNs = 0;
     Samples total;
@@ -399,7 +388,7 @@ void BM_LeagueRoundChosenToRepaintedPage(benchmark::State &state)
         const int framesBefore = app.frames;
         screen->state()->chooseRound(1 + round++ % 5);
         const qint64 built = clock.nsecsElapsed();
-        if (!spin([&] { return app.frames > framesBefore; })) {
+        if (!spinUntil([&] { return app.frames > framesBefore; })) {
             state.SkipWithError("no frame was painted");
             break;
         }

@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "data/engines/tactical_text.h"
 #include "ui/design/hub.h"
+#include "ui/design/ui_events.h"
 #include "ui/tactical/tactical_analytics_section.h"
 #include "ui/tactical/tactical_card_frame.h"
 #include "ui/tactical/sankey_flow_card.h"
@@ -17,10 +18,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace tactical_cards_test {
 
@@ -91,6 +94,41 @@ TEST_F(TacticalCardsTest, RateColoursAndResultRow)
     const auto two = TacticalResultRow::segments(stat(1, 0, 2));
     ASSERT_EQ(two.size(), 2);
     EXPECT_EQ(two[1], std::make_pair(qint64(2), Hub::bad()));
+}
+
+// Rows whose texts are painted into their layouts read them again on a language change: the row
+// then looks as one built in the new language.
+TEST_F(TacticalCardsTest, PaintedRowsShowANewLanguageAsRowsBuiltInIt)
+{
+    const tactical_frame::TextFn label = [] { return L10n::tr("Abriu a guerra", "Opened the war", "Abrió la guerra"); };
+    const tactical_frame::TextFn caption = [] { return L10n::tr("Só guerras com ordem", "Only wars with an order", "Solo guerras con orden"); };
+    const struct {
+        const char *name;
+        std::function<QWidget *()> make;
+    } rows[] = {
+        {"result row", [&] { return new TacticalResultRow(label, stat(3, 2, 2), caption); }},
+        {"value line", [&] { return new TacticalValueLine(label, caption, [] { return Hub::textDim(); }); }},
+    };
+    const auto shot = [](QWidget &w) {
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.resize(320, w.heightForWidth(320) > 0 ? w.heightForWidth(320) : w.sizeHint().height());
+        w.show();
+        QCoreApplication::sendPostedEvents();
+        return w.grab().toImage();
+    };
+    for (const auto &row : rows) {
+        L10n::setLang(QStringLiteral("en"));
+        std::unique_ptr<QWidget> built(row.make());
+        const QImage english = shot(*built);
+        L10n::setLang(QStringLiteral("pt"));
+        emit UiEvents::instance().languageChanged();
+        QCoreApplication::sendPostedEvents();
+        const QImage switched = built->grab().toImage();
+        std::unique_ptr<QWidget> fresh(row.make());
+        const QImage portuguese = shot(*fresh);
+        EXPECT_NE(switched, english) << row.name;
+        EXPECT_EQ(switched, portuguese) << row.name;
+    }
 }
 
 TEST_F(TacticalCardsTest, CoverageCardShowsTheGapsAndHidesWhenEverythingIsTagged)

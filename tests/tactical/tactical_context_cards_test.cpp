@@ -263,8 +263,9 @@ TEST_F(TacticalContextCardsTest, OrderTimingDefenseWarsAndEvolutionContent)
     TacticalOrderTargetCard order(ordered);
     ASSERT_TRUE(order.hasContent());
     QStringList labels;
-    for (TextLabel *l : order.findChildren<TextLabel *>(QStringLiteral("tactical_result_label")))
-        labels << l->text();
+    for (TacticalResultRow *row : order.findChildren<TacticalResultRow *>())
+        if (!row->isEmpty())
+            labels << row->label();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Opened the war"), QStringLiteral("Closed the war")}));
     EXPECT_NE(order.findChild<QWidget *>(QStringLiteral("order_confounded")), nullptr) << "4 of 5 mirror hits";
     Records threeOfFour = many(6, [](TacticalAttackRecord &r, int i) {
@@ -291,17 +292,18 @@ TEST_F(TacticalContextCardsTest, OrderTimingDefenseWarsAndEvolutionContent)
     TacticalTimingCard timing(timed);
     ASSERT_TRUE(timing.hasContent());
     labels.clear();
-    for (TextLabel *l : timing.findChildren<TextLabel *>(QStringLiteral("tactical_result_label")))
-        labels << l->text();
+    for (TacticalResultRow *row : timing.findChildren<TacticalResultRow *>())
+        if (!row->isEmpty())
+            labels << row->label();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Up to 2:00"), QStringLiteral("2:00 – 2:40"), QStringLiteral("2:40 – 2:57"),
                                    QStringLiteral("Ran out of time (3:00)")}));
     auto *warning = timing.findChild<TacticalNote *>(QStringLiteral("timing_timed_out"));
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->label()->text(), QStringLiteral("2 of 10 attacks (20%) used the full 3 minutes; 1 ended at 2★ with 90%+ "
                                                        "(ran out of time, not attack)."));
-    const auto fastest = timing.findChildren<TextLabel *>(QStringLiteral("timing_fastest_value"));
+    const auto fastest = timing.findChildren<TacticalValueLine *>(QStringLiteral("timing_fastest"));
     ASSERT_EQ(fastest.size(), 2);
-    EXPECT_EQ(fastest[0]->text(), QStringLiteral("1:26 · 5 3★"));
+    EXPECT_EQ(fastest[0]->value(), QStringLiteral("1:26 · 5 3★"));
 
     // Defence: the tiles, holds by third, and members with 3 or more defences, lowest rate first.
     QList<DefenseRecord> defenses;
@@ -314,11 +316,12 @@ TEST_F(TacticalContextCardsTest, OrderTimingDefenseWarsAndEvolutionContent)
         tiles << t->value();
     EXPECT_EQ(tiles, (QStringList{QStringLiteral("10"), QStringLiteral("4 · 40%"), QStringLiteral("6"), QStringLiteral("80%"),
                                   QStringLiteral("01:40")}));
-    QStringList members;
+    qsizetype memberRows = 0;
     for (QWidget *row : card.findChildren<QWidget *>(QStringLiteral("defense_hold_row")))
-        if (row->property("member").toBool())
-            members << row->findChild<TextLabel *>(QStringLiteral("defense_hold_value"))->text();
-    EXPECT_EQ(members.size(), 3);
+        memberRows += row->property("member").toBool() && !row->isHidden();
+    EXPECT_EQ(memberRows, 3);
+    const QStringList members = card.memberHolds();
+    ASSERT_EQ(members.size(), 3);
     EXPECT_EQ(members.first(), QStringLiteral("held 1/3 · 33%"));
     DefenseStat s;
     s.defenses = 4;
@@ -344,9 +347,9 @@ TEST_F(TacticalContextCardsTest, OrderTimingDefenseWarsAndEvolutionContent)
     TacticalWarsCard wars(recaps, finished);
     ASSERT_TRUE(wars.hasContent());
     EXPECT_EQ(wars.findChildren<QWidget *>(QStringLiteral("war_row")).size(), 3);
-    const auto armyValues = wars.findChildren<TextLabel *>(QStringLiteral("war_army_value"));
+    const auto armyValues = wars.findChildren<TacticalValueLine *>(QStringLiteral("war_army"));
     ASSERT_EQ(armyValues.size(), 2);
-    EXPECT_EQ(armyValues[0]->text(), QStringLiteral("won 3 of 5 wars (60%)"));
+    EXPECT_EQ(armyValues[0]->value(), QStringLiteral("won 3 of 5 wars (60%)"));
     EXPECT_EQ(wars.findChild<TacticalNote *>(QStringLiteral("war_overall"))->label()->text(),
               QStringLiteral("Overall the clan won 5 of 10 wars (50%). It is correlation: an army does not win a war by itself."));
 

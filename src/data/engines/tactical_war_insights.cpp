@@ -105,8 +105,13 @@ QList<DefenseRecord> TacticalWarInsights::defensesFromClan(const ClanSummary &su
 
 QList<WarRecap> TacticalWarInsights::warRecaps(const ClanSummary &summary, const Records &records)
 {
+    return warRecaps(summary, records, defensesFromClan(summary));
+}
+
+QList<WarRecap> TacticalWarInsights::warRecaps(const ClanSummary &summary, const Records &records,
+                                               const QList<DefenseRecord> &defenseRecords)
+{
     const auto attacks = groupBy<QString>(records, [](const auto &r) { return r.warKey; });
-    const QList<DefenseRecord> defenseRecords = defensesFromClan(summary);
     const auto defenses = groupBy<QString>(defenseRecords, [](const auto &r) { return r.warKey; });
 
     QList<WarRecap> out;

@@ -150,6 +150,9 @@ public:
     static QList<DefenseRecord> defensesFromClan(const ClanSummary &summary);
     // At most 12 finished wars (won, lost or drawn), newest first.
     static QList<WarRecap> warRecaps(const ClanSummary &summary, const Records &records);
+    // The same from the summary's defences, read once by the caller.
+    static QList<WarRecap> warRecaps(const ClanSummary &summary, const Records &records,
+                                     const QList<DefenseRecord> &defenseRecords);
     static CoverageReport coverage(const Records &records);
     // Members with 3 or more defences, lowest hold rate first (then more defences first).
     static QList<DefenseLine> defenseByPlayer(const QList<DefenseRecord> &records);

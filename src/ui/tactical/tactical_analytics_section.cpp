@@ -238,9 +238,10 @@ void TacticalAnalyticsSection::rebuild()
             if (m_config.isClan && m_config.clanSummary) {
                 // The defences follow no filter; the recaps' attack figures do.
                 using tactical_war_insights::TacticalWarInsights;
-                m_cards->addWidget(new TacticalDefenseCard(TacticalWarInsights::defensesFromClan(*m_config.clanSummary)));
-                m_cards->addWidget(
-                    new TacticalWarsCard(TacticalWarInsights::warRecaps(*m_config.clanSummary, m_shown), m_shown));
+                const QList<tactical_war_insights::DefenseRecord> defenses = TacticalWarInsights::defensesFromClan(*m_config.clanSummary);
+                m_cards->addWidget(new TacticalDefenseCard(defenses));
+                m_cards->addWidget(new TacticalWarsCard(
+                    TacticalWarInsights::warRecaps(*m_config.clanSummary, m_shown, defenses), m_shown));
             }
             m_cards->addWidget(new TacticalEvolutionCard(m_shown));
         };

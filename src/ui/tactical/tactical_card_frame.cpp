@@ -161,40 +161,9 @@ void TacticalTile::paintEvent(QPaintEvent *)
 }
 
 // The three-part bar of a result row.
-class TacticalResultRow::Bar : public QWidget {
-public:
-    explicit Bar(TacticStat stat) : m_stat(stat)
-    {
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
-        p.setClipPath(clip);
-        p.setPen(Qt::NoPen);
-        const double total = double(m_stat.attacks);
-        qreal x = 0;
-        for (const auto &[count, colour] : TacticalResultRow::segments(m_stat)) {
-            const qreal w = width() * double(count) / total;
-            p.setBrush(colour);
-            p.drawRect(QRectF(x, 0, w, height()));
-            x += w;
-        }
-    }
-
-private:
-    TacticStat m_stat;
-};
-
 TacticalResultRow::TacticalResultRow(tactical_frame::TextFn label, TacticStat stat, tactical_frame::TextFn caption,
                                      QWidget *parent)
-    : QWidget(parent), m_stat(stat)
+    : QWidget(parent), m_stat(stat), m_label(label)
 {
     if (isEmpty()) {
         // Takes no space at all.
@@ -202,30 +171,80 @@ TacticalResultRow::TacticalResultRow(tactical_frame::TextFn label, TacticStat st
         hide();
         return;
     }
+    watchSlotTexts(this, &m_texts);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 5, 0, 5);
     column->setSpacing(0);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    auto *name = new TextLabel(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); });
-    name->setMaxLines(1);
-    name->setObjectName(QStringLiteral("tactical_result_label"));
-    line->addWidget(name, 1);
-    auto *result = new TextLabel([stat] { return resultText(stat); },
-                                 [stat] () -> const TextStyle & {
-                                     return Hub::body(12, tactical_frame::tacticalRateColor(stat));
-                                 });
-    result->setObjectName(QStringLiteral("tactical_result_value"));
-    result->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    line->addWidget(result, 0);
+    line->addItem(m_texts.add(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); },
+                              Qt::AlignLeft | Qt::AlignTop, 1));
+    line->setStretch(0, 1);
+    line->addItem(m_texts.add([stat] { return resultText(stat); },
+                              [stat] () -> const TextStyle & {
+                                  return Hub::body(12, tactical_frame::tacticalRateColor(stat));
+                              },
+                              Qt::AlignLeft | Qt::AlignTop, 0, SlotTexts::Width::natural));
     column->addLayout(line);
     column->addSpacing(4);
-    column->addWidget(new Bar(stat));
+    m_bar = new QSpacerItem(0, 8, QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addItem(m_bar);
     if (caption) {
         column->addSpacing(2);
-        column->addWidget(new TextLabel(std::move(caption),
-                                        [] () -> const TextStyle & { return Hub::body(10.5, Hub::textDim()); }));
+        column->addItem(m_texts.add(std::move(caption),
+                                    [] () -> const TextStyle & { return Hub::body(10.5, Hub::textDim()); }));
     }
+}
+
+void TacticalResultRow::paintEvent(QPaintEvent *)
+{
+    if (!m_bar)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    m_texts.paint(p);
+    const QRect bar = m_bar->geometry();
+    p.save();
+    p.translate(bar.topLeft());
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, bar.width(), bar.height()), 4, 4);
+    p.setClipPath(clip);
+    p.setPen(Qt::NoPen);
+    const double total = double(m_stat.attacks);
+    qreal x = 0;
+    for (const auto &[count, colour] : segments(m_stat)) {
+        const qreal w = bar.width() * double(count) / total;
+        p.setBrush(colour);
+        p.drawRect(QRectF(x, 0, w, bar.height()));
+        x += w;
+    }
+    p.restore();
+}
+
+TacticalValueLine::TacticalValueLine(tactical_frame::TextFn label, tactical_frame::TextFn value,
+                                     std::function<QColor()> valueColor, QWidget *parent)
+    : QWidget(parent), m_value(value)
+{
+    watchSlotTexts(this, &m_texts);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 3, 0, 3);
+    l->setSpacing(8);
+    l->addItem(m_texts.add(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text(), 500); },
+                           Qt::AlignLeft | Qt::AlignTop, 1));
+    l->setStretch(0, 1);
+    l->addItem(m_texts.add(std::move(value),
+                           [valueColor = std::move(valueColor)] () -> const TextStyle & {
+                               return Hub::body(12, valueColor(), 500);
+                           },
+                           Qt::AlignLeft | Qt::AlignTop, 0, SlotTexts::Width::natural));
+}
+
+void TacticalValueLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    m_texts.paint(p);
 }
 
 QString TacticalResultRow::resultText(const TacticStat &stat)

@@ -6,6 +6,7 @@
 //                       [icon 20 accent] 8 title (Hub::title 15)
 //                       4 subtitle (Hub::body 11 textDim) 12 children, left-aligned
 //   TacticalSubTitle    6 | text Hub::title 12 accent | 6
+//   TacticalValueLine   3 | label (body 12.5 text 500, one line) ..... value (body 12 500, its colour) | 3
 //   TacticalNote        4 | text Hub::body 11, line height 1.3, colour or textDim | 4
 //   TacticalResultRow   5 | label (body 12.5 text, …) ........ "t/n 3★ · p%" (body 12, rate colour)
 //                         4 | bar 8 high, radius 4: triples good, two stars warn, under two bad
@@ -114,26 +115,6 @@ private:
     std::function<QColor()> m_color;
 };
 
-class TacticalResultRow : public QWidget {
-    Q_OBJECT
-
-public:
-    TacticalResultRow(tactical_frame::TextFn label, tactical_insights::TacticStat stat,
-                      tactical_frame::TextFn caption = {}, QWidget *parent = nullptr);
-
-    // "3/7 3★ · 43%".
-    static QString resultText(const tactical_insights::TacticStat &stat);
-    // The bar's segments in order, counts of 0 left out: (count, colour).
-    static QList<std::pair<qint64, QColor>> segments(const tactical_insights::TacticStat &stat);
-
-    const tactical_insights::TacticStat &stat() const { return m_stat; }
-    bool isEmpty() const { return m_stat.attacks == 0; }
-
-private:
-    class Bar;
-    tactical_insights::TacticStat m_stat;
-};
-
 // Texts painted into items that a layout places as it would place TextLabels: a card with dozens
 // of texts costs far less to make, show and delete than with a label widget each. An item sizes as
 // a label with the same width settings would (height for width, at most maxLines lines, elided);
@@ -164,6 +145,53 @@ private:
 // Lays the widget out again after a text scale change, and has its painted texts read again after a
 // language change.
 void watchSlotTexts(QWidget *widget, SlotTexts *texts);
+
+// Its label, result, bar and caption are painted into its layout's slots.
+class TacticalResultRow : public QWidget {
+    Q_OBJECT
+
+public:
+    TacticalResultRow(tactical_frame::TextFn label, tactical_insights::TacticStat stat,
+                      tactical_frame::TextFn caption = {}, QWidget *parent = nullptr);
+
+    // "3/7 3★ · 43%".
+    static QString resultText(const tactical_insights::TacticStat &stat);
+    // The bar's segments in order, counts of 0 left out: (count, colour).
+    static QList<std::pair<qint64, QColor>> segments(const tactical_insights::TacticStat &stat);
+
+    const tactical_insights::TacticStat &stat() const { return m_stat; }
+    bool isEmpty() const { return m_stat.attacks == 0; }
+    // The label in the current language.
+    QString label() const { return m_label ? m_label() : QString(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    tactical_insights::TacticStat m_stat;
+    tactical_frame::TextFn m_label;
+    SlotTexts m_texts;
+    QLayoutItem *m_bar = nullptr;
+};
+
+// A line of a label filling the width (body 12.5 text, one line) and a value at its right (body 12),
+// 3 px above and below; both painted into the layout's slots.
+class TacticalValueLine : public QWidget {
+    Q_OBJECT
+
+public:
+    TacticalValueLine(tactical_frame::TextFn label, tactical_frame::TextFn value, std::function<QColor()> valueColor,
+                      QWidget *parent = nullptr);
+    // The value in the current language.
+    QString value() const { return m_value(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    tactical_frame::TextFn m_value;
+    SlotTexts m_texts;
+};
 
 // A widget whose texts are painted in its layouts' slots, over what the base paints.
 template <typename Base>

@@ -46,7 +46,8 @@ QString cap(const QString &text)
 MatrixData derive(const QList<TacticalAttackRecord> &records)
 {
     MatrixData d;
-    for (const TacticalAttackRecord &r : records) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const TacticalAttackRecord &r = records[i];
         if (r.army == TacticalAttackRecord::kUnclassified || r.baseStyle == TacticalAttackRecord::kUnclassified) {
             ++d.leftOut;
             continue;
@@ -56,7 +57,7 @@ MatrixData derive(const QList<TacticalAttackRecord> &records)
         ++d.armyCounts[r.army];
         if (!d.layouts.contains(r.baseStyle))
             d.layouts << r.baseStyle;
-        d.cells[{r.army, r.baseStyle}] << r;
+        d.cells[{r.army, r.baseStyle}] << i;
     }
     // Plain code-unit order.
     std::sort(d.armies.begin(), d.armies.end());
@@ -64,16 +65,21 @@ MatrixData derive(const QList<TacticalAttackRecord> &records)
     return d;
 }
 
-CellNumbers cellNumbers(const QList<TacticalAttackRecord> &records)
+namespace {
+
+// The numbers of n records, the i-th given by at(i).
+template <typename At>
+CellNumbers numbersOf(qsizetype n, At at)
 {
     CellNumbers c;
-    c.n = records.size();
+    c.n = n;
     if (c.n == 0)
         return c;
     qint64 stars = 0;
     double destruction = 0;
     double seconds = 0;
-    for (const TacticalAttackRecord &r : records) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const TacticalAttackRecord &r = at(i);
         stars += r.stars;
         destruction += r.destruction;
         seconds += double(std::max<qint64>(r.durationSeconds, 0));
@@ -88,6 +94,18 @@ CellNumbers cellNumbers(const QList<TacticalAttackRecord> &records)
     c.destruction = destruction / double(c.n);
     c.avgTime = seconds / double(c.n);
     return c;
+}
+
+} // namespace
+
+CellNumbers cellNumbers(const QList<TacticalAttackRecord> &records)
+{
+    return numbersOf(records.size(), [&](qsizetype i) -> const TacticalAttackRecord & { return records[i]; });
+}
+
+CellNumbers cellNumbers(const QList<TacticalAttackRecord> &records, const QList<qsizetype> &places)
+{
+    return numbersOf(places.size(), [&](qsizetype i) -> const TacticalAttackRecord & { return records[places[i]]; });
 }
 
 Band band(double v, bool destruction)
@@ -275,10 +293,11 @@ QSpacerItem *columnStretch()
 } // namespace
 
 QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &layout,
-                         const QList<TacticalAttackRecord> &records, qreal r, bool showDestruction)
+                         const QList<TacticalAttackRecord> &records, const QList<qsizetype> &places, qreal r,
+                         bool showDestruction)
 {
     const int height = int(std::round(r));
-    if (records.isEmpty()) {
+    if (places.isEmpty()) {
         auto *box = new SlotBox([] { return tint(Hub::surfaceHi(), 0.55); }, 10);
         box->setObjectName(QStringLiteral("matrix_cell_empty"));
         box->setFixedHeight(height);
@@ -289,15 +308,20 @@ QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &l
                                     Qt::AlignCenter));
         return box;
     }
-    const CellNumbers c = cellNumbers(records);
+    const CellNumbers c = cellNumbers(records, places);
     const double v = showDestruction ? c.destruction : c.starEfficiency;
     const Band b = band(v, showDestruction);
     QPointer<QWidget> ctx(context);
+    // The cell's own records are gathered at a tap.
     auto *box = new SlotBox([b] { return bandFillColor(b); }, 10, PaintedBox::ColorFn{}, 1,
-                            [ctx, army, layout, records, c] {
-                                if (ctx)
-                                    showCellBreakdownDialog(ctx, army, layout, records, c.starEfficiency,
-                                                            c.destruction);
+                            [ctx, army, layout, records, places, c] {
+                                if (!ctx)
+                                    return;
+                                QList<TacticalAttackRecord> own;
+                                own.reserve(places.size());
+                                for (const qsizetype i : places)
+                                    own.append(records[i]);
+                                showCellBreakdownDialog(ctx, army, layout, own, c.starEfficiency, c.destruction);
                             });
     box->setObjectName(QStringLiteral("matrix_cell"));
     box->setProperty("army", army);
@@ -721,7 +745,7 @@ void TacticalEfficiencyMatrixCard::rebuildTable()
         for (const QString &layout : m_data.layouts) {
             // 4 px each side of the cell.
             rl->addSpacing(4);
-            QWidget *cell = buildMatrixCell(this, army, layout, m_data.cells.value({army, layout}), r, m_showDestruction);
+            QWidget *cell = buildMatrixCell(this, army, layout, m_records, m_data.cells.value({army, layout}), r, m_showDestruction);
             cell->setFixedWidth(std::max(0, e - 8));
             rl->addWidget(cell);
             rl->addSpacing(4);

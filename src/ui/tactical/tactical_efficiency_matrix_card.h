@@ -36,8 +36,8 @@ struct MatrixData {
     QStringList armies;  // text order
     QStringList layouts; // text order
     QHash<QString, qsizetype> armyCounts;
-    // (army, layout) → the pair's records, in record order.
-    QHash<QPair<QString, QString>, QList<TacticalAttackRecord>> cells;
+    // (army, layout) → the places of the pair's records in the derived list, in record order.
+    QHash<QPair<QString, QString>, QList<qsizetype>> cells;
     qsizetype leftOut = 0;
 };
 // The records whose army and layout are both tagged; the others are only counted.
@@ -53,6 +53,8 @@ struct CellNumbers {
     qsizetype fails = 0;
 };
 CellNumbers cellNumbers(const QList<TacticalAttackRecord> &records);
+// Over the records at the given places.
+CellNumbers cellNumbers(const QList<TacticalAttackRecord> &records, const QList<qsizetype> &places);
 
 enum class Band { green, amber, red };
 // Stars: green from 75, amber from 50. Destruction: green from 90, amber from 75.
@@ -115,7 +117,8 @@ private:
 
 // One cell r high: "-" on a dim box without records, else the value over its count, tappable.
 QWidget *buildMatrixCell(QWidget *context, const QString &army, const QString &layout,
-                         const QList<TacticalAttackRecord> &records, qreal rowHeight, bool showDestruction);
+                         const QList<TacticalAttackRecord> &records, const QList<qsizetype> &places, qreal rowHeight,
+                         bool showDestruction);
 // Opens the cell's sheet; returns at once.
 void showCellBreakdownDialog(QWidget *context, const QString &army, const QString &layout,
                              const QList<TacticalAttackRecord> &records, double starEfficiency, double destruction);

@@ -332,20 +332,9 @@ TacticalTimingCard::TacticalTimingCard(const Records &records, QWidget *parent) 
         });
         for (qsizetype i = 0; i < fastest.size() && i < 6; ++i) {
             const FastestLine line = fastest[i];
-            auto *row = new QWidget;
+            auto *row = new TacticalValueLine([army = line.army] { return tactical_slug::label(army); },
+                                              [line] { return fastestText(line); }, [] { return Hub::textDim(); });
             row->setObjectName(QStringLiteral("timing_fastest"));
-            auto *l = new QHBoxLayout(row);
-            l->setContentsMargins(0, 3, 0, 3);
-            l->setSpacing(8);
-            auto *name = new TextLabel([army = line.army] { return tactical_slug::label(army); },
-                                       [] () -> const TextStyle & { return Hub::body(12.5, Hub::text(), 500); });
-            name->setMaxLines(1);
-            l->addWidget(name, 1);
-            auto *value = new TextLabel([line] { return fastestText(line); },
-                                        [] () -> const TextStyle & { return Hub::body(12, Hub::textDim(), 500); });
-            value->setObjectName(QStringLiteral("timing_fastest_value"));
-            value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-            l->addWidget(value);
             children << row;
         }
     }

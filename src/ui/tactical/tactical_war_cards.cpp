@@ -231,7 +231,7 @@ using tactical_frame::TextFn;
 
 // A label and its holds, over a bar of holds (good) and triples conceded (bad); nothing without
 // defences.
-class HoldRow : public QWidget {
+class HoldRow : public SlotTextHost<QWidget> {
 public:
     HoldRow(TextFn label, DefenseStat stat) : m_stat(stat)
     {
@@ -246,19 +246,17 @@ public:
         column->setSpacing(0);
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
-        auto *name = new TextLabel(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); });
-        name->setMaxLines(1);
-        line->addWidget(name, 1);
-        auto *value = new TextLabel([stat] { return holdText(stat); },
-                                    [stat] () -> const TextStyle & { return Hub::body(12, holdColor(stat)); });
-        value->setObjectName(QStringLiteral("defense_hold_value"));
-        value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        line->addWidget(value);
+        line->addItem(texts().add(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text()); },
+                                  Qt::AlignLeft | Qt::AlignTop, 1));
+        line->setStretch(0, 1);
+        line->addItem(texts().add([stat] { return holdText(stat); },
+                                  [stat] () -> const TextStyle & { return Hub::body(12, holdColor(stat)); },
+                                  Qt::AlignLeft | Qt::AlignTop, 0, SlotTexts::Width::natural));
         column->addLayout(line);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintBase(QPaintEvent *) override
     {
         if (m_stat.defenses == 0)
             return;
@@ -292,23 +290,10 @@ TextFn bandLabel(TargetBand band)
     return [] { return L10n::tr("Fundo do mapa (bases fracas)", "Bottom of the map (weak bases)", "Fondo del mapa (bases débiles)"); };
 }
 
-// A line of a label filling the width and a value at the right, 3 px above and below.
 QWidget *valueLine(const QString &objectName, TextFn label, TextFn value, std::function<QColor()> valueColor)
 {
-    auto *row = new QWidget;
+    auto *row = new TacticalValueLine(std::move(label), std::move(value), std::move(valueColor));
     row->setObjectName(objectName);
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 3, 0, 3);
-    l->setSpacing(8);
-    auto *name = new TextLabel(std::move(label), [] () -> const TextStyle & { return Hub::body(12.5, Hub::text(), 500); });
-    name->setMaxLines(1);
-    l->addWidget(name, 1);
-    auto *v = new TextLabel(std::move(value), [valueColor] () -> const TextStyle & {
-        return Hub::body(12, valueColor(), 500);
-    });
-    v->setObjectName(objectName + QStringLiteral("_value"));
-    v->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    l->addWidget(v);
     return row;
 }
 
@@ -523,6 +508,7 @@ TacticalDefenseCard::TacticalDefenseCard(const QList<DefenseRecord> &defenses, Q
         for (qsizetype i = 0; i < members.size() && i < 5; ++i) {
             auto *row = new HoldRow([n = members[i].name] { return n; }, members[i].stat);
             row->setProperty("member", true);
+            m_memberHolds << members[i].stat;
             children << row;
         }
     }
@@ -535,6 +521,14 @@ TacticalDefenseCard::TacticalDefenseCard(const QList<DefenseRecord> &defenses, Q
                                  "El mejor ataque del oponente en cada base nuestra (Tarvok solo guarda ese). Muestra la posición, no el diseño: el diseño de nuestra base y su ejército no se registran.");
                          },
                          children));
+}
+
+QStringList TacticalDefenseCard::memberHolds() const
+{
+    QStringList out;
+    for (const DefenseStat &stat : m_memberHolds)
+        out << holdText(stat);
+    return out;
 }
 
 TacticalWarsCard::TacticalWarsCard(const QList<WarRecap> &recaps, const Records &records, QWidget *parent)

@@ -74,9 +74,12 @@ class TacticalDefenseCard : public QWidget {
 public:
     explicit TacticalDefenseCard(const QList<tactical_war_insights::DefenseRecord> &defenses, QWidget *parent = nullptr);
     bool hasContent() const { return m_content; }
+    // The hold texts of the member rows, in their order.
+    QStringList memberHolds() const;
 
 private:
     bool m_content = false;
+    QList<tactical_war_insights::DefenseStat> m_memberHolds;
 };
 
 class TacticalWarsCard : public QWidget {

@@ -174,9 +174,13 @@ TEST_F(LeagueNowCardTest, TheNarrowSheetPagesTheCardUnderYourWeekKeepsItAndATapO
     EXPECT_EQ(built, before);
     EXPECT_TRUE(tab->leagueShown()->value());
 
-    auto *frame = kept->findChild<QWidget *>(QStringLiteral("league-card-frame"));
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return frame->isVisible() && frame->width() > 0; }));
+    // Each step of the reload replaces the frame, and a new frame is shown before the layout gives
+    // it its height: click one that is laid out.
+    QPointer<QWidget> frame;
+    ASSERT_TRUE(spinUntil([&] {
+        frame = kept ? kept->findChild<QWidget *>(QStringLiteral("league-card-frame")) : nullptr;
+        return frame && frame->isVisible() && !frame->rect().isEmpty();
+    }));
     QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
     ClanWarLeagueScreen *s = nullptr;
     ASSERT_TRUE(spinUntil([&] {

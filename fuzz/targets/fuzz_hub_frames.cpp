@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,9 +15,12 @@
 
 namespace {
 
+// QString::fromUtf8 drops a leading byte order mark, which inside the stream is a character like any.
 bool wellFormed(const QByteArray &utf8)
 {
-    return QString::fromUtf8(utf8).toUtf8() == utf8;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(utf8);
+    return !decoder.hasError() && text.toUtf8() == utf8;
 }
 
 // The start of a character at the end of bytes that more bytes may complete (none when the bytes

@@ -377,8 +377,7 @@ TEST_F(WarDetailScreenTest, TappingAMemberClosesThePageBeforeTheCallbackRuns)
         screen = new WarDetailScreen(config, resolver(), &accounts);
         return screen;
     });
-    QTest::qWait(400);
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen && layerSettled(screen); }));
     const QList<ListRow *> rows = screen->findChildren<ListRow *>(QStringLiteral("war_detail_member_main"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[1]->isTappable());
@@ -401,8 +400,7 @@ TEST_F(WarDetailScreenTest, TheKeyboardReachesTheMemberRowsAndReturnPicksOne)
         screen = new WarDetailScreen(config, resolver(), &accounts);
         return screen;
     });
-    QTest::qWait(400);
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen && layerSettled(screen); }));
     const QList<ListRow *> rows = screen->findChildren<ListRow *>(QStringLiteral("war_detail_member_main"));
     ASSERT_EQ(rows.size(), 2);
     rows[0]->setFocus(Qt::TabFocusReason);

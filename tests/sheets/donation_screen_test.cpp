@@ -42,7 +42,7 @@ protected:
         m_task.emplace(DonationScreen::show(content));
         DonationScreen *screen = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (screen = window->findChild<DonationScreen *>()) != nullptr; }));
-        QTest::qWait(320); // the page's entry
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen && layerSettled(screen); }));
         return screen;
     }
 

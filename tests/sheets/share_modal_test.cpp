@@ -55,7 +55,7 @@ protected:
         m_task.emplace(ShareModal::show(content, f.isClan, f.league, f.name, f.tag));
         ShareModal *sheet = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = window->findChild<ShareModal *>()) != nullptr; }));
-        QTest::qWait(320); // the opening transition
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet && layerSettled(sheet); }));
         return sheet;
     }
 
@@ -143,7 +143,7 @@ TEST_F(ShareModalTest, OpeningThroughTheShareServiceCopiesTheLinkAndTheButtonsCo
     EXPECT_EQ(sheet->linkField()->text(), sheet->state()->url());
     EXPECT_TRUE(sheet->linkField()->isReadOnly());
     EXPECT_EQ(labelText(sheet, "share_display_name"), QStringLiteral("Os Lobos (#2PP0)"));
-    QTest::qWait(320);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layerSettled(sheet); }));
     auto *badge = sheet->findChild<QWidget *>(QStringLiteral("share_link_badge"));
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(badge->isVisible());

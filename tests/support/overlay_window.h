@@ -3,6 +3,7 @@
 // A shown window whose content widget lies under an overlay host, as in the application's view.
 // Fixtures take it as a base and call showWindow in their set-up.
 
+#include "ui/nav/hub_sheet.h"
 #include "ui/nav/overlay_host.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ struct OverlayWindow {
         for (const QObject *o = inside; o; o = o->parent()) {
             if (const auto *layer = qobject_cast<const FadeScaleLayer *>(o))
                 return layer->progress() >= 1.0 && !layer->isShowingSnapshot();
+            if (const auto *sheet = qobject_cast<const HubSheetLayer *>(o))
+                return sheet->progress() >= 1.0 && !sheet->isShowingSnapshot();
         }
         return true;
     }

@@ -245,6 +245,9 @@ TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
         EXPECT_EQ(*std::max_element(positions.begin(), positions.end()), teamSize);
         EXPECT_EQ(attacks, clanAttacks);
         EXPECT_EQ(json::readInt(war, "clanStars"), newStars);
+        // The clan's stars per attack, as the clan series charts them.
+        EXPECT_NEAR(json::readReal(war, "avgStars"), clanAttacks > 0 ? double(newStars) / clanAttacks : 0.0,
+                    0.0005);
         EXPECT_EQ(clanOrders.size(), clanAttacks);
         EXPECT_EQ(orders.size(), clanAttacks);
     }

@@ -396,6 +396,7 @@ QByteArray recordJson(const WarData::Clan &clan, const DrawnWar &w)
     record["clanDestructionPercentage"] = n > 0 ? round2(clanDestruction / n) : 0.0;
     record["opponentAvgDestruction"] = n > 0 ? round2(opponentDestruction / n) : 0.0;
     record["hitRate"] = clanAttacks > 0 ? round2(double(clanStars) / (3.0 * clanAttacks)) : 0.0;
+    record["avgStars"] = clanAttacks > 0 ? std::round(1000.0 * clanStars / clanAttacks) / 1000.0 : 0.0;
     Json lines = Json::array();
     for (int p = 1; p <= n; ++p) {
         const Fighter &f = w.ours[std::size_t(p - 1)];

@@ -422,6 +422,7 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, Random &rng)
     out.field("clanDestructionPercentage", round2(clanDestruction / n));
     out.field("opponentAvgDestruction", round2(opponentDestruction / n));
     out.field("hitRate", ourCount > 0 ? round2(double(clanStars) / (3.0 * ourCount)) : 0.0);
+    out.field("avgStars", ourCount > 0 ? std::round(1000.0 * clanStars / ourCount) / 1000.0 : 0.0);
     out.key("players");
     out.beginArray();
     std::vector<const Hit *> own;

@@ -206,7 +206,7 @@ TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
         ASSERT_EQ(qint64(players.size()), teamSize);
 
         const qint64 clanAttacks = json::readInt(war, "clanAttacks");
-        qint64 attacks = 0, newStars = 0;
+        qint64 attacks = 0, newStars = 0, attackStars = 0;
         QSet<qint64> positions, clanOrders, orders;
         for (const json::Element line : players) {
             const QString tag = json::readText(line, "tag");
@@ -235,6 +235,7 @@ TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
             EXPECT_EQ(json::readInt(line, "attacks"), qint64(details.size()));
             EXPECT_LE(json::readInt(line, "attacks"), 2);
             EXPECT_EQ(json::readInt(line, "stars"), stars);
+            attackStars += stars;
             if (!details.empty()) {
                 EXPECT_NEAR(json::readReal(line, "avgDestructionPercentage"), destruction / details.size(),
                             0.01);
@@ -246,7 +247,7 @@ TEST_F(WarRoutesTest, RecordsAreConsistentWithTheirLinesAndAttacks)
         EXPECT_EQ(attacks, clanAttacks);
         EXPECT_EQ(json::readInt(war, "clanStars"), newStars);
         // The clan's stars per attack, as the clan series charts them.
-        EXPECT_NEAR(json::readReal(war, "avgStars"), clanAttacks > 0 ? double(newStars) / clanAttacks : 0.0,
+        EXPECT_NEAR(json::readReal(war, "avgStars"), clanAttacks > 0 ? double(attackStars) / clanAttacks : 0.0,
                     0.0005);
         EXPECT_EQ(clanOrders.size(), clanAttacks);
         EXPECT_EQ(orders.size(), clanAttacks);

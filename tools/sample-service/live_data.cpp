@@ -347,6 +347,7 @@ QByteArray recordJson(const WarData::Clan &clan, const DrawnWar &w)
     std::vector<int> bestOnTheirs(std::size_t(n + 1), -1), bestOnOurs(std::size_t(n + 1), -1);
     std::vector<int> destructionOnTheirs(std::size_t(n + 1), 0), destructionOnOurs(std::size_t(n + 1), 0);
     int clanAttacks = 0;
+    int attackStars = 0; // every attack's stars, not only the new ones
     for (std::size_t i = 0; i < w.hits.size(); ++i) {
         const Hit &h = w.hits[i];
         std::vector<int> &best = h.ours ? bestOnTheirs : bestOnOurs;
@@ -358,8 +359,10 @@ QByteArray recordJson(const WarData::Clan &clan, const DrawnWar &w)
         made[i].newStars = std::max(h.stars - made[i].previousBest, 0);
         best[d] = std::max(best[d], h.stars);
         destruction[d] = std::max(destruction[d], h.destruction);
-        if (h.ours)
+        if (h.ours) {
             made[i].clanOrder = ++clanAttacks;
+            attackStars += h.stars;
+        }
     }
     int clanStars = 0;
     double clanDestruction = 0, opponentDestruction = 0;
@@ -396,7 +399,7 @@ QByteArray recordJson(const WarData::Clan &clan, const DrawnWar &w)
     record["clanDestructionPercentage"] = n > 0 ? round2(clanDestruction / n) : 0.0;
     record["opponentAvgDestruction"] = n > 0 ? round2(opponentDestruction / n) : 0.0;
     record["hitRate"] = clanAttacks > 0 ? round2(double(clanStars) / (3.0 * clanAttacks)) : 0.0;
-    record["avgStars"] = clanAttacks > 0 ? std::round(1000.0 * clanStars / clanAttacks) / 1000.0 : 0.0;
+    record["avgStars"] = clanAttacks > 0 ? std::round(1000.0 * attackStars / clanAttacks) / 1000.0 : 0.0;
     Json lines = Json::array();
     for (int p = 1; p <= n; ++p) {
         const Fighter &f = w.ours[std::size_t(p - 1)];

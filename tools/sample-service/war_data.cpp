@@ -352,6 +352,7 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, Random &rng)
     std::vector<int> bestDestructionOnTheirs(std::size_t(n + 1), 0),
         bestDestructionOnOurs(std::size_t(n + 1), 0);
     int ourCount = 0;
+    int attackStars = 0; // every attack's stars, not only the new ones
     for (std::size_t i = 0; i < hits.size(); ++i) {
         Hit &h = hits[i];
         h.order = int(i) + 1;
@@ -362,8 +363,10 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, Random &rng)
         h.newStars = std::max(h.stars - h.previousBest, 0);
         best[h.defender] = std::max(best[h.defender], h.stars);
         bestDestruction[h.defender] = std::max(bestDestruction[h.defender], h.destruction);
-        if (h.ours)
+        if (h.ours) {
             h.clanOrder = ++ourCount;
+            attackStars += h.stars;
+        }
     }
     int clanStars = 0;
     double clanDestruction = 0, opponentDestruction = 0;
@@ -422,7 +425,7 @@ QByteArray playWar(const WarData::Clan &clan, const WarPlan &plan, Random &rng)
     out.field("clanDestructionPercentage", round2(clanDestruction / n));
     out.field("opponentAvgDestruction", round2(opponentDestruction / n));
     out.field("hitRate", ourCount > 0 ? round2(double(clanStars) / (3.0 * ourCount)) : 0.0);
-    out.field("avgStars", ourCount > 0 ? std::round(1000.0 * clanStars / ourCount) / 1000.0 : 0.0);
+    out.field("avgStars", ourCount > 0 ? std::round(1000.0 * attackStars / ourCount) / 1000.0 : 0.0);
     out.key("players");
     out.beginArray();
     std::vector<const Hit *> own;

@@ -74,6 +74,36 @@ TEST(RankedRoutes, TheComparisonServesPlayersAndNamesTheFailures)
     EXPECT_EQ(json::textForm(failed[0]), QStringLiteral("#??"));
 }
 
+TEST(RankedRoutes, AWarRosterMemberKeepsHisNameTownHallAndClan)
+{
+    testsupport::resetService();
+    const auto wars = testsupport::sendToApi("GET", QStringLiteral("/clans/%232PQ8/wars"));
+    ASSERT_EQ(wars.status, 200);
+    const json::Document warsDoc = parsed(wars.body);
+    const json::Value endedPart = json::member(warsDoc.root(), "ended");
+    ASSERT_TRUE(endedPart);
+    const auto ended = json::objects(json::member(*endedPart, "wars"));
+    ASSERT_FALSE(ended.empty());
+    const auto lines = json::objects(json::member(ended.front(), "players"));
+    ASSERT_FALSE(lines.empty());
+    const QString tag = json::readText(lines.front(), "tag");
+
+    for (const QString &route : {QStringLiteral("/players/%1/ranked/raw"), QStringLiteral("/players/ranked/compare/raw?tags=%1")}) {
+        const auto reply = testsupport::sendToApi("GET", route.arg(QString(tag).replace(u'#', QStringLiteral("%23"))));
+        ASSERT_EQ(reply.status, 200) << route.toStdString();
+        const json::Document doc = parsed(reply.body);
+        json::Element root = doc.root();
+        if (const auto players = json::objects(json::member(root, "players")); !players.empty())
+            root = players.front();
+        const json::Value player = json::member(root, "player");
+        ASSERT_TRUE(player) << route.toStdString();
+        EXPECT_EQ(json::readText(*player, "name"), json::readText(lines.front(), "name"));
+        EXPECT_EQ(json::readInt(*player, "townHallLevel"), json::readInt(lines.front(), "townhallLevel"));
+        EXPECT_EQ(json::readText(*json::member(*player, "clan"), "tag"), QStringLiteral("#2PQ8"));
+        EXPECT_EQ(json::readText(*json::member(*player, "clan"), "name"), json::readText(ended.front(), "clanName"));
+    }
+}
+
 TEST(RankedRoutes, ScenariosReachTheRankedRoutes)
 {
     testsupport::resetService();

@@ -2,6 +2,7 @@
 
 #include "ranked_data.h"
 #include "router.h"
+#include "war_data.h"
 
 #include <QUrlQuery>
 
@@ -27,6 +28,24 @@ Response invalidAt()
     return Response::json({{"message", "Instante inválido"}, {"reason", "INVALID_AT"}}, 400);
 }
 
+// The ranked reply of a player, who keeps the name, town hall and clan of the war rosters when he plays in one.
+Json rankedOf(const RankedPlayer &player, const QDateTime &now)
+{
+    Json raw = rankedRaw(player, now);
+    const WarData::Clan *clan = WarData::shared().clanOfPlayer(player.tag);
+    if (!clan || !raw.contains("player"))
+        return raw;
+    for (const WarData::Member &m : clan->members) {
+        if (m.tag != player.tag)
+            continue;
+        Json &p = raw["player"];
+        p["name"] = m.name.toStdString();
+        p["townHallLevel"] = m.townhall;
+        p["clan"] = {{"tag", clan->tag.toStdString()}, {"name", clan->name.toStdString()}};
+    }
+    return raw;
+}
+
 Response rankedRawRoute(const Request &request, const PathParams &params)
 {
     const auto now = generationTime(request);
@@ -35,7 +54,7 @@ Response rankedRawRoute(const Request &request, const PathParams &params)
     const auto player = rankedPlayer(params.value(QStringLiteral("tag")));
     if (!player)
         return Response::json({{"message", "Jogador não encontrado"}, {"reason", "PLAYER_NOT_FOUND"}}, 404);
-    return Response::json(rankedRaw(*player, *now));
+    return Response::json(rankedOf(*player, *now));
 }
 
 Response rankedCompareRoute(const Request &request, const PathParams &)
@@ -48,7 +67,7 @@ Response rankedCompareRoute(const Request &request, const PathParams &)
     Json failed = Json::array();
     for (const QString &tag : tags.split(u',', Qt::SkipEmptyParts)) {
         if (const auto player = rankedPlayer(tag))
-            players.push_back(rankedRaw(*player, *now));
+            players.push_back(rankedOf(*player, *now));
         else
             failed.push_back(tag.trimmed().toStdString());
     }

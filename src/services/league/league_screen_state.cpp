@@ -67,9 +67,11 @@ QCoro::Task<void> LeagueScreenState::open()
     // The stored season shows as soon as it is read, while the fresh one is fetched; the refresh
     // ends after it when the fetch brings nothing.
     std::optional<QCoro::Task<void>> cached;
-    const auto onCached = [self, &cached](const LeagueSnapshot &snapshot) {
+    QDateTime cachedAt;
+    const auto onCached = [self, &cached, &cachedAt](const LeagueSnapshot &snapshot) {
         if (!self)
             return;
+        cachedAt = snapshot.savedAt;
         auto show = [](QPointer<LeagueScreenState> self, LeagueSnapshot snapshot) -> QCoro::Task<void> {
             if (co_await self->apply(std::move(snapshot)) && self)
                 emit self->changed();
@@ -80,7 +82,9 @@ QCoro::Task<void> LeagueScreenState::open()
     if (!self)
         co_return;
     bool applied = false;
-    if (result.snapshot) {
+    // A failed fetch gives the stored season back: it is read once.
+    const bool storedAgain = cached && result.snapshot && result.snapshot->savedAt == cachedAt;
+    if (result.snapshot && !storedAgain) {
         m_error = nullptr;
         applied = co_await apply(std::move(*result.snapshot));
     } else if (cached) {

@@ -200,7 +200,7 @@ ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &
         if (leagueOnlyNotice())
             leagueOnlyNotice()(this);
     });
-    // A league held in memory arrives inside start(): the loading page would be built for nothing.
+    // start() reports its first changes at once: the page is built once after them.
     m_starting = true;
     m_state->start();
     m_starting = false;

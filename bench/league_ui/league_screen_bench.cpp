@@ -3,7 +3,8 @@
 // league (target 50 ms); and a pushed war of the group written into the store, from the end of the
 // page's 250 ms wait to the repainted page (target 8 ms). Both report the longest event-loop block
 // (wall) and the most CPU one event delivery took, from the opening until the failed refresh ended
-// and from the push until the page was repainted (target 16 ms).
+// and from the push until the page was repainted (target 16 ms). The first opening of the process
+// is reported apart (cold_*): fonts, glyphs and styles are made for the first time in it.
 
 #include "event_probe.h"
 #include "support/loop_gap_probe.h"
@@ -206,54 +207,50 @@ struct OpenPage {
     bool opened = false;
 };
 
-void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
+// One opening of the page in a shown window of the width, from the page's creation until the
+// refused refresh is shown and every section is built.
+struct Opening {
+    bool shown = false;
+    double frameMs = 0;    // until the first frame with the league is painted
+    qint64 longestGapMs = 0;
+    double eventCpuMs = 0; // the most CPU one event delivery took
+};
+
+Opening openOnce(ProbeApp &app, LeagueScratch &scratch, int width)
 {
-    ProbeApp &app = guiApp();
-    L10n::setLang(QStringLiteral("en"));
-    LeagueScratch scratch;
-    const int width = int(state.range(0));
+    Opening out;
+    QWidget window;
+    window.resize(width, 900);
+    auto *box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    QApplication::processEvents();
+
     // The turns of the loop are printed (VELLORAN_BENCH_TRACE_TURN_MS) through the event probe, which
     // otherwise stays off: its clocks would add to what is measured.
     const bool tracing = qEnvironmentVariableIntValue("VELLORAN_BENCH_TRACE_TURN_MS") > 0;
-    double worstCpuEventMs = 0;
-    qint64 worstGapMs = 0;
-    Samples frames, cpu, blocks;
-    for (auto _ : state) {
-        QWidget window;
-        window.resize(width, 900);
-        auto *box = new QVBoxLayout(&window);
-        box->setContentsMargins(0, 0, 0, 0);
-        window.show();
-        QApplication::processEvents();
-
-        testsupport::LoopGapProbe gaps;
-        gaps.start();
-        app.maxEventCpuNs = 0;
-        app.armed = true;
-        if (tracing)
-            event_probe::Probe::instance().arm();
-        QElapsedTimer clock;
-        clock.start();
-        // Opened inside an event, as a tap opens it: what the page sends while it is built counts
-        // within that event.
-        ClanWarLeagueScreen *screen = nullptr;
-        QTimer::singleShot(0, &window, [&] {
-            screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
-            box->addWidget(screen);
-        });
-        if (!spinUntil([&] { return screen && screen->state()->data().has_value(); })) {
-            state.SkipWithError("the stored season did not show");
-            break;
-        }
+    testsupport::LoopGapProbe gaps;
+    gaps.start();
+    app.maxEventCpuNs = 0;
+    app.armed = true;
+    if (tracing)
+        event_probe::Probe::instance().arm();
+    QElapsedTimer clock;
+    clock.start();
+    // Opened inside an event, as a tap opens it: what the page sends while it is built counts
+    // within that event.
+    ClanWarLeagueScreen *screen = nullptr;
+    QTimer::singleShot(0, &window, [&] {
+        screen = new ClanWarLeagueScreen(scratch.tag, QString(), *scratch.repository, nullptr);
+        box->addWidget(screen);
+    });
+    if (spinUntil([&] { return screen && screen->state()->data().has_value(); })) {
         // The next frame paints the league.
         const int framesBefore = app.frames;
-        if (!spinUntil([&] { return app.frames > framesBefore; })) {
-            state.SkipWithError("no frame was painted");
-            break;
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000.0);
-        frames.ms.push_back(ms);
+        out.shown = spinUntil([&] { return app.frames > framesBefore; });
+        out.frameMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (out.shown) {
         // The rest of the opening: the sections built after the first frame, the refused refresh and
         // the warning strip.
         spinUntil([&] {
@@ -261,18 +258,53 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
                    screen->findChild<PlayersPanel *>(QStringLiteral("league-players"));
         });
         QApplication::processEvents();
-        app.armed = false;
-        if (tracing)
-            event_probe::Probe::instance().disarm();
-        gaps.stop();
-        worstGapMs = std::max(worstGapMs, gaps.longestGapMs());
-        blocks.ms.push_back(double(gaps.longestGapMs()));
-        worstCpuEventMs = std::max(worstCpuEventMs, double(app.maxEventCpuNs) / 1e6);
-        cpu.ms.push_back(double(app.maxEventCpuNs) / 1e6);
+    }
+    app.armed = false;
+    if (tracing)
+        event_probe::Probe::instance().disarm();
+    gaps.stop();
+    out.longestGapMs = gaps.longestGapMs();
+    out.eventCpuMs = double(app.maxEventCpuNs) / 1e6;
+    return out;
+}
+
+void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
+{
+    ProbeApp &app = guiApp();
+    L10n::setLang(QStringLiteral("en"));
+    LeagueScratch scratch;
+    const int width = int(state.range(0));
+    // The first opening of the process (fonts, glyphs, images and styles made for the first time),
+    // apart: only the first run of the process has one, later repetitions open warm.
+    static bool openedBefore = false;
+    const bool cold = !openedBefore;
+    const Opening first = openOnce(app, scratch, width);
+    openedBefore = true;
+    if (!first.shown) {
+        state.SkipWithError("the stored season did not show");
+        return;
+    }
+    qint64 worstGapMs = 0;
+    Samples frames, cpu, blocks;
+    for (auto _ : state) {
+        const Opening o = openOnce(app, scratch, width);
+        if (!o.shown) {
+            state.SkipWithError("the stored season did not show");
+            break;
+        }
+        state.SetIterationTime(o.frameMs / 1000.0);
+        frames.ms.push_back(o.frameMs);
+        worstGapMs = std::max(worstGapMs, o.longestGapMs);
+        blocks.ms.push_back(double(o.longestGapMs));
+        cpu.ms.push_back(o.eventCpuMs);
     }
     frames.report(state, "first_frame_ms");
     cpu.report(state, "event_cpu_ms");
     blocks.report(state, "block_ms");
+    state.counters["cold"] = cold ? 1 : 0;
+    state.counters["cold_first_frame_ms"] = first.frameMs;
+    state.counters["cold_longest_block_ms"] = double(first.longestGapMs);
+    state.counters["cold_event_cpu_ms"] = first.eventCpuMs;
     state.counters["longest_block_ms"] = double(worstGapMs);
     state.counters["target_ms"] = 50;
 }

@@ -258,6 +258,39 @@ TEST_F(LeagueScreenStateTest, AStoreBurstReloadsOnce250MsAfterTheLastChange)
     EXPECT_GE(reloadAfter, LeagueScreenState::kDebounceMs - 20);
 }
 
+// Snapshots are read on a worker: one given while an earlier one is still being read wins, in
+// either order, and the earlier one never lands over it.
+TEST_F(LeagueScreenStateTest, OnlyTheLastSnapshotGivenIsShown)
+{
+    auto opened = page(inLeague);
+    openPage(*opened);
+    const std::optional<LeagueSnapshot> stored = await(repo->cachedLeague(inLeague));
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_FALSE(stored->wars.isEmpty());
+    LeagueSnapshot warless = *stored;
+    warless.wars = CwlRawWars();
+    struct Case {
+        const char *name;
+        const LeagueSnapshot *first;
+        const LeagueSnapshot *last;
+    };
+    for (const Case &c : {Case{"warless last", &*stored, &warless}, Case{"full last", &warless, &*stored}}) {
+        SCOPED_TRACE(c.name);
+        auto state = page(inLeague);
+        std::optional<bool> firstShown, lastShown;
+        auto give = [](LeagueScreenState &state, LeagueSnapshot snapshot, std::optional<bool> &shown)
+            -> QCoro::Task<void> { shown = co_await state.apply(std::move(snapshot)); };
+        auto first = give(*state, *c.first, firstShown);
+        auto last = give(*state, *c.last, lastShown);
+        ASSERT_TRUE(spinUntil([&] { return firstShown && lastShown; }));
+        EXPECT_FALSE(*firstShown);
+        EXPECT_TRUE(*lastShown);
+        ASSERT_TRUE(state->data().has_value());
+        EXPECT_EQ(state->data()->wars().size(), c.last->wars.isEmpty() ? 0 : opened->data()->wars().size());
+        EXPECT_EQ(state->standings().size(), state->data()->group().clans.size());
+    }
+}
+
 TEST_F(LeagueScreenStateTest, APushedWarOfAGroupMateReachesTheOpenPage)
 {
     auto state = page(inLeague);

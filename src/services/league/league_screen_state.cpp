@@ -1,5 +1,6 @@
 #include "services/league/league_screen_state.h"
 
+#include "core/async/worker.h"
 #include "core/l10n.h"
 #include "data/api_exception.h"
 #include "data/league/league_store.h"
@@ -63,35 +64,70 @@ QCoro::Task<void> LeagueScreenState::open()
     m_loading = !m_data;
     m_error = nullptr;
     emit changed();
-    const auto onCached = [self](const LeagueSnapshot &snapshot) {
+    // The stored season shows as soon as it is read, while the fresh one is fetched; the refresh
+    // ends after it when the fetch brings nothing.
+    std::optional<QCoro::Task<void>> cached;
+    QDateTime cachedAt;
+    const auto onCached = [self, &cached, &cachedAt](const LeagueSnapshot &snapshot) {
         if (!self)
             return;
-        self->apply(snapshot);
-        emit self->changed();
+        cachedAt = snapshot.savedAt;
+        auto show = [](QPointer<LeagueScreenState> self, LeagueSnapshot snapshot) -> QCoro::Task<void> {
+            if (co_await self->apply(std::move(snapshot)) && self)
+                emit self->changed();
+        };
+        cached.emplace(show(self, snapshot));
     };
     LeagueOpen result = co_await m_repo.openLeague(m_tag, onCached);
     if (!self)
         co_return;
+    bool applied = false;
+    // A failed fetch gives the stored season back: it is read once.
+    const bool storedAgain = cached && result.snapshot && result.snapshot->savedAt == cachedAt;
+    if (result.snapshot && !storedAgain) {
+        m_error = nullptr;
+        applied = co_await apply(std::move(*result.snapshot));
+    } else if (cached) {
+        co_await *cached;
+    }
+    if (!self)
+        co_return;
+    // A fresh snapshot that does not read is the error shown.
+    const std::exception_ptr readError = result.snapshot ? m_error : nullptr;
     m_loading = false;
-    m_notInLeague = result.notInLeague;
-    m_error = result.error;
-    if (result.snapshot)
-        apply(*result.snapshot);
+    m_notInLeague = result.notInLeague && !applied;
+    m_error = readError ? readError : result.error;
     emit changed();
 }
 
-void LeagueScreenState::apply(const LeagueSnapshot &snapshot)
+QCoro::Task<bool> LeagueScreenState::apply(LeagueSnapshot snapshot)
 {
-    try {
+    QPointer<LeagueScreenState> self(this);
+    const int given = ++m_applied;
+    struct Read {
+        CwlData data;
+        QList<CwlStanding> standings;
+    };
+    const auto read = [snapshot = std::move(snapshot)] {
         CwlData data = CwlData::fromRaw(snapshot.group, snapshot.wars);
-        m_standings = CwlAnalyzer::standings(data);
-        m_data = std::move(data);
+        QList<CwlStanding> standings = CwlAnalyzer::standings(data);
+        return std::make_shared<Read>(Read{std::move(data), std::move(standings)});
+    };
+    std::shared_ptr<Read> out;
+    try {
+        out = co_await worker::run(read);
     } catch (...) {
-        m_error = std::current_exception();
-        return;
+        if (self && given == m_applied)
+            m_error = std::current_exception();
+        co_return false;
     }
+    if (!self || given != m_applied)
+        co_return false;
+    m_standings = std::move(out->standings);
+    m_data = std::move(out->data);
     m_notInLeague = false;
     syncWatch();
+    co_return true;
 }
 
 void LeagueScreenState::syncWatch()
@@ -138,8 +174,8 @@ QCoro::Task<void> LeagueScreenState::reloadFromStore()
     }
     if (!self || !snapshot)
         co_return;
-    apply(*snapshot);
-    emit changed();
+    if (co_await apply(std::move(*snapshot)) && self)
+        emit changed();
 }
 
 int LeagueScreenState::shownRound() const

@@ -46,8 +46,10 @@ public:
     void start();
     // The refresh: the stored season through onCached, then the fresh one.
     QCoro::Task<void> open();
-    // Puts a snapshot on screen; a snapshot that does not read sets the error and keeps the data.
-    void apply(const LeagueSnapshot &snapshot);
+    // Reads the snapshot on a worker, then puts it on screen; a snapshot that does not read sets the
+    // error and keeps the data. False when it was not put on screen: it did not read, the state went,
+    // or a later snapshot was given meanwhile.
+    QCoro::Task<bool> apply(LeagueSnapshot snapshot);
     // Subscribes the live channel to every clan of the group, unless the group is the same.
     void syncWatch();
 
@@ -127,6 +129,8 @@ private:
     LeagueStore *m_store = nullptr;
     std::optional<CwlData> m_data;
     QList<CwlStanding> m_standings;
+    // Counts the snapshots given to apply(): only the last one given is put on screen.
+    int m_applied = 0;
     std::optional<ClanProfile> m_profile;
     bool m_loading = true;
     bool m_notInLeague = false;

@@ -31,6 +31,7 @@
 #include "ui/nav/overlay_host.h"
 #include "ui/nav/snack_bar.h"
 #include "ui/widgets/scroll_note.h"
+#include "ui/widgets/staged_parts.h"
 #include "ui/widgets/usage_screen.h"
 #include "ui/widgets/velloran_loader.h"
 
@@ -199,7 +200,7 @@ ClanWarLeagueScreen::ClanWarLeagueScreen(const QString &clanTag, const QString &
         if (leagueOnlyNotice())
             leagueOnlyNotice()(this);
     });
-    // A league held in memory arrives inside start(): the loading page would be built for nothing.
+    // start() reports its first changes at once: the page is built once after them.
     m_starting = true;
     m_state->start();
     m_starting = false;
@@ -400,6 +401,10 @@ void ClanWarLeagueScreen::rebuildViews()
     m_fold->setEnabled(hasData);
     m_usage->setLoading(m_state->usageLoading());
     m_usage->setResult(m_state->usageResult());
+    // The league's arrangement follows the page's width: until a layout or resize() gave the page
+    // its size, what would be built now is built again once it has it (checkArrangement).
+    if (hasData && !testAttribute(Qt::WA_Resized))
+        return;
     if (sized())
         m_fold->sync(this);
     setRailMode(wantsRail());
@@ -821,14 +826,11 @@ QList<QWidget *> ClanWarLeagueScreen::sectionKeys() const
 
 void ClanWarLeagueScreen::scheduleLater()
 {
-    // A timer rather than a posted call: the frame of what is built now is painted first.
-    QTimer::singleShot(kLaterStepMs, this, [self = QPointer<ClanWarLeagueScreen>(this),
-                                            rounds = QPointer<QWidget>(m_roundsSlot),
-                                            players = QPointer<QWidget>(m_playersSlot)] {
-        // A later build of the page took the slots' places.
-        if (self && self->m_roundsSlot == rounds && self->m_playersSlot == players)
-            self->buildLater();
-    });
+    // The parts still to come of an earlier build belong to the dashboard replaced here.
+    delete m_staged;
+    m_staged = new StagedParts(this);
+    m_staged->add([this] { buildLater(); });
+    m_staged->add([this] { buildLater(); });
 }
 
 void ClanWarLeagueScreen::buildLater()
@@ -854,8 +856,6 @@ void ClanWarLeagueScreen::buildLater()
     else
         m_scaffold->sync();
     syncTabOrder();
-    if (m_roundsSlot || m_playersSlot)
-        scheduleLater();
 }
 
 QCoro::Task<void> ClanWarLeagueScreen::switchClan()

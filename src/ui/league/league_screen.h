@@ -26,6 +26,7 @@ class BandScaffold;
 class BandScrollArea;
 class SectionRail;
 class SectionSpy;
+class StagedParts;
 class QVBoxLayout;
 class SavedTagsState;
 class StatsRepository;
@@ -43,8 +44,6 @@ public:
     static constexpr int kSideBySideFrom = 820;
     static constexpr int kWideMarginsFrom = 1000;
     static constexpr int kMaxWidth = 1360;
-    // The wait between the steps that build the sections after the first.
-    static constexpr int kLaterStepMs = 1;
 
     ClanWarLeagueScreen(const QString &clanTag, const QString &clanName, StatsRepository &repository,
                         SavedTagsState *saved, QWidget *parent = nullptr);
@@ -98,7 +97,7 @@ private:
     StandingsCard *buildStandings(const QList<CwlStanding> &standings, int width);
     RoundsPanel *buildRounds(const QList<CwlStanding> &standings);
     PlayersPanel *buildPlayers(int width);
-    // The Rounds, then the Players section in the places the dashboard kept for them, one a step.
+    // The Rounds, then the Players section in the places the dashboard kept for them, one a turn.
     void scheduleLater();
     void buildLater();
     // The Summary, Standings, Rounds and Players sections, or the places kept for them.
@@ -143,6 +142,8 @@ private:
     // Where the Rounds and Players sections go while they are still to be built.
     QPointer<QWidget> m_roundsSlot;
     QPointer<QWidget> m_playersSlot;
+    // Builds them; replaced with the dashboard.
+    QPointer<StagedParts> m_staged;
     int m_builtWidth = 0;
     QPointer<StandingsCard> m_standings;
     QPointer<RoundsPanel> m_rounds;

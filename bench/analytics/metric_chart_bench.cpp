@@ -12,6 +12,7 @@
 #include "ui/charts/metric_chart.h"
 #include "ui/nav/hub_page.h"
 #include "ui/design/fonts.h"
+#include "ui/design/paint_warm_up.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +151,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     event_probe::ProbingApplication<QApplication> app(argc, argv);
     fonts::registerAll();
+    // The application's start warms the fonts up after its first frame, before a click can open
+    // a page: the same here, to its end.
+    paint_warm_up::start();
+    page_opening::spinUntil([] { return paint_warm_up::finished(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

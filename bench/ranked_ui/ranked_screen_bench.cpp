@@ -26,6 +26,7 @@
 #include "state/ranked_prefs.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
+#include "ui/design/paint_warm_up.h"
 #include "ui/ranked/ranked_league_screen.h"
 
 #include <benchmark/benchmark.h>
@@ -194,6 +195,10 @@ void BM_RankedScreenFromTheCacheToTheFirstFrame(benchmark::State &state)
 
     MemoryPreferencesStore storeBacking;
     SavedTagsState players(storeBacking, SavedTagsState::kPlayerStorageKey);
+    // The application's start warms the fonts up after its first frame, before any tap can open
+    // the page: the same here, to its end.
+    paint_warm_up::start();
+    spinUntil([] { return paint_warm_up::finished(); });
     // The first opening of the process (fonts, images and styles made for the first time), apart.
     const Opening cold = openOnce(players);
     if (!cold.shown) {

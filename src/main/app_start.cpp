@@ -10,6 +10,7 @@
 #include "services/usage/usage.h"
 #include "state/saved_tags_state.h"
 #include "ui/design/fonts.h"
+#include "ui/design/paint_warm_up.h"
 #include "ui/design/scroll_bar_style.h"
 #include "ui/design/system_brightness.h"
 #include "ui/intro/intro_splash.h"
@@ -109,10 +110,12 @@ QCoro::Task<std::unique_ptr<MainWindow>> AppStart::run(AppStartOptions options)
     });
     window->setContent(root);
     // After the first frame: the match reminders start and are not waited for (the home-screen
-    // widget refresh has no work on this build).
+    // widget refresh has no work on this build), and the fonts of the screens not shown yet load
+    // on the idle turns.
     QObject::connect(window, &MainWindow::firstFramePainted, window, [] {
         std::function<QCoro::Task<void>()> reminders = [] { return MatchReminders::init(); };
         safeInit(QStringLiteral("match_reminders"), reminders);
+        paint_warm_up::start();
     });
     if (owned)
         owned->show();

@@ -345,7 +345,9 @@ void FadeScaleLayer::relayout()
 
 // The first picture of a page paints it for the first time (fonts loaded, glyphs rendered, chart
 // layers painted): the panel is painted band by band over turns of a few ms, into a band that is
-// thrown away, and the picture itself is taken on the turn after, from what is warm by then.
+// thrown away, and the picture itself is taken on the turn after, from what is warm by then. Its
+// pixmap is made and written slice by slice on the same turns: the first write to a fresh
+// window-sized buffer costs the system's page faults, some 10 ms in one go.
 void FadeScaleLayer::warmSnapshot()
 {
     if (!m_panel || !m_snapshotShown || m_warmTop < 0)
@@ -353,8 +355,14 @@ void FadeScaleLayer::warmSnapshot()
     if (auto *layout = m_panel->layout())
         layout->activate();
     const QSize size = m_panel->size();
+    const qreal dpr = m_panel->devicePixelRatioF();
+    const QSize pixels = (QSizeF(size) * dpr).toSize().expandedTo(QSize(1, 1));
+    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QPixmap(pixels);
+        m_picture.setDevicePixelRatio(dpr);
+        m_pictureTop = 0;
+    }
     if (m_warmTop < size.height()) {
-        const qreal dpr = m_panel->devicePixelRatioF();
         const QSize bandPixels = (QSizeF(size.width(), kWarmBand) * dpr).toSize().expandedTo(QSize(1, 1));
         if (m_warmBand.size() != bandPixels || m_warmBand.devicePixelRatio() != dpr) {
             m_warmBand = QPixmap(bandPixels);
@@ -366,14 +374,28 @@ void FadeScaleLayer::warmSnapshot()
             m_panel->render(&m_warmBand, QPoint(), QRegion(0, m_warmTop, size.width(), kWarmBand),
                             QWidget::DrawChildren);
             m_warmTop += kWarmBand;
+            clearPictureTo(m_warmTop);
         }
         QTimer::singleShot(0, this, [this] { warmSnapshot(); });
         return;
     }
     m_warmBand = QPixmap();
     m_warmTop = -1;
-    m_snapshot = overlay::snapshot(m_panel);
+    // As QWidget::grab() paints, into the pixmap written already.
+    m_picture.fill(Qt::transparent);
+    m_panel->render(&m_picture);
+    m_snapshot = std::exchange(m_picture, QPixmap());
     update();
+}
+
+void FadeScaleLayer::clearPictureTo(int top)
+{
+    if (m_pictureTop >= top || m_picture.isNull())
+        return;
+    QPainter p(&m_picture);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, m_pictureTop, m_panel->width(), top - m_pictureTop), Qt::transparent);
+    m_pictureTop = top;
 }
 
 void FadeScaleLayer::startSnapshotRun()
@@ -382,6 +404,7 @@ void FadeScaleLayer::startSnapshotRun()
         // Closing before the entry's picture was taken.
         m_warmTop = -1;
         m_warmBand = QPixmap();
+        m_picture = QPixmap();
         m_snapshot = overlay::snapshot(m_panel);
         update();
         return;
@@ -403,6 +426,7 @@ void FadeScaleLayer::onFinished()
     m_snapshotShown = false;
     m_snapshot = QPixmap();
     m_warmBand = QPixmap();
+    m_picture = QPixmap();
     m_warmTop = -1;
     if (m_panel) {
         m_panel->show();

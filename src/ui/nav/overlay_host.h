@@ -186,6 +186,8 @@ private:
     static constexpr qint64 kWarmTurnNs = 4'000'000;
 
     void warmSnapshot();
+    // Writes the entry's picture from the last cleared row down to `top` (logical pixels).
+    void clearPictureTo(int top);
     void startSnapshotRun();
     void onFinished();
 
@@ -194,6 +196,9 @@ private:
     AnimationController *m_anim;
     QPixmap m_snapshot;
     QPixmap m_warmBand;
+    // The entry's picture while its bands are painted, and how far it was written.
+    QPixmap m_picture;
+    int m_pictureTop = 0;
     // The top of the next band to paint ahead of the entry's picture; -1 when none is pending.
     int m_warmTop = -1;
     bool m_snapshotShown = false;

@@ -149,6 +149,66 @@ TEST(AnimatedIndexedStack, ShowsOnlyTheChildAtTheIndexAndJumpsUnderReducedMotion
     motion::setReducedOverride(std::nullopt);
 }
 
+// A child filled with one colour.
+QWidget *filled(const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *w = new QWidget(parent);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+TEST(AnimatedIndexedStack, AWidgetThatJoinsTheFadingChildAppearsBeforeTheFadeEnds)
+{
+    motion::setReducedOverride(false);
+    AnimationDriver::setManualTimeForTesting(true);
+    QWidget window;
+    window.resize(300, 200);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+    auto *stack = new AnimatedIndexedStack(&window);
+    stack->resize(300, 200);
+    stack->addWidget(filled(Qt::blue));
+    QWidget *page = filled(Qt::white);
+    stack->addWidget(page);
+    window.show();
+
+    stack->setIndex(1);
+    AnimationDriver::advanceForTesting(60);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(stack->isAnimating());
+    const int shift = int(std::lround(stack->slide() * stack->width()));
+    const QPoint inside(shift + 150, 50), joined(shift + 150, 150);
+    QImage frame = window.grab().toImage();
+    // The page is drawn faded: neither the window below nor its own white.
+    EXPECT_NE(frame.pixelColor(inside), QColor(Qt::black));
+    EXPECT_NE(frame.pixelColor(inside), QColor(Qt::white));
+
+    // A part built on a later turn, as a page's staged parts are, shows in the next frame.
+    QWidget *part = filled(Qt::red, page);
+    part->setGeometry(0, 100, 300, 100);
+    part->show();
+    AnimationDriver::advanceForTesting(20);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(stack->isAnimating());
+    frame = window.grab().toImage();
+    const QColor seen = frame.pixelColor(joined);
+    EXPECT_GT(seen.red(), seen.green() + 40) << seen.name().toStdString();
+    EXPECT_LT(seen.red(), 255);
+
+    AnimationDriver::advanceForTesting(AnimatedIndexedStack::kDurationMs);
+    QCoreApplication::processEvents();
+    frame = window.grab().toImage();
+    EXPECT_EQ(frame.pixelColor(150, 150), QColor(Qt::red));
+    EXPECT_EQ(frame.pixelColor(150, 50), QColor(Qt::white));
+    AnimationDriver::setManualTimeForTesting(false);
+    motion::setReducedOverride(std::nullopt);
+}
+
 } // namespace
 
 } // namespace nav_item_test

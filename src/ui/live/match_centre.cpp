@@ -479,15 +479,20 @@ LiveTimelinePtr MatchCentre::timelineOf(const std::shared_ptr<const LiveWar> &wa
     const bool offload = history && m_tracker.offloads();
     m_timeline = std::make_shared<const LiveTimeline>(LiveTimeline::build(*war, offload ? nullptr : history));
     if (offload)
-        buildWithChances(QPointer<MatchCentre>(this), war, loads, *history);
+        buildWithChances(QPointer<MatchCentre>(this), war, loads, *history, m_timelineBuilds, ++*m_timelineBuilds);
     return m_timeline;
 }
 
 QCoro::Task<void> MatchCentre::buildWithChances(QPointer<MatchCentre> self,
                                                 std::shared_ptr<const LiveWar> war, int loads,
-                                                AttackHistory history)
+                                                AttackHistory history,
+                                                std::shared_ptr<const std::atomic<int>> latest, int build)
 {
-    const auto job = [war, history] {
+    // Every play is predicted (seconds for a large war): a build a newer one replaced while it
+    // waited for a thread would only be thrown away.
+    const auto job = [war, history, latest, build]() -> LiveTimelinePtr {
+        if (latest->load() != build)
+            return nullptr;
         return std::make_shared<const LiveTimeline>(LiveTimeline::build(*war, &history));
     };
     LiveTimelinePtr built;
@@ -496,6 +501,8 @@ QCoro::Task<void> MatchCentre::buildWithChances(QPointer<MatchCentre> self,
     } catch (...) {
         co_return;
     }
+    if (!built)
+        co_return;
     // A newer war or history took over meanwhile: its own build is on the way.
     if (!self || self->m_timelineWar != war || self->m_timelineHistory != loads)
         co_return;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -221,7 +222,8 @@ private:
     struct LayoutPass;
 
     static QCoro::Task<void> buildWithChances(QPointer<MatchCentre> self, std::shared_ptr<const LiveWar> war,
-                                              int loads, AttackHistory history);
+                                              int loads, AttackHistory history,
+                                              std::shared_ptr<const std::atomic<int>> latest, int build);
     // Lays the centre out at width w (height h for the scroll form), with its painters when asked;
     // a capture renders the chart into the pass.
     Layout run(qreal w, qreal h, Form form, bool capture, bool painters) const;
@@ -247,6 +249,9 @@ private:
     LiveTimelinePtr m_timeline;
     std::shared_ptr<const LiveWar> m_timelineWar;
     int m_timelineHistory = -1;
+    // The number of the newest build with chances; a build that another followed before it started
+    // on its worker is dropped there.
+    std::shared_ptr<std::atomic<int>> m_timelineBuilds = std::make_shared<std::atomic<int>>(0);
     QList<match_centre::MatchTab> m_tabs;
     int m_selected = match_centre::kLineupTab;
     qreal m_playsScroll = 0;

@@ -2,8 +2,55 @@
 
 #include "ui/design/animation.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
+#include <QPainter>
 #include <QVBoxLayout>
+
+// Draws its widget at an opacity from a picture of it. An opacity effect paints the whole widget
+// offscreen at every frame of the fade; this one paints it again only when told the picture is
+// stale.
+class PictureFade : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setOpacity(qreal opacity)
+    {
+        if (opacity == m_opacity)
+            return;
+        m_opacity = opacity;
+        update();
+    }
+    // Takes the picture again on the next paint when the widget's children or size changed.
+    void refreshFor(const QWidget &source)
+    {
+        const qsizetype widgets = source.findChildren<QWidget *>().size();
+        if (widgets == m_widgets && source.size() == m_size)
+            return;
+        m_widgets = widgets;
+        m_size = source.size();
+        m_picture = QPixmap();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (m_opacity <= 0)
+            return;
+        if (m_picture.isNull())
+            m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_offset, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setOpacity(m_opacity);
+        painter->drawPixmap(m_offset, m_picture);
+        painter->restore();
+    }
+
+private:
+    QPixmap m_picture;
+    QPoint m_offset;
+    QSize m_size;
+    qsizetype m_widgets = -1;
+    qreal m_opacity = 1;
+};
 
 AnimatedIndexedStack::AnimatedIndexedStack(QWidget *parent)
     : QWidget(parent), m_controller(new AnimationController(kDurationMs, this))
@@ -49,7 +96,7 @@ void AnimatedIndexedStack::setIndex(int index)
         }
     }
     QWidget *shown = m_slots[m_index];
-    m_effect = new QGraphicsOpacityEffect(shown);
+    m_effect = new PictureFade(shown);
     shown->setGraphicsEffect(m_effect);
     m_controller->setValue(0);
     m_effect->setOpacity(fade());
@@ -76,8 +123,10 @@ bool AnimatedIndexedStack::isAnimating() const
 
 void AnimatedIndexedStack::onTick()
 {
-    if (m_effect)
+    if (m_effect) {
+        m_effect->refreshFor(*m_slots[m_index]);
         m_effect->setOpacity(fade());
+    }
     if (!isAnimating() && m_controller->value() >= 1 && m_effect) {
         // At rest the shown slot draws without an effect.
         for (QWidget *slot : std::as_const(m_slots)) {

@@ -3,14 +3,16 @@
 // A stack of views that shows one at a time and keeps all of them (and their state). Changing the
 // index fades the stack in and slides it from kSlide of its width on the side of the higher index
 // (from the right when the new index is greater) to its place, over kDurationMs with ease-out cubic.
-// Only the shown child is visible, so the animations and tickers of the others rest.
+// Only the shown child is visible, so the animations and tickers of the others rest. The fading
+// child is drawn from a picture, taken again only when widgets join or leave it or it is resized:
+// its own animations rest for the transition.
 
-#include <QGraphicsOpacityEffect>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class AnimationController;
+class PictureFade;
 
 class AnimatedIndexedStack : public QWidget {
     Q_OBJECT
@@ -50,5 +52,5 @@ private:
     int m_index = 0;
     qreal m_from = 0;
     AnimationController *m_controller;
-    QPointer<QGraphicsOpacityEffect> m_effect;
+    QPointer<PictureFade> m_effect;
 };

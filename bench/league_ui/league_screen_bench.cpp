@@ -20,6 +20,7 @@
 #include "platform/tls_warm_up.h"
 #include "services/league/league_screen_state.h"
 #include "ui/design/fonts.h"
+#include "ui/design/paint_warm_up.h"
 #include "ui/league/league_screen.h"
 
 #include "league/league_fixture.h"
@@ -278,6 +279,10 @@ void BM_LeagueScreenFromStoreToFirstFrame(benchmark::State &state)
     // apart: only the first run of the process has one, later repetitions open warm.
     static bool openedBefore = false;
     const bool cold = !openedBefore;
+    // The application's start warms the fonts up after its first frame, before any tap can open
+    // the page: the same here, to its end.
+    paint_warm_up::start();
+    spinUntil([] { return paint_warm_up::finished(); });
     const Opening first = openOnce(app, scratch, width);
     openedBefore = true;
     if (!first.shown) {

@@ -3,6 +3,7 @@
 // not-in-league answer, the usage results, the live subscriptions of the group and their release,
 // the reload after store changes (one for a burst), and the registration step of the favourite.
 
+#include "core/async/worker.h"
 #include "core/bool_notifier.h"
 #include "core/int_notifier.h"
 #include "data/league/league_store.h"
@@ -21,6 +22,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
@@ -280,8 +283,31 @@ TEST_F(LeagueScreenStateTest, OnlyTheLastSnapshotGivenIsShown)
         std::optional<bool> firstShown, lastShown;
         auto give = [](LeagueScreenState &state, LeagueSnapshot snapshot, std::optional<bool> &shown)
             -> QCoro::Task<void> { shown = co_await state.apply(std::move(snapshot)); };
+        // Every worker held until both are given, so the first is still being read then.
+        QThreadPool &threads = worker::pool();
+        const int held = threads.maxThreadCount();
+        const auto gate = std::make_shared<QSemaphore>();
+        const auto started = std::make_shared<QSemaphore>();
+        struct Opener {
+            std::shared_ptr<QSemaphore> gate;
+            int held;
+            void open()
+            {
+                if (gate)
+                    gate->release(held);
+                gate.reset();
+            }
+            ~Opener() { open(); }
+        } opener{gate, held};
+        for (int k = 0; k < held; ++k)
+            threads.start([gate, started] {
+                started->release();
+                gate->acquire();
+            });
+        ASSERT_TRUE(started->tryAcquire(held, 5000));
         auto first = give(*state, *c.first, firstShown);
         auto last = give(*state, *c.last, lastShown);
+        opener.open();
         ASSERT_TRUE(spinUntil([&] { return firstShown && lastShown; }));
         EXPECT_FALSE(*firstShown);
         EXPECT_TRUE(*lastShown);

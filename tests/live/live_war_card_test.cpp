@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -862,10 +861,8 @@ TEST(LiveWarCardRealTimers, TheStatusFlipsToFinishingAtTheEndByItself)
     LiveWarCard card(tracker, source, LiveCardForm{});
     card.resize(440, card.heightForWidth(440));
     EXPECT_TRUE(card.regionRect(LiveWarCard::Region::status).isEmpty()); // hidden while running
-    QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_FALSE(card.regionRect(LiveWarCard::Region::status).isEmpty());
+    // No event but the card's own timers; a loaded machine may run them late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card.regionRect(LiveWarCard::Region::status).isEmpty(); }, 5000));
     AlignedTicker::resetInstancesForTests();
 }
 

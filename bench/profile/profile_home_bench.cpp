@@ -7,6 +7,7 @@
 #include "support/loop_gap_probe.h"
 
 #include "bench_support.h"
+#include "event_probe.h"
 
 #include "core/app_config.h"
 #include "core/l10n.h"
@@ -40,7 +41,7 @@ QApplication &guiApp()
     // Never destroyed: pool threads may still run at exit.
     static QApplication *instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *a = new QApplication(argc, argv);
+        auto *a = new event_probe::ProbingApplication<QApplication>(argc, argv);
         fonts::registerAll();
         return a;
     }();
@@ -78,6 +79,8 @@ void BM_ClanTabSwitchToCachedHomePage(benchmark::State &state)
     filters.period = window;
     StatsRepository repository;
 
+    const bool tracing = qEnvironmentVariableIsSet("VELLORAN_BENCH_TRACE_TURN_MS") ||
+                         qEnvironmentVariableIsSet("VELLORAN_BENCH_TRACE_EVENT_MS");
     double worstSwitchMs = 0;
     double sumSwitchMs = 0;
     qint64 worstBlockMs = 0;
@@ -94,6 +97,9 @@ void BM_ClanTabSwitchToCachedHomePage(benchmark::State &state)
 
         testsupport::LoopGapProbe probe;
         probe.start();
+        // Only to print the long turns: the probe's clock reads lengthen every delivery.
+        if (tracing)
+            event_probe::Probe::instance().arm();
         QElapsedTimer clock;
         clock.start();
         // The switch: the tab turns active and loads the active clan; memory shows at once.
@@ -124,6 +130,8 @@ void BM_ClanTabSwitchToCachedHomePage(benchmark::State &state)
         testsupport::await(settle(load));
         QApplication::processEvents();
         probe.stop();
+        if (tracing)
+            event_probe::Probe::instance().disarm();
         worstBlockMs = std::max(worstBlockMs, probe.longestGapMs());
         tab->dispose();
     }

@@ -7,6 +7,7 @@
 #include "data/api_exception.h"
 #include "data/cache/stats_cache.h"
 #include "data/engines/clan_metrics.h"
+#include "data/engines/performance_series.h"
 #include "data/repositories/stats_repository.h"
 #include "data/repositories/war_records_road.h"
 #include "platform/app_paths.h"
@@ -294,6 +295,15 @@ TEST_F(ClanSummaryRoadTest, AggregationOnTheWorkerEqualsTheInlineOneAtTheThresho
             {QStringLiteral("#BIG")}, std::nullopt, std::nullopt);
         EXPECT_EQ(summary, inline_);
         EXPECT_EQ(summary.metrics.wars, count);
+        // So does the performance series, built on the worker from the same count.
+        ClanPerformanceOptions performanceOptions;
+        performanceOptions.comparePeriod = options.comparePeriod;
+        const ClanPerformance performance = await(
+            repo.getClanPerformance(QStringLiteral("#BIG"), DatePeriod::lastDays(62, localNow()), performanceOptions));
+        const SharedRawRecords heldNow = *StatsCacheManager::getMemoryClanWars(QStringLiteral("#BIG"));
+        EXPECT_EQ(performance, performance_series::buildClanPerformance(
+                                   *heldNow, DatePeriod::lastDays(62, localNow()), performanceOptions));
+        EXPECT_EQ(performance.series.size(), count);
 
         // A failing worker falls back to the inline road.
         if (count == 150) {

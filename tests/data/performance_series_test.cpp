@@ -7,6 +7,7 @@
 #include "data/engines/player_metrics.h"
 #include "data/engines/record_readings.h"
 #include "data/engines/war_filter.h"
+#include "data/models/war_attack_detail.h"
 #include "data/repositories/stats_repository.h"
 #include "platform/app_paths.h"
 #include "platform/memory_preferences_store.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,58 @@ TEST_F(PerformanceSeriesTest, TripleRateIsAbsentWithoutAttackDetailsAndUnrounded
     ASSERT_TRUE(player[0].tripleRate);
     EXPECT_DOUBLE_EQ(*player[0].tripleRate, 1.0 / 3.0);
     EXPECT_FALSE(player[1].tripleRate);
+}
+
+TEST(WarAttackDetailCountTest, CountsWhatTheListHolds)
+{
+    const std::vector<std::pair<const char *, std::string>> cases = {
+        {"not an array", R"({"attackDetails": {"clanOrder": 1, "stars": 3}})"},
+        {"missing", R"({})"},
+        {"empty", R"({"attackDetails": []})"},
+        {"no clan order, zero, negative", R"({"attackDetails": [{"stars": 3}, {"clanOrder": 0, "stars": 3},
+            {"clanOrder": -2, "stars": 3}, {"clanOrder": 1, "stars": 3}]})"},
+        {"no objects", R"({"attackDetails": [3, "x", null, [], {"clanOrder": 2, "stars": 2}]})"},
+        {"numbers as text, nulls", R"({"attackDetails": [{"clanOrder": "3", "stars": "3"},
+            {"clanOrder": 4, "stars": null}, {"clanOrder": null, "stars": 3}]})"},
+        {"stars above three, the last key wins", R"({"attackDetails": [{"clanOrder": 1, "stars": 7},
+            {"clanOrder": 2, "stars": 3, "stars": 1}, {"clanOrder": 0, "clanOrder": 5, "stars": 3.0}]})"},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        const RawRecord r = RawRecord::parse(text).value();
+        const QList<WarAttackDetail> list = WarAttackDetail::listFrom(r.member("attackDetails"));
+        const WarAttackDetail::Count count = WarAttackDetail::countFrom(r.member("attackDetails"));
+        EXPECT_EQ(count.attacks, list.size());
+        EXPECT_EQ(count.triples,
+                  std::count_if(list.begin(), list.end(), [](const WarAttackDetail &d) { return d.stars == 3; }));
+    }
+}
+
+TEST_F(PerformanceSeriesTest, ClanPeriodHoldsItsFirstAndLastLocalDaysWhole)
+{
+    // Days of a daylight-saving change in the zones the tests run under lie inside.
+    const DatePeriod period(local(2026, 3, 1, 0), local(2026, 4, 30, 23, 59));
+    const QDateTime firstStart = QDate(2026, 3, 1).startOfDay();
+    const QDateTime afterLast = QDate(2026, 5, 1).startOfDay();
+    const struct {
+        const char *name;
+        QDateTime end;
+        bool in;
+    } cases[] = {
+        {"the first day's start", firstStart, true},
+        {"a ms before it", firstStart.addMSecs(-1), false},
+        {"the last day's end", afterLast.addMSecs(-1), true},
+        {"the next day's start", afterLast, false},
+        {"in the middle", local(2026, 4, 1), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClanPerformance perf =
+            performance_series::buildClanPerformance(recs({war(c.end, 3, 2, 0)}), period, {});
+        ASSERT_EQ(perf.series.size(), c.in ? 1 : 0);
+        if (c.in)
+            EXPECT_EQ(perf.series[0].date, c.end);
+    }
 }
 
 TEST_F(PerformanceSeriesTest, ComparePeriodUsesTheSameRecordsAndIsEmptyBeforeThem)

@@ -1,6 +1,6 @@
 // Performance series of a clan and of a player: one point per war, oldest first, with running
-// totals, and the period's distribution, consistency and scatter. Computed inline: a series walks
-// each record once, and the records are those of 62 days at most.
+// totals, and the period's distribution, consistency and scatter. A series walks each record once,
+// and the records are those of 62 days at most; the summary road builds a long list's on a worker.
 
 #include "data/engines/performance_series.h"
 
@@ -35,15 +35,21 @@ namespace {
 struct DayRange {
     QDate first;
     QDate last;
+    // The same days as instants: from the first one's start to the start of the day after the last.
+    qint64 fromMs;
+    qint64 untilMs;
 
     explicit DayRange(const DatePeriod &period)
-        : first(period.from().toLocalTime().date()), last(period.to().toLocalTime().date())
+        : first(period.from().toLocalTime().date()), last(period.to().toLocalTime().date()),
+          fromMs(first.startOfDay().toMSecsSinceEpoch()), untilMs(last.addDays(1).startOfDay().toMSecsSinceEpoch())
     {}
     bool contains(const QDateTime &t) const
     {
         const QDate day = t.toLocalTime().date();
         return day >= first && day <= last;
     }
+    // Spares the local time of each record, several µs apiece.
+    bool containsMs(qint64 ms) const { return ms >= fromMs && ms < untilMs; }
 };
 
 // A clan record is in a period by its date and the filters; a war under way gets no exemption.
@@ -53,7 +59,7 @@ RawRecords clanWarsIn(const RawRecords &records, const DatePeriod &period,
     const DayRange days(period);
     RawRecords out;
     for (const RawRecord &r : records) {
-        if (days.contains(record_readings::clanWarDate(r)) &&
+        if (days.containsMs(record_readings::clanWarMs(r)) &&
             war_filter::matchesModality(r, options.modality) &&
             war_filter::matchesTeamSize(r, options.teamSize) &&
             war_filter::matchesWarType(r, options.warType))
@@ -178,12 +184,10 @@ QList<PerformanceSeriesPoint> buildClanSeries(const RawRecords &records)
                 attackTotal += line.attacks;
                 timeTotal += line.duration * double(line.attacks);
             }
-            for (const WarAttackDetail &a :
-                 WarAttackDetail::listFrom(json::member(line.object, "attackDetails"))) {
-                ++detailed;
-                if (a.stars > 2)
-                    ++detailedTriples;
-            }
+            const WarAttackDetail::Count count =
+                WarAttackDetail::countFrom(json::member(line.object, "attackDetails"));
+            detailed += count.attacks;
+            detailedTriples += count.triples;
         }
         ++wars;
         if (warResultOf(f, nowMs) == WarResult::Win)
@@ -265,7 +269,7 @@ QList<PerformanceSeriesPoint> buildPlayerSeries(const RawRecords &records)
 
         const AttackOutcomeSplit split = splitAttackOutcomes(a, s);
         const double lowShare = a >= 1 ? double(split.fails + split.oneStars) / double(a) : 0.0;
-        const QList<WarAttackDetail> attacks = WarAttackDetail::listFrom(record->member("attackDetails"));
+        const WarAttackDetail::Count attacks = WarAttackDetail::countFrom(record->member("attackDetails"));
         ++wars;
 
         PerformanceSeriesPoint p;
@@ -282,11 +286,8 @@ QList<PerformanceSeriesPoint> buildPlayerSeries(const RawRecords &records)
         p.winRate = p.hitRate;
         p.failRate = round2(lowShare);
         p.safetyFloor = a >= 1 ? round2(1.0 - lowShare) : 0.0;
-        if (!attacks.isEmpty()) {
-            const auto triples = std::count_if(attacks.begin(), attacks.end(),
-                                               [](const WarAttackDetail &d) { return d.stars > 2; });
-            p.tripleRate = double(triples) / double(attacks.size());
-        }
+        if (attacks.attacks >= 1)
+            p.tripleRate = double(attacks.triples) / double(attacks.attacks);
         p.attacks = a;
         series.append(p);
     }

@@ -115,6 +115,15 @@ QDateTime clanWarDate(const RawRecord &record)
     return Clock::current().now();
 }
 
+qint64 clanWarMs(const RawRecord &record)
+{
+    const RawRecord::Facts &f = record.facts();
+    const std::optional<qint64> &ms = f.hasEnd ? f.endMs : f.hasTimestamp ? f.timestampMs : f.startMs;
+    if ((f.hasEnd || f.hasTimestamp || f.hasStart) && ms)
+        return *ms;
+    return clanWarDate(record).toMSecsSinceEpoch();
+}
+
 QString resolveModality(const RawRecord &record)
 {
     return QString::fromStdString(record.facts().modality);

@@ -28,6 +28,9 @@ inline double finiteOrZero(double value)
 QDateTime parseDate(const json::Value &value);
 // "endTime" or "timestamp" or "startTime": the first present one, parsed; now when it does not.
 QDateTime clanWarDate(const RawRecord &record);
+// The instant of clanWarDate in ms since the epoch, without making a local time when the record's
+// facts hold it.
+qint64 clanWarMs(const RawRecord &record);
 QString resolveModality(const RawRecord &record);
 
 // Newest first by "endTime", else "timestamp", else "startTime" (unreadable counts as now).

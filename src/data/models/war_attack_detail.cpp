@@ -131,3 +131,22 @@ QList<WarAttackDetail> WarAttackDetail::listFrom(const json::Value &value)
     }
     return out;
 }
+
+WarAttackDetail::Count WarAttackDetail::countFrom(const json::Value &value)
+{
+    Count out;
+    if (!json::isArray(value))
+        return out;
+    const simdjson::dom::array items = value->get_array().value_unsafe();
+    for (json::Element e : items) {
+        if (!e.is_object())
+            continue;
+        const auto v = attackMembersOf(e);
+        if (json::toInt(v[kAttackClanOrder]) <= 0)
+            continue;
+        ++out.attacks;
+        if (json::toInt(v[kAttackStars]) >= 3)
+            ++out.triples;
+    }
+    return out;
+}

@@ -27,6 +27,13 @@ struct WarAttackDetail {
     // The attacks of an array value whose clan order is above 0, in the given order; empty for
     // anything that is not an array.
     static QList<WarAttackDetail> listFrom(const json::Value &value);
+    // How many attacks listFrom gives for the value, and how many of them scored 3 stars, without
+    // making them: the series count them for every line of every war.
+    struct Count {
+        qint64 attacks = 0;
+        qint64 triples = 0;
+    };
+    static Count countFrom(const json::Value &value);
 
     bool operator==(const WarAttackDetail &) const = default;
 };

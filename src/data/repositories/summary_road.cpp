@@ -214,6 +214,13 @@ QCoro::Task<ClanPerformance> SummaryRoad::clanPerformance(QString clanTag, DateP
 {
     const QStringList tags = summaryTags(clanTag, options.clanTags);
     const RawRecords records = co_await m_records.clansWars(tags, period, false);
+    // A long list's series is built on the worker, as its summary is: on the loop it is several ms.
+    if (qsizetype(records.size()) >= kWorkerAggregationFrom) {
+        auto job = [records, period, options] {
+            return performance_series::buildClanPerformance(records, period, options);
+        };
+        co_return co_await worker::run(job);
+    }
     co_return performance_series::buildClanPerformance(records, period, options);
 }
 
@@ -222,5 +229,11 @@ QCoro::Task<PlayerPerformance> SummaryRoad::playerPerformance(QString playerTag,
 {
     const QString tag = tag_form::request(playerTag);
     const RawRecords records = co_await m_records.playerRecords(tag, period, false);
+    if (qsizetype(records.size()) >= kWorkerAggregationFrom) {
+        auto job = [records, period, options] {
+            return performance_series::buildPlayerPerformance(records, period, options);
+        };
+        co_return co_await worker::run(job);
+    }
     co_return performance_series::buildPlayerPerformance(records, period, options);
 }

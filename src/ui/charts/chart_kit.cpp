@@ -1,6 +1,7 @@
 #include "ui/charts/chart_kit.h"
 
 #include "ui/charts/soft_shadow.h"
+#include "ui/charts/translucent_paint.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,6 +20,17 @@ QPen dashedPen(const DashedLine &line)
     if (line.width > 0)
         pen.setDashPattern({line.on / line.width, line.off / line.width});
     return pen;
+}
+
+// Whether no two of the dots (in order along x) touch: then one fill and one ring stroke draw them
+// all as dot after dot would.
+bool dotsApart(const QList<QPointF> &pixels, qreal reach)
+{
+    for (qsizetype i = 1; i < pixels.size(); ++i) {
+        if (pixels[i].x() - pixels[i - 1].x() < 2 * reach)
+            return false;
+    }
+    return true;
 }
 
 int textFlags()
@@ -152,7 +164,7 @@ void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &
         area.closeSubpath();
         QColor fill = style.color;
         fill.setAlphaF(float(style.color.alphaF() * *style.areaOpacity));
-        p.fillPath(area, fill);
+        translucent_paint::fillPath(p, area, fill);
     }
 
     QList<soft_shadow::Stroke> shadows;
@@ -189,9 +201,18 @@ void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &
             pen.setDashPattern(pattern);
         }
         if (pixels.size() > 1)
-            p.strokePath(lines[i], pen);
-        if (style.dotRadius > 0) {
-            p.setPen(QPen(style.color, style.ringWidth));
+            translucent_paint::strokePath(p, lines[i], pen);
+        if (style.dotRadius <= 0)
+            continue;
+        const QPen ring(style.color, style.ringWidth);
+        if (dotsApart(pixels, style.dotRadius + style.ringWidth / 2 + 1)) {
+            QPainterPath dots;
+            for (const QPointF &pt : pixels)
+                dots.addEllipse(pt, style.dotRadius, style.dotRadius);
+            translucent_paint::fillPath(p, dots, style.dotFill);
+            translucent_paint::strokePath(p, dots, ring);
+        } else {
+            p.setPen(ring);
             p.setBrush(style.dotFill);
             for (const QPointF &pt : pixels)
                 p.drawEllipse(pt, style.dotRadius, style.dotRadius);

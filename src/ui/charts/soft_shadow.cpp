@@ -1,5 +1,7 @@
 #include "ui/charts/soft_shadow.h"
 
+#include "ui/charts/translucent_paint.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -81,7 +83,7 @@ void paint(QPainter &p, const QRectF &area, const QList<Stroke> &strokes, QPoint
         lp.scale(kScale, kScale);
         lp.translate(-box.topLeft() + offset);
         for (const Stroke &s : strokes)
-            lp.strokePath(s.path, QPen(s.color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            translucent_paint::strokePath(lp, s.path, QPen(s.color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     // Three box passes of radius r approach a gaussian of about the blur radius.
     blur(low, std::max(1, int(std::lround(blurRadius * kScale / 2))));

@@ -22,17 +22,6 @@ QPen dashedPen(const DashedLine &line)
     return pen;
 }
 
-// Whether no two of the dots (in order along x) touch: then one fill and one ring stroke draw them
-// all as dot after dot would.
-bool dotsApart(const QList<QPointF> &pixels, qreal reach)
-{
-    for (qsizetype i = 1; i < pixels.size(); ++i) {
-        if (pixels[i].x() - pixels[i - 1].x() < 2 * reach)
-            return false;
-    }
-    return true;
-}
-
 int textFlags()
 {
     return Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
@@ -202,17 +191,8 @@ void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &
         }
         if (pixels.size() > 1)
             translucent_paint::strokePath(p, lines[i], pen);
-        if (style.dotRadius <= 0)
-            continue;
-        const QPen ring(style.color, style.ringWidth);
-        if (dotsApart(pixels, style.dotRadius + style.ringWidth / 2 + 1)) {
-            QPainterPath dots;
-            for (const QPointF &pt : pixels)
-                dots.addEllipse(pt, style.dotRadius, style.dotRadius);
-            translucent_paint::fillPath(p, dots, style.dotFill);
-            translucent_paint::strokePath(p, dots, ring);
-        } else {
-            p.setPen(ring);
+        if (style.dotRadius > 0) {
+            p.setPen(QPen(style.color, style.ringWidth));
             p.setBrush(style.dotFill);
             for (const QPointF &pt : pixels)
                 p.drawEllipse(pt, style.dotRadius, style.dotRadius);

@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "data/engines/series_fill.h"
+#include "ui/charts/translucent_paint.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
@@ -459,6 +460,14 @@ void MetricChart::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_view.reset();
+    prepareLayerSoon();
+}
+
+void MetricChart::prepareLayer()
+{
+    view();
+    // The translucent lines go through a scratch picture up to the plot's size.
+    translucent_paint::reserve((view().plot().size() * devicePixelRatioF()).toSize() + QSize(32, 32));
 }
 
 void MetricChart::hoverTo(std::optional<qreal> x)

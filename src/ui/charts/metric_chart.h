@@ -150,6 +150,7 @@ public:
 protected:
     void paintLayer(QPainter &p, QSizeF size) const override;
     void paintOverlay(QPainter &p, QSizeF size) const override;
+    void prepareLayer() override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -31,6 +31,25 @@ qreal opacityOf(const QColor &color)
     return std::ceil(color.alpha() * 256 / 255.0) / 256;
 }
 
+QImage &keptScratch()
+{
+    thread_local QImage s_image;
+    return s_image;
+}
+
+// Grows the kept scratch to hold size; false when that is more than is kept.
+bool fitKept(QSize size)
+{
+    if (qint64(size.width()) * size.height() > kKeptPixels)
+        return false;
+    QImage &kept = keptScratch();
+    if (kept.width() < size.width() || kept.height() < size.height()) {
+        kept = QImage(size.expandedTo(kept.size()), QImage::Format_ARGB32_Premultiplied);
+        kept.fill(Qt::transparent);
+    }
+    return true;
+}
+
 // Paints paintOpaque's shape (inside bounds, in p's coordinates) through a scratch picture laid
 // over p at the given opacity.
 template <typename PaintOpaque>
@@ -42,14 +61,11 @@ void throughScratch(QPainter &p, const QRectF &bounds, qreal opacity, PaintOpaqu
         box &= device.mapRect(p.clipBoundingRect()).toAlignedRect();
     if (box.isEmpty())
         return;
-    thread_local QImage kept;
     QImage own;
-    QImage *scratch = &kept;
-    if (qint64(box.width()) * box.height() > kKeptPixels) {
+    QImage *scratch = &keptScratch();
+    if (!fitKept(box.size())) {
         own = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
         scratch = &own;
-    } else if (kept.width() < box.width() || kept.height() < box.height()) {
-        kept = QImage(box.size().expandedTo(kept.size()), QImage::Format_ARGB32_Premultiplied);
     }
     const QRect area(QPoint(0, 0), box.size());
     {
@@ -78,6 +94,11 @@ QColor opaque(QColor color)
 }
 
 } // namespace
+
+void reserve(QSize pixels)
+{
+    fitKept(pixels);
+}
 
 void strokePath(QPainter &p, const QPainterPath &path, const QPen &pen)
 {

@@ -7,6 +7,8 @@
 // target with the colour's alpha as opacity: the same pixels, to a rounding step. Painters that do
 // not paint on raster pictures (PDF) and opaque colours are painted directly.
 
+#include <QSize>
+
 class QColor;
 class QPainter;
 class QPainterPath;
@@ -18,5 +20,8 @@ namespace translucent_paint {
 void strokePath(QPainter &p, const QPainterPath &path, const QPen &pen);
 // As p.fillPath(path, color).
 void fillPath(QPainter &p, const QPainterPath &path, const QColor &color);
+// Makes this thread's scratch picture fit shapes of up to that many pixels now: its first write
+// costs the system's page faults, which a turn before the painting can take.
+void reserve(QSize pixels);
 
 } // namespace translucent_paint

@@ -111,11 +111,13 @@ void paintGrid(QPainter &p, const Scale &scale, const QList<double> &ys, const D
         const double py = std::round(scale.mapY(y)) + 0.5;
         p.drawLine(QPointF(scale.plot.left(), py), QPointF(scale.plot.right(), py));
     }
-    p.setPen(dashedPen(vertical));
+    // Each vertical line is a span per row: together through one scratch picture.
+    QList<QLineF> columns;
     for (const double x : xs) {
         const double px = std::round(scale.mapX(x)) + 0.5;
-        p.drawLine(QPointF(px, scale.plot.top()), QPointF(px, scale.plot.bottom()));
+        columns.append(QLineF(px, scale.plot.top(), px, scale.plot.bottom()));
     }
+    translucent_paint::drawLines(p, columns, dashedPen(vertical));
     p.restore();
 }
 

@@ -116,6 +116,27 @@ void strokePath(QPainter &p, const QPainterPath &path, const QPen &pen)
                    [&](QPainter &sp) { sp.strokePath(path, solid); });
 }
 
+void drawLines(QPainter &p, const QList<QLineF> &lines, const QPen &pen)
+{
+    const QColor color = pen.color();
+    if (paintsDirectly(p, color) || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+        pen.style() == Qt::NoPen) {
+        p.setPen(pen);
+        p.drawLines(lines);
+        return;
+    }
+    QRectF bounds;
+    for (const QLineF &l : lines)
+        bounds |= QRectF(l.p1(), l.p2()).normalized();
+    const qreal reach = pen.widthF() * 2 + 1;
+    QPen solid = pen;
+    solid.setColor(opaque(color));
+    throughScratch(p, bounds.adjusted(-reach, -reach, reach, reach), opacityOf(color), [&](QPainter &sp) {
+        sp.setPen(solid);
+        sp.drawLines(lines);
+    });
+}
+
 void fillPath(QPainter &p, const QPainterPath &path, const QColor &color)
 {
     if (paintsDirectly(p, color)) {

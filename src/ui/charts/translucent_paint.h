@@ -7,6 +7,8 @@
 // target with the colour's alpha as opacity: the same pixels, to a rounding step. Painters that do
 // not paint on raster pictures (PDF) and opaque colours are painted directly.
 
+#include <QLineF>
+#include <QList>
 #include <QSize>
 
 class QColor;
@@ -18,6 +20,8 @@ namespace translucent_paint {
 
 // As p.strokePath(path, pen), for a pen of one colour.
 void strokePath(QPainter &p, const QPainterPath &path, const QPen &pen);
+// As p.drawLines(lines) with pen, for a pen of one colour.
+void drawLines(QPainter &p, const QList<QLineF> &lines, const QPen &pen);
 // As p.fillPath(path, color).
 void fillPath(QPainter &p, const QPainterPath &path, const QColor &color);
 // Makes this thread's scratch picture fit shapes of up to that many pixels now: its first write

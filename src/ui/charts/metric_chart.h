@@ -164,5 +164,7 @@ private:
     std::optional<MetricChartData> m_from;
     AnimationController *m_change;
     mutable std::unique_ptr<metric_chart::View> m_view;
+    // The geometry of m_from, kept over the frames of a transition.
+    mutable std::unique_ptr<metric_chart::View> m_fromView;
     std::optional<qreal> m_hoverX;
 };

@@ -51,13 +51,14 @@ bool fitKept(QSize size)
 }
 
 // Paints paintOpaque's shape (inside bounds, in p's coordinates) through a scratch picture laid
-// over p at the given opacity.
+// over p at the given opacity. The scratch holds only what p's clip shows when cropped; the pixel
+// lines of a dashed pen need all of their length, or their dashes start at the crop.
 template <typename PaintOpaque>
-void throughScratch(QPainter &p, const QRectF &bounds, qreal opacity, PaintOpaque &&paintOpaque)
+void throughScratch(QPainter &p, const QRectF &bounds, qreal opacity, bool cropped, PaintOpaque &&paintOpaque)
 {
     const QTransform device = p.deviceTransform();
     QRect box = device.mapRect(bounds).toAlignedRect();
-    if (p.hasClipping())
+    if (cropped && p.hasClipping())
         box &= device.mapRect(p.clipBoundingRect()).toAlignedRect();
     if (box.isEmpty())
         return;
@@ -112,7 +113,7 @@ void strokePath(QPainter &p, const QPainterPath &path, const QPen &pen)
     const qreal reach = pen.widthF() * (miter ? std::max<qreal>(pen.miterLimit(), 1) : 1) + 1;
     QPen solid = pen;
     solid.setColor(opaque(color));
-    throughScratch(p, path.controlPointRect().adjusted(-reach, -reach, reach, reach), opacityOf(color),
+    throughScratch(p, path.controlPointRect().adjusted(-reach, -reach, reach, reach), opacityOf(color), true,
                    [&](QPainter &sp) { sp.strokePath(path, solid); });
 }
 
@@ -131,7 +132,7 @@ void drawLines(QPainter &p, const QList<QLineF> &lines, const QPen &pen)
     const qreal reach = pen.widthF() * 2 + 1;
     QPen solid = pen;
     solid.setColor(opaque(color));
-    throughScratch(p, bounds.adjusted(-reach, -reach, reach, reach), opacityOf(color), [&](QPainter &sp) {
+    throughScratch(p, bounds.adjusted(-reach, -reach, reach, reach), opacityOf(color), false, [&](QPainter &sp) {
         sp.setPen(solid);
         sp.drawLines(lines);
     });
@@ -143,7 +144,7 @@ void fillPath(QPainter &p, const QPainterPath &path, const QColor &color)
         p.fillPath(path, color);
         return;
     }
-    throughScratch(p, path.controlPointRect().adjusted(-1, -1, 1, 1), opacityOf(color),
+    throughScratch(p, path.controlPointRect().adjusted(-1, -1, 1, 1), opacityOf(color), true,
                    [&](QPainter &sp) { sp.fillPath(path, opaque(color)); });
 }
 

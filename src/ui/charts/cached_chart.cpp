@@ -4,6 +4,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 
 CachedChart::CachedChart(QWidget *parent) : QWidget(parent)
 {
@@ -23,6 +24,20 @@ qreal CachedChart::paintRatio(const QPainter &p) const
 {
     const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
     return target ? target->devicePixelRatioF() : devicePixelRatioF();
+}
+
+void CachedChart::prepareLayerSoon()
+{
+    if (m_preparing)
+        return;
+    m_preparing = true;
+    QTimer::singleShot(0, this, [this] {
+        m_preparing = false;
+        if (width() <= 0 || height() <= 0)
+            return;
+        m_layer.reserve(QSizeF(size()), devicePixelRatioF());
+        prepareLayer();
+    });
 }
 
 void CachedChart::paintEvent(QPaintEvent *)

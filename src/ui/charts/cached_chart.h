@@ -30,10 +30,16 @@ protected:
     int layerGeneration() const { return m_generation; }
     // The pixel ratio of what p paints on: the backing store, or a picture the widget is rendered into.
     qreal paintRatio(const QPainter &p) const;
+    // On a turn of its own: makes the static layer's picture for the current size and runs
+    // prepareLayer(), so that the first paint does not pay for them (for a resize).
+    void prepareLayerSoon();
+    // What a subclass makes ahead of the first paint of the layer.
+    virtual void prepareLayer() {}
 
     void paintEvent(QPaintEvent *event) override;
 
 private:
     chart_kit::LayerCache<int> m_layer;
     int m_generation = 0;
+    bool m_preparing = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/charts/chart_kit.h"
 
 #include "ui/charts/soft_shadow.h"
+#include "ui/charts/translucent_paint.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -110,11 +111,13 @@ void paintGrid(QPainter &p, const Scale &scale, const QList<double> &ys, const D
         const double py = std::round(scale.mapY(y)) + 0.5;
         p.drawLine(QPointF(scale.plot.left(), py), QPointF(scale.plot.right(), py));
     }
-    p.setPen(dashedPen(vertical));
+    // Each vertical line is a span per row: together through one scratch picture.
+    QList<QLineF> columns;
     for (const double x : xs) {
         const double px = std::round(scale.mapX(x)) + 0.5;
-        p.drawLine(QPointF(px, scale.plot.top()), QPointF(px, scale.plot.bottom()));
+        columns.append(QLineF(px, scale.plot.top(), px, scale.plot.bottom()));
     }
+    translucent_paint::drawLines(p, columns, dashedPen(vertical));
     p.restore();
 }
 
@@ -152,7 +155,7 @@ void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &
         area.closeSubpath();
         QColor fill = style.color;
         fill.setAlphaF(float(style.color.alphaF() * *style.areaOpacity));
-        p.fillPath(area, fill);
+        translucent_paint::fillPath(p, area, fill);
     }
 
     QList<soft_shadow::Stroke> shadows;
@@ -189,7 +192,7 @@ void paintSeriesSet(QPainter &p, const QRectF &plot, const QList<SeriesPixels> &
             pen.setDashPattern(pattern);
         }
         if (pixels.size() > 1)
-            p.strokePath(lines[i], pen);
+            translucent_paint::strokePath(p, lines[i], pen);
         if (style.dotRadius > 0) {
             p.setPen(QPen(style.color, style.ringWidth));
             p.setBrush(style.dotFill);

@@ -26,9 +26,7 @@ public:
     void paint(QPainter &p, const QRectF &rect, qreal dpr, const Key &key, PaintFn &&paintLayer)
     {
         if (!isCachedFor(rect.size(), dpr, key)) {
-            const QSize pixels = (rect.size() * dpr).toSize();
-            m_pixmap = QPixmap(pixels.expandedTo(QSize(1, 1)));
-            m_pixmap.setDevicePixelRatio(dpr);
+            reserve(rect.size(), dpr);
             m_pixmap.fill(Qt::transparent);
             {
                 QPainter layer(&m_pixmap);
@@ -40,6 +38,19 @@ public:
             ++m_paints;
         }
         p.drawPixmap(rect.topLeft(), m_pixmap);
+    }
+
+    // Makes the picture for size and ratio now, unless the one kept has their pixels: its first write
+    // costs the system's page faults (a few ms for a wide chart), which a turn before the first
+    // paint can take.
+    void reserve(QSizeF size, qreal dpr)
+    {
+        const QSize pixels = (size * dpr).toSize().expandedTo(QSize(1, 1));
+        if (m_pixmap.size() == pixels && m_pixmap.devicePixelRatio() == dpr)
+            return;
+        m_pixmap = QPixmap(pixels);
+        m_pixmap.setDevicePixelRatio(dpr);
+        m_pixmap.fill(Qt::transparent);
     }
 
     void invalidate() { m_key.reset(); }

@@ -2,6 +2,7 @@
 
 #include "core/l10n.h"
 #include "data/engines/series_fill.h"
+#include "ui/charts/translucent_paint.h"
 #include "ui/design/animation.h"
 #include "ui/design/app_text.h"
 #include "ui/design/hub.h"
@@ -383,10 +384,17 @@ MetricChart::MetricChart(MetricChartData data, QWidget *parent)
     connect(m_change, &AnimationController::valueChanged, this, [this] { invalidateLayer(); });
     connect(m_change, &AnimationController::finished, this, [this] {
         m_from.reset();
+        m_fromView.reset();
         invalidateLayer();
     });
-    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] { m_view.reset(); });
-    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] { m_view.reset(); });
+    connect(&UiEvents::instance(), &UiEvents::paletteChanged, this, [this] {
+        m_view.reset();
+        m_fromView.reset();
+    });
+    connect(&UiEvents::instance(), &UiEvents::languageChanged, this, [this] {
+        m_view.reset();
+        m_fromView.reset();
+    });
 }
 
 MetricChart::~MetricChart() = default;
@@ -402,6 +410,7 @@ void MetricChart::setData(MetricChartData data)
 void MetricChart::animateFrom(MetricChartData previous)
 {
     m_from = std::move(previous);
+    m_fromView.reset();
     m_change->setValue(0);
     m_change->animateTo(1, kChangeMs, anim::Curve::linear);
     if (m_change->value() >= 1)
@@ -445,8 +454,10 @@ void MetricChart::paintLayer(QPainter &p, QSizeF size) const
         target.paintLayer(p);
         return;
     }
+    if (!m_fromView || m_fromView->size() != size)
+        m_fromView = std::make_unique<metric_chart::View>(*m_from, size);
     metric_chart::View shown = target;
-    shown.setTransition(metric_chart::View(*m_from, size), m_change->value());
+    shown.setTransition(*m_fromView, m_change->value());
     shown.paintLayer(p);
 }
 
@@ -459,6 +470,14 @@ void MetricChart::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_view.reset();
+    prepareLayerSoon();
+}
+
+void MetricChart::prepareLayer()
+{
+    view();
+    // The translucent lines go through a scratch picture up to the plot's size.
+    translucent_paint::reserve((view().plot().size() * devicePixelRatioF()).toSize() + QSize(32, 32));
 }
 
 void MetricChart::hoverTo(std::optional<qreal> x)

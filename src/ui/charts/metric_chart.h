@@ -150,6 +150,7 @@ public:
 protected:
     void paintLayer(QPainter &p, QSizeF size) const override;
     void paintOverlay(QPainter &p, QSizeF size) const override;
+    void prepareLayer() override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -163,5 +164,7 @@ private:
     std::optional<MetricChartData> m_from;
     AnimationController *m_change;
     mutable std::unique_ptr<metric_chart::View> m_view;
+    // The geometry of m_from, kept over the frames of a transition.
+    mutable std::unique_ptr<metric_chart::View> m_fromView;
     std::optional<qreal> m_hoverX;
 };

@@ -1,5 +1,7 @@
 #include "ui/charts/soft_shadow.h"
 
+#include "ui/charts/translucent_paint.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -13,34 +15,80 @@ namespace {
 
 constexpr int kPasses = 3;
 
-// One pass of a running-sum box filter over n pixels spaced by stride.
-void boxLine(quint32 *line, int n, int stride, int radius, std::vector<quint32> &tmp)
+// The box filters below work on the four bytes of a pixel alike (premultiplied, so channel order
+// does not matter). Pixels beyond the edges count as transparent.
+
+// sum / window, at most 255, for every sum a window of bytes can make.
+std::vector<quint8> divisions(int window)
 {
-    if (n <= 1 || radius <= 0)
+    std::vector<quint8> out(size_t(255 * window + 1));
+    for (size_t s = 0; s < out.size(); ++s)
+        out[s] = quint8(std::min<size_t>(255, s / size_t(window)));
+    return out;
+}
+
+// One pass along every row, in place; none for rows of one pixel.
+void boxRows(uchar *bits, int w, int h, qsizetype bytesPerLine, int radius, const quint8 *divide,
+             std::vector<uchar> &line)
+{
+    if (w <= 1)
         return;
-    tmp.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        tmp[size_t(i)] = line[i * stride];
-    const int window = 2 * radius + 1;
-    quint32 sum[4] = {0, 0, 0, 0};
-    auto add = [&](quint32 px, int sign) {
-        for (int c = 0; c < 4; ++c)
-            sum[c] += quint32(sign) * ((px >> (8 * c)) & 0xFF);
-    };
-    // Pixels beyond the ends count as transparent.
-    for (int i = 0; i <= radius && i < n; ++i)
-        add(tmp[size_t(i)], 1);
-    for (int i = 0; i < n; ++i) {
-        quint32 out = 0;
-        for (int c = 0; c < 4; ++c)
-            out |= quint32(std::min<quint32>(255, sum[c] / quint32(window))) << (8 * c);
-        line[i * stride] = out;
-        const int in = i + radius + 1;
-        const int leave = i - radius;
-        if (in < n)
-            add(tmp[size_t(in)], 1);
-        if (leave >= 0)
-            add(tmp[size_t(leave)], -1);
+    line.resize(size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = bits + y * bytesPerLine;
+        std::copy(row, row + size_t(w) * 4, line.begin());
+        quint32 sum[4] = {0, 0, 0, 0};
+        for (int i = 0; i <= radius && i < w; ++i) {
+            for (int c = 0; c < 4; ++c)
+                sum[c] += line[size_t(i) * 4 + c];
+        }
+        for (int i = 0; i < w; ++i) {
+            const int in = i + radius + 1;
+            const int leave = i - radius;
+            for (int c = 0; c < 4; ++c) {
+                row[i * 4 + c] = divide[sum[c]];
+                if (in < w)
+                    sum[c] += line[size_t(in) * 4 + c];
+                if (leave >= 0)
+                    sum[c] -= line[size_t(leave) * 4 + c];
+            }
+        }
+    }
+}
+
+// One pass along every column, in place, a row at a time: the sums of all columns move down
+// together, and the rows that leave the window are kept as they were before their turn. None for
+// columns of one pixel.
+void boxColumns(uchar *bits, int w, int h, qsizetype bytesPerLine, int radius, const quint8 *divide,
+                std::vector<quint32> &sums, std::vector<uchar> &kept)
+{
+    if (h <= 1)
+        return;
+    const size_t n = size_t(w) * 4;
+    const int rows = radius + 1;
+    sums.assign(n, 0);
+    kept.resize(n * size_t(rows));
+    for (int y = 0; y <= radius && y < h; ++y) {
+        const uchar *row = bits + y * bytesPerLine;
+        for (size_t k = 0; k < n; ++k)
+            sums[k] += row[k];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar *row = bits + y * bytesPerLine;
+        uchar *keep = kept.data() + size_t(y % rows) * n;
+        std::copy(row, row + n, keep);
+        for (size_t k = 0; k < n; ++k)
+            row[k] = divide[sums[k]];
+        if (const int in = y + radius + 1; in < h) {
+            const uchar *add = bits + in * bytesPerLine;
+            for (size_t k = 0; k < n; ++k)
+                sums[k] += add[k];
+        }
+        if (const int leave = y - radius; leave >= 0) {
+            const uchar *sub = kept.data() + size_t(leave % rows) * n;
+            for (size_t k = 0; k < n; ++k)
+                sums[k] -= sub[k];
+        }
     }
 }
 
@@ -54,14 +102,13 @@ void blur(QImage &image, int radius)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width();
     const int h = image.height();
-    const int stride = int(image.bytesPerLine() / 4);
-    auto *bits = reinterpret_cast<quint32 *>(image.bits());
-    std::vector<quint32> tmp;
+    const std::vector<quint8> divide = divisions(2 * radius + 1);
+    uchar *bits = image.bits();
+    std::vector<uchar> line;
+    std::vector<quint32> sums;
     for (int pass = 0; pass < kPasses; ++pass) {
-        for (int y = 0; y < h; ++y)
-            boxLine(bits + y * stride, w, 1, radius, tmp);
-        for (int x = 0; x < w; ++x)
-            boxLine(bits + x, h, stride, radius, tmp);
+        boxRows(bits, w, h, image.bytesPerLine(), radius, divide.data(), line);
+        boxColumns(bits, w, h, image.bytesPerLine(), radius, divide.data(), sums, line);
     }
 }
 
@@ -81,7 +128,7 @@ void paint(QPainter &p, const QRectF &area, const QList<Stroke> &strokes, QPoint
         lp.scale(kScale, kScale);
         lp.translate(-box.topLeft() + offset);
         for (const Stroke &s : strokes)
-            lp.strokePath(s.path, QPen(s.color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            translucent_paint::strokePath(lp, s.path, QPen(s.color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     // Three box passes of radius r approach a gaussian of about the blur radius.
     blur(low, std::max(1, int(std::lround(blurRadius * kScale / 2))));

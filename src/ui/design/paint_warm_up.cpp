@@ -28,7 +28,7 @@ constexpr qint64 kTurnNs = 2'500'000;
 // the font look up its fallbacks once.
 const QString &sample()
 {
-    static const QString s = QStringLiteral("0123456789 AaBbGgKkMmQqWwYy %+-−–·…#/:,.");
+    static const QString s = QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz %+-−–·…#/:,.");
     return s;
 }
 

@@ -24,11 +24,12 @@ namespace {
 // take a turn of their own).
 constexpr qint64 kTurnNs = 2'500'000;
 
-// Digits, letters and the marks that the screens' numbers and elisions use; "…" and "−" also make
-// the font look up its fallbacks once.
+// Digits, letters and the marks that the screens' numbers and elisions use; "…", "−" and the star
+// of the star counts also make the font look up its fallbacks once.
 const QString &sample()
 {
-    static const QString s = QStringLiteral("0123456789 AaBbGgKkMmQqWwYy %+-−–·…#/:,.");
+    static const QString s =
+        QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz %+-−–·…★#/:,.");
     return s;
 }
 

@@ -18,17 +18,22 @@
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/text_label.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace clan_war_league_screen {
 
@@ -222,6 +227,29 @@ void PaintedTap::paintEvent(QPaintEvent *)
         m_paint(p, QRectF(rect()));
 }
 
+namespace {
+
+// Runs the starts given during a turn of the loop together on a zero timer, after that turn.
+void startLater(std::function<void()> start)
+{
+    static std::vector<std::function<void()>> pending;
+    static QPointer<QTimer> turn;
+    if (!turn) {
+        turn = new QTimer(QCoreApplication::instance());
+        turn->setSingleShot(true);
+        turn->setInterval(0);
+        QObject::connect(turn, &QTimer::timeout, [] {
+            for (const std::function<void()> &run : std::exchange(pending, {}))
+                run();
+        });
+    }
+    pending.push_back(std::move(start));
+    if (!turn->isActive())
+        turn->start();
+}
+
+} // namespace
+
 struct PictureSlot::State {
     enum class Status { loading, ready, failed };
     Status status = Status::loading;
@@ -252,7 +280,11 @@ PictureSlot::PictureSlot(QWidget *owner, const QString &url, QSizeF box) : m_sta
         if (view)
             view->update();
     };
-    run(m_state, QPointer<QWidget>(owner), address, pixels);
+    // Asked for on a later turn, together with the other pictures of the views built in this one:
+    // starting a request costs the turn that builds the page.
+    startLater([run, state = m_state, view = QPointer<QWidget>(owner), address, pixels] {
+        run(state, view, address, pixels);
+    });
 }
 
 QImage PictureSlot::image() const

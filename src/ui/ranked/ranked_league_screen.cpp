@@ -38,7 +38,10 @@
 #include "ui/ranked/ranked_tabs.h"
 #include "ui/ranked/season_chart_card.h"
 #include "ui/widgets/glyph_icon.h"
+#include "ui/widgets/first_paint.h"
 #include "ui/widgets/network_image.h"
+#include "ui/widgets/show_in_parent.h"
+#include "ui/widgets/staged_parts.h"
 #include "ui/widgets/tap_surface.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/usage_screen.h"
@@ -131,7 +134,7 @@ std::optional<RankedTier> screenTierOf(const RankedOverview &o)
 RankedLeagueScreen::RankedLeagueScreen(QString tag, QString playerName, StatsRepository &repo, SavedTagsState &saved,
                                        QWidget *parent)
     : QWidget(parent), m_state(new RankedScreenState(std::move(tag), std::move(playerName), repo, saved, this)),
-      m_repo(repo), m_saved(saved)
+      m_repo(repo), m_saved(saved), m_reveal(new StagedParts(this))
 {
     setObjectName(QStringLiteral("ranked-league-screen"));
     band_fold::Options options;
@@ -211,6 +214,7 @@ void RankedLeagueScreen::scheduleRebuild()
 void RankedLeagueScreen::rebuildNow()
 {
     rebuild();
+    m_reveal->finish();
 }
 
 QWidget *RankedLeagueScreen::centred(QWidget *view, bool hug) const
@@ -270,7 +274,15 @@ void RankedLeagueScreen::rebuild()
     }
     m_built = now;
 
-    delete m_shown.data();
+    // A page painted on screen stays until the new one shows, on the next turn; one never shown
+    // just goes. A page not painted yet is replaced at once: its first frame shows the new one.
+    const bool later = isVisible() && (m_leaving || (m_shown && m_shown == m_painted));
+    if (later && !m_leaving)
+        m_leaving = m_shown;
+    else
+        delete m_shown.data();
+    if (!later)
+        delete m_leaving.data();
     m_tabs = nullptr;
     m_season = nullptr;
     m_error = nullptr;
@@ -332,8 +344,21 @@ void RankedLeagueScreen::rebuild()
         }
     }
     m_shown = frame;
+    afterFirstPaint(frame, this, [this, frame = QPointer<QWidget>(frame)] { m_painted = frame; });
+    if (later) {
+        showInParent(frame, false);
+        if (m_reveal->isDone())
+            m_reveal->add([this] { reveal(); });
+    }
     m_body->layout()->addWidget(frame);
     capBand();
+}
+
+void RankedLeagueScreen::reveal()
+{
+    delete m_leaving.data();
+    if (m_shown)
+        m_shown->show();
 }
 
 QWidget *RankedLeagueScreen::buildBand(const RankedOverview *overview, bool withCard)

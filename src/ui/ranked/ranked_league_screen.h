@@ -28,6 +28,7 @@
 class BandFold;
 class RankedScreenState;
 class SavedTagsState;
+class StagedParts;
 class StatsRepository;
 class UsageScreen;
 
@@ -52,13 +53,14 @@ public:
 
     RankedScreenState *state() const { return m_state; }
     BandFold *fold() const { return m_fold; }
-    RankedTabs *tabs() const { return m_tabs; }
+    // The views on screen: none while a page built again waits for its turn to be shown.
+    RankedTabs *tabs() const { return onScreen(m_tabs); }
     SeasonChartCard *seasonCard() const { return m_season; }
-    QWidget *band() const { return m_band; }
-    QWidget *nameBlock() const { return m_nameBlock; }
-    QWidget *headerCard() const { return m_header; }
-    QWidget *errorView() const { return m_error; }
-    QWidget *loader() const { return m_loader; }
+    QWidget *band() const { return onScreen(m_band); }
+    QWidget *nameBlock() const { return onScreen(m_nameBlock); }
+    QWidget *headerCard() const { return onScreen(m_header); }
+    QWidget *errorView() const { return onScreen(m_error); }
+    QWidget *loader() const { return onScreen(m_loader); }
     UsageScreen *usageScreen() const { return m_usage; }
 
     // Lets the user pick a player to compare; adds him when one comes back.
@@ -86,8 +88,15 @@ private:
         bool loading = false;
     };
 
+    template <typename T>
+    T *onScreen(const QPointer<T> &view) const
+    {
+        return m_leaving ? nullptr : view.data();
+    }
     void scheduleRebuild();
     void rebuild();
+    // Shows the page built last in place of the one on screen.
+    void reveal();
     QWidget *buildBand(const RankedOverview *overview, bool withCard);
     QList<RankedTabs::ViewBuilder> page(int tab, const RankedOverview &overview);
     QWidget *refreshNote() const;
@@ -101,7 +110,14 @@ private:
     BandFold *m_fold;
     UsageScreen *m_usage;
     QWidget *m_body;
+    // The page built last, and the one still on screen until it shows.
     QPointer<QWidget> m_shown;
+    QPointer<QWidget> m_leaving;
+    // The last page that painted.
+    QPointer<QWidget> m_painted;
+    // Shows a page built again on the loop's next turn, so that the turn that builds it and the one
+    // that lays it out and paints it are apart.
+    StagedParts *m_reveal;
     QPointer<QWidget> m_band;
     QPointer<QWidget> m_bandDrag;
     QPointer<QWidget> m_nameBlock;

@@ -16,6 +16,7 @@
 #include "ui/design/hub.h"
 #include "ui/design/text_style.h"
 #include "ui/ranked/ranked_shared.h"
+#include "ui/widgets/first_paint.h"
 #include "ui/widgets/keyboard_focus.h"
 #include "ui/widgets/text_label.h"
 
@@ -38,38 +39,6 @@
 namespace ranked_league_screen {
 
 namespace {
-
-// Runs `run` (on `context`'s thread, just after the event) once `widget` has painted for the first time.
-void afterFirstPaint(QWidget *widget, QObject *context, std::function<void()> run)
-{
-    class Hook : public QObject {
-    public:
-        Hook(QWidget *widget, QObject *context, std::function<void()> run)
-            : QObject(widget), m_context(context), m_run(std::move(run))
-        {
-            widget->installEventFilter(this);
-        }
-
-    protected:
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint && !m_done) {
-                m_done = true;
-                watched->removeEventFilter(this);
-                if (m_context)
-                    QTimer::singleShot(0, m_context.data(), std::move(m_run));
-                deleteLater();
-            }
-            return false;
-        }
-
-    private:
-        QPointer<QObject> m_context;
-        std::function<void()> m_run;
-        bool m_done = false;
-    };
-    new Hook(widget, context, std::move(run));
-}
 
 // Keeps the section at the top of a scrolled list in place when the layout moves it (a view above
 // it growing, the note coming or going): the list follows that section by as much as it moved. The
@@ -550,7 +519,8 @@ void RankedTabs::buildOrdinary()
     box->addWidget(m_stack, 1);
     // The bar scrolls only when it must: the tabs share the width otherwise.
     barArea->setWidgetResizable(true);
-    buildLater();
+    // Not before the first frame: the turn that shows the page lays it out and paints it.
+    afterFirstPaint(this, this, [this] { buildLater(); });
 }
 
 void RankedTabs::buildPage(int index)

@@ -122,10 +122,14 @@ TEST_F(RankedScreenStateTest, AddingPastSevenShowsTheNoticeAndRemovingTheLastDel
 TEST_F(RankedScreenStateTest, OpeningShowsTheCachedOverviewThenTheFreshOneAndNotesTheVisitOnce)
 {
     // A first page leaves the stored overview and a visit snapshot.
+    qint64 thenTrophies = 0;
+    std::optional<qint64> thenRank;
     {
         auto first = page();
         await(first->open());
         ASSERT_TRUE(first->overview().has_value());
+        thenTrophies = first->overview()->current.trophies;
+        thenRank = first->overview()->current.rank;
         EXPECT_FALSE(first->isLoading());
         EXPECT_EQ(first->usageResult(), QStringLiteral("ok"));
         EXPECT_FALSE(first->visitDelta().has_value()) << "nothing stored before";
@@ -148,8 +152,11 @@ TEST_F(RankedScreenStateTest, OpeningShowsTheCachedOverviewThenTheFreshOneAndNot
     EXPECT_FALSE(state.isLoading());
     EXPECT_EQ(requestsTo(kRawPath), 2);
     EXPECT_GE(changes, 2);
-    // Same cycle, same trophies and rank: nothing to tell.
-    EXPECT_FALSE(state.visitDelta().has_value());
+    // Same trophies and rank: nothing to tell. The service plays battles on the real clock, so one
+    // may have landed between the two fetches; then there is.
+    const RankedSeason &now = state.overview()->current;
+    const bool moved = now.trophies != thenTrophies || (thenRank && now.rank && *thenRank != *now.rank);
+    EXPECT_EQ(state.visitDelta().has_value(), moved);
     await(state.fetch(true));
     EXPECT_EQ(state.requestCounter(), 2);
 }

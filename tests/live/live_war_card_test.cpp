@@ -855,14 +855,68 @@ TEST(LiveWarCardRealTimers, TheStatusFlipsToFinishingAtTheEndByItself)
     L10n::setLang("en");
     FakeLiveSource source;
     LiveCardParams p;
-    p.war = cardRow("inWar", QDateTime::currentDateTime().addMSecs(150));
+    // Far enough ahead that a loaded machine still builds the card before the end.
+    p.war = cardRow("inWar", QDateTime::currentDateTime().addMSecs(1000));
     p.clanTag = "#2PPY";
     LiveWarTracker tracker(p, source);
     LiveWarCard card(tracker, source, LiveCardForm{});
     card.resize(440, card.heightForWidth(440));
     EXPECT_TRUE(card.regionRect(LiveWarCard::Region::status).isEmpty()); // hidden while running
     // No event but the card's own timers; a loaded machine may run them late.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card.regionRect(LiveWarCard::Region::status).isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card.regionRect(LiveWarCard::Region::status).isEmpty(); }, 6000));
+    AlignedTicker::resetInstancesForTests();
+}
+
+// A clock that moves 10 ms on at every read, over a manual one that the scheduler follows.
+class TickingClock final : public Clock {
+public:
+    explicit TickingClock(ManualClock &base) : m_base(base) {}
+    QDateTime now() const override
+    {
+        m_base.advance(10);
+        return m_base.now();
+    }
+    qint64 msecsSinceEpoch() const override
+    {
+        m_base.advance(10);
+        return m_base.msecsSinceEpoch();
+    }
+
+private:
+    ManualClock &m_base;
+};
+
+// The end falls at each moment of the card's build in turn: a card whose layout still saw the war
+// running flips at the end, also when the end came before the card armed its timer.
+TEST(LiveWarCardEnd, ACardLaidOutJustBeforeTheEndFlipsAtTheEnd)
+{
+    L10n::setLang("en");
+    int builtRunning = 0;
+    int builtEnded = 0;
+    for (int endMs = 1; endMs <= 1000 && builtRunning < 20; ++endMs) {
+        AlignedTicker::resetInstancesForTests();
+        ManualClock base(kStart);
+        TickingClock ticking(base);
+        ScopedClockOverride useClock(ticking);
+        ManualScheduler scheduler(base);
+        ScopedSchedulerOverride useScheduler(scheduler);
+        FakeLiveSource source;
+        LiveCardParams p;
+        p.war = cardRow("inWar", kStart.addMSecs(endMs));
+        p.clanTag = "#2PPY";
+        LiveWarTracker tracker(p, source);
+        LiveWarCard card(tracker, source, LiveCardForm{});
+        if (!card.regionRect(LiveWarCard::Region::status).isEmpty()) {
+            ++builtEnded;
+            continue;
+        }
+        ++builtRunning;
+        // To the end and no further: the card's own timer must lay it out again, not a later one.
+        scheduler.advance(std::max<qint64>(0, kStart.addMSecs(endMs).toMSecsSinceEpoch() - base.msecsSinceEpoch()));
+        EXPECT_FALSE(card.regionRect(LiveWarCard::Region::status).isEmpty()) << "the end " << endMs << " ms in";
+    }
+    EXPECT_GT(builtRunning, 0);
+    EXPECT_GT(builtEnded, 0);
     AlignedTicker::resetInstancesForTests();
 }
 

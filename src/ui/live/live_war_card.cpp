@@ -352,9 +352,13 @@ void LiveWarCard::scheduleEnd()
         Scheduler::current().cancel(m_endTimer);
     m_endTimer = 0;
     m_endArmedFor = end;
-    const qint64 left = Clock::current().now().msecsTo(end);
-    if (left < 0)
-        return;
+    qint64 left = Clock::current().now().msecsTo(end);
+    if (left < 0) {
+        // The war ended after the last layout read the clock: that layout still shows it running.
+        if (!m_layout.at.isValid() || m_layout.at >= end)
+            return;
+        left = 0;
+    }
     m_endTimer = Scheduler::current().schedule(left, [this] {
         m_endTimer = 0;
         // The status may appear (it was hidden while running), so the whole card is laid out.
@@ -1371,7 +1375,10 @@ struct LiveWarCard::LayoutPass {
 LiveWarCard::Layout LiveWarCard::run(qreal w, qreal h, bool capturing, bool painters) const
 {
     ++m_layoutPasses;
-    return LayoutPass(*this, w, h, capturing, painters).run();
+    LayoutPass pass(*this, w, h, capturing, painters);
+    Layout out = pass.run();
+    out.at = pass.now;
+    return out;
 }
 
 qreal LiveWarCard::paintCompareStrip(QPainter *p, const QRectF &box) const

@@ -146,6 +146,8 @@ private:
         qreal rosterTotal = 0;
         // In paint order, when the pass was asked for them.
         QList<Painter> painters;
+        // The moment the pass read from the clock.
+        QDateTime at;
     };
     // The gliding numbers of one side.
     struct SideNumbers {

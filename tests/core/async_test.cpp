@@ -92,6 +92,9 @@ TEST(Worker, RunsOffTheEventLoopWithTheCallersLanguage)
 // application's jobs never take a thread there, however many of them run.
 TEST(Worker, RunsOnTheApplicationsPoolAndLeavesQtsGlobalPoolFree)
 {
+    // An earlier test's thread may still be leaving its job after the job's result was taken.
+    ASSERT_TRUE(worker::waitForDone(5000));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     QThreadPool &pool = worker::pool();
     EXPECT_NE(&pool, QThreadPool::globalInstance());
     EXPECT_GE(pool.maxThreadCount(), 1);
@@ -125,6 +128,8 @@ TEST(Worker, RunsOnTheApplicationsPoolAndLeavesQtsGlobalPoolFree)
 // held and more long jobs queued, a short job (a pushed war's prediction) still starts at once.
 TEST(Worker, LongJobsKeepOffThePoolOfShortOnes)
 {
+    // An earlier test's thread may still be leaving its job after the job's result was taken.
+    ASSERT_TRUE(worker::waitForDone(5000));
     QThreadPool &longs = worker::longPool();
     EXPECT_NE(&longs, &worker::pool());
     EXPECT_NE(&longs, QThreadPool::globalInstance());
